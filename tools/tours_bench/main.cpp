@@ -27,7 +27,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/coaching/flow_tutorial.h"
 #include "app/composition/tutorial_coach.h"
-#include "app/presentation/mushaf/mushaf_screen_args.h"
+#include "app/presentation/mushaf/mushaf.open.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"

@@ -28,7 +28,7 @@ QCoro::Task<bool> openRootIndexPage(QString name, std::optional<QString> type = 
 // steps through that group in the table's order.
 
 #include "app/data/models/offline/root_search_result.model.h"
-#include "app/presentation/roots/controllers/root_list_context.h"
+#include "app/presentation/roots/roots.open.h"
 
 #include <QString>
 

@@ -12,7 +12,7 @@
 #include "app/infrastructure/widgets/glass.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
-#include "app/presentation/learning_journey/learning_progress_filter.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/swipe_deck.controller.h"

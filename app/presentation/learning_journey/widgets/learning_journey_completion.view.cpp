@@ -19,7 +19,7 @@
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/learning_journey/widgets/journey_moves.h"
 #include "app/presentation/learning_path/learning_path.open.h"
-#include "app/presentation/revision/revision_session_args.h"
+#include "app/presentation/revision/revision.open.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/async/detach.h"

@@ -10,7 +10,7 @@
 #include "app/data/models/learning_group_ref.model.h"
 #include "app/infrastructure/errors/failures.h"
 #include "app/presentation/groups/root_groups_browse.h"
-#include "app/presentation/learning_journey/learning_journey_type.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <QColor>
 #include <QList>

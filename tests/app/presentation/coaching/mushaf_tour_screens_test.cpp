@@ -32,7 +32,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/modes/page_mode.view.h"
-#include "app/presentation/mushaf/mushaf_screen_args.h"
+#include "app/presentation/mushaf/mushaf.open.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/screen/mushaf_lifecycle.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/roots/controllers/root_list_context.h"
+#include "app/presentation/roots/roots.open.h"
 
 namespace app {
 

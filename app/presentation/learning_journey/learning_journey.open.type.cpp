@@ -1,4 +1,4 @@
-#include "app/presentation/learning_journey/learning_journey_type.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <QJsonObject>
 #include <QMetaType>

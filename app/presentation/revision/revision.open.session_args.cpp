@@ -1,4 +1,4 @@
-#include "app/presentation/revision/revision_session_args.h"
+#include "app/presentation/revision/revision.open.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 

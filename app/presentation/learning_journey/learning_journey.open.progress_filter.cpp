@@ -1,4 +1,4 @@
-#include "app/presentation/learning_journey/learning_progress_filter.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <algorithm>
 

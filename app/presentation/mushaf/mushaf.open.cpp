@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/mushaf_screen_args.h"
+#include "app/presentation/mushaf/mushaf.open.h"
 
 namespace app {
 

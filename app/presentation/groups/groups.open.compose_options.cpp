@@ -1,4 +1,4 @@
-#include "app/presentation/groups/widgets/topic_group_compose_options.h"
+#include "app/presentation/groups/groups.open.h"
 
 #include <QJsonArray>
 
