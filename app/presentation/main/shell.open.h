@@ -8,6 +8,99 @@
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "platform/registry/rx.h"
 
+// The places the shell's menus offer (rail, side drawers, drawer footer), defined once so that
+// every menu shows the same labels and icons and does the same thing.
+
+#include <QColor>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace app {
+
+struct ShellDestination {
+    QString id;        // "roots.home"; the rail's row key is made from it
+    QString iconName;  // an outline icon of assets/icons
+    QString label;
+    std::optional<QString> railLabel;  // the rail's longer label
+    std::function<void()> onTap;
+
+    QPixmap icon(const QColor& color, int size) const;
+    QString iconPath() const;
+};
+
+using CloseAction = std::function<void()>;
+
+QList<ShellDestination> rootsShellDestinations(CloseAction close);
+// "tools.competition" comes last, and only while a competition is loaded.
+QList<ShellDestination> toolsShellDestinations(bool competitionLoaded, CloseAction close);
+ShellDestination shellChatDestination();
+ShellDestination shellSettingsDestination(CloseAction close);
+ShellDestination shellAboutDestination();
+ShellDestination shellSignInDestination();
+
+// Opens a named route; a screen the app does not have yet is said so in a short message
+// instead of a tap that does nothing.
+void pushShellRoute(const QString& name, const QVariant& argument = {});
+
+}  // namespace app
+
+namespace app {
+struct ThemeData;
+enum class ShellTab;
+// The colour of a tab: primary for roots, tertiary (secondary without one) for tools.
+QColor shellTabColor(const ThemeData& theme, ShellTab tab);
+// An asset of the current theme: base + "_dark" in the dark theme + ".svg".
+QString themedAsset(const ThemeData& theme, const QString& base);
+// The app's mark for the theme ("assets/icons/tavrel").
+QString tavrelMarkAsset(const ThemeData& theme);
+}  // namespace app
+
+// The bottom block shared by the roots, tools and reader drawers: the drawer's slider cards,
+// the About, Settings and (signed out) sign-in rows, and the assistant banner.
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace app {
+
+struct ThemeData;
+
+class DrawerFooter : public QWidget {
+    Q_OBJECT
+public:
+    // A row
+    static constexpr int kIconSize = 24;
+    static constexpr int kRowHeight = 48;
+    static constexpr int kRowGap = 16, kRowSide = 16;
+    // The banner
+    static constexpr int kBannerGap = 8;
+    static constexpr double kBannerRadius = 4;
+
+    // The icons' and the active slider dot's colour, read from the theme at paint time.
+    using ColorOf = std::function<QColor(const ThemeData&)>;
+    // sliderSlug: "roots-drawer", "tools-drawer" or "quran-drawer".
+    DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent = nullptr);
+
+    // One row: the destination's icon in `color`, its label, its action on tap.
+    static QAbstractButton* tile(const ShellDestination& destination, ColorOf color);
+
+private:
+    void rebuildRows();
+    ColorOf color_;
+    QVBoxLayout* rows_;
+};
+
+}  // namespace app
+
 // What the main shell needs of its two tab pages and their controllers. The roots tab and the
 // tools tab are features of their own; until one registers its implementation the shell hosts
 // a page that says the tab is still to come.

@@ -16,7 +16,7 @@
 #include "app/presentation/download_manager/download_manager.screen.h"
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
 #include "app/presentation/notification_preferences/notification_preferences.screen.h"
 #include "app/presentation/profile/profile.screen.h"

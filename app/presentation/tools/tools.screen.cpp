@@ -8,7 +8,6 @@
 #include "app/presentation/games/settings/games_settings.sheet.h"
 #include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools_gateway.h"

@@ -14,7 +14,7 @@
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/presentation/shared/launch/lens_splash.overlay.h"
 #include "app/presentation/main/controllers/slider.controller.h"
-#include "app/presentation/main/widgets/drawer_footer.widget.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"
 #include "app/presentation/main/widgets/main_navigation_rail.widget.h"
 #include "app/presentation/main/widgets/slider.widget.h"

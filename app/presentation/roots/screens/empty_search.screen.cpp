@@ -19,7 +19,7 @@
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
 #include "app/presentation/membership/widgets/membership_cards.widget.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

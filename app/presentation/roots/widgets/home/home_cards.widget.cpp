@@ -6,7 +6,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/progress/statistics.screen.h"

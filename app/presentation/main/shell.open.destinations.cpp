@@ -1,4 +1,4 @@
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/navigation/route_names.h"

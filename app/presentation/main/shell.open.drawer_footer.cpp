@@ -1,4 +1,4 @@
-#include "app/presentation/main/widgets/drawer_footer.widget.h"
+#include "app/presentation/main/shell.open.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
