@@ -4,7 +4,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
-#include "app/presentation/roots/widgets/root_actions_flow.h"
+#include "app/presentation/shared/roots/root_actions_ports.h"
 #include "platform/accessibility/semantics.h"
 
 #include <QHBoxLayout>
