@@ -17,7 +17,7 @@
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/swipe_deck.controller.h"
 #include "app/presentation/roots/roots.open.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/word_image/widgets/word_image_photo.h"
 #include "platform/registry/registry.h"

@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/presentation/shared/roots/root_detail_blocks.widget.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/rebuild_box.h"

@@ -11,7 +11,7 @@
 #include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/async/detach.h"
 

@@ -6,11 +6,11 @@
 #include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/shared/coaching/coach_targets.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
+#include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "app/presentation/roots/widgets/root_actions_fan.widget.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
 #include "platform/registry/registry.h"
 

@@ -11,7 +11,7 @@
 #include "app/infrastructure/theme/revision_theme.h"
 #include "app/presentation/groups/group_ports.h"
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"

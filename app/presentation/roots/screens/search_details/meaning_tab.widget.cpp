@@ -14,7 +14,7 @@
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/roots/widgets/definition_markdown.widget.h"
 #include "app/presentation/shared/roots/definitions_picker.sheet.h"
-#include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
+#include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/groups/widgets/group_list.sheet.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"

@@ -4,7 +4,7 @@
 // the meaning tab that folds open. Only for the roots of the fixed set, never for names and
 // letters (carriesDivineAttributesNotice decides).
 
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QCoro/QCoroTask>

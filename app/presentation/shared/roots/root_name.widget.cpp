@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
+#include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
