@@ -2,7 +2,7 @@
 
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/groups/groups_learning_hub.screen.h"
 #include "app/presentation/groups/root_groups_browse.screen.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
@@ -33,10 +33,7 @@ public:
 class RootIndexLens final : public UserGroupsLensPort {
 public:
     QCoro::Task<> refreshUserGroups() override {
-        auto& r = platform::Registry::instance();
-        if (!r.isRegistered<RootIndexController>()) co_return;
-        std::shared_ptr<RootIndexController> index = r.findShared<RootIndexController>();
-        auto refreshing = index->refreshUserGroups();
+        auto refreshing = refreshRootIndexUserGroups();
         co_await std::move(refreshing);
     }
 };
