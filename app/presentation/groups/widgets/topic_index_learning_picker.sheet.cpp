@@ -36,18 +36,18 @@ constexpr double kSheetRadius = 24;
 constexpr int kSheetTopGap = 10;
 constexpr int kGrabberWidth = 42, kGrabberHeight = 4;
 // The header
-constexpr int kHeaderButton = 38, kHeaderIcon = 20;
+constexpr int kPickerHeaderButton = 38, kPickerHeaderIcon = 20;
 constexpr int kHeaderFadeMs = 200;
 constexpr int kBodySlideMs = 250;
 constexpr double kBodySlideFraction = 0.06;
 constexpr int kPad = 16;
 // The lists
-constexpr int kRowGap = 10;
+constexpr int kPickerRowGap = 10;
 constexpr int kIndexIconBox = 44, kIndexIcon = 21;
 constexpr double kIndexIconTint = 0.12, kIndexIconRadius = 12;
 constexpr int kIndexRing = 36;
 constexpr double kSelectedTint = 0.10;
-constexpr double kRowRadius = 16;
+constexpr double kPickerRowRadius = 16;
 constexpr int kRowPad = 12;
 constexpr int kLooseGap = 4;
 // The type section
@@ -65,7 +65,7 @@ constexpr int kSkeletonRows = 5;
 constexpr int kNotePad = 24;
 
 template <typename T>
-std::shared_ptr<T> registered() {
+std::shared_ptr<T> pickerRegistered() {
     auto& r = platform::Registry::instance();
     return r.isRegistered<T>() ? r.findShared<T>() : nullptr;
 }
@@ -134,11 +134,11 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(selected_ ? QPen(color, 1.2) : QPen(withAlpha(t.colorScheme.outlineVariant, 0.35), 1));
         p.setBrush(selected_ ? withAlpha(color, kSelectedTint) : t.colorScheme.surface);
-        p.drawRoundedRect(box, kRowRadius, kRowRadius);
+        p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
         if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
             p.setBrush(withAlpha(color, isDown() ? 0.10 : 0.05));
-            p.drawRoundedRect(box, kRowRadius, kRowRadius);
+            p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
         }
         const QRectF inner = box.adjusted(kRowPad, kRowPad, -kRowPad, -kRowPad);
         const QRectF icon(rtl ? inner.right() - kIndexIconBox : inner.left(), inner.top(), kIndexIconBox, kIndexIconBox);
@@ -203,12 +203,12 @@ protected:
         if (!compact_) {
             p.setPen(QPen(withAlpha(t.colorScheme.outlineVariant, 0.35), 1));
             p.setBrush(t.colorScheme.surface);
-            p.drawRoundedRect(box, kRowRadius, kRowRadius);
+            p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
         }
         if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
             p.setBrush(withAlpha(color_, isDown() ? 0.10 : 0.05));
-            p.drawRoundedRect(box, compact_ ? 10 : kRowRadius, compact_ ? 10 : kRowRadius);
+            p.drawRoundedRect(box, compact_ ? 10 : kPickerRowRadius, compact_ ? 10 : kPickerRowRadius);
         }
         const int ringSize = compact_ ? kTopicRingCompact : kTopicRing;
         const QRectF inner = box.adjusted(kRowPad + 2, 0, -kRowPad - 2, 0);
@@ -317,7 +317,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(withAlpha(t.colorScheme.outlineVariant, 0.35), 1));
         p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(box, kRowRadius, kRowRadius);
+        p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
         const QRectF head = QRectF(header_->geometry()).adjusted(kRowPad + 2, 0, -kRowPad - 2, 0);
         const QFont name = t.textTheme.titleSmall.withWeight(700).font();
         const QFont small = t.textTheme.labelSmall.withWeight(700).font();
@@ -385,7 +385,7 @@ QWidget* skeletonList() {
     list->setObjectName(QStringLiteral("pickerSkeleton"));
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(kPad, 0, kPad, 0);
-    col->setSpacing(kRowGap);
+    col->setSpacing(kPickerRowGap);
     for (int i = 0; i < kSkeletonRows; ++i) {
         auto* row = new QWidget;
         auto* h = new QHBoxLayout(row);
@@ -447,7 +447,7 @@ std::optional<TopicCounts> TopicIndexBrowser::indexCounts(qint64 indexId) const 
 
 QCoro::Task<> TopicIndexBrowser::loadLearnedRoots() {
     std::weak_ptr<bool> alive = alive_;
-    auto learning = registered<LearningService>();
+    auto learning = pickerRegistered<LearningService>();
     if (!learning) co_return;
     if (!learning->progress.peek()) {
         auto fetching = learning->fetchProgress();
@@ -467,7 +467,7 @@ QCoro::Task<> TopicIndexBrowser::loadLearnedRoots() {
 
 QCoro::Task<> TopicIndexBrowser::loadIndexes() {
     std::weak_ptr<bool> alive = alive_;
-    auto service = registered<RootIndexService>();
+    auto service = pickerRegistered<RootIndexService>();
     QList<TopicIndexModel> list;
     if (service) {
         auto fetching = service->fetchTopicIndexes();
@@ -499,7 +499,7 @@ void TopicIndexBrowser::requestIndexProgress(qint64 indexId) {
     if (indexProgress_.contains(indexId)) return;
     indexProgress_.insert(indexId, std::nullopt);
     ++countRequests_;
-    auto service = registered<RootIndexService>();
+    auto service = pickerRegistered<RootIndexService>();
     auto run = [](std::weak_ptr<bool> alive, TopicIndexBrowser* self, std::shared_ptr<RootIndexService> service,
                   qint64 id) -> QCoro::Task<> {
         TopicCounts counts{0, 0};
@@ -546,7 +546,7 @@ void TopicIndexBrowser::selectIndex(const TopicIndexModel& index, int position) 
 
 QCoro::Task<> TopicIndexBrowser::loadTopics(TopicIndexModel index, quint64 request) {
     std::weak_ptr<bool> alive = alive_;
-    auto service = registered<RootIndexService>();
+    auto service = pickerRegistered<RootIndexService>();
     std::optional<RootTopicsByIndexModel> topics;
     if (service) {
         auto fetching = service->fetchRootTopicsByIndex(index.id);
@@ -625,7 +625,7 @@ QWidget* TopicIndexBrowser::indexList(bool selectable) {
     list->setObjectName(QStringLiteral("pickerIndexList"));
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(kPad, 4, kPad, kPad);
-    col->setSpacing(kRowGap);
+    col->setSpacing(kPickerRowGap);
     for (int p = 0; p < indexes_.size(); ++p) {
         const TopicIndexModel index = indexes_.at(p);
         const bool selected = selectable && selected_ && selected_->id == index.id;
@@ -660,7 +660,7 @@ QWidget* TopicIndexBrowser::topicsList() {
     list->setObjectName(QStringLiteral("pickerTopicsList"));
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(kPad, 4, kPad, kPad);
-    col->setSpacing(kRowGap);
+    col->setSpacing(kPickerRowGap);
     const int p = selectedPosition_;
     QPointer<TopicIndexBrowser> self(this);
     auto pick = [self](QString title, QStringList roots) {
@@ -690,15 +690,15 @@ QWidget* TopicIndexBrowser::stepHeader() {
         auto* button = new QToolButton;
         button->setObjectName(step_ == 1 ? QStringLiteral("pickerBack") : QStringLiteral("pickerClose"));
         button->setAccessibleName(step_ == 1 ? QStringLiteral("رجوع") : QStringLiteral("إغلاق"));
-        button->setFixedSize(kHeaderButton, kHeaderButton);
-        button->setIconSize(QSize(kHeaderIcon, kHeaderIcon));
+        button->setFixedSize(kPickerHeaderButton, kPickerHeaderButton);
+        button->setIconSize(QSize(kPickerHeaderIcon, kPickerHeaderIcon));
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("variant", "pickerSquare");
         // Back points to the start: right in a right-to-left layout.
         const QString icon = step_ == 1 ? QStringLiteral("arrow-right") : QStringLiteral("x");
         auto tint = [button, icon] {
             const ThemeData& t = AppTheme::of(button);
-            button->setIcon(OutlineIcon(icon).icon(kHeaderIcon, t.colorScheme.onSurface));
+            button->setIcon(OutlineIcon(icon).icon(kPickerHeaderIcon, t.colorScheme.onSurface));
             button->setStyleSheet(QStringLiteral("QToolButton{border:1px solid %1;border-radius:12px;background:transparent;}")
                                       .arg(cssColor(withAlpha(t.colorScheme.outlineVariant, 0.6))));
         };

@@ -35,7 +35,7 @@ namespace {
 // The sheet
 constexpr double kBottomContentFactor = 0.78;
 constexpr double kTopRadius = 28;
-constexpr QMargins kPadding{16, 8, 16, 16};
+constexpr QMargins kDefinitionsPadding{16, 8, 16, 16};
 // The header row
 constexpr int kHeaderBadge = 34, kHeaderIcon = 18;
 constexpr double kHeaderBadgeRadius = 10;
@@ -209,7 +209,7 @@ void DefinitionsPickerSheet::build() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("definitionsPicker.content"));
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kPadding);
+    column->setContentsMargins(kDefinitionsPadding);
     column->setSpacing(12);
     if (bottom) column->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
 
