@@ -4,7 +4,7 @@
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/groups/root_groups_browse.h"
-#include "app/presentation/heatmap/full_heatmap.screen.h"
+#include "app/presentation/heatmap/heatmap.open.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

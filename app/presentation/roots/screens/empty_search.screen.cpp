@@ -1,4 +1,4 @@
-#include "app/presentation/membership/membership.screen.h"
+#include "app/presentation/membership/membership.open.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 
