@@ -3,7 +3,7 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/groups/root_groups_browse.h"
+#include "app/presentation/groups/groups.tab.h"
 #include "app/presentation/heatmap/heatmap.open.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "platform/navigation/nav.h"
