@@ -1,12 +1,14 @@
 #pragma once
+// The groups as others host them: the learner's own groups list (the settings' detail column
+// shows it) and the new group its plus button makes; and what other features hand to the root
+// groups' pages: one browse row per group of roots, the rows of a family of difference groups,
+// the query match and the lowest learned level of a group, and the two pages themselves (the
+// groups learning hub and the browse page), which the groups feature registers when it is part
+// of the app.
+
 #include "app/data/models/difference_learning_group.model.h"
 #include "app/data/models/learning_group_ref.model.h"
 #include "app/data/models/learning_progress.model.h"
-
-// What other features hand to the root groups' pages: one browse row per group of roots, the rows
-// of a family of difference groups, the query match and the lowest learned level of a group, and
-// the two pages themselves (the groups learning hub and the browse page), which the groups
-// feature registers when it is part of the app.
 
 #include <QColor>
 #include <QHash>
@@ -55,11 +57,8 @@ struct RootGroupsPages {
 RootGroupsPages& rootGroupsPages();
 
 }  // namespace app
-// The learner's own groups as others host them: the list (the settings' detail column shows it)
-// and the new group its plus button makes.
-#include <QCoro/QCoroTask>
 
-class QWidget;
+#include <QCoro/QCoroTask>
 
 namespace app {
 
