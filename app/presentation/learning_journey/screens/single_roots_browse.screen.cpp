@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/learning_journey/widgets/journey_moves.h"
+#include "app/presentation/shared/journey/journey_moves.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"

@@ -3,7 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
-#include "app/presentation/learning_journey/widgets/tap_ripple.h"
+#include "app/presentation/shared/journey/tap_ripple.h"
 #include "app/presentation/learning_journey/widgets/pocket_map_button.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "platform/accessibility/semantics.h"

@@ -17,7 +17,7 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
-#include "app/presentation/learning_journey/widgets/journey_moves.h"
+#include "app/presentation/shared/journey/journey_moves.h"
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/revision/revision.open.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"

@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
-#include "app/presentation/learning_journey/widgets/journey_moves.h"
+#include "app/presentation/shared/journey/journey_moves.h"
 #include "app/presentation/learning_journey/widgets/journey_pill.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/learning_journey/widgets/root_name_card.h"

@@ -11,7 +11,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/widgets/journey_pill.h"
-#include "app/presentation/learning_journey/widgets/journey_tutorial.h"
+#include "app/presentation/shared/journey/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/roots/definitions_picker.sheet.h"

@@ -20,7 +20,7 @@
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
-#include "app/presentation/learning_journey/widgets/swipe_deck.h"
+#include "app/presentation/shared/journey/swipe_deck.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
 #include "app/presentation/learning_path/widgets/builder_stage_views.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/learning_journey/widgets/swipe_deck.controller.h"
+#include "app/presentation/shared/journey/swipe_deck.controller.h"
 
 namespace app {
 

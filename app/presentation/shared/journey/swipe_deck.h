@@ -5,7 +5,7 @@
 // Also the release decision as a pure function, the release speed from the pointer's last
 // samples, and the one-key shortcuts of a deck.
 
-#include "app/presentation/learning_journey/widgets/swipe_deck.controller.h"
+#include "app/presentation/shared/journey/swipe_deck.controller.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "app/presentation/learning_journey/widgets/journey_tutorial.h"
+#include "app/presentation/shared/journey/journey_tutorial.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/learning_journey/widgets/journey_moves.h"
+#include "app/presentation/shared/journey/journey_moves.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/presentation/learning_journey/widgets/journey_moves.h"
+#include "app/presentation/shared/journey/journey_moves.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/learning_journey/widgets/swipe_deck.h"
+#include "app/presentation/shared/journey/swipe_deck.h"
 
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/services/haptics.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/learning_journey/widgets/tap_ripple.h"
+#include "app/presentation/shared/journey/tap_ripple.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/views/curves.h"

@@ -2,7 +2,7 @@
 // The four moves' one look throughout a journey (colour, labels in learning and in revision,
 // icon, arrow key) and the journey's text buttons with an icon that follows the theme.
 
-#include "app/presentation/learning_journey/widgets/swipe_deck.controller.h"
+#include "app/presentation/shared/journey/swipe_deck.controller.h"
 
 #include <QColor>
 #include <QPushButton>
