@@ -22,7 +22,7 @@ constexpr int kPadH = 14;
 constexpr int kTextSize = 13;
 constexpr QRgb kDarkPill = 0xFF2A2D34;
 constexpr QRgb kLightPill = 0xFFFFFFFF;
-constexpr double kShadowAlpha = 0.10;
+constexpr double kPocketShadowAlpha = 0.10;
 
 QFont fontOf(const ThemeData& t) {
     TextStyle s = t.textTheme.bodyMedium.withSize(kTextSize).withWeight(700);
@@ -79,7 +79,7 @@ void PocketMapButton::paintEvent(QPaintEvent*) {
                                         : QRectF(0, 0, width() - kEndMargin, height()).adjusted(0.5, 0.5, -0.5, -1.5);
     QPainterPath shape;
     shape.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    p.fillPath(shape.translated(0, 1), withAlpha(Qt::black, kShadowAlpha));
+    p.fillPath(shape.translated(0, 1), withAlpha(Qt::black, kPocketShadowAlpha));
     p.fillPath(shape, QColor::fromRgba(dark ? kDarkPill : kLightPill));
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(accent.accent, 0.6), 1.5));
