@@ -14,7 +14,7 @@
 #include "app/infrastructure/security/session_tokens.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/auth/auth.binding.h"
+#include "app/composition/auth.binding.h"
 #include "app/presentation/auth/auth.screen.h"
 #include "app/presentation/learning_journey/controllers/journey_guest_progress.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/mushaf.binding.h"
+#include "app/composition/mushaf.binding.h"
 
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"

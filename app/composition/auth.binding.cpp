@@ -1,4 +1,4 @@
-#include "app/presentation/auth/auth.binding.h"
+#include "app/composition/auth.binding.h"
 
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/navigation/route_names.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/notes/notes.binding.h"
+#include "app/composition/notes.binding.h"
 
 #include "app/data/services/auth.service.h"
 #include "app/data/services/note.service.h"
