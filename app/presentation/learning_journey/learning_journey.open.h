@@ -5,15 +5,11 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/topic.model.h"
-#include "app/presentation/groups/groups.open.h"
 #include "app/data/models/difference_learning_group.model.h"
 #include "app/data/models/learning_group_ref.model.h"
 #include "app/data/models/revision.model.h"
 
-// What a learning journey is: its kind, the status of a root by the learner's progress, which
-// roots it takes, and the one argument map of "/learning-journey", read key by key (a value of
-// the wrong kind counts as missing).
-
+#include <QJsonObject>
 #include <QList>
 #include <QMetaType>
 #include <QSet>
@@ -23,6 +19,39 @@
 #include <QVariantMap>
 
 #include <optional>
+
+// The difficulty and frequency choices of a composed topic group. They travel with the learning
+// journey under "topicGroupCompose", so that a finished journey can restart or continue with the
+// same choices.
+
+namespace app {
+
+struct TopicGroupComposeOptions {
+    QStringList difficulties;
+    QStringList frequencies;
+
+    // Each axis from its plural key, else (absent or null) from the older singular key; a list
+    // keeps its trimmed non-empty texts, a text becomes a one-element list, anything else nothing.
+    static TopicGroupComposeOptions fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+    // The difficulties, then the frequencies: the tokens of a suggestion request.
+    QStringList tokens() const;
+    // The label of the action that continues with the same choices.
+    QString continueLearningPhrase() const;
+
+    bool operator==(const TopicGroupComposeOptions&) const = default;
+};
+
+// "easy" → "سهل", "hard" → "صعب" (ignoring case and blanks), else the trimmed token.
+QString topicGroupDifficultyLabel(const QString& token);
+// "most" → "كثيرة التكرار", "least" → "قليلة التكرار", else the trimmed token.
+QString topicGroupFrequencyLabel(const QString& token);
+
+}  // namespace app
+
+// What a learning journey is: its kind, the status of a root by the learner's progress, which
+// roots it takes, and the one argument map of "/learning-journey", read key by key (a value of
+// the wrong kind counts as missing).
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/revision/revision.open.h"
 #include "app/infrastructure/theme/revision_theme.h"
-#include "app/presentation/groups/groups.open.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <QJsonArray>
 #include <QWidget>

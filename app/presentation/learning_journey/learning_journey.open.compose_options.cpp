@@ -1,4 +1,4 @@
-#include "app/presentation/groups/groups.open.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <QJsonArray>
 
