@@ -1,8 +1,8 @@
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
 
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
-#include "app/presentation/ayah_actions/widgets/ayah_sheet_controls.h"
+#include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
+#include "app/presentation/shared/ayah/ayah_sheet_controls.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/presentation/shared/roots/root_detail_blocks.widget.h"

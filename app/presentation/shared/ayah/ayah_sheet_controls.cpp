@@ -1,4 +1,4 @@
-#include "app/presentation/ayah_actions/widgets/ayah_sheet_controls.h"
+#include "app/presentation/shared/ayah/ayah_sheet_controls.h"
 
 #include "platform/views/backdrop_group.h"
 #include "platform/views/curves.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
+#include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"

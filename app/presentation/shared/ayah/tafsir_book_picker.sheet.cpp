@@ -1,4 +1,4 @@
-#include "app/presentation/ayah_actions/tafsir_book_picker.sheet.h"
+#include "app/presentation/shared/ayah/tafsir_book_picker.sheet.h"
 
 #include "app/data/models/tafsir/tafsir_books_catalog.model.h"
 #include "app/data/services/source_favorites.service.h"
@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
+#include "app/presentation/shared/ayah/ayah_book_section.widget.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
