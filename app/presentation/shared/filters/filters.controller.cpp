@@ -154,9 +154,9 @@ ConjugationPicker& conjugationPicker() {
     return picker;
 }
 
-void writeConjugations(platform::Rx<FilterParamsPtr>& filters, const QStringList& conjugations) {
+void writeConjugations(platform::Rx<FilterParamsRef>& filters, const QStringList& conjugations) {
     if (!filters.peek()) return;
-    filters.update([&conjugations](FilterParamsPtr& f) {
+    filters.update([&conjugations](FilterParamsRef& f) {
         f->conjugations = conjugations;
         f->featureCodes.clear();
         f->nounForms.clear();

@@ -92,6 +92,6 @@ ConjugationPicker& conjugationPicker();
 
 // Puts the picked conjugations into the filters and clears what they replace (forms, features,
 // part of speech).
-void writeConjugations(platform::Rx<FilterParamsPtr>& filters, const QStringList& conjugations);
+void writeConjugations(platform::Rx<FilterParamsRef>& filters, const QStringList& conjugations);
 
 }  // namespace app
