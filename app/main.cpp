@@ -10,7 +10,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/desktop_scheme_watcher.h"
 #include "app/infrastructure/theme/ui_fonts.h"
-#include "app/presentation/launch/lens_splash.overlay.h"
+#include "app/presentation/shared/launch/lens_splash.overlay.h"
 #include "engine/app_host.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/async/bounded.h"

@@ -75,7 +75,7 @@
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/composition/routes/ayah_card_routes.h"
-#include "app/presentation/auth/auth.binding.h"
+#include "app/composition/auth.binding.h"
 #include "app/composition/tutorial_coach.h"
 #include "app/presentation/groups/group_ports.h"
 #include "app/presentation/membership/star_celebration.service.h"

@@ -24,7 +24,7 @@
 #include "app/presentation/main/controllers/slider.controller.h"
 #include "app/presentation/map/controllers/map.controller.h"
 #include "app/presentation/map/graph_providers/lemma_graph_provider.h"
-#include "app/presentation/notes/notes.binding.h"
+#include "app/composition/notes.binding.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/roots.screen.h"

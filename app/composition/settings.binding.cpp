@@ -5,7 +5,7 @@
 #include "app/presentation/about/about.screen.h"
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/presentation/notes/controllers/notes.controller.h"
-#include "app/presentation/notes/notes.binding.h"
+#include "app/composition/notes.binding.h"
 #include "app/presentation/notes/notes.screen.h"
 #include "app/presentation/notification_preferences/controllers/notification_preferences.controller.h"
 #include "app/presentation/notification_preferences/notification_preferences.screen.h"

@@ -35,7 +35,7 @@ put(app/presentation/beta/beta.open.h "#pragma once")
 put(app/presentation/beta/beta.tab.h "#pragma once" "#include \"app/presentation/beta/widgets/beta_card.widget.h\"")
 put(app/presentation/beta/widgets/beta_card.widget.h "#pragma once" "#include \"app/presentation/alpha/alpha.open.h\"")
 put(app/presentation/shared/root_name.widget.h "#pragma once" "#include \"app/data/models/root.model.h\"")
-put(app/presentation/coaching/coach.tour.cpp "#include \"app/presentation/shared/root_name.widget.h\"")
+put(app/presentation/shared/coaching/coach.tour.cpp "#include \"app/presentation/shared/root_name.widget.h\"")
 put(app/data/services/alpha.service.h "#pragma once" "#include \"app/data/repositories/alpha.repository.h\""
     "#include \"app/data/offline/offline_database.h\"" "#include \"app/infrastructure/helpers/storage_provider.h\"")
 put(app/data/repositories/alpha.repository.h "#pragma once" "#include \"app/data/offline/offline_database.h\""
@@ -202,8 +202,8 @@ plant(doors ${widget} "#include \"app/presentation/beta/widgets/beta_card.widget
       "door ${widget} app/presentation/beta/widgets/beta_card.widget.h")
 plant(doors ${widget} "#include \"app/presentation/beta/beta.open.h\"|#include \"app/presentation/beta/beta_parts.h\""
       "door ${widget} app/presentation/beta/beta_parts.h")
-plant(doors app/presentation/coaching/bad.tour.cpp "#include \"app/presentation/beta/beta.open.h\""
-      "closed app/presentation/coaching/bad.tour.cpp app/presentation/beta/beta.open.h")
+plant(doors app/presentation/shared/coaching/bad.tour.cpp "#include \"app/presentation/beta/beta.open.h\""
+      "closed app/presentation/shared/coaching/bad.tour.cpp app/presentation/beta/beta.open.h")
 plant(doors app/presentation/shared/bad.widget.cpp "#include \"app/presentation/beta/beta.tab.h\""
       "closed app/presentation/shared/bad.widget.cpp app/presentation/beta/beta.tab.h")
 

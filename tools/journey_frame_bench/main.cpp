@@ -16,7 +16,7 @@
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/learning_journey/widgets/root_name_card.h"
-#include "app/presentation/learning_journey/widgets/swipe_deck.h"
+#include "app/presentation/shared/journey/swipe_deck.h"
 #include "tools/bench/bench.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // buttons, "تفاصيل أكثر") and the two book tabs (the verse as tappable words, then its book).
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 
-#include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
-#include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
+#include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
+#include "app/presentation/shared/ayah/ayah_book_section.widget.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
 #include "app/presentation/shared/glass/mushaf_glass_views.h"
 #include "app/infrastructure/widgets/flow.layout.h"

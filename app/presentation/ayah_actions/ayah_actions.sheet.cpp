@@ -3,7 +3,7 @@
 #include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
+#include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
@@ -27,7 +27,7 @@ namespace app {
 
 namespace {
 
-const char* const kTitle = "نظرة سريعة";
+const char* const kAyahSheetTitle = "نظرة سريعة";
 const char* const kShareTip = "نسخ / مشاركة الآية";
 const char* const kAyahNoteTip = "حفظ الآية";
 const char* const kRootNoteTip = "ملاحظة على الجذر";
@@ -287,7 +287,7 @@ void AyahActionsBottomSheet::rebuildHeader() {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    auto* title = new MushafSheetTitle(spec_, QString::fromUtf8(kTitle), nullptr, headerActionsRow());
+    auto* title = new MushafSheetTitle(spec_, QString::fromUtf8(kAyahSheetTitle), nullptr, headerActionsRow());
     title->setObjectName(QStringLiteral("ayahActionsTitle"));
     headerLayout_->addWidget(title);
 }

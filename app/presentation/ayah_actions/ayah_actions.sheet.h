@@ -6,7 +6,7 @@
 // that leaves the sheet is one of the reader's callbacks. As a bottom sheet it is draggable; in
 // any other presentation (the reader's study pane) it fills its place with square corners.
 
-#include "app/presentation/ayah_actions/widgets/ayah_sheet_controls.h"
+#include "app/presentation/shared/ayah/ayah_sheet_controls.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 
 #include <QPointer>

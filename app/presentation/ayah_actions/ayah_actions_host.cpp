@@ -6,7 +6,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
-#include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
+#include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/ayah_share/ayah_share.sheet.h"
 #include "platform/async/detach.h"

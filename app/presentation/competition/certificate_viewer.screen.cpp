@@ -6,7 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/shared/ayah_share/ayah_share_folder.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "platform/registry/registry.h"

@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/competition/competition.open.h"
 #include "app/presentation/competition/competition_exam.screen.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/data/services/competition.service.h"

@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/competition/competition.open.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/competition/widgets/exam_parts.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/shared/games/game_keys.h"

@@ -395,4 +395,13 @@ void GamesView::resizeEvent(QResizeEvent*) {
     body_->setGeometry(rect());
 }
 
+bool hasGamesHub() { return GamesController::to() != nullptr; }
+
+QCoro::Task<> refreshGamesHub() {
+    GamesController* games = GamesController::to();
+    if (!games) co_return;
+    auto refreshing = games->refreshHub();
+    co_await std::move(refreshing);
+}
+
 }  // namespace app

@@ -172,4 +172,10 @@ private:
     GamesHubBody* body_;
 };
 
+// What the tools tab's bar offers for the hub: a new fetch of the hub's data (false, and nothing
+// done, without the games controller; a failure reaches the caller) and the games settings sheet.
+bool hasGamesHub();
+QCoro::Task<> refreshGamesHub();
+QCoro::Task<> openGamesSettings();
+
 }  // namespace app

@@ -1,7 +1,8 @@
 #include "app/presentation/groups/group_ports.h"
 
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/groups/groups_learning_hub.screen.h"
 #include "app/presentation/groups/root_groups_browse.screen.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
@@ -23,14 +24,16 @@ public:
     }
 };
 
+class AddRootToGroupPicker final : public AddRootToGroupPort {
+public:
+    void showPicker(const QString& root, bool review) override { showAddRootToGroupPickerSheet(root, review); }
+};
+
 // The root index's lens, when the root index controller is about.
 class RootIndexLens final : public UserGroupsLensPort {
 public:
     QCoro::Task<> refreshUserGroups() override {
-        auto& r = platform::Registry::instance();
-        if (!r.isRegistered<RootIndexController>()) co_return;
-        std::shared_ptr<RootIndexController> index = r.findShared<RootIndexController>();
-        auto refreshing = index->refreshUserGroups();
+        auto refreshing = refreshRootIndexUserGroups();
         co_await std::move(refreshing);
     }
 };
@@ -46,6 +49,8 @@ void registerGroupPorts(platform::Registry& registry) {
                                               accent.isValid() ? std::optional<QColor>(accent) : std::nullopt, type);
         };
     if (!registry.isRegistered<GroupSheetPort>()) registry.put<GroupSheetPort>(std::make_shared<GroupSheetOpener>());
+    if (!registry.isRegistered<AddRootToGroupPort>())
+        registry.put<AddRootToGroupPort>(std::make_shared<AddRootToGroupPicker>());
     if (!registry.isRegistered<UserGroupsLensPort>()) registry.put<UserGroupsLensPort>(std::make_shared<RootIndexLens>());
 }
 

@@ -15,7 +15,7 @@
 #include "app/data/services/group.service.h"
 #include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
-#include "app/presentation/tools/widgets/learning_topic.style.h"
+#include "app/presentation/groups/widgets/learning_topic.style.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"

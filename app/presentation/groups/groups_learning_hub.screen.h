@@ -5,7 +5,7 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/infrastructure/errors/failures.h"
-#include "app/presentation/tools/widgets/topic_index_learning_picker.sheet.h"
+#include "app/presentation/groups/widgets/topic_index_learning_picker.sheet.h"
 
 #include <QAbstractButton>
 #include <QStackedWidget>

@@ -7,7 +7,7 @@
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/quran/quran_ayah.model.h"
-#include "app/presentation/groups/root_groups_browse.h"
+#include "app/presentation/groups/groups.tab.h"
 
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 

@@ -4,7 +4,7 @@
 // open it to mark it learned or due for review. From 900 wide the list and the selected group's
 // detail stand side by side under full keyboard control; narrower, a tap opens the group's page.
 
-#include "app/presentation/groups/root_groups_browse.h"
+#include "app/presentation/groups/groups.tab.h"
 #include "app/presentation/groups/root_group_detail.screen.h"
 #include "platform/navigation/nav.h"
 

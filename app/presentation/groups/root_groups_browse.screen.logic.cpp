@@ -1,4 +1,4 @@
-#include "app/presentation/groups/root_groups_browse.h"
+#include "app/presentation/groups/groups.tab.h"
 
 #include "app/infrastructure/text/arabic_fold.h"
 

@@ -3,6 +3,7 @@
 // one card per group, and a new group from hand-picked roots. From 840 wide the list and the
 // chosen group's information stand side by side.
 
+#include "app/presentation/groups/groups.tab.h"
 #include "app/data/models/group.model.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/controller.h"
@@ -32,9 +33,6 @@ class UserGroupsController : public platform::Controller {
 public:
     static std::shared_ptr<platform::Binding> binding();
 };
-
-// Opens the sheet for a plain group; reloads the group service's groups after a save.
-QCoro::Task<> createUserGroup();
 
 class GroupCard : public QAbstractButton {
     Q_OBJECT

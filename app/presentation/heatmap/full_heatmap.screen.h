@@ -7,6 +7,7 @@
 // The frame, states, narrow list, word sheet and entry live in full_heatmap.screen.cpp; the
 // desk, search and keys in full_heatmap.screen.wide.cpp.
 
+#include "app/presentation/heatmap/heatmap.open.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
 #include "platform/views/ticker.h"
@@ -30,9 +31,6 @@ class LegendChips;
 class MapSearchField;
 class RingsHero;
 class RootsMapInspector;
-
-// Pushes a new heatmap; only the roots home's tile passes its counts.
-void openFullHeatmap(std::optional<std::array<int, 3>> initialCounts = {});
 
 // The lit background, drawn again only when the palette or the size changes.
 class HeatmapBackground : public QWidget {

@@ -3,7 +3,7 @@
 // groups, and whether a single-root session shows the meaning pane beside its deck, with the
 // widths of the deck and of the pane.
 
-#include "app/presentation/learning_journey/learning_journey_type.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 namespace app {
 

@@ -2,7 +2,6 @@
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/learning_journey/learning_progress_filter.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_scope.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

@@ -8,7 +8,7 @@
 #include "app/presentation/learning_journey/screens/single_roots_browse.screen.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
 #include "app/presentation/learning_journey/widgets/journey_screen_parts.h"
-#include "app/presentation/learning_journey/widgets/journey_tutorial.h"
+#include "app/presentation/shared/journey/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
 #include "app/presentation/learning_journey/widgets/reading_views.h"
 #include "app/infrastructure/theme/revision_theme.h"

@@ -7,7 +7,7 @@
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/presentation/learning_journey/journey.layout.h"
-#include "app/presentation/learning_journey/widgets/swipe_deck.h"
+#include "app/presentation/shared/journey/swipe_deck.h"
 
 #include <QPointer>
 #include <QWidget>

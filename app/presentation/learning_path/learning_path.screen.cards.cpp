@@ -12,7 +12,7 @@
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/plan_views.h"
-#include "app/presentation/revision/revision_session_args.h"
+#include "app/presentation/revision/revision.open.h"
 #include "platform/accessibility/semantics.h"
 
 #include <QHBoxLayout>

@@ -22,7 +22,6 @@
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/plan_views.h"
 #include "app/presentation/revision/revision.open.h"
-#include "app/presentation/revision/revision_session_args.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/rx.h"

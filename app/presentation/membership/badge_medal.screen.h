@@ -4,6 +4,7 @@
 // and lead where the badge's counter grows. Pushed as a see-through page by the membership tiles
 // and by the roots home's nearest star; the medal flies in from the opener's medal.
 
+#include "app/presentation/membership/membership.open.h"
 #include "app/data/models/achievements.model.h"
 #include "platform/navigation/nav.h"
 
@@ -71,9 +72,5 @@ private:
 // The see-through route's fade: in 480 ms from the roots home, 650 ms from a tile; out in 380.
 platform::Transition badgeMedalTransition(bool fromHome);
 
-// Opens the screen over the app. From the roots home (fromHome) it opens in 480 ms and has the
-// all-badges chip; from a membership tile in 650 ms without it. heroFrom: the opener's medal in
-// window coordinates.
-QCoro::Task<> openBadgeMedalScreen(BadgeState badge, bool fromHome, std::optional<QRect> heroFrom = std::nullopt);
 
 }  // namespace app

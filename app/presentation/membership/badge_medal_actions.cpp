@@ -8,7 +8,6 @@
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/learning_path/learning_path.open.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/tools/tools.open.h"
 #include "platform/navigation/nav.h"
@@ -110,13 +109,10 @@ QCoro::Task<> openIndex(QString index, std::optional<QString> type, std::optiona
 }
 
 QCoro::Task<> startLearningInIndex(QString index, std::optional<QString> type, std::optional<QString> group) {
-    auto controller = platform::Registry::instance().isRegistered<RootIndexController>()
-                          ? platform::Registry::instance().findShared<RootIndexController>()
-                          : nullptr;
     std::optional<DrillGroup> found;
-    if (controller) {
+    if (hasRootIndex()) {
         QCoro::Task<std::optional<DrillGroup>> asking = GetSnackbars::loading<std::optional<DrillGroup>>(
-            [controller, index, group, type] { return controller->learnableGroupForIndex(index, group, type); });
+            [index, group, type] { return learnableGroupInRootIndex(index, group, type); });
         found = co_await std::move(asking);
     }
     if (!found) {

@@ -4,6 +4,7 @@
 // its group. The app bar and the sky behind take the tint of the level card in front and follow
 // it while the carousel moves.
 
+#include "app/presentation/membership/membership.open.h"
 #include "app/data/models/achievements.model.h"
 
 #include <QAbstractButton>
@@ -112,8 +113,5 @@ private:
     bool rebuildQueued_ = false;
     QObject* watchers_ = nullptr;
 };
-
-// Pushes the membership screen as a plain page.
-void openMembershipScreen();
 
 }  // namespace app

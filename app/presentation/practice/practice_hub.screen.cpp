@@ -9,7 +9,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/practice/practice_hub.controller.h"
-#include "app/presentation/practice/widgets/practice_cards.h"
+#include "app/presentation/shared/practice/practice_cards.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
 #include "platform/views/svg_icon.h"

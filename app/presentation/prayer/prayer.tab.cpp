@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/digits.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
+#include "app/presentation/prayer/prayer.screen.h"
 #include "app/presentation/prayer/widgets/prayer_day_card.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/presentation/tools/tools.open.h"
@@ -705,6 +706,11 @@ void PrayerNextChip::enterEvent(QEnterEvent*) {
 void PrayerNextChip::leaveEvent(QEvent*) {
     hovered_ = false;
     update();
+}
+
+QWidget* makePrayerPage(double topInset, QWidget* parent) {
+    if (!platform::Registry::instance().isRegistered<PrayerController>()) return nullptr;
+    return new PrayerView(topInset, parent);
 }
 
 }  // namespace app

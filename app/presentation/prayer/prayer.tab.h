@@ -156,4 +156,8 @@ private:
     int repaints_ = 0;
 };
 
+// The Muslim tools section's page: the prayer times and tools, or null when the prayer controller
+// is not registered (it comes with the shell's binding).
+QWidget* makePrayerPage(double topInset, QWidget* parent);
+
 }  // namespace app

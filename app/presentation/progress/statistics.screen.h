@@ -2,6 +2,7 @@
 // "إحصائياتي": the level donut and the numbers card alone, side by side from a width of 900,
 // stacked below it. Opened by the hero card in the narrow dashboard and by the "statistics" link.
 
+#include "app/presentation/progress/progress.open.h"
 #include "platform/navigation/nav.h"
 
 #include <QWidget>
@@ -46,7 +47,5 @@ private:
 inline constexpr const char kStatisticsRoute[] = "/statistics";
 // The route "/statistics".
 platform::Page statisticsPage();
-// Pushes the statistics screen.
-void openStatisticsScreen();
 
 }  // namespace app

@@ -10,7 +10,6 @@
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
-#include "app/presentation/revision/revision_session_args.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

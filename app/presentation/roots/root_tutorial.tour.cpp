@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/utils/asset_path.h"
-#include "app/presentation/coaching/keys/coach_keys.h"
+#include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/roots/widgets/roots.tour.h"
 #include "platform/async/detach.h"
 

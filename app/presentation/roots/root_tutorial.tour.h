@@ -2,8 +2,8 @@
 // The roots tab's two tours: the home's (quick search, the indexes) and the shown root's
 // (statistics, the verse filter, the verse list). Each keeps one tour for the whole process.
 
-#include "app/presentation/coaching/flow_tutorial.h"
-#include "app/presentation/coaching/widgets/coach_content.h"
+#include "app/presentation/shared/coaching/flow_tutorial.h"
+#include "app/presentation/shared/coaching/coach_content.h"
 
 
 namespace app {

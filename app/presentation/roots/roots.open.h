@@ -4,8 +4,72 @@
 // before. Screens over the shell show a root in the roots tab instead.
 
 #include "app/data/models/offline/root_search_result.model.h"
-#include "app/presentation/roots/controllers/root_list_context.h"
 #include "platform/navigation/nav.h"
+#include "app/data/models/offline/topic.model.h"
+
+// The list a root was opened from (a topic's roots, a drill group of the root index, or none),
+// for previous and next stepping on the root page. Copied by value: every kind shares its rows.
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace app {
+
+class RootListContext {
+public:
+    enum class Kind { none, topic, index };
+
+    // A default list is the empty one.
+    RootListContext() = default;
+
+    // The one empty list; its key matches no "topic:" or "index:" key.
+    static RootListContext none() { return RootListContext(); }
+
+    Kind kind() const { return kind_; }
+    bool isNotEmpty() const { return kind_ != Kind::none; }
+    const QList<RootModel>& rows() const;
+    QString key() const;
+    WordCategory category() const { return category_; }
+    const std::optional<RootTopicRoot>& topic() const { return topic_; }
+    const QString& groupKey() const { return groupKey_; }
+    const QString& title() const { return title_; }
+
+    // Position of the first row whose trimmed root equals the trimmed text; -1 for a blank text
+    // or no such row.
+    int indexOf(const std::optional<QString>& text) const;
+    // The row at i, or none when i is out of range.
+    std::optional<RootModel> rowAt(int i) const;
+
+    bool operator==(const RootListContext& other) const;
+
+protected:
+    Kind kind_ = Kind::none;
+    std::shared_ptr<const QList<RootModel>> rows_;
+    std::optional<RootTopicRoot> topic_;
+    QString groupKey_;
+    QString title_;
+    WordCategory category_ = WordCategory::root;
+};
+
+// The roots of one topic, opened from the root page's topic column or sheet.
+class TopicGroupList : public RootListContext {
+public:
+    TopicGroupList(RootTopicRoot topic, QList<RootModel> rows);
+};
+
+// The roots of one drill group of the root index.
+class IndexGroupList : public RootListContext {
+public:
+    IndexGroupList(QString groupKey, QString title, QList<RootModel> rows, WordCategory category);
+};
+
+// Every other way of opening a root.
+inline const RootListContext NoRootList = RootListContext::none();
+
+}  // namespace app
 
 #include <QString>
 

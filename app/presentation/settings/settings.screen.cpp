@@ -13,13 +13,12 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
-#include "app/presentation/download_manager/download_manager.screen.h"
-#include "app/presentation/groups/group_info.screen.h"
-#include "app/presentation/groups/user_groups.screen.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/download_manager/download_manager.open.h"
+#include "app/presentation/groups/groups.tab.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
-#include "app/presentation/notification_preferences/notification_preferences.screen.h"
-#include "app/presentation/profile/profile.screen.h"
+#include "app/presentation/notification_preferences/notification_preferences.open.h"
+#include "app/presentation/profile/profile.open.h"
 #include "app/presentation/settings/widgets/appearance_pickers.widget.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
@@ -411,10 +410,10 @@ SettingsDetail::SettingsDetail(SettingsDestination destination, QWidget* parent)
     };
     QWidget* content = nullptr;
     switch (destination) {
-        case SettingsDestination::profile: content = new ProfilePane; break;
-        case SettingsDestination::groups: content = new UserGroupsView; break;
-        case SettingsDestination::notifications: content = new NotificationPreferencesPane; break;
-        case SettingsDestination::downloads: content = new DownloadManagerView(0); break;
+        case SettingsDestination::profile: content = makeProfilePane(); break;
+        case SettingsDestination::groups: content = makeUserGroupsView(); break;
+        case SettingsDestination::notifications: content = makeNotificationPreferencesPane(); break;
+        case SettingsDestination::downloads: content = makeDownloadManagerView(0); break;
         case SettingsDestination::themeMode: content = picker(new ThemeModeOptions); break;
         case SettingsDestination::launcherIcon: content = picker(new LauncherIconOptions); break;
         case SettingsDestination::widgetTint: content = picker(new WidgetTintPicker); break;

@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "platform/markdown/markdown.view.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"

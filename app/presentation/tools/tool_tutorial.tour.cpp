@@ -1,8 +1,8 @@
 #include "app/presentation/tools/tool_tutorial.tour.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/coaching/targets/coach_targets.h"
-#include "app/presentation/coaching/widgets/coach_content.h"
+#include "app/presentation/shared/coaching/coach_targets.h"
+#include "app/presentation/shared/coaching/coach_content.h"
 #include "app/presentation/tools/widgets/tools.tour.h"
 #include "platform/async/detach.h"
 #include "platform/views/ticker.h"

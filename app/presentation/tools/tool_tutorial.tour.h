@@ -2,7 +2,7 @@
 // The tools tour's steps over the progress dashboard's three cards: the roots grid, the
 // statistics and the goals. ToolTutorial::startShow (the help entries) runs them.
 
-#include "app/presentation/coaching/flow_tutorial.h"
+#include "app/presentation/shared/coaching/flow_tutorial.h"
 #include "app/presentation/progress/progress.tab.h"
 
 namespace app {

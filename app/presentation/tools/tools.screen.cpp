@@ -5,11 +5,9 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
-#include "app/presentation/games/settings/games_settings.sheet.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
-#include "app/presentation/games/controllers/games.controller.h"
+#include "app/presentation/games/games.tab.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools_gateway.h"
 #include "app/presentation/prayer/prayer.tab.h"
@@ -76,9 +74,7 @@ QList<std::optional<FloatingAppBarPopupMenuButton>> ToolsScreen::menuFor(bool bo
     if (board && section == ToolsSection::progress) menu << progressHelpMenuButton(context, keys);
     if (board && section == ToolsSection::challenges) {
         menu << FloatingAppBarPopupMenuButton{QStringLiteral("refresh-cw"), QStringLiteral("تحديث"), [] {
-            if (GamesController* games = GamesController::to()) {
-                platform::detach(games->refreshHub());
-            }
+            if (hasGamesHub()) platform::detach(refreshGamesHub());
         }};
         menu << FloatingAppBarPopupMenuButton{QStringLiteral("sliders-horizontal"), QStringLiteral("إعدادات الألعاب"), [] {
             platform::detach(openGamesSettings());

@@ -3,7 +3,7 @@
 // sections, which go through the tools controller, and the groups and competition, which go to
 // their services.
 
-#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell.open.h"
 
 #include <QObject>
 

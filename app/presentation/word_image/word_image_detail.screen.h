@@ -7,7 +7,7 @@
 
 #include "app/data/models/quran/quran_ayah.model.h"
 #include "app/data/models/root_photo.model.h"
-#include "app/presentation/learning_journey/widgets/swipe_deck.h"
+#include "app/presentation/shared/journey/swipe_deck.h"
 #include "platform/navigation/nav.h"
 
 #include <QHash>

@@ -27,7 +27,7 @@ constexpr QRgb kDoneFrom = 0xFF2ED3A5, kDoneTo = 0xFF0E9A6E;
 constexpr QRgb kGreen = 0xFF1DB88A;
 constexpr QRgb kReadyBlue = 0xFF3B82F6;
 // The upper part
-constexpr int kPadSide = 14, kPadTop = 14, kPadBottom = 12;
+constexpr int kCompetitionTopicCardPadSide = 14, kCompetitionTopicCardPadTop = 14, kCompetitionTopicCardPadBottom = 12;
 constexpr int kTile = 38;
 constexpr double kTileRadius = 11;
 constexpr double kTileShadowAlpha = 0.35;
@@ -39,7 +39,7 @@ constexpr int kChipPadH = 9, kChipPadV = 4;
 constexpr double kChipFill = 0.12, kChipBorder = 0.35, kChipBorderWidth = 0.8;
 constexpr int kGoalChipIcon = 12;
 constexpr int kAfterHead = 12;
-constexpr int kBarHeight = 4;
+constexpr int kCompetitionTopicCardBarHeight = 4;
 constexpr double kBarRadius = 4;
 constexpr double kTrackAlpha = 0.15;
 constexpr int kBarTextGap = 8;
@@ -73,7 +73,7 @@ constexpr int kWatermarkOutEnd = 10, kWatermarkOutBottom = 14;
 constexpr double kWatermarkAlpha = 0.10;
 constexpr int kLongPressMs = 500;
 
-QColor c(QRgb v) { return QColor::fromRgba(v); }
+QColor competitionTopicCardC(QRgb v) { return QColor::fromRgba(v); }
 struct Chip {
     QString text;
     QColor color;
@@ -228,7 +228,7 @@ void CompetitionCardActionButton::paintEvent(QPaintEvent*) {
     const bool on = spec_.enabled;
     QColor content = on ? (spec_.primary ? QColor(Qt::white) : spec_.deepAccent) : fadedBy(t.colorScheme.onSurfaceVariant, 0.6);
     if (on && spec_.primary) {
-        const QColor glow = spec_.done ? c(kGreen) : spec_.accent;
+        const QColor glow = spec_.done ? competitionTopicCardC(kGreen) : spec_.accent;
         // The glow: a soft shadow 3 below, blur about 10.
         for (int i = 4; i >= 1; --i) {
             p.setPen(Qt::NoPen);
@@ -236,8 +236,8 @@ void CompetitionCardActionButton::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(box.translated(0, 3).adjusted(-i, -i + 2, i, i), kActionRadius + i, kActionRadius + i);
         }
         QLinearGradient g(box.topLeft(), box.bottomRight());
-        g.setColorAt(0, spec_.done ? c(kDoneFrom) : spec_.accent);
-        g.setColorAt(1, spec_.done ? c(kDoneTo) : spec_.deepAccent);
+        g.setColorAt(0, spec_.done ? competitionTopicCardC(kDoneFrom) : spec_.accent);
+        g.setColorAt(1, spec_.done ? competitionTopicCardC(kDoneTo) : spec_.deepAccent);
         p.setBrush(g);
         p.drawRoundedRect(box, kActionRadius, kActionRadius);
     } else if (spec_.primary) {
@@ -295,7 +295,7 @@ public:
             const GroupModel& g = *card_->goal_;
             std::optional<OutlineIcon> icon = g.icon ? islamicIcon(*g.icon) : std::nullopt;
             if (!icon) icon = OutlineIcon(QStringLiteral("target"));
-            out.push_back({QStringLiteral("هدف"), g.color.isValid() ? g.color : c(kDeep), icon});
+            out.push_back({QStringLiteral("هدف"), g.color.isValid() ? g.color : competitionTopicCardC(kDeep), icon});
         }
         const CompetitionTopicStage stage = s.stage();
         if (!(card_->goal_ && stage == CompetitionTopicStage::inProgress)) out.push_back({stageChipText(stage), stageColor(stage), {}});
@@ -306,10 +306,10 @@ public:
         switch (stage) {
         case CompetitionTopicStage::inProgress:
             return t.colorScheme.onSurfaceVariant.isValid() ? t.colorScheme.onSurfaceVariant : t.colorScheme.onSurface;
-        case CompetitionTopicStage::readyForExam: return c(kReadyBlue);
+        case CompetitionTopicStage::readyForExam: return competitionTopicCardC(kReadyBlue);
         case CompetitionTopicStage::examFailed: return t.colorScheme.error;
-        case CompetitionTopicStage::licenseAvailable: return c(kDeep);
-        case CompetitionTopicStage::licensed: return c(kGreen);
+        case CompetitionTopicStage::licenseAvailable: return competitionTopicCardC(kDeep);
+        case CompetitionTopicStage::licensed: return competitionTopicCardC(kGreen);
         }
         return {};
     }
@@ -327,11 +327,11 @@ public:
     }
     int progressHeight() const {
         const QFontMetricsF fm(appTextTheme().labelSmall.withWeight(QFont::Bold).font());
-        return int(std::ceil(std::max(double(kBarHeight), fm.height()))) + resultHeight();
+        return int(std::ceil(std::max(double(kCompetitionTopicCardBarHeight), fm.height()))) + resultHeight();
     }
-    int totalHeight() const { return kPadTop + headHeight() + kAfterHead + progressHeight() + kAfterProgress + kFooterHeight + kPadBottom; }
+    int totalHeight() const { return kCompetitionTopicCardPadTop + headHeight() + kAfterHead + progressHeight() + kAfterProgress + kFooterHeight + kCompetitionTopicCardPadBottom; }
     QRectF footerRect() const {
-        return QRectF(kPadSide, height() - kPadBottom - kFooterHeight, width() - 2 * kPadSide, kFooterHeight);
+        return QRectF(kCompetitionTopicCardPadSide, height() - kCompetitionTopicCardPadBottom - kFooterHeight, width() - 2 * kCompetitionTopicCardPadSide, kFooterHeight);
     }
 
 protected:
@@ -388,22 +388,22 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), kCardRadius - 3, kCardRadius - 3);
     }
-    const double inner = width() - 2 * kPadSide;
-    auto atStart = [&](double x, double w) { return rtl ? width() - kPadSide - x - w : kPadSide + x; };
+    const double inner = width() - 2 * kCompetitionTopicCardPadSide;
+    auto atStart = [&](double x, double w) { return rtl ? width() - kCompetitionTopicCardPadSide - x - w : kCompetitionTopicCardPadSide + x; };
     const int headH = headHeight();
-    double y = kPadTop;
+    double y = kCompetitionTopicCardPadTop;
     // The icon tile.
     const QRectF tile(atStart(0, kTile), y, kTile, kTile);
     const bool cert = s.certificate.has_value();
-    const QColor shadow = fadedBy(cert ? c(kGreen) : card_->accent(), kTileShadowAlpha);
+    const QColor shadow = fadedBy(cert ? competitionTopicCardC(kGreen) : card_->accent(), kTileShadowAlpha);
     for (int i = 3; i >= 1; --i) {
         p.setPen(Qt::NoPen);
         p.setBrush(fadedBy(shadow, 0.3));
         p.drawRoundedRect(tile.translated(0, 3).adjusted(-i, -i + 1, i, i), kTileRadius + i, kTileRadius + i);
     }
     QLinearGradient g(tile.topLeft(), tile.bottomRight());
-    g.setColorAt(0, cert ? c(kDoneFrom) : card_->accent());
-    g.setColorAt(1, cert ? c(kDoneTo) : card_->deepAccent());
+    g.setColorAt(0, cert ? competitionTopicCardC(kDoneFrom) : card_->accent());
+    g.setColorAt(1, cert ? competitionTopicCardC(kDoneTo) : card_->deepAccent());
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(tile, kTileRadius, kTileRadius);
@@ -416,7 +416,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     double cy = y;
     for (const Chip& ch : list) {
         const QSizeF cs = chipSize(ch);
-        const QRectF box(rtl ? kPadSide : width() - kPadSide - cs.width(), cy, cs.width(), cs.height());
+        const QRectF box(rtl ? kCompetitionTopicCardPadSide : width() - kCompetitionTopicCardPadSide - cs.width(), cy, cs.width(), cs.height());
         paintChip(p, box, ch, rtl);
         cy += cs.height() + kChipGap;
     }
@@ -446,9 +446,9 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     const QFontMetricsF pfm(pf);
     const QString ptext = card_->progressText();
     const double ptw = pfm.horizontalAdvance(ptext) + 2;
-    const double rowH = std::max(double(kBarHeight), pfm.height());
+    const double rowH = std::max(double(kCompetitionTopicCardBarHeight), pfm.height());
     const double barW = std::max(0.0, inner - ptw - kBarTextGap);
-    const QRectF bar(atStart(0, barW), y + (rowH - kBarHeight) / 2, barW, kBarHeight);
+    const QRectF bar(atStart(0, barW), y + (rowH - kCompetitionTopicCardBarHeight) / 2, barW, kCompetitionTopicCardBarHeight);
     p.setPen(Qt::NoPen);
     p.setBrush(fadedBy(card_->accent(), kTrackAlpha));
     p.drawRoundedRect(bar, kBarRadius, kBarRadius);
@@ -456,7 +456,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     if (fillW > 0) {
         const QRectF fill(rtl ? bar.right() - fillW : bar.left(), bar.top(), fillW, bar.height());
         if (complete) {
-            p.setBrush(c(kGreen));
+            p.setBrush(competitionTopicCardC(kGreen));
         } else {
             // Left to right whatever the reading direction.
             QLinearGradient lg(bar.left(), 0, bar.right(), 0);
@@ -467,7 +467,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(fill, kBarRadius, kBarRadius);
     }
     p.setFont(pf);
-    p.setPen(complete ? c(kGreen) : card_->deepAccent());
+    p.setPen(complete ? competitionTopicCardC(kGreen) : card_->deepAccent());
     QTextOption po(Qt::AlignCenter);
     po.setTextDirection(Qt::LeftToRight);
     p.drawText(QRectF(atStart(inner - ptw, ptw), y, ptw, rowH), ptext, po);
@@ -476,11 +476,11 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     if (s.mark) {
         y += kResultGap;
         const bool pass = *s.mark >= kCompetitionPassMark;
-        const QColor rc = pass ? c(kGreen) : t.colorScheme.error;
+        const QColor rc = pass ? competitionTopicCardC(kGreen) : t.colorScheme.error;
         const QFont rf = t.textTheme.bodySmall.withWeight(QFont::DemiBold).font();
         const QFontMetricsF rfm(rf);
         const double boxH = std::max(double(kResultIcon), rfm.height()) + 2 * kResultPadV;
-        const QRectF box(kPadSide, y, inner, boxH);
+        const QRectF box(kCompetitionTopicCardPadSide, y, inner, boxH);
         p.setPen(Qt::NoPen);
         p.setBrush(fadedBy(rc, kResultFill));
         p.drawRoundedRect(box, kResultRadius, kResultRadius);
@@ -591,8 +591,8 @@ CompetitionTopicCard::CompetitionTopicCard(CompetitionTopicState topic, std::opt
     shown_ = AppTheme::instance().reduceMotion.peek() ? topic_.learnProgress() : 0;
 }
 
-QColor CompetitionTopicCard::accent() const { return c(topic_.isThematic() ? kThematicAccent : kAccent); }
-QColor CompetitionTopicCard::deepAccent() const { return c(topic_.isThematic() ? kThematicDeep : kDeep); }
+QColor CompetitionTopicCard::accent() const { return competitionTopicCardC(topic_.isThematic() ? kThematicAccent : kAccent); }
+QColor CompetitionTopicCard::deepAccent() const { return competitionTopicCardC(topic_.isThematic() ? kThematicDeep : kDeep); }
 
 QString CompetitionTopicCard::iconName() const {
     if (topic_.certificate) return QStringLiteral("badge");

@@ -5,7 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"
 #include "platform/async/detach.h"
@@ -30,7 +30,7 @@ constexpr double kPillHeight = 32;
 constexpr double kPillPadding = 12;
 constexpr double kPillIcon = 16;
 constexpr double kPillIconGap = 6;
-constexpr QRgb kPillGround = 0xFFFFB300;
+constexpr QRgb kExamPartsPillGround = 0xFFFFB300;
 constexpr double kPillGroundAlpha = 0.12;
 // The question card
 constexpr double kExamPartsCardRadius = 18;
@@ -53,7 +53,7 @@ constexpr int kStatHeight = 96;
 constexpr double kStatRadius = 16;
 constexpr int kExamPartsActionHeight = 52;
 
-QColor accent() { return QColor::fromRgba(kExamAccent); }
+QColor examPartsAccent() { return QColor::fromRgba(kExamAccent); }
 // The highest surface container: the surface a step towards on-surface.
 QColor container(const ThemeData& t) {
     const QColor s = t.colorScheme.surface, o = t.colorScheme.onSurface;
@@ -68,7 +68,7 @@ QFont pillFont(const QWidget* w) {
 
 void paintPill(QPainter& p, const QRectF& box) {
     p.setPen(Qt::NoPen);
-    p.setBrush(fadedBy(QColor::fromRgba(kPillGround), kPillGroundAlpha));
+    p.setBrush(fadedBy(QColor::fromRgba(kExamPartsPillGround), kPillGroundAlpha));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
 
@@ -155,7 +155,7 @@ void ExamCounterTimerRow::paintEvent(QPaintEvent*) {
     const double qw = fm.horizontalAdvance(q) + 2 * kPillPadding;
     const QRectF qBox(rtl ? width() - qw - 1 : 1, y, qw, kPillHeight);
     paintPill(p, qBox);
-    p.setPen(accent());
+    p.setPen(examPartsAccent());
     QTextOption o(Qt::AlignCenter);
     o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     p.drawText(qBox, q, o);
@@ -166,11 +166,11 @@ void ExamCounterTimerRow::paintEvent(QPaintEvent*) {
     paintPill(p, tBox);
     const double inner = tBox.width() - 2 * kPillPadding;
     const double iconX = rtl ? tBox.right() - kPillPadding - kPillIcon : tBox.left() + kPillPadding;
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("timer")), accent(),
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("timer")), examPartsAccent(),
                              QRectF(iconX, tBox.center().y() - kPillIcon / 2, kPillIcon, kPillIcon));
     const QRectF textBox(rtl ? tBox.left() + kPillPadding : iconX + kPillIcon + kPillIconGap, tBox.top(),
                          inner - kPillIcon - kPillIconGap, tBox.height());
-    p.setPen(accent());  // the icon's painting leaves its own pen behind
+    p.setPen(examPartsAccent());  // the icon's painting leaves its own pen behind
     QTextOption clock(Qt::AlignCenter);
     clock.setTextDirection(Qt::LeftToRight);
     drawTabularText(p, textBox, time, clock);
@@ -373,7 +373,7 @@ ExamSummaryView::ExamSummaryView(ExamSummaryFigures figures, std::function<void(
     cards->setSpacing(kStatGap);
     auto* correct = new StatCard(QStringLiteral("circle-check"), QColor::fromRgba(kPassGreen), QStringLiteral("صحيح"));
     auto* wrong = new StatCard(QStringLiteral("circle-x"), QColor::fromRgba(kWrongRed), QStringLiteral("خطأ"));
-    auto* mark = new StatCard(QStringLiteral("badge"), accent(), QStringLiteral("الدرجة"));
+    auto* mark = new StatCard(QStringLiteral("badge"), examPartsAccent(), QStringLiteral("الدرجة"));
     auto* time = new StatCard(QStringLiteral("timer"), QColor::fromRgba(kTimeAmber), QStringLiteral("الوقت"));
     int i = 0;
     for (StatCard* c : {correct, wrong, mark, time}) {

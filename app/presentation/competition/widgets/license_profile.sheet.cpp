@@ -4,7 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "platform/views/controls.h"
 #include "platform/views/svg_icon.h"
 
@@ -30,11 +30,11 @@ constexpr int kHeaderTile = 48;
 constexpr double kHeaderTileRadius = 14;
 constexpr int kHeaderIcon = 26;
 constexpr int kHeaderGap = 14;
-constexpr int kAfterHeader = 24;
+constexpr int kLicenseProfileAfterHeader = 24;
 // The name field
 constexpr int kLabelGap = 8;
 constexpr int kHelpGap = 6;
-constexpr int kAfterName = 20;
+constexpr int kLicenseProfileAfterName = 20;
 // The consents
 constexpr double kConsentFillAlpha = 0.5;
 constexpr double kConsentRadius = 14;
@@ -131,7 +131,7 @@ LicenseProfileSheet::LicenseProfileSheet(std::optional<LicenseProfileInput> pref
     titles->addWidget(textLabel(QStringLiteral("نحتاج بعض المعلومات لإصدار شهادتك."), tt.bodySmall, TextTone::onSurfaceVariant));
     header->addLayout(titles, 1);
     col->addLayout(header);
-    col->addSpacing(kAfterHeader);
+    col->addSpacing(kLicenseProfileAfterHeader);
     // The name.
     col->addWidget(textLabel(QStringLiteral("الاسم على الشهادة"), tt.labelLarge.withWeight(QFont::Bold), TextTone::onSurface));
     col->addSpacing(kLabelGap);
@@ -149,7 +149,7 @@ LicenseProfileSheet::LicenseProfileSheet(std::optional<LicenseProfileInput> pref
     col->addWidget(name_);
     col->addSpacing(kHelpGap);
     col->addWidget(textLabel(QStringLiteral("سيظهر هذا الاسم على وجه الشهادة."), tt.bodySmall, TextTone::onSurfaceVariant));
-    col->addSpacing(kAfterName);
+    col->addSpacing(kLicenseProfileAfterName);
     // The consents.
     share_ = new platform::ToggleSwitch;
     share_->setObjectName(QStringLiteral("license.shareName"));

@@ -7,7 +7,7 @@
 #include "app/presentation/games/cards/cards_game.controller.h"
 #include "app/presentation/games/cards/widgets/card_hand.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"

@@ -3,7 +3,7 @@
 // with the early end in bonus time, the goal's progress, the letter wheel (played by pointer
 // alone: the wheel has no key map) and the game's own round-end sheet with confetti.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/game_round.view.h"
 

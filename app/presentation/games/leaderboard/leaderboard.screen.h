@@ -4,7 +4,7 @@
 // the first screen that opens registers it and removes it when it closes.
 
 #include "app/presentation/games/leaderboard/leaderboard.controller.h"
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 
 #include <QPointer>
 #include <QWidget>

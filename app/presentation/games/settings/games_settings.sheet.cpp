@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/controls.h"

@@ -2,6 +2,7 @@
 // The games settings sheet: the player's name (local, or the server name with its yearly change),
 // the sound effects, their theme and vibration, on the games' dark panel.
 
+#include "app/presentation/games/games.tab.h"
 #include "app/data/models/challenge.model.h"
 #include "app/presentation/games/settings/game_player_profile.h"
 
@@ -20,9 +21,6 @@ class QLineEdit;
 namespace app {
 
 class ProgressRing;
-
-// Opens the sheet; completes when it is closed.
-QCoro::Task<> openGamesSettings();
 
 // The line under the name field.
 QString playerNameHint(std::optional<ChallengesError> error, PlayerNameMode mode, const std::optional<GamePlayerName>& record);

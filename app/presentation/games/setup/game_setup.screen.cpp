@@ -5,7 +5,7 @@
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/games/shared/multi_team_round.h"
 #include "app/presentation/games/shared/still_label.h"
 

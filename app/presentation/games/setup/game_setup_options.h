@@ -3,7 +3,7 @@
 // and the store that remembers the last started choice of each game.
 
 #include "app/presentation/games/engine/game_difficulty.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QList>
 #include <QMap>

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"

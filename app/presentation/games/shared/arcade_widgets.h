@@ -3,7 +3,7 @@
 // around a board, the message line (last root and meaning, or the latest hint), the progress
 // line, the +N score pop-ups over the score pill, the best-score line, and the root chips.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>

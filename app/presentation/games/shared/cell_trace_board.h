@@ -6,7 +6,7 @@
 // keeps it), the diagonal entrance wave with its overshoot, and the painting pieces both boards
 // share: a cell with its soft glow, the letter, and the two-stroke trail.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QFont>
 #include <QPointF>

@@ -3,7 +3,7 @@
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/registry/registry.h"

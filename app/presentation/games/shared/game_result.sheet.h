@@ -6,7 +6,7 @@
 // new round and lets every other key go on to the app. Games with a sheet of their own build it
 // from the same frame, body, stars, count-up, balance panel, team board and confetti.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_hud.h"
 #include "platform/views/effects.h"
 

@@ -9,7 +9,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_setup.h"

@@ -5,7 +5,7 @@
 // shares: the scaffold with the set-up button, a spinner while loading, the game's error panel,
 // and the meaning question over the info pane and the board.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round.controller.h"
 #include "platform/registry/registry.h"

@@ -5,7 +5,7 @@
 // Also the arrangement of a round: info pane and board side by side on wide windows, stacked
 // on narrow ones.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/shared/games/game_keys.h"

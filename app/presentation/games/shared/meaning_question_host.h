@@ -5,7 +5,7 @@
 // answer and the count of hidden chips of the found-roots strip.
 
 #include "app/presentation/games/engine/meaning_question.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/multi_team_round.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/presentation/games/shared/round_hud.h"
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "platform/accessibility/semantics.h"
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -12,7 +12,7 @@
 #include "app/presentation/games/shared/game_hud.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

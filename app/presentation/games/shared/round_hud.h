@@ -4,7 +4,7 @@
 // tap to end early), the end-round question, the hint button with its cost, the HUD row that
 // places them, and the team turn bar above the board in a team round.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/multi_team_round.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/centring_scroller.h"
 #include "app/presentation/games/shared/game_helpers.h"

@@ -4,7 +4,7 @@
 // bar above the board in a team round, the strip of found roots, and the review of every
 // solution of an ended round.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/multi_team_round.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"

@@ -8,7 +8,7 @@
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
@@ -37,8 +37,6 @@ std::shared_ptr<platform::Binding> GroupInfoController::binding() {
     });
 }
 
-RootIndexController* GroupInfoController::rootIndexController() { return platform::tryFind<RootIndexController>(); }
-
 bool GroupInfoController::isUserGroup() const {
     // Safe form: a group without an owner never counts as the user's, signed in or not.
     if (!auth_ || !auth_->isLoggedIn.get()) return false;
@@ -63,27 +61,18 @@ QStringList GroupInfoController::selectedRoots() const {
 
 void GroupInfoController::onInit() {
     const GroupModel& g = groupRx.peek();
-    RootIndexController* index = rootIndexController();
-    const auto fillFromIndex = [this, index] {
-        QStringList all;
-        if (index) {
-            all.reserve(index->allRoots.size());
-            for (const RootModel& r : index->allRoots)
-                if (r.root) all << *r.root;
-        }
-        roots.assignAll(all);
-    };
+    const QList<RootModel>* indexRoots = rootIndexRoots();
+    const auto fillFromIndex = [this] { roots.assignAll(rootIndexRootTexts()); };
     if (!g.id) fillFromIndex();  // the progress group: every root of the dictionary
     else roots.assignAll(g.rootsOrEmpty());
     acceptedRoots_ = roots.peek();
     updateRootsModel();
     resolveGroupSourceName();
     // Without the dictionary loaded, rows would have no forms or counts: load it and redraw.
-    if (index && index->allRoots.isEmpty()) {
+    if (indexRoots && indexRoots->isEmpty()) {
         platform::detach([](GroupInfoController* self, std::shared_ptr<platform::Controller> alive, std::function<void()> refill) -> QCoro::Task<> {
-            auto* idx = rootIndexController();
-            if (!idx) co_return;
-            auto loading = idx->loadRoots();
+            if (!hasRootIndex()) co_return;
+            auto loading = loadRootIndexRoots();
             co_await std::move(loading);
             if (self->isClosed()) co_return;
             if (!self->groupRx.peek().id) {
@@ -97,10 +86,9 @@ void GroupInfoController::onInit() {
 
 void GroupInfoController::updateRootsModel() {
     QHash<QString, const RootModel*> byText;
-    RootIndexController* index = rootIndexController();
-    if (index) {
-        byText.reserve(index->allRoots.size());
-        for (const RootModel& r : index->allRoots)
+    if (const QList<RootModel>* indexRoots = rootIndexRoots()) {
+        byText.reserve(indexRoots->size());
+        for (const RootModel& r : *indexRoots)
             if (r.root && !byText.contains(*r.root)) byText.insert(*r.root, &r);
     }
     QList<RootModel> rows;

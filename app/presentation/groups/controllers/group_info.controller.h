@@ -22,7 +22,6 @@ namespace app {
 class AuthService;
 class GroupService;
 class LearningService;
-class RootIndexController;
 
 class GroupInfoController : public platform::Controller {
     Q_OBJECT
@@ -77,7 +76,6 @@ private:
     // roots the service last accepted.
     QCoro::Task<> sendRoots(QStringList next);
     void restoreRoots(const QStringList& accepted);
-    static RootIndexController* rootIndexController();
 
     std::shared_ptr<GroupService> groups_;
     std::shared_ptr<AuthService> auth_;

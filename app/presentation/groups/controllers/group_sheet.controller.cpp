@@ -9,7 +9,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/groups/groups.style.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
@@ -24,13 +24,9 @@ void titledSnackbar(const QString& title, const QString& text) {
 }
 
 void startRootIndexRefresh() {
-    auto& r = platform::Registry::instance();
-    if (!r.isRegistered<RootIndexController>()) return;
+    if (!hasRootIndex()) return;
     // Not awaited: the sheet closes while the lens reloads.
-    platform::detach([](std::shared_ptr<RootIndexController> index) -> QCoro::Task<> {
-        auto refreshing = index->refreshUserGroups();
-        co_await std::move(refreshing);
-    }(r.findShared<RootIndexController>()));
+    platform::detach(refreshRootIndexUserGroups());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // the Quran (frequent, rare), the service suggests roots for those choices, and a journey starts
 // on them carrying the choices, so that it can continue with the same ones.
 
-#include "app/presentation/groups/widgets/topic_group_compose_options.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <QMetaType>
 #include <QPointer>

@@ -18,7 +18,7 @@
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/groups.style.h"
 #include "app/presentation/groups/widgets/group_kit.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/shared/filters/filters_widgets.h"
 #include "app/presentation/groups/widgets/icon_selector.widget.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
@@ -458,24 +458,16 @@ QWidget* GroupSheet::buildRootsPicker() {
     col->addWidget(count);
 
     // Candidates: every root of the root index, in its order; loaded here when not yet.
-    auto* index = platform::tryFind<RootIndexController>();
-    const auto fill = [list, index] {
-        QStringList texts;
-        if (index) {
-            texts.reserve(index->allRoots.size());
-            for (const RootModel& r : index->allRoots)
-                if (r.root) texts << *r.root;
-        }
-        list->pickModel()->setRoots(texts);
-    };
+    const QList<RootModel>* indexRoots = rootIndexRoots();
+    const auto fill = [list] { list->pickModel()->setRoots(rootIndexRootTexts()); };
     fill();
-    if (index && index->allRoots.isEmpty()) {
+    if (indexRoots && indexRoots->isEmpty()) {
         QPointer<RootPickList> guard(list);
-        platform::detach([](std::shared_ptr<RootIndexController> idx, QPointer<RootPickList> l, std::function<void()> refill) -> QCoro::Task<> {
-            auto loading = idx->loadRoots();
+        platform::detach([](QPointer<RootPickList> l, std::function<void()> refill) -> QCoro::Task<> {
+            auto loading = loadRootIndexRoots();
             co_await std::move(loading);
             if (l) refill();
-        }(platform::Registry::instance().findShared<RootIndexController>(), guard, fill));
+        }(guard, fill));
     }
     connect(list, &RootPickList::rootActivated, box, [this](const QString& root) { c_->toggleRootSelection(root); });
     platform::observe(list, [this, list, clear] {

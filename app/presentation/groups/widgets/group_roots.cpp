@@ -14,7 +14,7 @@
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "platform/registry/registry.h"
@@ -295,13 +295,7 @@ AddRootsBody::AddRootsBody(QString tag, bool endPanel, QWidget* parent) : QWidge
     if (!c) return;
 
     // Candidates: the dictionary in the root index's order; a held root is marked when shown.
-    QStringList texts;
-    if (auto* index = platform::tryFind<RootIndexController>()) {
-        texts.reserve(index->allRoots.size());
-        for (const RootModel& r : index->allRoots)
-            if (r.root) texts << *r.root;
-    }
-    results_->pickModel()->setRoots(texts);
+    results_->pickModel()->setRoots(rootIndexRootTexts());
     results_->pickModel()->setHeld(QSet<QString>(c->roots.peek().begin(), c->roots.peek().end()));
     connect(results_, &RootPickList::rootActivated, this, [this](const QString& root) {
         if (GroupInfoController* ctl = controllerOf(tag_)) ctl->toggleRootToAdd(root);

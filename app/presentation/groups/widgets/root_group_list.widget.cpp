@@ -7,7 +7,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/infrastructure/widgets/loading_arc.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"

@@ -6,7 +6,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/roots/roots.open.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
@@ -51,17 +51,18 @@ QCoro::Task<> HeatmapController::loadData() {
     normalised_.clear();
     emit loadStarted();
 
-    std::shared_ptr<RootIndexController> index = platform::tryFindShared<RootIndexController>();
+    const bool withIndex = hasRootIndex();
     std::shared_ptr<LearningService> learning = platform::tryFindShared<LearningService>();
     std::shared_ptr<RootsRepository> repository = platform::tryFindShared<RootsRepository>();
-    if (index) {
-        QCoro::Task<> loadingRoots = index->loadRoots();
+    if (withIndex) {
+        QCoro::Task<> loadingRoots = loadRootIndexRoots();
         co_await std::move(loadingRoots);
         if (isClosed()) co_return;
     }
     // The root index logs and swallows its own failures: no roots after its load is a failed
     // load here, so the learner gets the retry instead of seven empty bands.
-    if (!index || index->allRoots.isEmpty()) {
+    const QList<RootModel>* indexRoots = withIndex ? rootIndexRoots() : nullptr;
+    if (!indexRoots || indexRoots->isEmpty()) {
         loading = false;
         failed = true;
         co_return;
@@ -93,7 +94,9 @@ QCoro::Task<> HeatmapController::loadData() {
         if (isClosed()) co_return;
     }
 
-    roots_ = sortedByCount(index->allRoots);
+    // Looked up again: the index may have gone while the counts came.
+    const QList<RootModel>* rootsNow = rootIndexRoots();
+    roots_ = rootsNow ? sortedByCount(*rootsNow) : QList<RootModel>();
     sections_ = std::move(sections);
     applyProgress(learning ? learning->progress.peek() : std::nullopt);
     loading = false;

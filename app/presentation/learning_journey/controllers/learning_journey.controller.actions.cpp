@@ -9,7 +9,7 @@
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/journey_guest_progress.h"
-#include "app/presentation/revision/revision_session_args.h"
+#include "app/presentation/revision/revision.open.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 

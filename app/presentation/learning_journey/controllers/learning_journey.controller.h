@@ -15,8 +15,8 @@
 #include "app/data/models/revision.model.h"
 #include "app/data/models/roots/root_definition.model.h"
 #include "app/infrastructure/errors/failures.h"
-#include "app/presentation/learning_journey/learning_journey_type.h"
-#include "app/presentation/learning_journey/widgets/swipe_deck.controller.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
+#include "app/presentation/shared/journey/swipe_deck.controller.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 

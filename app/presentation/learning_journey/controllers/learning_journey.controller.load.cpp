@@ -10,7 +10,7 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/services/haptics.h"
-#include "app/presentation/learning_journey/learning_progress_filter.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"

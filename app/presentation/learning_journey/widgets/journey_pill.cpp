@@ -3,7 +3,7 @@
 #include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/learning_journey/widgets/tap_ripple.h"
+#include "app/presentation/shared/journey/tap_ripple.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
-#include "app/presentation/learning_journey/widgets/tap_ripple.h"
+#include "app/presentation/shared/journey/tap_ripple.h"
 #include "platform/registry/rx.h"
 #include "platform/views/curves.h"
 

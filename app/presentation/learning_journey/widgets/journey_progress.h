@@ -4,7 +4,7 @@
 // roots outside revision), coloured glows at the column's edges while a card is dragged, and the
 // bar of four round move buttons that drive the deck as a drag would.
 
-#include "app/presentation/learning_journey/widgets/journey_moves.h"
+#include "app/presentation/shared/journey/journey_moves.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>

@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/learning_journey/learning_progress_filter.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"

@@ -4,7 +4,7 @@
 // list of groups instead. A grid of choices and a custom stage with one chip per status.
 
 #include "app/data/models/learning_progress.model.h"
-#include "app/presentation/learning_journey/learning_journey_type.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <QHash>
 #include <QSet>

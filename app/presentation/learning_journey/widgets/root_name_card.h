@@ -8,7 +8,7 @@
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/infrastructure/errors/failures.h"
-#include "app/presentation/learning_journey/widgets/journey_moves.h"
+#include "app/presentation/shared/journey/journey_moves.h"
 
 #include <QPixmap>
 #include <QPointF>

@@ -4,9 +4,8 @@
 // switch tabs, search a root, open a tools section, the reader or the daily harvest, and take
 // the shell's back step.
 
-#include "app/presentation/main/controllers/shell_tabs.h"
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/mushaf/mushaf_screen_args.h"
+#include "app/presentation/mushaf/mushaf.open.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 

@@ -5,7 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/main/controllers/main.controller.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"

@@ -3,7 +3,7 @@
 // with their shortcut hints, the roots and tools destinations and a footer; extended (icons
 // with labels) or collapsed (icons only).
 
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 
 #include <QAbstractButton>
 #include <QPointer>

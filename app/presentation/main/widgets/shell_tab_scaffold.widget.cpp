@@ -7,8 +7,7 @@
 #include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/main/controllers/main.controller.h"
-#include "app/presentation/main/widgets/drawer_footer.widget.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "platform/registry/registry.h"
 
 #include <QScrollArea>

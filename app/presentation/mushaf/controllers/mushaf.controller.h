@@ -6,7 +6,7 @@
 
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
 #include "app/presentation/mushaf/modes/mushaf_mode_view_handle.h"
-#include "app/presentation/mushaf/mushaf_screen_args.h"
+#include "app/presentation/mushaf/mushaf.open.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 

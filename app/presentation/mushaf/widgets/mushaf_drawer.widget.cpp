@@ -3,7 +3,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/main/widgets/drawer_footer.widget.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
 #include "app/presentation/mushaf/screen/mushaf_workspace.layout.h"

@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review_root_tile.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
 #include "platform/markdown/markdown.view.h"

@@ -4,7 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review_flip.overlay.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 
 #include <QKeyEvent>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/ui_fonts.h"
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/time/clock.h"

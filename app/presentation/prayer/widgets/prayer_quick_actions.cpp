@@ -2,7 +2,7 @@
 
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 #include "app/presentation/prayer/screens/hijri_calendar.screen.h"
 #include "app/presentation/prayer/screens/prayer_timer.screen.h"

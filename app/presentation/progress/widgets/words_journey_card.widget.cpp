@@ -8,7 +8,7 @@
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/progress_links.h"
-#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
 #include "platform/views/svg_icon.h"
@@ -309,14 +309,11 @@ QCoro::Task<> WordsJourneyCard::loadData() {
     if (fetching_) co_return;
     fetching_ = true;
     QPointer<WordsJourneyCard> self(this);
-    std::shared_ptr<RootIndexController> index =
-        platform::tryFindShared<RootIndexController>();
-    std::shared_ptr<RootsRepository> repository =
-        platform::tryFindShared<RootsRepository>();
-    std::shared_ptr<LearningService> learning =
-        platform::tryFindShared<LearningService>();
-    if (index) {
-        auto loading = index->loadRoots();
+    const bool withIndex = hasRootIndex();
+    std::shared_ptr<RootsRepository> repository = platform::tryFindShared<RootsRepository>();
+    std::shared_ptr<LearningService> learning = platform::tryFindShared<LearningService>();
+    if (withIndex) {
+        auto loading = loadRootIndexRoots();
         co_await std::move(loading);
     }
     if (learning) {
@@ -337,7 +334,8 @@ QCoro::Task<> WordsJourneyCard::loadData() {
             AppLog::debug(kTag, QStringLiteral("heatmap counts failed"), QString::fromUtf8(e.what()));
         }
     }
-    roots_ = index ? index->allRoots : QList<RootModel>();
+    const QList<RootModel>* indexRoots = withIndex ? rootIndexRoots() : nullptr;
+    roots_ = indexRoots ? *indexRoots : QList<RootModel>();
     fetching_ = false;
     loading_ = false;
     recount();

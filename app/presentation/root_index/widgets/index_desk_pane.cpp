@@ -19,7 +19,7 @@
 #include "app/presentation/root_index/widgets/index_level_dot.h"
 #include "app/presentation/root_index/widgets/index.style.h"
 #include "app/presentation/shared/roots/root_detail_blocks.widget.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
 #include "platform/async/frame.h"
 #include "platform/registry/registry.h"

@@ -4,6 +4,7 @@
 #include "app/data/services/extract.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/presentation/shared/filters/filters.controller.h"
 #include "app/presentation/shared/filters/filters_helper.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
@@ -39,6 +40,14 @@ void RootsController::registerIn(platform::Registry& registry) {
             return made;
         },
         {}, true);
+    // The filters' conjugation button asks the roots controller of the moment.
+    conjugationPicker() = [](std::optional<QStringList> initial) -> QCoro::Task<std::optional<QStringList>> {
+        auto& reg = platform::Registry::instance();
+        if (!reg.isRegistered<RootsController>()) co_return std::nullopt;
+        std::shared_ptr<RootsController> roots = reg.findShared<RootsController>();
+        auto asking = roots->selectLemmas(std::move(initial));
+        co_return co_await std::move(asking);
+    };
 }
 
 void RootsController::onInit() {

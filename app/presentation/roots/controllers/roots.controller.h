@@ -12,7 +12,7 @@
 #include "app/data/models/quran/quran_word.model.h"
 #include "app/data/models/roots/filters.model.h"
 #include "app/data/services/search.service.h"
-#include "app/presentation/roots/controllers/root_list_context.h"
+#include "app/presentation/roots/roots.open.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 

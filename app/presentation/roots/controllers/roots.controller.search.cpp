@@ -216,14 +216,7 @@ QCoro::Task<> RootsController::applyConjugations(QStringList conjugations, bool 
 }
 
 void RootsController::writeConjugations(platform::Rx<FilterParamsPtr>& filters, const QStringList& conjugations) {
-    if (!filters.peek()) return;
-    filters.update([&conjugations](FilterParamsPtr& f) {
-        f->conjugations = conjugations;
-        f->featureCodes.clear();
-        f->nounForms.clear();
-        f->verbForms.clear();
-        f->partOfSpeech = QStringLiteral("all");
-    });
+    app::writeConjugations(filters, conjugations);
 }
 
 QString RootsController::partOfSpeechFor(const FilterParams& f) {

@@ -1,4 +1,4 @@
-#include "app/presentation/membership/membership.screen.h"
+#include "app/presentation/membership/membership.open.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 
@@ -19,7 +19,7 @@
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
 #include "app/presentation/membership/widgets/membership_cards.widget.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

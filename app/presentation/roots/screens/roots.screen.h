@@ -4,7 +4,7 @@
 // back leads on rail layouts), the home button, the logo and the roots search field. Without
 // the rail the tab hosts the roots drawer.
 
-#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell.open.h"
 
 #include <QPointer>
 #include <QWidget>

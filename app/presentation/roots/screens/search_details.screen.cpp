@@ -9,7 +9,7 @@
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details/capped_box.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include "app/presentation/roots/screens/search_details/quiet_load.widget.h"

@@ -4,7 +4,7 @@
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
 #include "app/presentation/roots/screens/search_details/capped_box.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 
 #include <QEvent>

@@ -7,7 +7,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/css_color.h"

@@ -7,9 +7,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
-#include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -80,17 +78,6 @@ QList<RootFanAction> rootFanActions(const QWidget* context, const RootSearchResu
     out.append({QStringLiteral("إرسال بلاغ"), pair(dark, 0xFFF5B95C, 0xFFD98E1F), iconOf(QStringLiteral("mail")),
                 [sourceTitle, root = result.root] { sendRootReport(sourceTitle ? sourceTitle() : QString(), root); }});
     return out;
-}
-
-void openAddRootToGroup(const QString& root, bool review) {
-    if (AuthState::isLoggedIn().peek()) {
-        showAddRootToGroupPickerSheet(root, review);
-        return;
-    }
-    showGuestProgressSignInSheet([] { if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth")); },
-                                 QStringLiteral("سجّل الدخول لإنشاء المجموعات"),
-                                 QStringLiteral("لإضافة هذا الجذر إلى مجموعة وإنشاء مجموعاتك المخصصة وتنظيم جذورك، يلزم "
-                                                "تسجيل الدخول."));
 }
 
 std::optional<QuranAyah> rootPageWitness(const RootSearchResult& result) {

@@ -1,11 +1,12 @@
 #pragma once
 // The actions a root offers in its fan, in order, with their looks and what each does: add to a
-// group, share, export, note, relation maps and a report mail to the maker. Also the add-to-group
-// entry that the name's button uses and the verse a root's share card carries.
+// group, share, export, note, relation maps and a report mail to the maker. Also the verse a
+// root's share card carries.
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/quran/quran_ayah.model.h"
 #include "app/presentation/roots/widgets/root_actions_fan.widget.h"
+#include "app/presentation/shared/roots/root_actions_ports.h"
 
 #include <QString>
 #include <QUrl>
@@ -22,9 +23,6 @@ namespace app {
 QList<RootFanAction> rootFanActions(const QWidget* context, const RootSearchResult& result,
                                     std::function<QString()> sourceTitle, std::function<void()> onExtract = {},
                                     bool review = false);
-
-// The picker for a signed-in learner, the sign-in sheet for a guest.
-void openAddRootToGroup(const QString& root, bool review = false);
 
 // The first verse in mushaf order of the verses the root page has loaded, when the page shows
 // this very entry; none otherwise.

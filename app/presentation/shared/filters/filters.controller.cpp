@@ -149,4 +149,20 @@ void FiltersController::resetFilters() { working->set(std::make_shared<FilterPar
 
 void FiltersController::setScrolling(bool scrolling) { isScrolling = scrolling; }
 
+ConjugationPicker& conjugationPicker() {
+    static ConjugationPicker picker;
+    return picker;
+}
+
+void writeConjugations(platform::Rx<FilterParamsRef>& filters, const QStringList& conjugations) {
+    if (!filters.peek()) return;
+    filters.update([&conjugations](FilterParamsRef& f) {
+        f->conjugations = conjugations;
+        f->featureCodes.clear();
+        f->nounForms.clear();
+        f->verbForms.clear();
+        f->partOfSpeech = QStringLiteral("all");
+    });
+}
+
 }  // namespace app

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class WheelPicker;
@@ -83,5 +84,14 @@ private:
 
     std::shared_ptr<QuranService> quran_;
 };
+
+// The picker of conjugations the filters' button opens: the learner's pick, or none when the
+// picker was closed. The roots feature sets it at start-up; unset, the button does nothing.
+using ConjugationPicker = std::function<QCoro::Task<std::optional<QStringList>>(std::optional<QStringList> initial)>;
+ConjugationPicker& conjugationPicker();
+
+// Puts the picked conjugations into the filters and clears what they replace (forms, features,
+// part of speech).
+void writeConjugations(platform::Rx<FilterParamsRef>& filters, const QStringList& conjugations);
 
 }  // namespace app

@@ -9,7 +9,6 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/filters/filters.controller.h"
 #include "app/presentation/shared/filters/filters_widgets.h"
@@ -589,15 +588,13 @@ QCoro::Task<> FiltersBody::clearAdvanced() {
 
 QCoro::Task<> FiltersBody::pickConjugationsInSheet() {
     QPointer<FiltersBody> self(this);
-    std::shared_ptr<RootsController> roots = platform::Registry::instance().isRegistered<RootsController>()
-                                                 ? platform::Registry::instance().findShared<RootsController>()
-                                                 : nullptr;
+    const ConjugationPicker picker = conjugationPicker();
     FiltersController* c = controller();
-    if (!roots || !c) co_return;
-    QCoro::Task<std::optional<QStringList>> asking = roots->selectLemmas(c->params().conjugations);
+    if (!picker || !c) co_return;
+    QCoro::Task<std::optional<QStringList>> asking = picker(c->params().conjugations);
     const std::optional<QStringList> picked = co_await std::move(asking);
     if (!self || !picked) co_return;
-    if (FiltersController* now = controller()) RootsController::writeConjugations(*now->working, *picked);
+    if (FiltersController* now = controller()) writeConjugations(*now->working, *picked);
 }
 
 platform::WheelPicker* FiltersBody::buildRangePicker(const QString& key, const QStringList& items,

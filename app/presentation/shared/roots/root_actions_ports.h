@@ -1,7 +1,7 @@
 #pragma once
 // What the root actions need of parts that live elsewhere, as interfaces those parts implement
 // and register in the service registry: the notes of roots, the share sheet, the root index's
-// lens of the user's groups, and the group sheet. The user's groups themselves are held by
+// lens of the user's groups, the add-to-group picker and the group sheet. The user's groups themselves are held by
 // the group service. Each is looked up when used; a missing one makes its action do
 // nothing harmful.
 
@@ -36,6 +36,16 @@ public:
     virtual ~UserGroupsLensPort() = default;
     virtual QCoro::Task<> refreshUserGroups() = 0;
 };
+
+// The picker that puts a root into one of the signed-in learner's groups.
+class AddRootToGroupPort {
+public:
+    virtual ~AddRootToGroupPort() = default;
+    virtual void showPicker(const QString& root, bool review) = 0;
+};
+
+// The picker for a signed-in learner, the sign-in sheet for a guest.
+void openAddRootToGroup(const QString& root, bool review = false);
 
 // The group sheet for a new group of hand-picked roots; true when a group was saved.
 class GroupSheetPort {

@@ -4,7 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/flow.layout.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/ayah_spans.h"
 
 #include <QHBoxLayout>

@@ -9,8 +9,8 @@
 #include "app/data/models/duo_learning_pair.model.h"
 #include "app/data/models/learning_group_ref.model.h"
 #include "app/infrastructure/errors/failures.h"
-#include "app/presentation/groups/root_groups_browse.h"
-#include "app/presentation/learning_journey/learning_journey_type.h"
+#include "app/presentation/groups/groups.tab.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <QColor>
 #include <QList>

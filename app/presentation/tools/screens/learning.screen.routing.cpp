@@ -2,7 +2,7 @@
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/learning_journey/learning_progress_filter.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_scope.sheet.h"
 #include "app/presentation/tools/screens/learning.screen.h"
 #include "app/presentation/word_image/word_image_list.screen.h"

@@ -7,12 +7,9 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/games/settings/games_settings.sheet.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/main/widgets/coming_tab.widget.h"
-#include "app/presentation/prayer/controllers/prayer.controller.h"
-#include "app/presentation/prayer/prayer.screen.h"
-#include "app/presentation/games/controllers/games.controller.h"
+#include "app/presentation/prayer/prayer.tab.h"
 #include "app/presentation/tools/screens/learning.screen.h"
 #include "app/presentation/games/games.tab.h"
 #include "app/presentation/tools/widgets/tools_section.style.h"
@@ -97,7 +94,7 @@ MuslimToolsBody::MuslimToolsBody(double topInset, QWidget* parent) : QWidget(par
 
 QWidget* MuslimToolsBody::makeContent(double topInset, QWidget* parent) {
     // The prayer controller comes with the shell's binding; a host without it keeps the notice.
-    if (platform::Registry::instance().isRegistered<PrayerController>()) return new PrayerView(topInset, parent);
+    if (QWidget* page = makePrayerPage(topInset, parent)) return page;
     return comingPage(QStringLiteral("أدوات المسلم"), QStringLiteral("أوقات الصلاة والقبلة لم تُضَف إلى التطبيق بعد."), parent);
 }
 
@@ -125,8 +122,7 @@ GamesRefreshButton::GamesRefreshButton(QWidget* parent) : QAbstractButton(parent
 }
 
 QCoro::Task<> GamesRefreshButton::refresh() {
-    GamesController* games = GamesController::to();
-    if (!games) co_return;
+    if (!hasGamesHub()) co_return;
     QPointer<GamesRefreshButton> self(this);
     busy_ = true;
     setEnabled(false);
@@ -134,7 +130,7 @@ QCoro::Task<> GamesRefreshButton::refresh() {
     update();
     std::exception_ptr failure;
     try {
-        auto refreshing = games->refreshHub();
+        auto refreshing = refreshGamesHub();
         co_await std::move(refreshing);
     } catch (...) {
         failure = std::current_exception();

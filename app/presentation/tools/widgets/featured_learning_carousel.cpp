@@ -4,8 +4,8 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
-#include "app/presentation/competition/competition.style.h"
-#include "app/presentation/practice/widgets/practice_cards.h"
+#include "app/presentation/shared/competition/competition.style.h"
+#include "app/presentation/shared/practice/practice_cards.h"
 #include "platform/views/page_view.h"
 #include "platform/views/svg_icon.h"
 

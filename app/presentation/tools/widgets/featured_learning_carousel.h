@@ -5,7 +5,7 @@
 
 #include "app/data/models/competition.model.h"
 #include "app/infrastructure/errors/failures.h"
-#include "app/presentation/practice/widgets/practice_cards.h"
+#include "app/presentation/shared/practice/practice_cards.h"
 #include "platform/views/page_view.h"
 
 #include <QPointF>

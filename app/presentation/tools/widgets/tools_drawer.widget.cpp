@@ -8,8 +8,6 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/svg_logo.widget.h"
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/main/widgets/drawer_footer.widget.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/presentation/shared/glass/mushaf_glass.style.h"
 #include "app/presentation/shared/glass/mushaf_glass_views.h"

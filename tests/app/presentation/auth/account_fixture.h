@@ -8,7 +8,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/auth/auth.binding.h"
+#include "app/composition/auth.binding.h"
 #include "app/presentation/profile/profile.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"

@@ -6,8 +6,8 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
-#include "app/presentation/ayah_actions/tafsir_book_picker.sheet.h"
-#include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
+#include "app/presentation/shared/ayah/tafsir_book_picker.sheet.h"
+#include "app/presentation/shared/ayah/ayah_book_section.widget.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/tafsir_books_catalog.service.h"
-#include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
+#include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "tests/app/presentation/roots/roots_controller_fixture.h"

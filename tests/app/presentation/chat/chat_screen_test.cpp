@@ -7,7 +7,7 @@
 
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/chat/chat.binding.h"
 #include "app/presentation/chat/chat.screen.h"
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"

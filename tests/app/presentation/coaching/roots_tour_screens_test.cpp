@@ -5,9 +5,9 @@
 // at 420 and 1280, light and dark.
 
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/presentation/coaching/keys/coach_keys.h"
+#include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/roots/root_tutorial.tour.h"
-#include "app/presentation/coaching/targets/coach_targets.h"
+#include "app/presentation/shared/coaching/coach_targets.h"
 #include "app/composition/tutorial_coach.h"
 #include "app/presentation/roots/screens/roots.screen.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"

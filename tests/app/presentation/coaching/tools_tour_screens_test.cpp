@@ -4,7 +4,7 @@
 // 1280, light and dark.
 
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/presentation/coaching/targets/coach_targets.h"
+#include "app/presentation/shared/coaching/coach_targets.h"
 #include "app/composition/tutorial_coach.h"
 #include "app/presentation/progress/widgets/words_journey_card.widget.h"
 #include "app/presentation/tools/screens/tools_section.screen.h"

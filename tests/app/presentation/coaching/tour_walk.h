@@ -4,7 +4,7 @@
 // cut-out lies on its control and that no content block covers it.
 
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
-#include "app/presentation/coaching/flow_tutorial.h"
+#include "app/presentation/shared/coaching/flow_tutorial.h"
 #include "tests/support/shots.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "app/infrastructure/services/share.service.h"
 #include "app/presentation/competition/competition.open.h"
 #include "app/presentation/competition/certificate_viewer.screen.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/competition/widgets/license_profile.sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/utils/app_utils.h"

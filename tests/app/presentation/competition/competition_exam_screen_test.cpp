@@ -2,7 +2,7 @@
 // pauses after a verdict on the virtual clock, digits by position, the guarded way out (Escape,
 // the back arrow, the system's back), the error view, both summaries and the certificate action.
 #include "app/presentation/competition/competition_exam.screen.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/competition/widgets/exam_parts.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"

@@ -3,7 +3,7 @@
 // goal lookup, the handlers' reloads, the launcher's card, and screenshots at 700 and 1200.
 #include "app/presentation/competition/competition.screen.h"
 #include "app/presentation/competition/competition_exam.screen.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "tests/app/presentation/competition/competition_fixture.h"

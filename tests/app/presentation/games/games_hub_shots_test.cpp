@@ -2,7 +2,7 @@
 // standing served by the fake challenges service, signed in at the three tiers' widths and
 // signed out on a narrow one (written to $TAVREL_SHOT_DIR when set).
 
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/games/stats/games_stats_card.h"
 #include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/games/games.tab.h"

@@ -5,7 +5,7 @@
 #include "tests/app/presentation/groups/group_learning_fixture.h"
 
 #include "app/presentation/groups/group_ports.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The browse rows of root groups: rows from difference groups, the query match through the search
 // normaliser (row identity kept), and the lowest learned level of a group.
 
-#include "app/presentation/groups/root_groups_browse.h"
+#include "app/presentation/groups/groups.tab.h"
 
 #include <gtest/gtest.h>
 

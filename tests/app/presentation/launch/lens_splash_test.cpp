@@ -1,4 +1,4 @@
-#include "app/presentation/launch/lens_splash.overlay.h"
+#include "app/presentation/shared/launch/lens_splash.overlay.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"

@@ -1,10 +1,9 @@
 // The journey's argument map read key by key, the type parser, the two status rules kept apart,
 // the compose options and the revision round's argument map and lines.
-#include "app/presentation/learning_journey/learning_journey_type.h"
-#include "app/presentation/learning_journey/learning_progress_filter.h"
-#include "app/presentation/revision/revision_session_args.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
+#include "app/presentation/revision/revision.open.h"
 #include "app/infrastructure/theme/revision_theme.h"
-#include "app/presentation/groups/widgets/topic_group_compose_options.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include <QJsonArray>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "app/presentation/learning_journey/screens/single_roots_browse.screen.h"
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
-#include "app/presentation/learning_path/widgets/pocket_map_button.h"
+#include "app/presentation/learning_journey/widgets/pocket_map_button.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "tests/support/shots.h"
 

@@ -1,6 +1,6 @@
 // The swipe deck: the release decision as a table, the release speed from the last samples, and
 // synthetic drags on the virtual clock with the callbacks in their order; keys act once per press.
-#include "app/presentation/learning_journey/widgets/swipe_deck.h"
+#include "app/presentation/shared/journey/swipe_deck.h"
 
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"

@@ -7,7 +7,7 @@
 #include "app/presentation/learning_path/widgets/dashed_add_card.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/plan_views.h"
-#include "app/presentation/learning_path/widgets/pocket_map_button.h"
+#include "app/presentation/learning_journey/widgets/pocket_map_button.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/views/controls.h"
 

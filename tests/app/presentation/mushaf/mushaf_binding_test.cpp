@@ -5,7 +5,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
-#include "app/presentation/mushaf/mushaf.binding.h"
+#include "app/composition/mushaf.binding.h"
 #include "tests/app/presentation/mushaf/mushaf_controllers_fixture.h"
 
 using namespace app;

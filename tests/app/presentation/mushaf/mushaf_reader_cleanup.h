@@ -9,7 +9,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
-#include "app/presentation/mushaf/mushaf_screen_args.h"
+#include "app/presentation/mushaf/mushaf.open.h"
 #include "platform/registry/registry.h"
 
 namespace mushaf_testing {

@@ -17,7 +17,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
-#include "app/presentation/mushaf/mushaf_screen_args.h"
+#include "app/presentation/mushaf/mushaf.open.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"

@@ -21,7 +21,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
-#include "app/presentation/mushaf/mushaf.binding.h"
+#include "app/composition/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"

@@ -1,6 +1,6 @@
 #include "app/presentation/notes/controllers/notes.controller.h"
 #include "app/presentation/shared/root_glance.h"
-#include "app/presentation/notes/notes.binding.h"
+#include "app/composition/notes.binding.h"
 #include "app/presentation/notes/notes.screen.h"
 #include "app/presentation/notes/notes.layout.h"
 #include "app/presentation/notes/widgets/note_cards.widget.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/onboarding/widgets/jewels_onboarding.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/launch/lens_splash.overlay.h"
+#include "app/presentation/shared/launch/lens_splash.overlay.h"
 #include "app/presentation/onboarding/widgets/onboarding_controls.widget.h"
 #include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
 #include "platform/time/clock.h"

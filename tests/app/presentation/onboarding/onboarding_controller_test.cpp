@@ -13,7 +13,7 @@
 #include "app/infrastructure/analytics/events.service.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/navigation/route_names.h"
-#include "app/presentation/launch/lens_splash.overlay.h"
+#include "app/presentation/shared/launch/lens_splash.overlay.h"
 #include "app/presentation/onboarding/onboarding.screen.h"
 #include "app/presentation/onboarding/widgets/jewels_onboarding.widget.h"
 #include "platform/navigation/nav_root.h"

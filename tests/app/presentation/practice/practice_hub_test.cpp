@@ -7,7 +7,7 @@
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 #include "app/presentation/practice/practice_hub.controller.h"
 #include "app/presentation/practice/practice_hub.screen.h"
-#include "app/presentation/practice/widgets/practice_cards.h"
+#include "app/presentation/shared/practice/practice_cards.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/roots/roots_controller_fixture.h"

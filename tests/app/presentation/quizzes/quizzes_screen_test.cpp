@@ -6,7 +6,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/presentation/main/controllers/main.controller.h"
-#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/composition/shell_deep_link_navigator.h"
 #include "app/presentation/practice/practice.open.h"
 #include "app/presentation/quizzes/quiz_config.screen.h"

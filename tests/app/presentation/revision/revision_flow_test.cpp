@@ -5,7 +5,6 @@
 #include "app/data/repositories/learning_path.repository.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/presentation/revision/revision.open.h"
-#include "app/presentation/revision/revision_session_args.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "app/data/models/roots/root_definition.model.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
-#include "app/presentation/roots/widgets/definitions_picker.sheet.h"
+#include "app/presentation/shared/roots/definitions_picker.sheet.h"
 #include "app/presentation/groups/widgets/group_list.sheet.h"
 #include "app/presentation/groups/widgets/root_group_list.widget.h"
 #include "app/infrastructure/widgets/app_sheet.h"

@@ -2,7 +2,7 @@
 // popping it puts the roots controller back to the view it showed before.
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
-#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/composition/shell_deep_link_navigator.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/search/search_field.widget.h"

@@ -9,7 +9,9 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/theme/revision_theme.h"
+#include "app/presentation/groups/group_ports.h"
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"
@@ -249,6 +251,38 @@ TEST_F(RootActionsTest, AGuestGetsTheSignInSheetNeverThePicker) {
     EXPECT_FALSE(nav->findChild<AddRootToGroupSheet*>());
     EXPECT_TRUE(sheetTexts().contains(QStringLiteral("سجّل الدخول لإنشاء المجموعات")));
     EXPECT_EQ(service.count("GET", "/v2/groups/with-stats"), fetched);
+}
+
+// The name's add button lives in the domain kit; the picker behind it is the one the groups
+// feature registers at start-up.
+TEST_F(RootActionsTest, TheNamesAddButtonOpensThePickerTheGroupsRegistered) {
+    serveGroups({groupJson(7, {"رحم"}, "مجموعتي")});
+    auto& r = platform::Registry::instance();
+    registerGroupPorts(r);
+    RootNameWidget::Options o;
+    o.text = QStringLiteral("كتب");
+    o.showAddToGroup = true;
+    RootNameWidget name(o);
+    name.resize(320, 60);
+    name.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&name));
+    ASSERT_TRUE(name.addToGroupButton());
+    testing_support::userClick(name.addToGroupButton());
+    testing_support::FakeService::waitUntil([this] {
+        auto* picker = nav->findChild<AddRootToGroupSheet*>();
+        return picker && !picker->showsSpinner();
+    });
+    auto* picker = nav->findChild<AddRootToGroupSheet*>();
+    ASSERT_TRUE(picker);
+    QStringList titles;
+    for (GroupPickRow* row : picker->rows()) titles << row->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("مجموعتي")));
+    EXPECT_FALSE(sheetTexts().contains(QStringLiteral("سجّل الدخول لإنشاء المجموعات")));
+    closeAppSheet(picker);
+    navtest::settle();
+    testing_support::FakeService::waitUntil([this] { return !nav->findChild<AddRootToGroupSheet*>(); });
+    r.remove<AddRootToGroupPort>({}, true);
+    r.remove<UserGroupsLensPort>({}, true);
 }
 
 TEST_F(RootActionsTest, PickerListsGroupsAndANewGroupStartsWithTheRoot) {

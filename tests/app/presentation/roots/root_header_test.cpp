@@ -1,12 +1,12 @@
 // The root's header over the shipped entries: the name, chips, the notice only for the roots of
 // its set, the difficulty chip, the statistics tiles, the Markdown block that reaches nothing
 // outside, and pictures of the headers in both themes at a phone and a desk width.
-#include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
+#include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/root_actions_fan.widget.h"
 #include "app/presentation/shared/roots/root_detail_blocks.widget.h"
 #include "app/presentation/roots/widgets/root_header.widget.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
 #include "app/data/models/roots/root_search_card.model.h"
 #include "app/infrastructure/utils/app_utils.h"

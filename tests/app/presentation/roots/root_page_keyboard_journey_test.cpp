@@ -5,7 +5,7 @@
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
 #include "app/infrastructure/layout/physical_keys.h"
-#include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
+#include "app/presentation/shared/ayah/ayah_book_section.widget.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include "app/presentation/roots/screens/search_details/root_ayah_surface.widget.h"
 #include "app/presentation/roots/screens/search_details/root_compare_surface.widget.h"

@@ -4,7 +4,7 @@
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
 #include "app/data/models/roots/root_definition.model.h"
-#include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
+#include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/roots/screens/search_details/details_shortcuts.widget.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include "app/presentation/roots/screens/search_details/root_ayah_surface.widget.h"

@@ -38,7 +38,7 @@
 #include "app/presentation/notes/notes.screen.h"
 #include "app/composition/settings.binding.h"
 #include "app/presentation/groups/groups_learning_hub.screen.h"
-#include "app/presentation/tools/widgets/topic_index_learning_picker.sheet.h"
+#include "app/presentation/groups/widgets/topic_index_learning_picker.sheet.h"
 #include "tests/support/user_input.h"
 
 #include <QPushButton>

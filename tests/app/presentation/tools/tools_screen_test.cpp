@@ -1,7 +1,7 @@
 #include "app/presentation/tools/tools.screen.h"
 
 #include "app/presentation/main/controllers/main.controller.h"
-#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/composition/shell_deep_link_navigator.h"
 #include "app/presentation/tools/tools.tab.h"
 #include "app/presentation/tools/controllers/tools.controller.h"

@@ -7,7 +7,7 @@
 #include "app/presentation/games/games.tab.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/data/services/game_scores.service.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "tests/app/presentation/progress/progress_fixture.h"
 #include "tests/support/shots.h"
 

@@ -4,7 +4,7 @@
 // reports taps; the screen rebuilds it from the round's state.
 
 #include "app/presentation/games/engine/anagram_engine.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QStringList>

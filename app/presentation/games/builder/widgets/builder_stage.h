@@ -3,7 +3,7 @@
 // tile size lets the whole tray and the slots fit the space given; a rejected word shakes the
 // slots. It only draws its inputs and reports taps on the tray.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QSizeF>

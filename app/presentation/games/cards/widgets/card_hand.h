@@ -4,7 +4,7 @@
 // team's colour in a team round) and carries its place in the pick, 1 to 3.
 
 #include "app/presentation/games/engine/card_engines.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // verdict's colour, a burst for an accepted root and each new deal's staggered elastic entrance.
 
 #include "app/presentation/games/engine/path_engines.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/trace_gesture.h"
 
 #include <QPixmap>

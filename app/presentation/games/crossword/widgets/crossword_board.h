@@ -7,7 +7,7 @@
 // the view, and returns to the whole grid for a new deal.
 
 #include "app/presentation/games/engine/crossword_engine.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -6,7 +6,7 @@
 // Clues are set in the Quran face, numbers and keys in Cairo.
 
 #include "app/presentation/games/engine/crossword_engine.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "app/presentation/games/grid/widgets/letter_grid.h"
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_identity.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 
 #include <QLabel>
 

@@ -5,7 +5,7 @@
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/games/engine/guess_root_engine.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/shared/games/game_keys.h"
 

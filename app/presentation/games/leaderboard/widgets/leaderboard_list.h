@@ -4,7 +4,7 @@
 // (mouse or touch) refreshes; coming within 320 px of the end asks for the next page.
 
 #include "app/data/models/challenge.model.h"
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractScrollArea>

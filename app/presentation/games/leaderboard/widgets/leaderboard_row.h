@@ -2,7 +2,7 @@
 // The rows of a leaderboard: one player's card with the rank badge, the name (and "أنت"), the
 // country and detail line and the points; and the podium of the first three.
 
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 
 #include <QList>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/navigation/nav.h"

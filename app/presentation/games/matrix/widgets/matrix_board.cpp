@@ -1,6 +1,6 @@
 #include "app/presentation/games/matrix/widgets/matrix_board.h"
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/games/shared/game_helpers.h"

@@ -6,7 +6,7 @@
 // by their tile id, so a swap slides the two across to each other's cell with an overshoot; a new
 // deal pops the tiles in one after another, which a retry on the same deal does not replay.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QPointF>

@@ -4,7 +4,7 @@
 // round-end sheet with its moves phrase, the roots of the solved rows and columns, the duel panel
 // and the next team's action.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "app/presentation/games/memory/widgets/memory_board.h"
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "platform/accessibility/semantics.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"

@@ -6,7 +6,7 @@
 // direction on screen; Enter or Space turns the card under it.
 
 #include "app/presentation/games/engine/card_engines.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 
 #include <QSet>

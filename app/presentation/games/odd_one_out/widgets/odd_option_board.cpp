@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/svg_icon.h"
@@ -17,7 +17,7 @@ namespace app {
 namespace {
 
 constexpr int kTileMargin = 5;
-constexpr int kTileRadius = 16;
+constexpr int kOddOptionBoardTileRadius = 16;
 constexpr int kIcon = 18;
 constexpr int kLabelSize = 26;
 constexpr int kBannerInset = 16;
@@ -72,13 +72,13 @@ void OddOptionTile::paintLook(QPainter& p, OddTileState state, bool highlighted,
     p.setOpacity(opacity);
     const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     QPainterPath path;
-    path.addRoundedRect(r, kTileRadius, kTileRadius);
+    path.addRoundedRect(r, kOddOptionBoardTileRadius, kOddOptionBoardTileRadius);
     // The glow under the tile.
     if (state == OddTileState::intruder || state == OddTileState::idle) {
         const QColor g = state == OddTileState::intruder ? kArcadeGreen : palette_.glow;
         p.setPen(QPen(withAlpha(g, state == OddTileState::intruder ? 0.45 : 0.2), 3));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(-0.5, 1, 0.5, 1.5), kTileRadius, kTileRadius);
+        p.drawRoundedRect(r.adjusted(-0.5, 1, 0.5, 1.5), kOddOptionBoardTileRadius, kOddOptionBoardTileRadius);
     }
     QLinearGradient fill(0, 0, 0, height());
     switch (state) {

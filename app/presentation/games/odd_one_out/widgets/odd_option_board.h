@@ -3,7 +3,7 @@
 // the answer is in (the intruder green with a check, a wrong pick red with a cross, members
 // faint, ruled-out ones blocked), and the banner that names the verdict and the relation.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 // tally once the round is over), cross-fading whenever the shown text changes, and under it one
 // pip per card of the round, green or red once that card is sorted.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QColor>
 #include <QList>

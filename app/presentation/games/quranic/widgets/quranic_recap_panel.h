@@ -3,7 +3,7 @@
 // the player's box, the root, whether it occurs in the Quran and its explanation; a root of the
 // Quran opens its page from its row.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/presentation/games/quranic/widgets/quranic_sort_boxes.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"

@@ -3,7 +3,7 @@
 // side and "لم يرد في القرآن" beside it. While a placement is revealed the chosen box turns green
 // or red and, after a wrong choice, the other box shows itself as the answer.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // spaced out (glowing in the team's colour on turn) and, beside a thin divider, its meaning. Each
 // new target fades in with a slight scale.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QWidget>
 

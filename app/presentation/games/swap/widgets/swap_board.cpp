@@ -1,8 +1,8 @@
 #include "app/presentation/games/swap/widgets/swap_board.h"
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_paint.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/games/shared/look_fade.h"
 #include "platform/views/curves.h"
 #include "platform/accessibility/semantics.h"

@@ -5,7 +5,7 @@
 // struck through and faded once a hint rules them out. Both read right to left.
 
 #include "app/presentation/games/engine/swap_engine.h"
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>

@@ -13,7 +13,7 @@
 #include "app/presentation/practice/flashcards/widgets/reveal_section.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/roots/root_detail_blocks.widget.h"
-#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/time/clock.h"

@@ -3,7 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "platform/time/clock.h"
 
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 
 #include "app/data/models/quran/quran_ayah.model.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
+#include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 
 #include <QList>
 #include <QPointer>

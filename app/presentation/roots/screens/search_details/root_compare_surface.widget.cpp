@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/roots/screens/search_details/study_surface_frame.widget.h"
 #include "app/presentation/roots/widgets/definition_markdown.widget.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"

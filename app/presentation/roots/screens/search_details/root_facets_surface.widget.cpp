@@ -3,7 +3,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/roots/screens/search_details/study_surface_frame.widget.h"
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
 #include "app/presentation/shared/filters/filters.controller.h"

@@ -3,7 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/async/frame.h"
 #include "platform/views/svg_icon.h"

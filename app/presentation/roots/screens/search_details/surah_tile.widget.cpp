@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/time/clock.h"

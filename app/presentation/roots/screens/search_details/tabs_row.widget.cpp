@@ -1,7 +1,7 @@
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"

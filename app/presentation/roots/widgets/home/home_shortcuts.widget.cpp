@@ -14,7 +14,6 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/learning_path/learning_path.open.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 #include "app/presentation/games/stats/stats_shared.h"
 #include "platform/time/clock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The palette the games' shared widgets are tried with: one game's greens.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QColor>
 

@@ -5,7 +5,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/platform/navigation/nav_test_support.h"

@@ -6,7 +6,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
-#include "app/presentation/mushaf/mushaf.binding.h"
+#include "app/composition/mushaf.binding.h"
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"

@@ -13,7 +13,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
-#include "app/presentation/mushaf/mushaf.binding.h"
+#include "app/composition/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"

@@ -19,7 +19,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/modes/continuous_mode.view.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
-#include "app/presentation/mushaf/mushaf.binding.h"
+#include "app/composition/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/presentation/mushaf/sheets/mushaf_scale_slider.h"

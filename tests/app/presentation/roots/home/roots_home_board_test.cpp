@@ -9,7 +9,7 @@
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
-#include "app/presentation/membership/widgets/badge_medal.h"
+#include "app/presentation/shared/membership/badge_medal.h"
 #include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "app/presentation/roots/widgets/roots_drawer.widget.h"
 #include "platform/time/clock.h"

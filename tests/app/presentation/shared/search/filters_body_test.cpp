@@ -6,6 +6,8 @@
 #include "app/presentation/shared/filters/filters_widgets.h"
 #include "platform/views/controls.h"
 #include "tests/app/presentation/shared/search/search_screens_fixture.h"
+#include "tests/support/fake_service.h"
+#include "tests/support/user_input.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,6 +173,57 @@ TEST_F(FiltersBodyTest, AllConjugationsEmptiesTheFormsAndItsLabelReplacesTheTogg
     testing_support::runTask(body->clearAdvanced());
     EXPECT_TRUE(params().conjugations.isEmpty());
     EXPECT_EQ(params().partOfSpeech, "");
+}
+
+// The conjugation button asks the picker the roots set at start-up and writes its pick; a
+// closed picker changes nothing.
+TEST_F(FiltersBodyTest, TheConjugationButtonWritesWhatThePickerReturns) {
+    struct Case {
+        std::optional<QStringList> pick;
+        QStringList conjugations;
+        QString partOfSpeech;
+    };
+    const QList<Case> cases = {
+        {QStringList{QStringLiteral("قال"), QStringLiteral("كان")}, {QStringLiteral("قال"), QStringLiteral("كان")},
+         QStringLiteral("all")},
+        {std::nullopt, {}, QStringLiteral("noun")},
+    };
+    for (const Case& c : cases) {
+        FilterParams p;
+        p.partOfSpeech = QStringLiteral("noun");
+        show(qawl, p);
+        controller->openSection = 3;
+        settle(4);
+        std::optional<std::optional<QStringList>> asked;
+        conjugationPicker() = [&asked, pick = c.pick](std::optional<QStringList> initial)
+            -> QCoro::Task<std::optional<QStringList>> {
+            asked = initial;
+            co_return pick;
+        };
+        auto* button = body->findChild<QPushButton*>(QStringLiteral("filters.pickConjugations"));
+        if (!button) {
+            // The button shows once the kind is "all conjugations".
+            auto* toggle = body->findChild<SegmentedToggle*>(QStringLiteral("filters.kindToggle"));
+            ASSERT_TRUE(toggle);
+            toggle->choose(2);
+            settle(4);
+            button = body->findChild<QPushButton*>(QStringLiteral("filters.pickConjugations"));
+        }
+        ASSERT_TRUE(button);
+        const QString before = params().partOfSpeech;
+        testing_support::userClick(button);
+        testing_support::FakeService::waitUntil([&asked] { return asked.has_value(); });
+        settle(4);
+        ASSERT_TRUE(asked.has_value());
+        if (c.pick) {
+            EXPECT_EQ(params().conjugations, c.conjugations);
+            EXPECT_EQ(params().partOfSpeech, c.partOfSpeech);
+        } else {
+            EXPECT_TRUE(params().conjugations.isEmpty());
+            EXPECT_EQ(params().partOfSpeech, before);
+        }
+        conjugationPicker() = {};
+    }
 }
 
 TEST_F(FiltersBodyTest, TheApplyButtonWaitsForAWheelToSettle) {

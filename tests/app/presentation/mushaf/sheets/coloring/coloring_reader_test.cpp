@@ -22,7 +22,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/modes/page_mode.view.h"
-#include "app/presentation/mushaf/mushaf.binding.h"
+#include "app/composition/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring_pickers.h"

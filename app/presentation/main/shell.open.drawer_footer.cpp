@@ -1,0 +1,134 @@
+#include "app/presentation/main/shell.open.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/main/widgets/slider.widget.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+constexpr int kDividerHeight = 1;
+constexpr double kPressOpacity = 0.10, kHoverOpacity = 0.05;
+
+class FooterTile : public QAbstractButton {
+public:
+    FooterTile(ShellDestination d, DrawerFooter::ColorOf color) : d_(std::move(d)), color_(std::move(color)) {
+        setObjectName(QStringLiteral("drawer.footer.") + d_.id);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(DrawerFooter::kRowHeight);
+        setAccessibleName(d_.label);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (d_.onTap) d_.onTap();
+        });
+        onThemeChanged(this);
+    }
+
+protected:
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& theme = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isDown() || underMouse()) {
+            QColor wash = theme.colorScheme.onSurface;
+            wash.setAlphaF(isDown() ? kPressOpacity : kHoverOpacity);
+            p.fillRect(rect(), wash);
+        }
+        const int s = DrawerFooter::kIconSize;
+        const QRect icon(width() - DrawerFooter::kRowSide - s, (height() - s) / 2, s, s);  // the start: the right
+        p.drawPixmap(icon, d_.icon(color_ ? color_(theme) : theme.colorScheme.primary, s));
+        p.setFont(theme.textTheme.bodyMedium.font());
+        p.setPen(theme.colorScheme.onSurface);
+        p.drawText(QRect(DrawerFooter::kRowSide, 0, icon.left() - DrawerFooter::kRowGap - DrawerFooter::kRowSide, height()),
+                   Qt::AlignVCenter | Qt::AlignRight, d_.label);
+    }
+
+private:
+    ShellDestination d_;
+    DrawerFooter::ColorOf color_;
+};
+
+// The assistant banner: the image in an ink well with small rounded corners.
+class ChatBanner : public QAbstractButton {
+public:
+    ChatBanner() : renderer_(assetPath(QStringLiteral("assets/images/chat_gradient_button.svg"))) {
+        setObjectName(QStringLiteral("drawer.footer.chatBanner"));
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(shellChatDestination().label);
+        connect(this, &QAbstractButton::clicked, this, [] { shellChatDestination().onTap(); });
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const QSizeF natural = renderer_.defaultSize();
+        return natural.width() > 0 ? int(w * natural.height() / natural.width()) : 48;
+    }
+    QSize sizeHint() const override { return {272, heightForWidth(272)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), DrawerFooter::kBannerRadius, DrawerFooter::kBannerRadius);
+        p.setClipPath(clip);
+        renderer_.render(&p, QRectF(rect()));
+        if (isDown() || underMouse()) p.fillPath(clip, QColor(255, 255, 255, isDown() ? 48 : 24));
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QSvgRenderer renderer_;
+};
+
+}  // namespace
+
+QAbstractButton* DrawerFooter::tile(const ShellDestination& destination, ColorOf color) {
+    return new FooterTile(destination, color);
+}
+
+DrawerFooter::DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
+    setObjectName(QStringLiteral("drawerFooter"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new SliderWidget(std::move(sliderSlug), color_));
+    column->addWidget(new Hairline(Qt::Horizontal, Hairline::outlineVariant, kDividerHeight));
+    auto* rowsBox = new QWidget;
+    rows_ = new QVBoxLayout(rowsBox);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    column->addWidget(rowsBox);
+    auto* banner = new QWidget;
+    auto* bannerBox = new QVBoxLayout(banner);
+    bannerBox->setContentsMargins(kBannerGap, kBannerGap, kBannerGap, kBannerGap);
+    bannerBox->addWidget(new ChatBanner);
+    column->addWidget(banner);
+    platform::ever(AuthState::isLoggedIn(), this, [this] { rebuildRows(); });
+    rebuildRows();
+}
+
+void DrawerFooter::rebuildRows() {
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    rows_->addWidget(tile(shellAboutDestination(), color_));
+    rows_->addWidget(tile(shellSettingsDestination([this] { FluidDrawerHost::closeFrom(this); }), color_));
+    if (!AuthState::isLoggedIn().peek()) rows_->addWidget(tile(shellSignInDestination(), color_));
+}
+
+}  // namespace app
