@@ -7,7 +7,6 @@
 
 namespace app {
 
-inline constexpr const char kDailyRootsGoalKey[] = "daily_roots_goal";
 inline constexpr int kDefaultDailyRootsGoal = 10;
 
 // The stored daily roots goal, 10 when none is stored.
