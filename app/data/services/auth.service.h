@@ -54,6 +54,8 @@ public:
     QCoro::Task<> waitForAuthStateChecked();
 
     AuthRepository& repository() const { return *repository_; }
+    // A session token is kept on this device.
+    bool hasStoredAuthToken() const;
 
 private:
     QCoro::Task<> _checkAuthState();

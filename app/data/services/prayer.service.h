@@ -23,6 +23,16 @@ public:
 
     PrayerRepository* repository() const { return repository_.get(); }
 
+    // The place and the calculation kept on this device.
+    PrayerLocation location() const;
+    int method() const;
+    int school() const;
+    bool autoLocate() const;
+    void saveLocation(const PrayerLocation& location);
+    void saveMethod(int id);
+    void saveSchool(int id);
+    void saveAutoLocate(bool on);
+
 private:
     std::shared_ptr<PrayerRepository> repository_;
 };

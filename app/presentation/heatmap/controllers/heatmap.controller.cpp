@@ -1,7 +1,7 @@
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
 
 #include "app/data/models/learning_level_progression.model.h"
-#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/roots_online.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
@@ -58,7 +58,7 @@ QCoro::Task<> HeatmapController::loadData() {
 
     std::shared_ptr<RootIndexController> index = registered<RootIndexController>();
     std::shared_ptr<LearningService> learning = registered<LearningService>();
-    std::shared_ptr<RootsRepository> repository = registered<RootsRepository>();
+    const RootsOnlineService roots = RootsOnlineService::app();
     if (index) {
         QCoro::Task<> loadingRoots = index->loadRoots();
         co_await std::move(loadingRoots);
@@ -83,11 +83,11 @@ QCoro::Task<> HeatmapController::loadData() {
     }
 
     std::optional<QList<RootsHeatmapSectionModel>> sections;
-    if (repository) {
+    if (roots.isOpen()) {
         QList<RootsHeatmapSectionModel> request;
         for (const HeatmapSectionConfig& band : heatmapSections()) request << band.toRequestModel();
         try {
-            QCoro::Task<QList<RootsHeatmapSectionModel>> posting = repository->fetchHeatmap(request);
+            QCoro::Task<QList<RootsHeatmapSectionModel>> posting = roots.heatmap(request);
             QList<RootsHeatmapSectionModel> reply = co_await std::move(posting);
             sections = std::move(reply);
         } catch (const std::exception& e) {

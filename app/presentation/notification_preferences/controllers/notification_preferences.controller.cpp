@@ -1,6 +1,5 @@
 #include "app/presentation/notification_preferences/controllers/notification_preferences.controller.h"
 
-#include "app/data/repositories/auth.repository.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/notification_preferences.service.h"
 #include "app/infrastructure/services/connectivity.service.h"
@@ -37,7 +36,7 @@ NotificationPreferencesError notificationPreferencesErrorOf(const Failure& failu
 NotificationPreferencesController::NotificationPreferencesController(std::shared_ptr<NotificationPreferencesService> service,
                                                                      AuthService* auth, QObject* parent)
     : platform::Controller(parent), service_(std::move(service)), auth_(auth) {
-    tokenProbe = [auth] { return auth && auth->repository().hasStoredAuthToken(); };
+    tokenProbe = [auth] { return auth && auth->hasStoredAuthToken(); };
     message = [](const QString& text) { GetSnackbars::shortSnackbar(text); };
 }
 
