@@ -461,11 +461,6 @@ void AppTheme::settle(ThemeData theme) {
     settled_.set(settled_.peek() + 1);
 }
 
-void AppTheme::requestMode(ThemeMode m) {
-    mode = m;
-    emit modeRequested(m);
-}
-
 void AppTheme::setLocalTheme(QWidget* widget, const ThemeData& theme) {
     if (!widget) return;
     auto& l = localThemes();
