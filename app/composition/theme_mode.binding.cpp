@@ -18,7 +18,8 @@ void bindThemeMode(SettingsService& settings) {
     platform::ever(settings.themeMode, &settings, [owner] {
         if (owner) AppTheme::instance().mode = owner->themeMode.peek();
     });
-    theme.setModeWriter([owner](ThemeMode m) {
+    // A mode picked in a shared control (the theme-mode button) is stored, and only then shown.
+    QObject::connect(&theme, &AppTheme::modeRequested, &settings, [owner](ThemeMode m) {
         if (!owner) return;
         try {
             owner->saveThemeMode(m);

@@ -247,6 +247,4 @@ void connectSessionToRestClient(HttpHelperImpl& http, std::shared_ptr<SessionTok
     connectSessionAuthorityToRestClient(http);
 }
 
-bool AuthService::hasStoredAuthToken() const { return repository_->hasStoredAuthToken(); }
-
 }  // namespace app

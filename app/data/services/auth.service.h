@@ -54,8 +54,6 @@ public:
     QCoro::Task<> waitForAuthStateChecked();
 
     AuthRepository& repository() const { return *repository_; }
-    // A session token is kept on this device.
-    bool hasStoredAuthToken() const;
 
 private:
     QCoro::Task<> _checkAuthState();

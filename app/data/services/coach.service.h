@@ -4,11 +4,12 @@
 // app's main key-value container; a flag that cannot be read counts as not yet shown.
 
 #include "app/data/repositories/settings_declarations.h"
+#include "app/infrastructure/navigation/route_names.h"  // kFinishedOnboardingKey
 
 namespace app {
 
 namespace CoachSettings {
-inline const Setting<bool> finishedOnboarding{"finished_onboarding", false};
+inline const Setting<bool> finishedOnboarding{kFinishedOnboardingKey, false};
 inline const Setting<bool> journeyTutorialSeen{"seen_single_journey_tutorial", false};
 inline const Setting<bool> familiarVocabularySeen{"seen_familiar_vocabulary", false};
 inline const Setting<bool> membershipIntroSeen{"seen_membership_intro", false};

@@ -23,6 +23,9 @@ struct Routes {
     static QString initialRoute();
 };
 
+// The stored flag that onboarding sets when it is finished or skipped.
+inline constexpr const char kFinishedOnboardingKey[] = "finished_onboarding";
+
 // Whether a page of that name is in the route table.
 bool isNamedRoute(const QString& name);
 

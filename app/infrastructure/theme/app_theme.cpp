@@ -461,6 +461,9 @@ void AppTheme::settle(ThemeData theme) {
     settled_.set(settled_.peek() + 1);
 }
 
+// Announced only: the mode is the stored setting's, and follows it once stored (wired at start-up).
+void AppTheme::requestMode(ThemeMode m) { emit modeRequested(m); }
+
 void AppTheme::setLocalTheme(QWidget* widget, const ThemeData& theme) {
     if (!widget) return;
     auto& l = localThemes();

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -84,8 +83,7 @@ class AppTheme : public QObject {
 public:
     static AppTheme& instance();
 
-    // Follows the stored theme-mode setting (wired at start-up) and nothing else; every change
-    // applies at once across the app.
+    // Driven by the settings service; every change applies at once across the app.
     platform::Rx<ThemeMode> mode{ThemeMode::system};
     platform::Rx<bool> removeTransparency{false};
     // The platform's own light or dark preference (used by the system mode).
@@ -130,16 +128,12 @@ public:
     // once, when it settles.
     static const ThemeData& of(const QWidget* widget);
 
-    // The user picked a mode in a control (the theme-mode button): it goes to the one writer,
-    // the stored setting that `mode` follows (both wired at start-up). Without a writer the
-    // choice is dropped.
-    using ModeWriter = std::function<void(ThemeMode)>;
-    void setModeWriter(ModeWriter writer) { modeWriter_ = std::move(writer); }
-    void chooseMode(ThemeMode m) const {
-        if (modeWriter_) modeWriter_(m);
-    }
+    // The user picked a mode in a control (theme-mode button): it applies now and is announced
+    // so that the settings service stores it.
+    void requestMode(ThemeMode m);
 
 signals:
+    void modeRequested(app::ThemeMode mode);
     // After the application's palette and style sheet were replaced.
     void applied();
 
@@ -152,7 +146,6 @@ private:
     platform::Rx<ThemeData> current_;
     platform::Rx<quint64> settled_{0};
     ThemeData target_;
-    ModeWriter modeWriter_;
     bool installed_ = false;
     bool styleSheetHeld_ = false;
     class Blend;

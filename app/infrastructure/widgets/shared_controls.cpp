@@ -255,7 +255,7 @@ ThemeModeButton::ThemeModeButton(QWidget* parent) : QToolButton(parent) {
     setProperty("variant", "icon");
     connect(this, &QToolButton::clicked, this, [] {
         auto& theme = AppTheme::instance();
-        theme.chooseMode(theme.mode.peek() == ThemeMode::light ? ThemeMode::dark : ThemeMode::light);
+        theme.requestMode(theme.mode.peek() == ThemeMode::light ? ThemeMode::dark : ThemeMode::light);
     });
     platform::ever(AppTheme::instance().mode, this, [this] { refresh(); });
     onThemeChanged(this, [this] { refresh(); });

@@ -77,8 +77,8 @@ TEST_F(SharedControlsTest, ChipCleansItsLabelAndShowsTheBadgeOnlyWithACount) {
 TEST_F(SharedControlsTest, ThemeModeButtonGoesLightDarkLightFromSystem) {
     ThemeModeButton button;
     QList<ThemeMode> requested;
-    // The writer start-up installs stores the choice, and the mode follows the stored one.
-    AppTheme::instance().setModeWriter([&](ThemeMode m) {
+    // Start-up stores the choice, and the mode follows the stored one.
+    QObject::connect(&AppTheme::instance(), &AppTheme::modeRequested, &button, [&](ThemeMode m) {
         requested << m;
         AppTheme::instance().mode = m;
     });
@@ -89,7 +89,6 @@ TEST_F(SharedControlsTest, ThemeModeButtonGoesLightDarkLightFromSystem) {
     EXPECT_EQ(requested, (QList<ThemeMode>{ThemeMode::light, ThemeMode::dark, ThemeMode::light}));
     EXPECT_EQ(button.property("iconName").toString(), QString("sun"));
     EXPECT_EQ(button.toolTip(), QString("تغيير نمط الألوان"));
-    AppTheme::instance().setModeWriter(nullptr);
     AppTheme::instance().mode = ThemeMode::system;
 }
 

@@ -174,13 +174,12 @@ TEST(SettingsServiceTest, AModeRequestedByASharedControlIsStored) {
     SettingsFixture s;
     SettingsService& service = s.start();
     bindThemeMode(service);
-    AppTheme::instance().chooseMode(ThemeMode::light);
+    emit AppTheme::instance().modeRequested(ThemeMode::light);
     EXPECT_EQ(service.themeMode.peek(), ThemeMode::light);
     EXPECT_EQ(s.storage->values.value("theme_mode"), "1");
     EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::light);
     service.saveThemeMode(ThemeMode::system);
     EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::system);
-    AppTheme::instance().setModeWriter(nullptr);
 }
 
 TEST(SettingsServiceTest, TheThemeTakesItsModeFromTheStoredSettingOnly) {
@@ -210,14 +209,15 @@ TEST(SettingsServiceTest, TheThemeTakesItsModeFromTheStoredSettingOnly) {
         service.onInit();
         bindThemeMode(service);
         AppLog::Capture log;
-        AppTheme::instance().chooseMode(ThemeMode::dark);
+        emit AppTheme::instance().modeRequested(ThemeMode::dark);
         EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::system);
         EXPECT_TRUE(log.allText().contains("could not store the theme mode"));
     }
-    // Once the service is gone a choice goes nowhere.
-    AppTheme::instance().chooseMode(ThemeMode::dark);
+    // Once the service is gone a choice goes nowhere, and nothing else writes the mode.
+    emit AppTheme::instance().modeRequested(ThemeMode::dark);
     EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::system);
-    AppTheme::instance().setModeWriter(nullptr);
+    AppTheme::instance().requestMode(ThemeMode::light);
+    EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::system);
     AppTheme::instance().mode = ThemeMode::system;
 }
 
