@@ -15,20 +15,6 @@ namespace {
 
 std::shared_ptr<OfflineDatabase> registered() { return platform::tryFindShared<OfflineDatabase>(); }
 
-std::optional<QString> textOf(const QVariantMap& row, const char* column) {
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return v.toString();
-}
-
-std::optional<qint64> intOf(const QVariantMap& row, const char* column) {
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
 QString bookTitle(const TafsirBookLite& book) {
     return book.arabicName && !book.arabicName->isEmpty() ? *book.arabicName : book.name;
 }
@@ -36,6 +22,20 @@ QString bookTitle(const TafsirBookLite& book) {
 }  // namespace
 
 bool InstalledAssetsService::isAvailable() { return registered() != nullptr; }
+
+std::optional<QString> InstalledAssetsService::textOf(const QVariantMap& row, const char* column) {
+    const QVariant v = row.value(QLatin1String(column));
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+std::optional<qint64> InstalledAssetsService::intOf(const QVariantMap& row, const char* column) {
+    const QVariant v = row.value(QLatin1String(column));
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
 
 QCoro::Task<InstalledAssetsService::Rows> InstalledAssetsService::rowsOf(QStringList keys, bool books) {
     Rows out;

@@ -60,6 +60,10 @@ public:
     static QCoro::Task<QMap<QString, QMap<int, InstalledSurahAudio>>> installedAudioByReciter();
     static QCoro::Task<QMap<QString, qint64>> partialAudioBytesByReciter();
 
+    // A stored row's column as text or as a whole number; none when missing, null or not a number.
+    static std::optional<QString> textOf(const QVariantMap& row, const char* column);
+    static std::optional<qint64> intOf(const QVariantMap& row, const char* column);
+
     // What the keys name.
     static QString audioKey(const ReciterRef& reciter, int surah);
     static std::optional<std::pair<int, ReciterRef>> parseAudioKey(const QString& key);

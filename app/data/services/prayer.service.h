@@ -22,6 +22,7 @@ public:
     virtual QCoro::Task<Result<double>> fetchQibla(PrayerLocation location);
 
     PrayerRepository* repository() const { return repository_.get(); }
+    std::shared_ptr<PrayerRepository> sharedRepository() const { return repository_; }
 
     // The place and the calculation kept on this device.
     PrayerLocation location() const;

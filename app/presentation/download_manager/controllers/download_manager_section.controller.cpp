@@ -37,19 +37,8 @@ std::optional<QString> nonBlank(const std::optional<QString>& text) {
     return text->trimmed();
 }
 
-std::optional<QString> textOf(const QVariantMap& row, const char* column) {
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return v.toString();
-}
-
-std::optional<qint64> intOf(const QVariantMap& row, const char* column) {
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
+std::optional<QString> textOf(const QVariantMap& row, const char* column) { return InstalledAssetsService::textOf(row, column); }
+std::optional<qint64> intOf(const QVariantMap& row, const char* column) { return InstalledAssetsService::intOf(row, column); }
 
 std::optional<QVariantMap> find(const QHash<QString, QVariantMap>& map, const QString& key) {
     auto it = map.constFind(key);

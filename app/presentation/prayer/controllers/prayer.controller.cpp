@@ -61,7 +61,8 @@ void PrayerController::registerIn(platform::Registry& registry) {
     registry.lazyPut<PrayerController>(
         [] {
             auto& r = platform::Registry::instance();
-            return std::make_shared<PrayerController>(r.findShared<PrayerService>(), r.findShared<PrayerRepository>());
+            std::shared_ptr<PrayerService> prayers = r.findShared<PrayerService>();
+            return std::make_shared<PrayerController>(prayers, prayers->sharedRepository());
         },
         {}, true);
 }
