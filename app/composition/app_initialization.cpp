@@ -72,6 +72,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/competition.service.h"
 #include "app/data/services/tasbih.service.h"
+#include "app/composition/theme_mode.binding.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/composition/routes/ayah_card_routes.h"
@@ -421,6 +422,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto settingsService = std::make_shared<SettingsService>(settingsRepository);
     settingsService->packageVersion = [] { return std::optional<QString>(QString::fromLatin1(tavrel::build::kAppVersion)); };
     r.put<SettingsService>(settingsService);
+    bindThemeMode(*settingsService);
     // 53. NoteService
     r.put<NoteService>(std::make_shared<NoteService>(noteRepository, quranService));
     // 54. QuranAudioService

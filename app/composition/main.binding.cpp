@@ -108,7 +108,7 @@ std::shared_ptr<platform::Binding> mainBinding() {
         r.lazyPut<GamesStatsController>([] { return std::make_shared<GamesStatsController>(); }, {}, true);
         // The one name the games know the player by.
         r.lazyPut<GamePlayerProfile>(
-            [] { return std::make_shared<GamePlayerProfile>(platform::Registry::instance().findShared<StorageProvider>()); }, {},
+            [] { return std::make_shared<GamePlayerProfile>(GamePreferencesService(platform::Registry::instance().findShared<StorageProvider>())); }, {},
             true);
         // The roots dictionary's one controller, made again when asked for after removal.
         RootsController::registerIn(r);

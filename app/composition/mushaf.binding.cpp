@@ -3,7 +3,6 @@
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
@@ -43,7 +42,7 @@ std::shared_ptr<platform::Binding> mushafBinding() {
     return platform::makeBinding([] {
         auto& r = platform::Registry::instance();
         r.lazyPut<MushafViewController>(
-            [] { return std::make_shared<MushafViewController>(platform::find<StorageProvider>()); });
+            [] { return std::make_shared<MushafViewController>(MushafViewSettingsService::app()); });
         r.lazyPut<MushafSelectionController>([] { return std::make_shared<MushafSelectionController>(); });
         r.lazyPut<MushafAyahActionsHost>([] { return std::make_shared<AyahActionsHost>(); });
         r.lazyPut<MushafController>([] {

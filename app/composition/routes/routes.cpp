@@ -3,6 +3,7 @@
 #include "app/infrastructure/navigation/route_names.h"
 
 #include "app/infrastructure/analytics/analytics.service.h"
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/advanced_search/advanced_search.screen.h"
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
@@ -41,9 +42,8 @@
 namespace app {
 
 QString Routes::initialRoute() {
-    auto* storage = platform::find<StorageProvider>();
-    return storage->getBool(kFinishedOnboardingKey).value_or(false) ? QString::fromLatin1(kMain)
-                                                                    : QString::fromLatin1(kOnboarding);
+    const CoachService coach(platform::find<StorageProvider>());
+    return coach.seen(CoachSettings::finishedOnboarding) ? QString::fromLatin1(kMain) : QString::fromLatin1(kOnboarding);
 }
 
 const QList<platform::Page>& appRoutes() {

@@ -21,6 +21,14 @@ struct Setting {
     QString storageKey() const { return QString::fromLatin1(key); }
 };
 
+// A setting kept under a key made of a fixed prefix and an id (a user, a step, a game).
+template <typename T>
+struct KeyedSetting {
+    const char* prefix;
+    T fallback;
+    QString storageKey(const QString& id) const { return QString::fromLatin1(prefix) + id; }
+};
+
 namespace Settings {
 inline const Setting<ThemeMode> themeMode{"theme_mode", ThemeMode::system};
 inline const Setting<bool> removeTransparency{"remove_transparency", false};
@@ -79,6 +87,47 @@ struct SettingCodec<double> {
     static std::optional<double> read(const StorageProvider& s, const QString& key);
     static void write(StorageProvider& s, const QString& key, double v) { s.setString(key, decimalText(v)); }
     static QString decimalText(double value);
+};
+
+// Reads and writes declared settings in one key-value container; without a container every
+// read gives the fallback and every write is dropped.
+class SettingStore {
+public:
+    explicit SettingStore(StorageProvider* storage = nullptr) : storage_(storage) {}
+    bool isOpen() const { return storage_ != nullptr; }
+
+    template <typename T>
+    std::optional<T> stored(const Setting<T>& setting) const {
+        return storage_ ? SettingCodec<T>::read(*storage_, setting.storageKey()) : std::nullopt;
+    }
+    template <typename T>
+    T get(const Setting<T>& setting) const { return stored(setting).value_or(setting.fallback); }
+    template <typename T>
+    void set(const Setting<T>& setting, const T& value) {
+        if (storage_) SettingCodec<T>::write(*storage_, setting.storageKey(), value);
+    }
+    template <typename T>
+    void clear(const Setting<T>& setting) {
+        if (storage_) storage_->remove(setting.storageKey());
+    }
+
+    template <typename T>
+    std::optional<T> stored(const KeyedSetting<T>& setting, const QString& id) const {
+        return storage_ ? SettingCodec<T>::read(*storage_, setting.storageKey(id)) : std::nullopt;
+    }
+    template <typename T>
+    T get(const KeyedSetting<T>& setting, const QString& id) const { return stored(setting, id).value_or(setting.fallback); }
+    template <typename T>
+    void set(const KeyedSetting<T>& setting, const QString& id, const T& value) {
+        if (storage_) SettingCodec<T>::write(*storage_, setting.storageKey(id), value);
+    }
+    template <typename T>
+    void clear(const KeyedSetting<T>& setting, const QString& id) {
+        if (storage_) storage_->remove(setting.storageKey(id));
+    }
+
+private:
+    StorageProvider* storage_;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "platform/registry/registry.h"
 
 #include <QCoro/QCoroSignal>
 #include <QJsonDocument>
@@ -355,6 +356,18 @@ QCoro::Task<> AchievementsService::record(AchievementsSummary summary) {
     QCoro::Task<bool> recording = ledger_.record(key(), summary);
     const bool stored = co_await std::move(recording);
     if (self && stored) revision = revision.peek() + 1;
+}
+
+QString AchievementsService::shownStarsId(std::optional<qint64> userId) {
+    return userId ? QString::number(*userId) : QStringLiteral("anon");
+}
+
+std::optional<qint64> AchievementsService::shownStars(std::optional<qint64> userId) {
+    return SettingStore(platform::tryFind<StorageProvider>()).stored(AchievementSettings::shownStars, shownStarsId(userId));
+}
+
+void AchievementsService::keepShownStars(std::optional<qint64> userId, qint64 stars) {
+    SettingStore(platform::tryFind<StorageProvider>()).set(AchievementSettings::shownStars, shownStarsId(userId), stars);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 // the star floors, so that a star once earned stays.
 
 #include "app/data/models/achievements.model.h"
+#include "app/data/repositories/settings_declarations.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
 
@@ -97,9 +98,20 @@ private:
     QHash<QString, int> cachedFloors_;
 };
 
+namespace AchievementSettings {
+// The star count last shown for a user, by id ("anon" for a guest), shown until every source of
+// stars is in.
+inline const KeyedSetting<qint64> shownStars{"membership_stars_", 0};
+}  // namespace AchievementSettings
+
 class AchievementsService : public QObject, public platform::Lifecycle {
     Q_OBJECT
 public:
+    static QString shownStarsId(std::optional<qint64> userId);
+    // In the registered main container; none without one or when nothing is kept.
+    static std::optional<qint64> shownStars(std::optional<qint64> userId);
+    static void keepShownStars(std::optional<qint64> userId, qint64 stars);
+
     AchievementsService(std::shared_ptr<StorageProvider> storage, AchievementSourcesService* sources, LearningService* learning,
                         AuthService* auth, QObject* parent = nullptr);
     ~AchievementsService() override;

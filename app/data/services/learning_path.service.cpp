@@ -4,6 +4,7 @@
 #include "app/data/services/revision_outbox.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/safe_call.h"
+#include "platform/registry/registry.h"
 
 #include <QPointer>
 
@@ -76,11 +77,26 @@ void LearningPathService::setActiveStructure(std::optional<PlanResolvedStructure
     state(purpose).activeStructure = std::move(structure);
 }
 
-std::optional<int> LearningPathService::dailyGoal() const {
-    if (!storage_) return std::nullopt;
-    const std::optional<qint64> stored = storage_->getInt(QString::fromLatin1(kDailyGoalKey));
+namespace {
+
+std::optional<int> dailyGoalIn(const StorageProvider* storage) {
+    const std::optional<qint64> stored = storage ? storage->getInt(QString::fromLatin1(LearningPathService::kDailyGoalKey)) : std::nullopt;
     if (!stored) return std::nullopt;
     return int(*stored);
+}
+
+}  // namespace
+
+std::optional<int> LearningPathService::dailyGoal() const { return dailyGoalIn(storage_.get()); }
+
+std::optional<int> LearningPathService::currentDailyGoal() {
+    if (auto* paths = platform::tryFind<LearningPathService>()) return paths->dailyGoal();
+    return dailyGoalIn(platform::tryFind<StorageProvider>());
+}
+
+void LearningPathService::storeDailyGoal(int goal) {
+    if (auto* paths = platform::tryFind<LearningPathService>()) paths->setDailyGoal(goal);
+    else if (auto* storage = platform::tryFind<StorageProvider>()) storage->setInt(QString::fromLatin1(kDailyGoalKey), goal);
 }
 
 int LearningPathService::effectiveDailyGoal() const {

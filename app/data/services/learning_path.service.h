@@ -69,6 +69,10 @@ public:
 
     // The daily roots goal.
     std::optional<int> dailyGoal() const;
+    // The goal of the registered service, or, with none registered, as stored in the main
+    // container; and the same for a new goal.
+    static std::optional<int> currentDailyGoal();
+    static void storeDailyGoal(int goal);
     // Tracks goalRevision, so a view that shows it follows every change. Not clamped.
     int effectiveDailyGoal() const;
     void setDailyGoal(int goal);

@@ -18,4 +18,13 @@ QCoro::Task<Result<double>> PrayerService::fetchQibla(PrayerLocation location) {
     co_return co_await safeCall(call);
 }
 
+PrayerLocation PrayerService::location() const { return repository_->location(); }
+int PrayerService::method() const { return repository_->method(); }
+int PrayerService::school() const { return repository_->school(); }
+bool PrayerService::autoLocate() const { return repository_->autoLocate(); }
+void PrayerService::saveLocation(const PrayerLocation& location) { repository_->saveLocation(location); }
+void PrayerService::saveMethod(int id) { repository_->saveMethod(id); }
+void PrayerService::saveSchool(int id) { repository_->saveSchool(id); }
+void PrayerService::saveAutoLocate(bool on) { repository_->saveAutoLocate(on); }
+
 }  // namespace app

@@ -22,6 +22,17 @@ public:
     virtual QCoro::Task<Result<double>> fetchQibla(PrayerLocation location);
 
     PrayerRepository* repository() const { return repository_.get(); }
+    std::shared_ptr<PrayerRepository> sharedRepository() const { return repository_; }
+
+    // The place and the calculation kept on this device.
+    PrayerLocation location() const;
+    int method() const;
+    int school() const;
+    bool autoLocate() const;
+    void saveLocation(const PrayerLocation& location);
+    void saveMethod(int id);
+    void saveSchool(int id);
+    void saveAutoLocate(bool on);
 
 private:
     std::shared_ptr<PrayerRepository> repository_;

@@ -55,21 +55,10 @@ void SettingsService::onInit() {
 }
 
 void SettingsService::driveTheme() {
-    AppTheme& theme = AppTheme::instance();
-    theme.mode = themeMode.peek();
-    theme.removeTransparency = removeTransparency.peek();
-    connect(&themeMode, &platform::RxBase::changed, this, [this]() { AppTheme::instance().mode = themeMode.peek(); });
+    // The theme mode is wired at start-up (bindThemeMode); the transparency follows here.
+    AppTheme::instance().removeTransparency = removeTransparency.peek();
     connect(&removeTransparency, &platform::RxBase::changed, this,
             [this]() { AppTheme::instance().removeTransparency = removeTransparency.peek(); });
-    // A mode picked in a shared control (the theme-mode button) is stored here.
-    connect(&theme, &AppTheme::modeRequested, this, [this](ThemeMode m) {
-        try {
-            saveThemeMode(m);
-        } catch (const std::exception& e) {
-            AppLog::error(QStringLiteral("SettingsService"), QStringLiteral("could not store the theme mode"),
-                          QString::fromUtf8(e.what()));
-        }
-    });
 }
 
 QCoro::Task<> SettingsService::loadThemeMode() {

@@ -2,33 +2,36 @@
 
 #include "app/infrastructure/helpers/offline_json.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "platform/registry/registry.h"
 
 #include <QJsonArray>
 
 namespace app {
 
-QString storageKeyOf(SourceFavoriteKind kind) {
-    return kind == SourceFavoriteKind::definition ? QStringLiteral("favorite_definition_sources")
-                                                  : QStringLiteral("favorite_tafsir_books");
+const Setting<QString>& favoritesSettingOf(SourceFavoriteKind kind) {
+    return kind == SourceFavoriteKind::definition ? SourceFavoriteSettings::definitionFavorites
+                                                  : SourceFavoriteSettings::tafsirFavorites;
 }
 
+SourceFavoritesService SourceFavoritesService::app() { return SourceFavoritesService(platform::tryFind<StorageProvider>()); }
+
 std::optional<QString> SourceFavoritesService::getDefault() const {
-    const QString slug = storage_->getString(QString::fromLatin1(kDefaultKey)).value_or(QString()).trimmed();
+    const QString slug = SettingStore(storage_).get(SourceFavoriteSettings::defaultSource).trimmed();
     return slug.isEmpty() ? std::nullopt : std::optional<QString>(slug);
 }
 
 std::optional<QString> SourceFavoritesService::toggleDefault(const std::optional<QString>& slug) {
-    const QString key = QString::fromLatin1(kDefaultKey);
+    SettingStore settings(storage_);
     if (!slug || slug == getDefault()) {
-        storage_->remove(key);
+        settings.clear(SourceFavoriteSettings::defaultSource);
         return std::nullopt;
     }
-    storage_->setString(key, *slug);
+    settings.set(SourceFavoriteSettings::defaultSource, *slug);
     return slug;
 }
 
 QStringList SourceFavoritesService::getFavorites(SourceFavoriteKind kind) const {
-    const QString text = storage_->getString(storageKeyOf(kind)).value_or(QString());
+    const QString text = SettingStore(storage_).get(favoritesSettingOf(kind));
     if (text.isEmpty()) return {};
     const QJsonValue decoded = offline_json::decode(text);
     QStringList out;
@@ -42,7 +45,7 @@ QStringList SourceFavoritesService::getFavorites(SourceFavoriteKind kind) const 
 QStringList SourceFavoritesService::toggleFavorite(SourceFavoriteKind kind, const QString& slug) {
     QStringList favorites = getFavorites(kind);
     if (!favorites.removeOne(slug)) favorites << slug;
-    storage_->setString(storageKeyOf(kind), offline_json::encode(QJsonArray::fromStringList(favorites)));
+    SettingStore(storage_).set(favoritesSettingOf(kind), offline_json::encode(QJsonArray::fromStringList(favorites)));
     return favorites;
 }
 

@@ -461,10 +461,8 @@ void AppTheme::settle(ThemeData theme) {
     settled_.set(settled_.peek() + 1);
 }
 
-void AppTheme::requestMode(ThemeMode m) {
-    mode = m;
-    emit modeRequested(m);
-}
+// Announced only: the mode is the stored setting's, and follows it once stored (wired at start-up).
+void AppTheme::requestMode(ThemeMode m) { emit modeRequested(m); }
 
 void AppTheme::setLocalTheme(QWidget* widget, const ThemeData& theme) {
     if (!widget) return;

@@ -3,7 +3,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
@@ -56,12 +56,12 @@ QCoro::Task<std::optional<NextRootsBatch>> fetchBatch(int take) {
 }
 
 QCoro::Task<> offerFamiliarVocabularyOnce() {
-    auto* storage = platform::tryFind<StorageProvider>();
+    CoachService coach = CoachService::app();
     auto* nav = platform::Nav::tryInstance();
-    if (!storage || !nav) co_return;
-    if (storage->getBool(QString::fromLatin1(kSeenFamiliarVocabularyKey)).value_or(false)) co_return;
+    if (!coach.isOpen() || !nav) co_return;
+    if (coach.seen(CoachSettings::familiarVocabularySeen)) co_return;
     // Stored first: leaving the screen in any way still counts as seen.
-    storage->setBool(QString::fromLatin1(kSeenFamiliarVocabularyKey), true);
+    coach.markSeen(CoachSettings::familiarVocabularySeen);
     QCoro::Task<QVariant> shown = nav->push(kQuickLearningRoute);
     co_await std::move(shown);
 }

@@ -14,8 +14,6 @@
 
 namespace app {
 
-inline constexpr const char kSeenFamiliarVocabularyKey[] = "seen_familiar_vocabulary";
-
 // A guest lands on the path; a learner with a plan starts today's task; one without a plan is
 // offered the familiar-vocabulary step once, then the path.
 QCoro::Task<> openPlanLearning();

@@ -6,7 +6,7 @@
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
@@ -64,8 +64,7 @@ private:
 
 MembershipScreen::MembershipScreen(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
-    auto* storage = platform::tryFind<StorageProvider>();
-    showIntro_ = !(storage && storage->getBool(QString::fromLatin1(kSeenMembershipIntroKey)).value_or(false));
+    showIntro_ = !CoachService::app().seen(CoachSettings::membershipIntroSeen);
     back_ = new IconButton(QStringLiteral("arrow-right"), 22, 40, [](const ThemeData& t) { return t.colorScheme.onSurface; }, this);
     back_->setToolTip(QStringLiteral("رجوع"));
     back_->setAccessibleName(QStringLiteral("رجوع"));
@@ -211,7 +210,7 @@ void MembershipScreen::buildSections() {
 }
 
 void MembershipScreen::dismissIntro() {
-    if (auto* storage = platform::tryFind<StorageProvider>()) storage->setBool(QString::fromLatin1(kSeenMembershipIntroKey), true);
+    CoachService::app().markSeen(CoachSettings::membershipIntroSeen);
     showIntro_ = false;
     if (introBox_) {
         introBox_->hide();

@@ -3,7 +3,6 @@
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"

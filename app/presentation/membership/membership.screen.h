@@ -19,8 +19,6 @@ namespace app {
 class IconButton;
 class TierCarousel;
 
-inline constexpr const char kSeenMembershipIntroKey[] = "seen_membership_intro";
-
 // Medal tiles per row for the body's width: 2 below 600, then 3, and 4 from 794.
 int membershipBadgeColumnsFor(double width);
 // The tint at a carousel position (0 member … 4 ambassador, fractional between two).

@@ -1,6 +1,6 @@
 #include "app/presentation/mushaf/mushaf.tour.h"
 
-#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/coaching/flow_tutorial.h"
 #include "app/presentation/shared/coaching/coach_keys.h"
@@ -21,7 +21,6 @@ namespace app {
 
 namespace {
 
-constexpr char kPrefix[] = "mushaf_tut_";
 constexpr char kLater[] = "سأراه لاحقًا";
 constexpr int kMushafTourGap = 10;
 
@@ -62,17 +61,14 @@ QList<MushafTourStep> MushafTour::steps() {
 }
 
 bool MushafTour::seen(const QString& id) {
-    auto* storage = platform::tryFind<StorageProvider>();
-    return storage && storage->getBool(QString::fromLatin1(kPrefix) + id).value_or(false);
+    return CoachService::app().seen(CoachSettings::readerTourStepSeen, id);
 }
 
 void MushafTour::mark(const QString& id) {
-    if (auto* storage = platform::tryFind<StorageProvider>()) {
-        try {
-            storage->setString(QString::fromLatin1(kPrefix) + id, QStringLiteral("true"));
-        } catch (...) {
-            // Not recorded: the step is offered again next time.
-        }
+    try {
+        CoachService::app().markSeen(CoachSettings::readerTourStepSeen, id);
+    } catch (...) {
+        // Not recorded: the step is offered again next time.
     }
 }
 

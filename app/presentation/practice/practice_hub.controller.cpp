@@ -1,6 +1,6 @@
 #include "app/presentation/practice/practice_hub.controller.h"
 
-#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/practice/practice.open.h"
 #include "platform/navigation/nav.h"
@@ -11,13 +11,11 @@
 
 namespace app {
 
-PracticeHubController::PracticeHubController(std::shared_ptr<StorageProvider> storage) : storage_(std::move(storage)) {}
-
 void PracticeHubController::onReady() { maybeShowWelcome(); }
 
 QCoro::Task<> PracticeHubController::maybeShowWelcome() {
     auto alive = keepAlive();
-    if (storage_ && storage_->getBool(QString::fromLatin1(kSeenPracticeHubWelcomeKey)).value_or(false)) co_return;
+    if (CoachService::app().seen(CoachSettings::practiceHubWelcomeSeen)) co_return;
     auto waiting = platform::Clock::current().delay(kWelcomeDelayMs);
     co_await std::move(waiting);
     // Left meanwhile, or a mode was pushed on top (a deep link): no dialog over another screen.
@@ -26,7 +24,7 @@ QCoro::Task<> PracticeHubController::maybeShowWelcome() {
     auto showing = showPracticeWelcomeDialog();
     const std::optional<bool> result = co_await std::move(showing);
     // Only a ticked box closed with the button is remembered.
-    if (result.value_or(false) && storage_) storage_->setBool(QString::fromLatin1(kSeenPracticeHubWelcomeKey), true);
+    if (result.value_or(false)) CoachService::app().markSeen(CoachSettings::practiceHubWelcomeSeen);
 }
 
 void PracticeHubController::openQuiz() { openQuizConfig(); }

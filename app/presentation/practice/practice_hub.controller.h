@@ -9,16 +9,13 @@
 
 namespace app {
 
-class StorageProvider;
-
-inline constexpr const char kSeenPracticeHubWelcomeKey[] = "seen_practice_hub_welcome";
 inline constexpr const char kPracticeHubRoute[] = "/practice-hub";
 
 class PracticeHubController : public platform::Controller {
     Q_OBJECT
 public:
     static constexpr qint64 kWelcomeDelayMs = 350;
-    explicit PracticeHubController(std::shared_ptr<StorageProvider> storage);
+    PracticeHubController() = default;
 
     void onReady() override;
     void openQuiz();
@@ -27,9 +24,6 @@ public:
     void openTafakkur();
 
     QCoro::Task<> maybeShowWelcome();
-
-private:
-    std::shared_ptr<StorageProvider> storage_;
 };
 
 // The welcome dialog: its don't-show-again flag when closed with its button, none when

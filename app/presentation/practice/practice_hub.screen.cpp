@@ -1,6 +1,5 @@
 #include "app/presentation/practice/practice_hub.screen.h"
 
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -96,10 +95,8 @@ private:
 platform::Page practiceHubPage() {
     return platform::Page{QString::fromLatin1(kPracticeHubRoute), [] { return new PracticeHubScreen; },
                           platform::makeBinding([] {
-                              platform::Registry::instance().lazyPut<PracticeHubController>([] {
-                                  return std::make_shared<PracticeHubController>(
-                                      platform::tryFindShared<StorageProvider>());
-                              });
+                              platform::Registry::instance().lazyPut<PracticeHubController>(
+                                  [] { return std::make_shared<PracticeHubController>(); });
                           }),
                           std::nullopt};
 }

@@ -4,7 +4,6 @@
 #include "app/data/services/learning_path.service.h"
 #include "app/data/services/revision.service.h"
 #include "app/data/services/revision_outbox.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
@@ -121,30 +120,21 @@ QCoro::Task<> runRound(int goal, bool ahead) {
     co_await std::move(opened);
 }
 
-std::optional<int> storedGoalOrNone() {
-    if (auto* paths = platform::tryFind<LearningPathService>()) return paths->dailyGoal();
-    auto* storage = platform::tryFind<StorageProvider>();
-    const std::optional<qint64> stored = storage ? storage->getInt(QString::fromLatin1(kDailyRootsGoalKey)) : std::nullopt;
-    return stored ? std::optional<int>(int(*stored)) : std::nullopt;
-}
-
 // The round's goal: the stored one, or, when asked or unset, the goal sheet's answer in the
 // revision colours, stored; none when the sheet was dismissed.
 QCoro::Task<std::optional<int>> roundGoal(bool askGoal) {
-    const std::optional<int> stored = storedGoalOrNone();
+    const std::optional<int> stored = LearningPathService::currentDailyGoal();
     if (!askGoal && stored) co_return stored;
     QCoro::Task<std::optional<int>> sheet = showDailyGoalSheet(stored, true);
     const std::optional<int> chosen = co_await std::move(sheet);
     if (!chosen) co_return std::nullopt;
-    if (auto* paths = platform::tryFind<LearningPathService>()) paths->setDailyGoal(*chosen);
-    else if (auto* storage = platform::tryFind<StorageProvider>())
-        storage->setInt(QString::fromLatin1(kDailyRootsGoalKey), *chosen);
+    LearningPathService::storeDailyGoal(*chosen);
     co_return chosen;
 }
 
 }  // namespace
 
-int storedDailyRootsGoal() { return storedGoalOrNone().value_or(kDefaultDailyRootsGoal); }
+int storedDailyRootsGoal() { return LearningPathService::currentDailyGoal().value_or(kDefaultDailyRootsGoal); }
 
 QCoro::Task<> openRevision() {
     auto* auth = platform::tryFind<AuthService>();

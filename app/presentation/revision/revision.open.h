@@ -44,7 +44,6 @@ QString revisionShortcutSubtitle(std::optional<qint64> dueCount, std::optional<q
 
 namespace app {
 
-inline constexpr const char kDailyRootsGoalKey[] = "daily_roots_goal";
 inline constexpr int kDefaultDailyRootsGoal = 10;
 
 // The stored daily roots goal, 10 when none is stored.

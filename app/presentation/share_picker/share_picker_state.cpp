@@ -1,7 +1,6 @@
 #include "app/presentation/share_picker/share_picker_state.h"
 
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
+#include "app/data/services/offline_library.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
@@ -49,11 +48,9 @@ QCoro::Task<Result<RootSearchResult>> sharePickerLoadRoot(RootSearchCard card) {
 }
 
 QCoro::Task<std::optional<SharePickerRootSummary>> sharePickerLoadRootSummary(QString root) {
-    auto* db = platform::tryFind<OfflineDatabase>();
-    if (!db) co_return std::nullopt;
+    if (!OfflineLibraryService::isRegistered()) co_return std::nullopt;
     try {
-        OfflineRootsReader reader(*db);
-        auto loading = reader.loadRootByRootKey(root);
+        auto loading = OfflineLibraryService::root(root);
         const std::optional<RootSearchResult> row = co_await std::move(loading);
         if (!row) co_return std::nullopt;
         SharePickerRootSummary s;

@@ -1,6 +1,6 @@
 #include "app/presentation/shared/root_glance.h"
 
-#include "app/data/offline/offline_database.h"
+#include "app/data/services/offline_library.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/counted_phrases.h"
@@ -129,7 +129,7 @@ void RootGlance::clearBody() {
 void RootGlance::load() {
     const int serial = ++serial_;
     auto& reg = platform::Registry::instance();
-    if (!reg.isRegistered<RootPoolService>() || !reg.isRegistered<OfflineDatabase>()) return present({});
+    if (!reg.isRegistered<RootPoolService>() || !OfflineLibraryService::isRegistered()) return present({});
     RootPoolService* pool = reg.find<RootPoolService>();
     if (warmFlag && pool->isLoaded()) return present(read(*pool, o_.root));
     clearBody();

@@ -49,9 +49,9 @@ TEST(StoredJsonBounds, ThePlayerNameCacheBelongsOnlyToAnExactOwner) {
         auth->signIn(c.user);
         registry.put<app::AuthService>(auth);
         auto storage = std::make_shared<testing_support::MemoryStorageProvider>();
-        storage->values.insert(app::GamePlayerProfile::kServerNameKey,
+        storage->values.insert(QStringLiteral("games_server_player_name_v1"),
                                QStringLiteral(R"({"user_id":%1,"name":{"name":"Sara","can_change":true}})").arg(c.owner));
-        const app::GamePlayerProfile profile(storage);
+        const app::GamePlayerProfile profile{app::GamePreferencesService(storage)};
         EXPECT_EQ(profile.serverName.peek().has_value(), c.kept);
     }
     registry.reset();

@@ -77,7 +77,11 @@ TEST_F(SharedControlsTest, ChipCleansItsLabelAndShowsTheBadgeOnlyWithACount) {
 TEST_F(SharedControlsTest, ThemeModeButtonGoesLightDarkLightFromSystem) {
     ThemeModeButton button;
     QList<ThemeMode> requested;
-    QObject::connect(&AppTheme::instance(), &AppTheme::modeRequested, &button, [&](ThemeMode m) { requested << m; });
+    // Start-up stores the choice, and the mode follows the stored one.
+    QObject::connect(&AppTheme::instance(), &AppTheme::modeRequested, &button, [&](ThemeMode m) {
+        requested << m;
+        AppTheme::instance().mode = m;
+    });
     EXPECT_EQ(button.property("iconName").toString(), QString("sun-moon"));
     button.click();
     button.click();
@@ -85,6 +89,7 @@ TEST_F(SharedControlsTest, ThemeModeButtonGoesLightDarkLightFromSystem) {
     EXPECT_EQ(requested, (QList<ThemeMode>{ThemeMode::light, ThemeMode::dark, ThemeMode::light}));
     EXPECT_EQ(button.property("iconName").toString(), QString("sun"));
     EXPECT_EQ(button.toolTip(), QString("تغيير نمط الألوان"));
+    AppTheme::instance().mode = ThemeMode::system;
 }
 
 TEST_F(SharedControlsTest, BoneWithoutWidthStretches) {

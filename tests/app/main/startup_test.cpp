@@ -1,3 +1,5 @@
+#include "app/composition/theme_mode.binding.h"
+#include "app/data/services/coach.service.h"
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/helpers/build_settings_object.h"
@@ -46,6 +48,7 @@ protected:
         auto settings = std::make_shared<SettingsService>(repository);
         settings->packageVersion = [] { return std::optional<QString>(QStringLiteral("1.0.0")); };
         platform::Registry::instance().put<SettingsService>(settings);
+        bindThemeMode(*settings);
     }
 
     std::shared_ptr<testing_support::MemoryStorageProvider> storage;
@@ -60,8 +63,8 @@ TEST_F(StartupTest, FirstRouteFollowsTheFinishedOnboardingFlag) {
         const char* route;
     } cases[] = {{QStringLiteral("true"), "/main"}, {QStringLiteral("false"), "/onboarding"}, {std::nullopt, "/onboarding"}};
     for (const auto& c : cases) {
-        if (c.stored) storage->setString(kFinishedOnboardingKey, *c.stored);
-        else storage->remove(kFinishedOnboardingKey);
+        if (c.stored) storage->setString(CoachSettings::finishedOnboarding.storageKey(), *c.stored);
+        else storage->remove(CoachSettings::finishedOnboarding.storageKey());
         EXPECT_EQ(Routes::initialRoute(), QString::fromLatin1(c.route));
     }
 }
@@ -100,6 +103,7 @@ TEST_F(StartupTest, NoNetworkLeavesTheUserInTheApp) {
     auto settings = std::make_shared<SettingsService>(std::make_shared<SettingsRepository>(storage, http));
     settings->packageVersion = [] { return std::optional<QString>(QStringLiteral("1.0.0")); };
     platform::Registry::instance().put<SettingsService>(settings);
+    bindThemeMode(*settings);
     std::unique_ptr<QWidget> root(Main(QStringLiteral("/main")).build());
     testing_support::runTask(_checkRequiredUpdate());
     EXPECT_EQ(static_cast<platform::NavRoot*>(root.get())->nav().current().name, QStringLiteral("/main"));

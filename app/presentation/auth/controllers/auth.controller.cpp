@@ -2,9 +2,9 @@
 
 #include "app/data/models/user.model.h"
 #include "app/data/services/auth.service.h"
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/errors/failure_cause.h"
 #include "app/infrastructure/errors/message.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/auth/verify_email.screen.h"
 #include "app/presentation/auth/widgets/confirm_name.dialog.h"
@@ -38,10 +38,15 @@ quint64 _currentRouteId() {
     return nav ? nav->current().id : 0;
 }
 
+// The user's id, else the e-mail address.
+QString nameConfirmationId(const User& user) {
+    return user.id ? QString::number(*user.id) : user.email.value_or(QString());
+}
+
 }  // namespace
 
 AuthController::AuthController(std::shared_ptr<AuthService> authService)
-    : authService_(std::move(authService)), storage_(platform::tryFind<StorageProvider>()) {}
+    : authService_(std::move(authService)) {}
 
 AuthController::~AuthController() = default;
 
@@ -108,8 +113,7 @@ bool AuthController::validateSignupForm() {
 }
 
 QString AuthController::confirmedNameKey(const User& user) {
-    const QString who = user.id ? QString::number(*user.id) : user.email.value_or(QString());
-    return QString::fromLatin1(kConfirmedNamePrefix) + who;
+    return CoachSettings::nameConfirmed.storageKey(nameConfirmationId(user));
 }
 
 void AuthController::_goUpFrom(quint64 routeId) {
@@ -190,12 +194,12 @@ QCoro::Task<> AuthController::signInWithGoogle() {
 
 QCoro::Task<> AuthController::_maybeConfirmName(User user) {
     auto alive = keepAlive();
-    if (!storage_) storage_ = platform::tryFind<StorageProvider>();
-    if (!storage_) co_return;
-    const QString key = confirmedNameKey(user);
-    if (storage_->getBool(key).value_or(false)) co_return;
+    CoachService coach = CoachService::app();
+    if (!coach.isOpen()) co_return;
+    const QString who = nameConfirmationId(user);
+    if (coach.seen(CoachSettings::nameConfirmed, who)) co_return;
     // Written before the dialog opens: however it is closed, it is not offered again.
-    storage_->setBool(key, true);
+    coach.markSeen(CoachSettings::nameConfirmed, who);
     auto wait = platform::Clock::current().delay(kNameDialogDelayMs);
     co_await std::move(wait);
     auto shown = showConfirmNameDialog(user);

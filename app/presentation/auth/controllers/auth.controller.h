@@ -18,7 +18,6 @@
 namespace app {
 
 class AuthService;
-class StorageProvider;
 struct User;
 
 enum class SigningInBy { email, google };
@@ -31,7 +30,6 @@ class AuthController : public platform::Controller {
 public:
     static constexpr int kMinPasswordLength = 6;
     static constexpr int kNameDialogDelayMs = 450;
-    static constexpr const char kConfirmedNamePrefix[] = "confirmed_name_";
 
     explicit AuthController(std::shared_ptr<AuthService> authService);
     ~AuthController() override;
@@ -74,7 +72,6 @@ private:
     void _goUpFrom(quint64 routeId);
 
     std::shared_ptr<AuthService> authService_;
-    StorageProvider* storage_ = nullptr;
 };
 
 }  // namespace app

@@ -2,8 +2,7 @@
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
+#include "app/data/services/installed_assets.service.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/errors/offline_errors.h"
@@ -121,12 +120,11 @@ QCoro::Task<> DownloadManagerAudioReciterController::load() {
         if (!surahs_.isEmpty()) {
             QMap<int, InstalledSurahAudio> installed;
             QMap<int, QVariantMap> tasks;
-            if (auto* db = platform::tryFind<OfflineDatabase>()) {
-                OfflineAudioReader reader(*db);
-                auto readingInstalled = reader.installedFor(reciter.ref);
+            if (InstalledAssetsService::isAvailable()) {
+                auto readingInstalled = InstalledAssetsService::installedAudioFor(reciter.ref);
                 installed = co_await std::move(readingInstalled);
                 if (isClosed()) co_return;
-                auto readingTasks = reader.tasksFor(reciter.ref);
+                auto readingTasks = InstalledAssetsService::audioTasksFor(reciter.ref);
                 tasks = co_await std::move(readingTasks);
                 if (isClosed()) co_return;
             }
@@ -137,7 +135,7 @@ QCoro::Task<> DownloadManagerAudioReciterController::load() {
                 const auto task = tasks.contains(surah.id) ? std::optional(tasks.value(surah.id)) : std::nullopt;
                 const auto status = downloadRowStatusFrom(std::nullopt, installedRecord.has_value(), task);
                 DownloadListItem row;
-                row.assetKey = OfflineAudioReader::assetKeyFor(reciter.ref, surah.id);
+                row.assetKey = InstalledAssetsService::audioKey(reciter.ref, surah.id);
                 row.title = QStringLiteral("سورة ") + surah.name;
                 row.installed = status.installed;
                 row.progress = status.progress;
@@ -175,7 +173,7 @@ bool DownloadManagerAudioReciterController::downloadsAvailable() const {
 
 QCoro::Task<std::pair<std::optional<QString>, bool>> DownloadManagerAudioReciterController::enqueueSurah(DownloadListItem row) {
     using Answer = std::pair<std::optional<QString>, bool>;
-    const auto parsed = OfflineAudioReader::parseAssetKey(row.assetKey);
+    const auto parsed = InstalledAssetsService::parseAudioKey(row.assetKey);
     auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
     if (!parsed || !coordinator) co_return Answer{std::nullopt, false};
     const auto [surah, ref] = *parsed;
@@ -195,7 +193,7 @@ QCoro::Task<std::pair<std::optional<QString>, bool>> DownloadManagerAudioReciter
         co_return Answer{QStringLiteral("تعذر تجهيز التلاوة — تأكد من الاتصال ثم أعد المحاولة"), false};
     }
     const QString url = chapter->audioUrl;
-    DownloadExtra extra{{QStringLiteral("reciterId"), OfflineAudioReader::reciterDirName(ref)},
+    DownloadExtra extra{{QStringLiteral("reciterId"), InstalledAssetsService::reciterDirName(ref)},
                         {QStringLiteral("surahId"), QString::number(surah)},
                         {QStringLiteral("ext"), extensionOf(url)}};
     auto queuing = coordinator->enqueue(row.assetKey, extra, OfflineAssetKind::quranAudio, url);

@@ -3,17 +3,14 @@
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
+#include "app/data/services/installed_assets.service.h"
 #include "app/presentation/download_manager/models/download_asset_keys.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
-#include "platform/sql/sqlite.h"
 
 namespace app {
-using platform::sql::Database;
 
 namespace {
 
@@ -87,7 +84,7 @@ QCoro::Task<bool> DownloadManagerSectionController::queuePackage(DownloadListIte
 }
 
 QCoro::Task<bool> DownloadManagerSectionController::queueDefinitionSource(QString key) {
-    const auto id = OfflineDefinitionsReader::sourceIdFromAssetKey(key);
+    const auto id = InstalledAssetsService::definitionSourceIdOf(key);
     auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
     if (!id || !coordinator) co_return false;
     std::optional<QString> name, slug, version;
@@ -98,18 +95,12 @@ QCoro::Task<bool> DownloadManagerSectionController::queueDefinitionSource(QStrin
         slug = it->slug;
         size = it->size;
         version = it->version;
-    } else if (auto* db = platform::tryFind<OfflineDatabase>()) {
-        auto job = [id = *id, key](Database& d) {
-            std::pair<std::optional<QVariantMap>, std::optional<QVariantMap>> out;
-            out.first = d.queryOne(QStringLiteral("SELECT name, slug FROM offline_definition_sources WHERE id = ? LIMIT 1"), {id});
-            out.second = d.queryOne(QStringLiteral("SELECT version FROM installed_assets WHERE asset_key = ? LIMIT 1"), {key});
-            return out;
-        };
-        auto run = db->database().run(std::move(job));
-        const auto rows = co_await std::move(run);
-        if (rows.first && !rows.first->value("name").isNull()) name = rows.first->value("name").toString();
-        if (rows.first && !rows.first->value("slug").isNull()) slug = rows.first->value("slug").toString();
-        if (rows.second && !rows.second->value("version").isNull()) version = rows.second->value("version").toString();
+    } else if (InstalledAssetsService::isAvailable()) {
+        auto reading = InstalledAssetsService::definitionSourceRecord(*id, key);
+        const InstalledAssetsService::SourceRecord record = co_await std::move(reading);
+        name = record.name;
+        slug = record.slug;
+        version = record.version;
     }
     DownloadExtra extra{{QStringLiteral("sourceId"), QString::number(*id)}};
     addIfSet(extra, "sourceName", name);
@@ -123,7 +114,7 @@ QCoro::Task<bool> DownloadManagerSectionController::queueDefinitionSource(QStrin
 }
 
 QCoro::Task<bool> DownloadManagerSectionController::queueTafsirBook(QString key) {
-    const auto id = OfflineTafsirReader::bookIdFromAssetKey(key);
+    const auto id = InstalledAssetsService::tafsirBookIdOf(key);
     auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
     if (!id || !coordinator) co_return false;
     std::optional<QString> arabicName, name, type, category, version;
@@ -144,14 +135,9 @@ QCoro::Task<bool> DownloadManagerSectionController::queueTafsirBook(QString key)
         if (found) break;
     }
     if (!found) {
-        if (auto* db = platform::tryFind<OfflineDatabase>()) {
-            auto job = [id = *id, key](Database& d) {
-                return d.queryOne(QStringLiteral("SELECT arabic_name, name, type, category_name, expected_size_bytes, content_version "
-                                                 "FROM offline_tafsir_books WHERE package_asset_key = ? AND id = ? LIMIT 1"),
-                                  {key, id});
-            };
-            auto run = db->database().run(std::move(job));
-            const auto row = co_await std::move(run);
+        if (InstalledAssetsService::isAvailable()) {
+            auto reading = InstalledAssetsService::tafsirBookRow(*id, key);
+            const std::optional<QVariantMap> row = co_await std::move(reading);
             auto text = [&](const char* c) -> std::optional<QString> {
                 if (!row || row->value(QLatin1String(c)).isNull()) return std::nullopt;
                 return row->value(QLatin1String(c)).toString();
@@ -178,7 +164,7 @@ QCoro::Task<bool> DownloadManagerSectionController::queueTafsirBook(QString key)
 }
 
 QCoro::Task<bool> DownloadManagerSectionController::queueTopicIndex(QString key) {
-    const auto id = OfflineTopicIndexReader::indexIdFromAssetKey(key);
+    const auto id = InstalledAssetsService::topicIndexIdOf(key);
     auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
     if (!id || !coordinator) co_return false;
     std::optional<QString> name;

@@ -3,9 +3,8 @@
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/data/models/audio/mp3quran_reciters.model.h"
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
 #include "app/data/services/definition_sources_catalog.service.h"
+#include "app/data/services/installed_assets.service.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/tafsir_books_catalog.service.h"
 #include "app/data/services/topic_index_catalog.service.h"
@@ -13,7 +12,6 @@
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
-#include "platform/sql/sqlite.h"
 #include "platform/time/clock.h"
 
 #include <QDebug>
@@ -22,7 +20,6 @@
 #include <algorithm>
 
 namespace app {
-using platform::sql::Database;
 
 namespace {
 
@@ -40,54 +37,8 @@ std::optional<QString> nonBlank(const std::optional<QString>& text) {
     return text->trimmed();
 }
 
-std::optional<QString> textOf(const QVariantMap& row, const char* column) {
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return v.toString();
-}
-
-std::optional<qint64> intOf(const QVariantMap& row, const char* column) {
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-// The installed and task rows of many keys in one worker call.
-struct RowsOf {
-    QHash<QString, QVariantMap> installed;
-    QHash<QString, QVariantMap> tasks;
-    QHash<qint64, QString> bookVersions;  // offline_tafsir_books content_version by book id
-};
-
-QCoro::Task<RowsOf> readRows(QStringList keys, bool books) {
-    RowsOf out;
-    auto* db = platform::tryFind<OfflineDatabase>();
-    if (!db || keys.isEmpty()) co_return out;
-    auto job = [keys, books](Database& d) {
-        RowsOf r;
-        for (const QString& key : keys) {
-            if (auto row = d.queryOne(QStringLiteral("SELECT * FROM installed_assets WHERE asset_key = ? LIMIT 1"), {key}))
-                r.installed.insert(key, *row);
-            if (auto row = d.queryOne(QStringLiteral("SELECT * FROM download_tasks WHERE asset_key = ? LIMIT 1"), {key}))
-                r.tasks.insert(key, *row);
-            if (books) {
-                const auto id = OfflineTafsirReader::bookIdFromAssetKey(key);
-                if (!id) continue;
-                if (auto row = d.queryOne(QStringLiteral("SELECT content_version FROM offline_tafsir_books WHERE package_asset_key = ? "
-                                                         "AND id = ? LIMIT 1"),
-                                          {key, *id});
-                    row && !row->value(QStringLiteral("content_version")).isNull())
-                    r.bookVersions.insert(*id, row->value(QStringLiteral("content_version")).toString());
-            }
-        }
-        return r;
-    };
-    auto run = db->database().run(std::move(job));
-    out = co_await std::move(run);
-    co_return out;
-}
+std::optional<QString> textOf(const QVariantMap& row, const char* column) { return InstalledAssetsService::textOf(row, column); }
+std::optional<qint64> intOf(const QVariantMap& row, const char* column) { return InstalledAssetsService::intOf(row, column); }
 
 std::optional<QVariantMap> find(const QHash<QString, QVariantMap>& map, const QString& key) {
     auto it = map.constFind(key);
@@ -129,9 +80,8 @@ QCoro::Task<std::optional<Catalogue<Item>>> catalogueOrFallback(Service* service
 
 }  // namespace
 
-DownloadManagerSectionController::DownloadManagerSectionController(std::optional<DownloadSection> section,
-                                                                   std::shared_ptr<DownloadsRepository> repository)
-    : initialSection_(section), repository_(repository ? std::move(repository) : std::make_shared<DownloadsRepository>()) {}
+DownloadManagerSectionController::DownloadManagerSectionController(std::optional<DownloadSection> section)
+    : initialSection_(section) {}
 
 DownloadManagerSectionController::~DownloadManagerSectionController() { QObject::disconnect(downloadUpdates_); }
 
@@ -324,79 +274,19 @@ QCoro::Task<> DownloadManagerSectionController::loadRecitations() {
 }
 
 QCoro::Task<QList<DefinitionSourceLite>> DownloadManagerSectionController::installedDefinitionSources() {
-    auto* db = platform::tryFind<OfflineDatabase>();
-    if (!db) co_return {};
-    auto job = [](Database& d) {
-        QList<DefinitionSourceLite> out;
-        for (const auto& row : d.query(QStringLiteral("SELECT asset_key, version FROM installed_assets WHERE kind = 'definitions' "
-                                                      "AND asset_key LIKE 'definition_source_%'"))) {
-            const auto id = OfflineDefinitionsReader::sourceIdFromAssetKey(row.value(QStringLiteral("asset_key")).toString());
-            if (!id) continue;
-            DefinitionSourceLite s;
-            s.id = *id;
-            const auto src = d.queryOne(QStringLiteral("SELECT name, slug, info FROM offline_definition_sources WHERE id = ? LIMIT 1"), {*id});
-            s.name = src ? textOf(*src, "name").value_or(QString()) : QString();
-            if (s.name.isEmpty()) s.name = QStringLiteral("مصدر ") + QString::number(*id);
-            s.slug = src ? textOf(*src, "slug").value_or(QString()) : QString();
-            if (s.slug.isEmpty()) s.slug = QStringLiteral("source_") + QString::number(*id);
-            if (src) s.info = textOf(*src, "info");
-            s.version = textOf(row, "version");
-            out << s;
-        }
-        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-        return out;
-    };
-    auto run = db->database().run(std::move(job));
-    co_return co_await std::move(run);
+    return InstalledAssetsService::installedDefinitionSources();
 }
 
 QCoro::Task<QList<TafsirBookCategoryLite>> DownloadManagerSectionController::installedBooksAsCategories() {
-    auto* db = platform::tryFind<OfflineDatabase>();
-    if (!db) co_return {};
-    auto job = [](Database& d) {
-        QList<std::pair<QString, QList<TafsirBookLite>>> groups;
-        for (const auto& row : d.query(QStringLiteral("SELECT asset_key FROM installed_assets WHERE kind = 'books' "
-                                                      "AND asset_key LIKE 'tafsir_book_%'"))) {
-            const QString key = row.value(QStringLiteral("asset_key")).toString();
-            const auto id = OfflineTafsirReader::bookIdFromAssetKey(key);
-            if (!id) continue;
-            const auto b = d.queryOne(QStringLiteral("SELECT name, arabic_name, type, category_name, expected_size_bytes, content_version "
-                                                     "FROM offline_tafsir_books WHERE package_asset_key = ? AND id = ? LIMIT 1"),
-                                      {key, *id});
-            TafsirBookLite book;
-            book.id = *id;
-            book.name = b ? textOf(*b, "name").value_or(QString()) : QString();
-            if (book.name.isEmpty()) book.name = QStringLiteral("book_") + QString::number(*id);
-            if (b) {
-                book.arabicName = textOf(*b, "arabic_name");
-                book.type = textOf(*b, "type");
-                book.expectedSizeBytes = intOf(*b, "expected_size_bytes");
-                book.version = textOf(*b, "content_version");
-            }
-            QString category = b ? textOf(*b, "category_name").value_or(QString()).trimmed() : QString();
-            if (category.isEmpty()) category = QStringLiteral("الكتب المحمّلة على هذا الجهاز");
-            auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == category; });
-            if (it == groups.end()) groups.append({category, {book}});
-            else it->second.append(book);
-        }
-        QList<TafsirBookCategoryLite> out;
-        qint64 nextId = 1;
-        for (auto& [name, books] : groups) {
-            std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) { return bookTitle(a) < bookTitle(b); });
-            out << TafsirBookCategoryLite{nextId++, name, books};
-        }
-        return out;
-    };
-    auto run = db->database().run(std::move(job));
-    co_return co_await std::move(run);
+    return InstalledAssetsService::installedBooksAsCategories(QStringLiteral("الكتب المحمّلة على هذا الجهاز"));
 }
 
 QCoro::Task<QList<TopicIndexModel>> DownloadManagerSectionController::withInstalledIndexes(QList<TopicIndexModel> catalog) {
     uncataloguedIndexIds_.clear();
     QList<TopicIndexModel> installed;
-    if (auto* db = platform::tryFind<OfflineDatabase>()) {
+    if (InstalledAssetsService::isAvailable()) {
         try {
-            auto reading = OfflineTopicIndexReader(*db).loadInstalledIndexSummaries();
+            auto reading = InstalledAssetsService::installedIndexSummaries();
             installed = co_await std::move(reading);
         } catch (...) {
             installed.clear();
@@ -415,41 +305,27 @@ QCoro::Task<QList<TopicIndexModel>> DownloadManagerSectionController::withInstal
 }
 
 QCoro::Task<> DownloadManagerSectionController::repairBookMetadata() {
-    auto* db = platform::tryFind<OfflineDatabase>();
-    auto* service = platform::tryFind<TafsirBooksCatalogService>();
-    if (!db || !service) co_return;
-    try {
-        OfflineTafsirReader reader(*db);
-        auto reading = reader.loadBookIdsMissingType();
-        const QList<qint64> ids = co_await std::move(reading);
-        if (ids.isEmpty()) co_return;
-        const auto byId = service->booksById();
-        for (qint64 id : ids) {
-            auto it = byId.constFind(id);
-            if (it == byId.cend()) continue;
-            OfflineTafsirReader::BookMetadata meta{it->name, it->arabicName, service->categoryNameForBook(id), it->type, it->version};
-            auto writing = reader.backfillBookMetadata(id, meta);
-            co_await std::move(writing);
-        }
-    } catch (...) {
-    }
+    auto* catalog = platform::tryFind<TafsirBooksCatalogService>();
+    if (!catalog) co_return;
+    auto repairing = InstalledAssetsService::repairBookMetadata(*catalog);
+    co_await std::move(repairing);
 }
 
 // ---- rows
 
 QCoro::Task<> DownloadManagerSectionController::buildDefinitionRows() {
     if (section != DownloadSection::definitions) co_return;
-    const bool hasDb = platform::tryFind<OfflineDatabase>() != nullptr;
+    const bool hasDb = InstalledAssetsService::isAvailable();
     QStringList keys;
-    for (const auto& s : definitionSources_) keys << OfflineDefinitionsReader::assetKeyForSource(s.id);
-    auto reading = readRows(hasDb ? keys : QStringList{}, false);
-    const RowsOf rows = co_await std::move(reading);
+    for (const auto& s : definitionSources_) keys << InstalledAssetsService::definitionSourceKey(s.id);
+    auto reading = InstalledAssetsService::rowsOf(hasDb ? keys : QStringList{}, false);
+    const InstalledAssetsService::Rows rows = co_await std::move(reading);
     if (isClosed()) co_return;
     QList<DownloadListItem> out;
     qint64 bytes = 0;
     int count = 0;
     for (const auto& source : definitionSources_) {
-        const QString key = OfflineDefinitionsReader::assetKeyForSource(source.id);
+        const QString key = InstalledAssetsService::definitionSourceKey(source.id);
         const auto installedRow = find(rows.installed, key);
         const auto status = downloadRowStatusFrom(source.size, installedRow.has_value(), find(rows.tasks, key));
         if (status.installed && hasDb) {
@@ -479,7 +355,7 @@ QCoro::Task<> DownloadManagerSectionController::buildDefinitionRows() {
 
 QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
     if (section != DownloadSection::books) co_return;
-    const bool hasDb = platform::tryFind<OfflineDatabase>() != nullptr;
+    const bool hasDb = InstalledAssetsService::isAvailable();
     struct Pair {
         TafsirBookLite book;
         const TafsirBookCategoryLite* category;
@@ -493,7 +369,7 @@ QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
             const QString typeKey = type.isEmpty() ? QString::fromLatin1(kUnknownBookTypeKey) : type;
             if (!byType.contains(typeKey)) typeKeys << typeKey;
             byType[typeKey] << Pair{book, &category};
-            keys << OfflineTafsirReader::assetKeyForBook(book.id);
+            keys << InstalledAssetsService::tafsirBookKey(book.id);
         }
     }
     auto labelOf = [](const QString& key) {
@@ -501,8 +377,8 @@ QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
     };
     std::stable_sort(typeKeys.begin(), typeKeys.end(), [&](const QString& a, const QString& b) { return labelOf(a) < labelOf(b); });
     keys.removeDuplicates();
-    auto reading = readRows(hasDb ? keys : QStringList{}, true);
-    const RowsOf rows = co_await std::move(reading);
+    auto reading = InstalledAssetsService::rowsOf(hasDb ? keys : QStringList{}, true);
+    const InstalledAssetsService::Rows rows = co_await std::move(reading);
     if (isClosed()) co_return;
     qint64 bytes = 0;
     int count = 0;
@@ -516,7 +392,7 @@ QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
         DownloadBookTypeTab tab{typeKey, labelOf(typeKey), {}};
         std::optional<qint64> groupCategory;
         for (const Pair& p : pairs) {
-            const QString key = OfflineTafsirReader::assetKeyForBook(p.book.id);
+            const QString key = InstalledAssetsService::tafsirBookKey(p.book.id);
             const auto installedRow = find(rows.installed, key);
             const auto status = downloadRowStatusFrom(p.book.expectedSizeBytes, installedRow.has_value(), find(rows.tasks, key));
             if (status.installed && hasDb) {
@@ -555,17 +431,17 @@ QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
 
 QCoro::Task<> DownloadManagerSectionController::buildIndexRows() {
     if (section != DownloadSection::indexes) co_return;
-    const bool hasDb = platform::tryFind<OfflineDatabase>() != nullptr;
+    const bool hasDb = InstalledAssetsService::isAvailable();
     QStringList keys;
-    for (const auto& i : topicIndexes_) keys << OfflineTopicIndexReader::assetKeyForIndex(i.id);
-    auto reading = readRows(hasDb ? keys : QStringList{}, false);
-    const RowsOf rows = co_await std::move(reading);
+    for (const auto& i : topicIndexes_) keys << InstalledAssetsService::topicIndexKey(i.id);
+    auto reading = InstalledAssetsService::rowsOf(hasDb ? keys : QStringList{}, false);
+    const InstalledAssetsService::Rows rows = co_await std::move(reading);
     if (isClosed()) co_return;
     QList<DownloadListItem> out;
     qint64 bytes = 0;
     int count = 0;
     for (const auto& index : topicIndexes_) {
-        const QString key = OfflineTopicIndexReader::assetKeyForIndex(index.id);
+        const QString key = InstalledAssetsService::topicIndexKey(index.id);
         const auto installedRow = find(rows.installed, key);
         const auto status = downloadRowStatusFrom(std::nullopt, installedRow.has_value(), find(rows.tasks, key));
         if (status.installed && hasDb) {
@@ -592,12 +468,11 @@ QCoro::Task<> DownloadManagerSectionController::buildRecitationGroups() {
     if (section != DownloadSection::quranAudio) co_return;
     QMap<QString, QMap<int, InstalledSurahAudio>> installed;
     QMap<QString, qint64> partial;
-    if (auto* db = platform::tryFind<OfflineDatabase>()) {
-        OfflineAudioReader reader(*db);
-        auto readingInstalled = reader.installedByReciter();
+    if (InstalledAssetsService::isAvailable()) {
+        auto readingInstalled = InstalledAssetsService::installedAudioByReciter();
         installed = co_await std::move(readingInstalled);
         if (isClosed()) co_return;
-        auto readingPartial = reader.partialBytesByReciter();
+        auto readingPartial = InstalledAssetsService::partialAudioBytesByReciter();
         partial = co_await std::move(readingPartial);
         if (isClosed()) co_return;
     }

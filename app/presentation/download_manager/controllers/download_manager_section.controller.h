@@ -8,13 +8,15 @@
 #include "app/data/models/offline/topic.model.h"
 #include "app/data/models/tafsir/tafsir_books_catalog.model.h"
 #include "app/data/models/audio/recitation.model.h"
-#include "app/data/repositories/downloads.repository.h"
 #include "app/infrastructure/errors/failures.h"
 #include "app/presentation/download_manager/models/download_list.model.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -34,8 +36,7 @@ class DownloadManagerSectionController : public platform::Controller {
 public:
     static constexpr qint64 kRefreshDelayMs = 400;
 
-    explicit DownloadManagerSectionController(std::optional<DownloadSection> section = std::nullopt,
-                                              std::shared_ptr<DownloadsRepository> repository = nullptr);
+    explicit DownloadManagerSectionController(std::optional<DownloadSection> section = std::nullopt);
     ~DownloadManagerSectionController() override;
 
     DownloadSection section = DownloadSection::books;
@@ -109,7 +110,6 @@ private:
     QMap<QString, QString> requestHeaders() const;
 
     std::optional<DownloadSection> initialSection_;
-    std::shared_ptr<DownloadsRepository> repository_;
     QList<DefinitionSourceLite> definitionSources_;
     QList<TafsirBookCategoryLite> tafsirCategories_;
     QList<TopicIndexModel> topicIndexes_;

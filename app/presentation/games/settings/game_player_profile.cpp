@@ -2,7 +2,6 @@
 
 #include "app/data/services/auth.service.h"
 #include "app/data/services/challenges.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "platform/registry/registry.h"
 
@@ -16,10 +15,10 @@ const QString kDefaultName = QStringLiteral("لاعب Tavrel");
 
 }  // namespace
 
-GamePlayerProfile::GamePlayerProfile(std::shared_ptr<StorageProvider> storage, QObject* parent)
-    : QObject(parent), storage_(std::move(storage)) {
+GamePlayerProfile::GamePlayerProfile(GamePreferencesService prefs, QObject* parent)
+    : QObject(parent), prefs_(std::move(prefs)) {
     try {
-        if (storage_) localName = storage_->getString(QString::fromLatin1(kLocalNameKey)).value_or(QString());
+        localName = prefs_.localPlayerName();
     } catch (...) {
     }
     serverName = readCache();
@@ -101,7 +100,7 @@ void GamePlayerProfile::setLocalName(const QString& text) {
     if (trimmed == localName.peek()) return;
     localName = trimmed;
     try {
-        if (storage_) storage_->setString(QString::fromLatin1(kLocalNameKey), trimmed);
+        prefs_.setLocalPlayerName(trimmed);
     } catch (...) {
     }
 }
@@ -142,14 +141,14 @@ void GamePlayerProfile::forgetServerName() {
     serverName = std::nullopt;
     nameError = std::nullopt;
     try {
-        if (storage_) storage_->remove(QString::fromLatin1(kServerNameKey));
+        prefs_.forgetServerPlayerName();
     } catch (...) {
     }
 }
 
 std::optional<GamePlayerName> GamePlayerProfile::readCache() const {
     try {
-        const std::optional<QString> text = storage_ ? storage_->getString(QString::fromLatin1(kServerNameKey)) : std::nullopt;
+        const std::optional<QString> text = prefs_.serverPlayerNameRecord();
         if (!text || text->isEmpty()) return std::nullopt;
         const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
         if (!doc.isObject()) return std::nullopt;
@@ -167,12 +166,12 @@ std::optional<GamePlayerName> GamePlayerProfile::readCache() const {
 }
 
 void GamePlayerProfile::writeCache(const GamePlayerName& record) {
-    if (!storage_) return;
+    if (!prefs_.isOpen()) return;
     const std::optional<qint64> user = currentUserId();
     const QString text = QStringLiteral("{\"user_id\":") + (user ? QString::number(*user) : QStringLiteral("null")) +
                          QStringLiteral(",\"name\":") + record.toJsonText() + QLatin1Char('}');
     try {
-        storage_->setString(QString::fromLatin1(kServerNameKey), text);
+        prefs_.setServerPlayerNameRecord(text);
     } catch (...) {
     }
 }

@@ -5,6 +5,7 @@
 // shown and whether it can be edited now.
 
 #include "app/data/models/challenge.model.h"
+#include "app/data/services/game_preferences.service.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
 
@@ -19,17 +20,13 @@ namespace app {
 
 class AuthService;
 class ChallengesService;
-class StorageProvider;
 
 enum class PlayerNameMode { local, pending, editable, locked };
 
 class GamePlayerProfile : public QObject, public platform::Lifecycle {
     Q_OBJECT
 public:
-    static constexpr const char* kLocalNameKey = "games_player_name";
-    static constexpr const char* kServerNameKey = "games_server_player_name_v1";
-
-    explicit GamePlayerProfile(std::shared_ptr<StorageProvider> storage, QObject* parent = nullptr);
+    explicit GamePlayerProfile(GamePreferencesService prefs, QObject* parent = nullptr);
     ~GamePlayerProfile() override;
     // The registered profile, or null.
     static GamePlayerProfile* to();
@@ -61,7 +58,7 @@ private:
     static ChallengesService* challenges();
     static AuthService* session();
 
-    std::shared_ptr<StorageProvider> storage_;
+    GamePreferencesService prefs_;
     // Ends every subscription at once.
     std::unique_ptr<QObject> watch_;
 };

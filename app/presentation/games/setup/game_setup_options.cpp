@@ -1,6 +1,6 @@
 #include "app/presentation/games/setup/game_setup_options.h"
 
-#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/data/services/game_preferences.service.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -81,11 +81,6 @@ QList<GameSetupSpec> buildSpecs() {
     };
 }
 
-StorageProvider* storage() {
-    auto& registry = platform::Registry::instance();
-    return registry.isRegistered<StorageProvider>() ? registry.tryFind<StorageProvider>() : nullptr;
-}
-
 }  // namespace
 
 bool SetupChoice::hasValue(const QString& value) const {
@@ -121,16 +116,18 @@ GameSetupResult GameSetupResult::copyWith(const Changes& changes) const {
 
 GameSetupResult GameSetupStore::load(const GameSetupSpec& spec) {
     GameSetupResult r = GameSetupResult::fromSpec(spec);
-    StorageProvider* store = storage();
-    if (!store) return r;
+    const GamePreferencesService prefs = GamePreferencesService::app();
+    if (!prefs.isOpen()) return r;
     try {
-        if (const auto d = gameDifficultyByName(store->getString(keyFor(spec.id, "difficulty")).value_or(QString()))) r.difficulty = *d;
-        r.playerCount = int(std::clamp<qint64>(store->getInt(keyFor(spec.id, "players")).value_or(1), 1, 4));
-        if (const auto meaning = store->getBool(keyFor(spec.id, "meaning"))) r.askMeaning = *meaning;
-        for (const SetupChoice& option : spec.options) {
-            const std::optional<QString> stored = store->getString(keyFor(spec.id, QStringLiteral("opt_") + option.key));
-            if (stored && option.hasValue(*stored)) r.values.insert(option.key, *stored);
-        }
+        QStringList optionKeys;
+        for (const SetupChoice& option : spec.options) optionKeys << option.key;
+        const StoredGameSetup stored = prefs.setup(spec.id, optionKeys);
+        if (const auto d = gameDifficultyByName(stored.difficulty.value_or(QString()))) r.difficulty = *d;
+        r.playerCount = int(std::clamp<qint64>(stored.players.value_or(1), 1, 4));
+        if (stored.askMeaning) r.askMeaning = *stored.askMeaning;
+        for (const SetupChoice& option : spec.options)
+            for (const auto& [key, value] : stored.options)
+                if (key == option.key && option.hasValue(value)) r.values.insert(option.key, value);
     } catch (...) {
         // A store that cannot be read leaves the defaults.
     }
@@ -138,16 +135,13 @@ GameSetupResult GameSetupStore::load(const GameSetupSpec& spec) {
 }
 
 QCoro::Task<> GameSetupStore::save(GameSetupSpec spec, GameSetupResult result) {
-    StorageProvider* store = storage();
-    if (!store) co_return;
+    GamePreferencesService prefs = GamePreferencesService::app();
+    if (!prefs.isOpen()) co_return;
+    StoredGameSetup stored{gameDifficultyName(result.difficulty), result.playerCount, result.askMeaning, {}};
+    for (const SetupChoice& option : spec.options)
+        if (result.values.contains(option.key)) stored.options.append({option.key, result.values.value(option.key)});
     try {
-        store->setString(keyFor(spec.id, "difficulty"), gameDifficultyName(result.difficulty));
-        store->setInt(keyFor(spec.id, "players"), result.playerCount);
-        store->setBool(keyFor(spec.id, "meaning"), result.askMeaning);
-        for (const SetupChoice& option : spec.options) {
-            if (!result.values.contains(option.key)) continue;
-            store->setString(keyFor(spec.id, QStringLiteral("opt_") + option.key), result.values.value(option.key));
-        }
+        prefs.storeSetup(spec.id, stored);
     } catch (...) {
         // A failing write ends the save; the round starts all the same.
     }

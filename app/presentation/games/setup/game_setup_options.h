@@ -66,9 +66,6 @@ struct GameSetupResult {
 
 class GameSetupStore {
 public:
-    static QString keyFor(const QString& gameId, const QString& suffix) {
-        return QStringLiteral("games_setup_") + gameId + QLatin1Char('_') + suffix;
-    }
     // The stored choice, each field falling back to its default on its own.
     static GameSetupResult load(const GameSetupSpec& spec);
     // Writes field by field; a failing write ends it silently.

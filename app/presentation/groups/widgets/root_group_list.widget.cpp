@@ -1,7 +1,6 @@
 #include "app/presentation/groups/widgets/root_group_list.widget.h"
 
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
+#include "app/data/services/offline_library.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -48,10 +47,9 @@ TextStyle rowStyle(const ThemeData& t) { return t.textTheme.bodyMedium; }
 }  // namespace
 
 QCoro::Task<TopicGroupRoots> loadTopicGroupRoots(RootTopicRoot topic) {
-    auto* offline = platform::Registry::instance().tryFind<OfflineDatabase>();
-    if (!offline) co_return TopicGroupRoots{{}, true};
-    OfflineRootsReader reader(*offline);  // throws before the database was opened
-    QCoro::Task<QList<RootModel>> loading = reader.loadRootsForTopicRootId(topic.rootTopicId);
+    if (!OfflineLibraryService::isRegistered()) co_return TopicGroupRoots{{}, true};
+    // Raises before the database was opened.
+    QCoro::Task<QList<RootModel>> loading = OfflineLibraryService::rootsForTopic(topic.rootTopicId);
     QList<RootModel> roots = co_await std::move(loading);
     co_return TopicGroupRoots{std::move(roots), false};
 }

@@ -1,7 +1,7 @@
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
 
 #include "app/data/models/learning_level_progression.model.h"
-#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/roots_online.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
@@ -53,7 +53,7 @@ QCoro::Task<> HeatmapController::loadData() {
 
     const bool withIndex = hasRootIndex();
     std::shared_ptr<LearningService> learning = platform::tryFindShared<LearningService>();
-    std::shared_ptr<RootsRepository> repository = platform::tryFindShared<RootsRepository>();
+    const RootsOnlineService roots = RootsOnlineService::app();
     if (withIndex) {
         QCoro::Task<> loadingRoots = loadRootIndexRoots();
         co_await std::move(loadingRoots);
@@ -79,11 +79,11 @@ QCoro::Task<> HeatmapController::loadData() {
     }
 
     std::optional<QList<RootsHeatmapSectionModel>> sections;
-    if (repository) {
+    if (roots.isOpen()) {
         QList<RootsHeatmapSectionModel> request;
         for (const HeatmapSectionConfig& band : heatmapSections()) request << band.toRequestModel();
         try {
-            QCoro::Task<QList<RootsHeatmapSectionModel>> posting = repository->fetchHeatmap(request);
+            QCoro::Task<QList<RootsHeatmapSectionModel>> posting = roots.heatmap(request);
             QList<RootsHeatmapSectionModel> reply = co_await std::move(posting);
             sections = std::move(reply);
         } catch (const std::exception& e) {

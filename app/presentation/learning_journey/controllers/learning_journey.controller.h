@@ -48,7 +48,6 @@ public:
     static constexpr int kConfettiBurstMs = 1200;
     static constexpr int kConfettiShownMs = 5000;
     static constexpr int kGuestPromptAfter = 10;
-    static constexpr const char* kTutorialSeenKey = "seen_single_journey_tutorial";
 
     LearningJourneyController(std::shared_ptr<SearchService> searchService,
                               std::shared_ptr<LearningService> learningService, QVariant arguments = {});

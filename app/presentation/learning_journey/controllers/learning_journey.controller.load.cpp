@@ -4,11 +4,11 @@
 
 #include "app/data/models/roots/feature_contains.model.h"
 #include "app/data/models/roots/filters.model.h"
+#include "app/data/services/coach.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/analytics/track.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "platform/navigation/nav.h"
@@ -71,8 +71,8 @@ QCoro::Task<> LearningJourneyController::loadFromArguments() {
     differenceType = args.differenceType;
     revisionSession = args.revisionSession;
     if (type == LearningJourneyType::single && !args.revisionSession) {
-        if (auto* storage = platform::tryFind<StorageProvider>())
-            showSingleTutorial = !storage->getBool(QString::fromLatin1(kTutorialSeenKey)).value_or(false);
+        if (const CoachService coach = CoachService::app(); coach.isOpen())
+            showSingleTutorial = !coach.seen(CoachSettings::journeyTutorialSeen);
     }
     if (args.isMap) {
         if (!args.title.isEmpty()) title = args.title;
@@ -384,7 +384,7 @@ QString LearningJourneyController::currentDifferenceSemanticDomain() const {
 void LearningJourneyController::dismissSingleTutorial() {
     if (!showSingleTutorial.peek()) return;
     showSingleTutorial = false;
-    if (auto* storage = platform::tryFind<StorageProvider>()) storage->setBool(QString::fromLatin1(kTutorialSeenKey), true);
+    CoachService::app().markSeen(CoachSettings::journeyTutorialSeen);
 }
 
 void LearningJourneyController::onSingleBackSwipeAttempt() {

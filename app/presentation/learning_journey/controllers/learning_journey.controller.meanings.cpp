@@ -2,10 +2,9 @@
 // wins over a fetch still running, the fallbacks when nothing is found, and the source labels.
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 
-#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/roots_online.service.h"
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/data/services/source_favorites.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/async/frame.h"
 #include "platform/registry/registry.h"
@@ -25,9 +24,7 @@ bool notBlank(const std::optional<QString>& text) { return text && !text->trimme
 }  // namespace
 
 std::optional<QString> LearningJourneyController::defaultSourceSlug() const {
-    auto* storage = platform::tryFind<StorageProvider>();
-    if (!storage) return std::nullopt;
-    return SourceFavoritesService(storage).getDefault();
+    return SourceFavoritesService::app().getDefault();
 }
 
 void LearningJourneyController::ensureComprehensiveMeaning(const RootSearchResult& record) {
@@ -47,12 +44,12 @@ QCoro::Task<> LearningJourneyController::runMeaningFetch(QString root, quint64 g
     QCoro::Task<> turn = platform::yieldTurn();
     co_await std::move(turn);
     if (isClosed()) co_return;
-    RootsRepository* repository = platform::tryFind<RootsRepository>();
+    const RootsOnlineService roots = RootsOnlineService::app();
     QList<RootDefinitionModel> definitions;
-    bool failed = !repository;
+    bool failed = !roots.isOpen();
     std::optional<Failure> failure;
-    if (repository) {
-        auto call = [repository, root] { return repository->getRootDefinitions(root); };
+    if (roots.isOpen()) {
+        auto call = [roots, root] { return roots.definitions(root); };
         QCoro::Task<Result<QList<RootDefinitionModel>>> fetch = safeCall(call);
         Result<QList<RootDefinitionModel>> fetched = co_await std::move(fetch);
         if (fetched) definitions = *fetched;
@@ -138,10 +135,10 @@ std::optional<QString> LearningJourneyController::meaningSlugFor(const RootSearc
 QCoro::Task<Result<QList<RootDefinitionModel>>> LearningJourneyController::definitionsForPicker(RootSearchResult record) {
     auto alive = keepAlive();
     const QString root = rootKey(record);
-    RootsRepository* repository = platform::tryFind<RootsRepository>();
-    if (root.isEmpty() || !repository) co_return QList<RootDefinitionModel>{};
+    const RootsOnlineService roots = RootsOnlineService::app();
+    if (root.isEmpty() || !roots.isOpen()) co_return QList<RootDefinitionModel>{};
     // A failed fetch is handed on: the picker says why instead of "no references".
-    auto call = [repository, root] { return repository->getRootDefinitions(root); };
+    auto call = [roots, root] { return roots.definitions(root); };
     QCoro::Task<Result<QList<RootDefinitionModel>>> fetch = safeCall(call);
     co_return co_await std::move(fetch);
 }

@@ -6,7 +6,6 @@
 #include "app/data/services/revision.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"

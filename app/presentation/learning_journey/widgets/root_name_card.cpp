@@ -2,7 +2,6 @@
 
 #include "app/data/models/roots/root_search_card.model.h"
 #include "app/data/services/source_favorites.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -575,8 +574,7 @@ QCoro::Task<> openMeaningSourcePicker(QWidget* contextWidget, LearningJourneyCon
                 break;
             }
     if (!selected) {
-        auto* storage = platform::tryFind<StorageProvider>();
-        selected = preferredRootDefinition(definitions, storage ? SourceFavoritesService(storage).getDefault() : std::nullopt);
+        selected = preferredRootDefinition(definitions, SourceFavoritesService::app().getDefault());
     }
     DefinitionsPickerSheet::Options o;
     o.definitions = definitions;

@@ -5,7 +5,7 @@
 // reader. Turning a wheel re-aligns the other three; the wheels' own callbacks caused by those
 // programmatic jumps are dropped for 100 ms.
 
-#include "app/data/repositories/quran.repository.h"
+#include "app/data/services/quran.service.h"  // PageStartInfo
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 

@@ -1,6 +1,5 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 
-#include "app/infrastructure/helpers/storage_provider.h"
 
 #include <algorithm>
 #include <array>
@@ -48,30 +47,30 @@ QString mushafOptionName(MushafPageNumberStyle v) {
     return v == MushafPageNumberStyle::text ? QStringLiteral("text") : QStringLiteral("ornament");
 }
 
-MushafViewController::MushafViewController(StorageProvider* storage, QObject* parent)
-    : platform::Controller(parent), storage_(storage), indexPanelOpen(indexPanelChoice) {}
+MushafViewController::MushafViewController(MushafViewSettingsService settings, QObject* parent)
+    : platform::Controller(parent), settings_(std::move(settings)), indexPanelOpen(indexPanelChoice) {}
 
 MushafViewController::~MushafViewController() = default;
 
 void MushafViewController::resetIndexPanelChoiceForTests() { indexPanelChoice.reset(); }
 
 void MushafViewController::onInit() {
-    const auto text = [this](const char* key) { return storage_->getString(QString::fromLatin1(key)); };
-    const auto mode = byName(text(kViewModeKey), std::array{MushafViewMode::page, MushafViewMode::continuous,
+    const auto text = [this](const Setting<QString>& which) { return settings_.option(which); };
+    const auto mode = byName(text(MushafViewSettings::viewMode), std::array{MushafViewMode::page, MushafViewMode::continuous,
                                                             MushafViewMode::wordByWord});
     if (mode && *mode != MushafViewMode::wordByWord) viewMode = *mode;
-    if (auto v = byName(text(kAxisKey), std::array{MushafAxis::horizontal, MushafAxis::vertical})) axis = *v;
-    if (auto v = byName(text(kChromeLayoutKey), std::array{MushafChromeLayout::floating, MushafChromeLayout::flat}))
+    if (auto v = byName(text(MushafViewSettings::axis), std::array{MushafAxis::horizontal, MushafAxis::vertical})) axis = *v;
+    if (auto v = byName(text(MushafViewSettings::chromeLayout), std::array{MushafChromeLayout::floating, MushafChromeLayout::flat}))
         chromeLayout = *v;
-    if (auto v = byName(text(kMenuButtonTargetKey),
+    if (auto v = byName(text(MushafViewSettings::menuButtonTarget),
                         std::array{MushafMenuButtonTarget::drawer, MushafMenuButtonTarget::indexSheet}))
         menuButtonTarget = *v;
-    if (auto v = byName(text(kPageNumberStyleKey),
+    if (auto v = byName(text(MushafViewSettings::pageNumberStyle),
                         std::array{MushafPageNumberStyle::text, MushafPageNumberStyle::ornament}))
         pageNumberStyle = *v;
-    twoPageLandscape = storage_->getBool(QString::fromLatin1(kTwoPageLandscapeKey)).value_or(true);
+    twoPageLandscape = settings_.twoPageLandscape();
     bool ok = false;
-    const double scale = text(kContinuousFontScaleKey).value_or(QString()).toDouble(&ok);
+    const double scale = text(MushafViewSettings::continuousFontScale).value_or(QString()).toDouble(&ok);
     if (ok && std::isfinite(scale)) continuousFontScale = clampScale(scale);
 
     chromeObserver_ = new QObject(this);
@@ -90,7 +89,7 @@ void MushafViewController::setContinuousFontScale(double scale) {
 }
 
 void MushafViewController::persistContinuousFontScale() {
-    storage_->setString(QString::fromLatin1(kContinuousFontScaleKey), QString::number(continuousFontScale.peek()));
+    settings_.setOption(MushafViewSettings::continuousFontScale, QString::number(continuousFontScale.peek()));
 }
 
 void MushafViewController::toggleChrome() { chromeVisible = !chromeVisible.peek(); }
@@ -103,32 +102,32 @@ void MushafViewController::setIndexPanelOpen(bool open) {
 void MushafViewController::setViewMode(MushafViewMode mode) {
     if (mode == MushafViewMode::wordByWord) return;
     viewMode = mode;
-    storage_->setString(QString::fromLatin1(kViewModeKey), mushafOptionName(mode));
+    settings_.setOption(MushafViewSettings::viewMode, mushafOptionName(mode));
 }
 
 void MushafViewController::setAxis(MushafAxis value) {
     axis = value;
-    storage_->setString(QString::fromLatin1(kAxisKey), mushafOptionName(value));
+    settings_.setOption(MushafViewSettings::axis, mushafOptionName(value));
 }
 
 void MushafViewController::setTwoPageLandscape(bool value) {
     twoPageLandscape = value;
-    storage_->setBool(QString::fromLatin1(kTwoPageLandscapeKey), value);
+    settings_.setTwoPageLandscape(value);
 }
 
 void MushafViewController::setChromeLayout(MushafChromeLayout value) {
     chromeLayout = value;
-    storage_->setString(QString::fromLatin1(kChromeLayoutKey), mushafOptionName(value));
+    settings_.setOption(MushafViewSettings::chromeLayout, mushafOptionName(value));
 }
 
 void MushafViewController::setMenuButtonTarget(MushafMenuButtonTarget value) {
     menuButtonTarget = value;
-    storage_->setString(QString::fromLatin1(kMenuButtonTargetKey), mushafOptionName(value));
+    settings_.setOption(MushafViewSettings::menuButtonTarget, mushafOptionName(value));
 }
 
 void MushafViewController::setPageNumberStyle(MushafPageNumberStyle value) {
     pageNumberStyle = value;
-    storage_->setString(QString::fromLatin1(kPageNumberStyleKey), mushafOptionName(value));
+    settings_.setOption(MushafViewSettings::pageNumberStyle, mushafOptionName(value));
 }
 
 void MushafViewController::syncSystemUiMode() {

@@ -4,6 +4,7 @@
 // page numbers are drawn (stored under the "mushaf_" keys); whether the chrome shows (one
 // opening of the reader) and whether the docked index panel is open (the rest of the run).
 
+#include "app/data/services/mushaf_view_settings.service.h"
 #include "app/presentation/mushaf/layout/mushaf_reading.layout.h"  // MushafAxis
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"  // MushafPageNumberStyle
 #include "platform/registry/controller.h"
@@ -15,7 +16,6 @@
 
 namespace app {
 
-class StorageProvider;
 
 enum class MushafViewMode { page, continuous, wordByWord };
 enum class MushafChromeLayout { floating, flat };
@@ -34,15 +34,8 @@ class MushafViewController : public platform::Controller {
 public:
     static constexpr double kMinFontScale = 0.5;
     static constexpr double kMaxFontScale = 3.0;
-    static constexpr const char* kViewModeKey = "mushaf_view_mode";
-    static constexpr const char* kAxisKey = "mushaf_axis";
-    static constexpr const char* kTwoPageLandscapeKey = "mushaf_two_page_landscape";
-    static constexpr const char* kContinuousFontScaleKey = "mushaf_continuous_font_scale";
-    static constexpr const char* kChromeLayoutKey = "mushaf_chrome_layout";
-    static constexpr const char* kMenuButtonTargetKey = "mushaf_menu_button_target";
-    static constexpr const char* kPageNumberStyleKey = "mushaf_page_number_style";
 
-    explicit MushafViewController(StorageProvider* storage, QObject* parent = nullptr);
+    explicit MushafViewController(MushafViewSettingsService settings, QObject* parent = nullptr);
     ~MushafViewController() override;
 
     platform::Rx<MushafViewMode> viewMode = MushafViewMode::page;
@@ -78,7 +71,7 @@ public:
     static void resetIndexPanelChoiceForTests();
 
 private:
-    StorageProvider* storage_;
+    MushafViewSettingsService settings_;
     QObject* chromeObserver_ = nullptr;
     MushafSystemUiMode systemUiMode_ = MushafSystemUiMode::edgeToEdge;
 };

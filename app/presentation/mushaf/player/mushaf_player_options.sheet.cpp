@@ -3,7 +3,6 @@
 #include "app/data/models/quran/word_keys.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -448,8 +447,8 @@ protected:
 QCoro::Task<> MushafPlayerOptionsSheet::show() {
     auto* audio = platform::tryFind<MushafAudioService>();
     auto* pages = platform::tryFind<MushafPageService>();
-    auto* storage = platform::tryFind<StorageProvider>();
-    if (!audio || !pages || !storage || !platform::Nav::tryInstance()) co_return;
+    const MushafViewSettingsService settings = MushafViewSettingsService::app();
+    if (!audio || !pages || !settings.isOpen() || !platform::Nav::tryInstance()) co_return;
     // The sheet opens over the navigator it was asked from, or not at all: the reader may have
     // closed (and another window taken its place) while the chapters or the range loaded.
     const QPointer<platform::Nav> askedFrom = platform::Nav::tryInstance();
@@ -463,7 +462,7 @@ QCoro::Task<> MushafPlayerOptionsSheet::show() {
         if (!stillThere()) co_return;
     }
     if (chapters.isEmpty()) co_return;
-    auto initialTask = initialSpec(audio, storage, chapters);
+    auto initialTask = initialSpec(audio, settings.option(MushafViewSettings::lastPlayerRange), chapters);
     const RangeSpec initial = co_await std::move(initialTask);
     if (!stillThere()) co_return;
     auto shown = showMushafPlayerSheet(QStringLiteral("/mushaf-player-options"), std::nullopt,
@@ -471,9 +470,9 @@ QCoro::Task<> MushafPlayerOptionsSheet::show() {
     co_await std::move(shown);
 }
 
-QCoro::Task<RangeSpec> MushafPlayerOptionsSheet::initialSpec(MushafAudioService* audio, StorageProvider* storage,
+QCoro::Task<RangeSpec> MushafPlayerOptionsSheet::initialSpec(MushafAudioService* audio, std::optional<QString> storedRange,
                                                              QList<QuranSurah> chapters) {
-    if (const auto stored = storage->getString(QString::fromLatin1(kRangeKey))) {
+    if (const auto& stored = storedRange) {
         const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8());
         if (doc.isObject()) {
             try {
@@ -511,7 +510,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
     audio_ = platform::tryFind<MushafAudioService>();
-    storage_ = platform::tryFind<StorageProvider>();
+    settings_ = MushafViewSettingsService::app();
 
     const int surahs = std::max(1, int(chapters_.size()));
     const auto bound = [&](const QString& key, int& surah, int& ayah) {
@@ -722,9 +721,8 @@ QCoro::Task<> MushafPlayerOptionsSheet::playRange() {
     range.toVerseKey = verseKeyOf(ts, ta);
     if (!infinite_) range.rangeRepeat = rangeRepeat_;
     range.perAyahRepeat = perAyahRepeat_;
-    if (storage_)
-        storage_->setString(QString::fromLatin1(kRangeKey),
-                            QString::fromUtf8(QJsonDocument(range.toJson()).toJson(QJsonDocument::Compact)));
+    settings_.setOption(MushafViewSettings::lastPlayerRange,
+                        QString::fromUtf8(QJsonDocument(range.toJson()).toJson(QJsonDocument::Compact)));
     if (swapped) GetSnackbars::shortSnackbar(QString::fromUtf8(kSwapped));
     MushafAudioService* audio = audio_;
     closeMushafPlayerSheet(this);

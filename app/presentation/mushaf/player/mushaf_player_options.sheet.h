@@ -6,6 +6,7 @@
 
 #include "app/data/models/audio/recitation_range.model.h"
 #include "app/data/models/quran/quran_surah.model.h"
+#include "app/data/services/mushaf_view_settings.service.h"
 
 #include <QList>
 #include <QPointer>
@@ -27,7 +28,6 @@ namespace app {
 class MushafAudioService;
 class MushafSegmented;
 class MushafSheetShell;
-class StorageProvider;
 
 namespace player_options {
 class BoundRow;
@@ -39,7 +39,6 @@ class InfiniteChip;
 class MushafPlayerOptionsSheet : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kRangeKey = "mushaf_last_range_config";
     static constexpr int kMaxRangeRepeat = 99;
     static constexpr int kMaxAyahRepeat = 10;
     enum class Bound { from, to };
@@ -52,7 +51,7 @@ public:
     static QCoro::Task<> show();
     // The range to open with: the stored one when it reads, else from the recited verse (or the
     // first verse of the reader's page, or 1:1) to the end of its surah, once each.
-    static QCoro::Task<RangeSpec> initialSpec(MushafAudioService* audio, StorageProvider* storage,
+    static QCoro::Task<RangeSpec> initialSpec(MushafAudioService* audio, std::optional<QString> storedRange,
                                               QList<QuranSurah> chapters);
 
     int fromSurah() const { return fromSurah_; }
@@ -100,7 +99,7 @@ private:
 
     QList<QuranSurah> chapters_;
     MushafAudioService* audio_ = nullptr;
-    StorageProvider* storage_ = nullptr;
+    MushafViewSettingsService settings_{nullptr};
     int fromSurah_ = 1, fromAyah_ = 1, toSurah_ = 1, toAyah_ = 1;
     int rangeRepeat_ = 1;
     bool infinite_ = false;

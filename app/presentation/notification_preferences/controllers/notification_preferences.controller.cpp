@@ -1,8 +1,8 @@
 #include "app/presentation/notification_preferences/controllers/notification_preferences.controller.h"
 
-#include "app/data/repositories/auth.repository.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/notification_preferences.service.h"
+#include "app/data/services/stored_session.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "platform/async/detach.h"
@@ -37,7 +37,7 @@ NotificationPreferencesError notificationPreferencesErrorOf(const Failure& failu
 NotificationPreferencesController::NotificationPreferencesController(std::shared_ptr<NotificationPreferencesService> service,
                                                                      AuthService* auth, QObject* parent)
     : platform::Controller(parent), service_(std::move(service)), auth_(auth) {
-    tokenProbe = [auth] { return auth && auth->repository().hasStoredAuthToken(); };
+    tokenProbe = [auth] { return auth && hasStoredSessionToken(*auth); };
     message = [](const QString& text) { GetSnackbars::shortSnackbar(text); };
 }
 

@@ -5,7 +5,7 @@
 // session and lists fetched across a write are dropped.
 
 #include "app/data/models/notification_preference.model.h"
-#include "app/data/repositories/notification_preferences.repository.h"
+#include "app/data/services/notification_preferences.service.h"
 #include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"

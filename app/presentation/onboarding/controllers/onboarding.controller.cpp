@@ -1,11 +1,10 @@
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
+#include "app/data/services/offline_library.service.h"
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/navigation/route_names.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -45,17 +44,13 @@ void OnboardingController::onInit() {
 
 QCoro::Task<> OnboardingController::loadFacts() {
     auto alive = keepAlive();
-    auto& registry = platform::Registry::instance();
-    if (!registry.isRegistered<OfflineDatabase>()) co_return;
-    std::shared_ptr<OfflineDatabase> db = registry.findShared<OfflineDatabase>();
-    if (!db || !db->isOpen()) co_return;
-    OfflineRootsReader reader(*db);
+    if (!OfflineLibraryService::isOpen()) co_return;
     OnboardingFacts found;
     try {
-        QCoro::Task<QList<RootModel>> listing = reader.loadAllRootsForIndex();
+        QCoro::Task<QList<RootModel>> listing = OfflineLibraryService::allRootsForIndex();
         const QList<RootModel> roots = co_await std::move(listing);
         if (!roots.isEmpty()) found.rootCount = int(roots.size());
-        QCoro::Task<std::optional<RootSearchResult>> looking = reader.loadRootSummaryByRootKey(QString::fromUtf8(kSceneRoot));
+        QCoro::Task<std::optional<RootSearchResult>> looking = OfflineLibraryService::rootSummary(QString::fromUtf8(kSceneRoot));
         const std::optional<RootSearchResult> root = co_await std::move(looking);
         if (root) {
             if (root->occurrencesCount) found.occurrences = int(*root->occurrencesCount);
@@ -95,7 +90,7 @@ void OnboardingController::goTo(int page) {
 
 void OnboardingController::markOnboardingAsFinished() {
     // A failed write only means the tour shows again next time.
-    if (auto* storage = platform::tryFind<StorageProvider>()) storage->setBool(kFinishedOnboardingKey, true);
+    CoachService::app().markSeen(CoachSettings::finishedOnboarding);
 }
 
 void OnboardingController::finish() {

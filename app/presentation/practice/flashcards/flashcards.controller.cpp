@@ -1,8 +1,7 @@
 #include "app/presentation/practice/flashcards/flashcards.controller.h"
 
+#include "app/data/services/offline_library.service.h"
 #include "app/data/models/roots/feature_contains.model.h"
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
@@ -128,10 +127,8 @@ QCoro::Task<QList<Flashcard>> FlashcardsController::suggestedDeck() {
     QSet<QString> learned;
     for (const QString& r : progressRoots())
         if (!r.trimmed().isEmpty()) learned.insert(r.trimmed());
-    auto* db = platform::tryFind<OfflineDatabase>();
-    if (!db) throw std::runtime_error("OfflineDatabase.init() must be called first");
-    OfflineRootsReader reader(*db);  // throws while the database is not open
-    auto reading = reader.loadEasyRoots();
+    // Raises without the database or while it is not open.
+    auto reading = OfflineLibraryService::easyRoots();
     const QList<RootSearchResult> easy = co_await std::move(reading);
     QList<Flashcard> out;
     for (const RootSearchResult& e : easy) {

@@ -1,7 +1,6 @@
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 
 #include "app/data/models/prayer_cities.model.h"
-#include "app/data/repositories/prayer.repository.h"
 #include "app/data/services/prayer.service.h"
 #include "app/data/services/prayer_notification.service.h"
 #include "app/infrastructure/errors/message.h"
@@ -62,16 +61,17 @@ void PrayerController::registerIn(platform::Registry& registry) {
     registry.lazyPut<PrayerController>(
         [] {
             auto& r = platform::Registry::instance();
-            return std::make_shared<PrayerController>(r.findShared<PrayerService>(), r.findShared<PrayerRepository>());
+            std::shared_ptr<PrayerService> prayers = r.findShared<PrayerService>();
+            return std::make_shared<PrayerController>(prayers, prayers->sharedRepository());
         },
         {}, true);
 }
 
 void PrayerController::onInit() {
-    location = repository_->location();
-    autoLocate = repository_->autoLocate();
-    method = repository_->method();
-    school = repository_->school();
+    location = service_->location();
+    autoLocate = service_->autoLocate();
+    method = service_->method();
+    school = service_->school();
     notifications = notificationService_->settings();
     startLoad();
     scheduleTick();
@@ -191,27 +191,27 @@ QCoro::Task<> PrayerController::load() {
 
 void PrayerController::setLocation(PrayerLocation place) {
     location = place;
-    repository_->saveLocation(place);
+    service_->saveLocation(place);
     autoLocate = false;
-    repository_->saveAutoLocate(false);
+    service_->saveAutoLocate(false);
     startLoad();
 }
 
 void PrayerController::setMethod(int id) {
     method = id;
-    repository_->saveMethod(id);
+    service_->saveMethod(id);
     startLoad();
 }
 
 void PrayerController::setSchool(int id) {
     school = id;
-    repository_->saveSchool(id);
+    service_->saveSchool(id);
     startLoad();
 }
 
 void PrayerController::setAutoLocate() {
     autoLocate = false;
-    repository_->saveAutoLocate(false);
+    service_->saveAutoLocate(false);
 }
 
 QCoro::Task<std::optional<LocationFailure>> PrayerController::detectCurrentLocation() {
@@ -227,7 +227,7 @@ QCoro::Task<std::optional<LocationFailure>> PrayerController::detectCurrentLocat
     if (isClosed()) co_return std::nullopt;
     if (!position) {
         autoLocate = false;
-        repository_->saveAutoLocate(false);
+        service_->saveAutoLocate(false);
         co_return position.error();
     }
     QCoro::Task<std::optional<PlaceName>> placeCall = service->reverseGeocode(position->latitude, position->longitude);
@@ -240,9 +240,9 @@ QCoro::Task<std::optional<LocationFailure>> PrayerController::detectCurrentLocat
     const QByteArray systemZone = QTimeZone::systemTimeZoneId();
     if (!systemZone.isEmpty() && QTimeZone(systemZone).isValid()) detected.timezone = QString::fromUtf8(systemZone);
     location = detected;
-    repository_->saveLocation(detected);
+    service_->saveLocation(detected);
     autoLocate = true;
-    repository_->saveAutoLocate(true);
+    service_->saveAutoLocate(true);
     startLoad();
     co_return std::nullopt;
 }

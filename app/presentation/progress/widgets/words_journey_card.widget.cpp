@@ -1,6 +1,6 @@
 #include "app/presentation/progress/widgets/words_journey_card.widget.h"
 
-#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/roots_online.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -310,7 +310,7 @@ QCoro::Task<> WordsJourneyCard::loadData() {
     fetching_ = true;
     QPointer<WordsJourneyCard> self(this);
     const bool withIndex = hasRootIndex();
-    std::shared_ptr<RootsRepository> repository = platform::tryFindShared<RootsRepository>();
+    const RootsOnlineService roots = RootsOnlineService::app();
     std::shared_ptr<LearningService> learning = platform::tryFindShared<LearningService>();
     if (withIndex) {
         auto loading = loadRootIndexRoots();
@@ -321,11 +321,11 @@ QCoro::Task<> WordsJourneyCard::loadData() {
         co_await std::move(fetching);
     }
     if (!self) co_return;
-    if (repository && !sections_) {
+    if (roots.isOpen() && !sections_) {
         QList<RootsHeatmapSectionModel> request;
         for (const WordsGroup& g : WordsGroup::all()) request.append(g.toRequestModel());
         try {
-            auto asking = repository->fetchHeatmap(request);
+            auto asking = roots.heatmap(request);
             QList<RootsHeatmapSectionModel> answer = co_await std::move(asking);
             if (!self) co_return;
             sections_ = std::move(answer);

@@ -1,8 +1,7 @@
 #include "app/presentation/quick_learning/controllers/quick_learning.controller.h"
 
+#include "app/data/services/offline_library.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/utils/app_utils.h"
@@ -36,10 +35,7 @@ QCoro::Task<> QuickLearningController::load() {
     QList<RootSearchResult> easy;
     bool failed = false;
     try {
-        auto* db = platform::tryFind<OfflineDatabase>();
-        if (!db) throw std::runtime_error("OfflineDatabase.init() must be called first");
-        OfflineRootsReader reader(*db);
-        auto reading = reader.loadEasyRoots();
+        auto reading = OfflineLibraryService::easyRoots();
         easy = co_await std::move(reading);
     } catch (const std::exception& e) {
         AppLog::error(QStringLiteral("QuickLearningController"), QStringLiteral("easy roots not loaded"), QString::fromUtf8(e.what()));

@@ -38,7 +38,7 @@ class QuranService;
 class ExtractService;
 class LearningService;
 class AuthService;
-class OfflineDefinitionsReader;
+class OfflineDefinitions;
 
 // The verse list of an entry: surah name to its verses, shared so that a snapshot holds the
 // very map the view showed.
@@ -242,7 +242,7 @@ private:
     QCoro::Task<> applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses);
 
     // Definitions, offline side.
-    std::unique_ptr<OfflineDefinitionsReader> offlineDefinitionsReader() const;
+    std::unique_ptr<OfflineDefinitions> offlineDefinitionsReader() const;
     QCoro::Task<bool> isOffline();
     QCoro::Task<> loadOfflineAvailability(int view);
     QCoro::Task<> fallBackToOfflineDefinitions(int view);

@@ -5,13 +5,11 @@
 #include "app/data/models/definitions/definition_sources_catalog.model.h"
 #include "app/data/models/downloads/download_section.model.h"
 #include "app/data/models/roots/root_definition.model.h"
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
 #include "app/data/services/definition_sources_catalog.service.h"
+#include "app/data/services/offline_library.service.h"
 #include "app/data/services/source_favorites.service.h"
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/errors/app_log.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -67,11 +65,9 @@ std::optional<DefinitionSource> sourceWithSlug(const QList<DefinitionSource>& so
 
 QString RootsController::shownRootText() const { return root.peek() ? root.peek()->root.value_or(QString()) : QString(); }
 
-std::unique_ptr<OfflineDefinitionsReader> RootsController::offlineDefinitionsReader() const {
-    auto* offline = platform::tryFind<OfflineDatabase>();
-    if (!offline) return nullptr;
+std::unique_ptr<OfflineDefinitions> RootsController::offlineDefinitionsReader() const {
     // Throws while the database was never opened: that is a fault of the start-up, not "none".
-    return std::make_unique<OfflineDefinitionsReader>(*offline);
+    return OfflineDefinitions::open();
 }
 
 QCoro::Task<bool> RootsController::isOffline() {
@@ -82,9 +78,7 @@ QCoro::Task<bool> RootsController::isOffline() {
 
 std::optional<QString> RootsController::defaultDefinitionSourceSlug() const {
     if (auto* favorites = platform::tryFind<SourceFavoritesService>()) return favorites->getDefault();
-    auto* storage = platform::tryFind<StorageProvider>();
-    if (!storage) return std::nullopt;
-    return SourceFavoritesService(storage).getDefault();
+    return SourceFavoritesService::app().getDefault();
 }
 
 QMap<QString, QString> RootsController::availableTafsirs() const {
@@ -158,7 +152,7 @@ QCoro::Task<> RootsController::loadDefinitionsOfShownRoot(QString rootText) {
 
 QCoro::Task<> RootsController::loadOfflineAvailability(int v) {
     auto alive = keepAlive();
-    std::unique_ptr<OfflineDefinitionsReader> reader = offlineDefinitionsReader();
+    std::unique_ptr<OfflineDefinitions> reader = offlineDefinitionsReader();
     if (!reader) {
         downloadedSourceIds = QSet<qint64>();
         offlineRootSourceIds = QSet<qint64>();
@@ -208,7 +202,7 @@ QCoro::Task<> RootsController::populateAvailableSourcesFromCatalogOrOffline(int 
         for (const DefinitionSourceLite& e : catalog->lastKnown())
             list << DefinitionSource{e.id, e.name, e.slug, e.info, e.category, e.order};
     }
-    if (std::unique_ptr<OfflineDefinitionsReader> reader = offlineDefinitionsReader()) {
+    if (std::unique_ptr<OfflineDefinitions> reader = offlineDefinitionsReader()) {
         QCoro::Task<QList<DefinitionSource>> offlineTask = reader->loadOfflineSources();
         const QList<DefinitionSource> offline = co_await std::move(offlineTask);
         if (isClosed() || v != viewSerial_) co_return;
@@ -236,7 +230,7 @@ void RootsController::sortSourcesByOfflineAvailability() {
 
 QCoro::Task<> RootsController::populateOfflineRootDefinitions(int v) {
     auto alive = keepAlive();
-    std::unique_ptr<OfflineDefinitionsReader> reader = offlineDefinitionsReader();
+    std::unique_ptr<OfflineDefinitions> reader = offlineDefinitionsReader();
     const QString text = shownRootText();
     if (!reader || text.isEmpty()) {
         definitions.clear();
@@ -303,7 +297,7 @@ QCoro::Task<> RootsController::changeTafsir(QString slug, QString trigger) {
     const QString text = shownRootText();
     if (isOfflineDefinitions.peek() && downloadedSourceIds.peek().contains(source->id) && !text.isEmpty()) {
         std::optional<RootDefinitionModel> stored;
-        if (std::unique_ptr<OfflineDefinitionsReader> reader = offlineDefinitionsReader()) {
+        if (std::unique_ptr<OfflineDefinitions> reader = offlineDefinitionsReader()) {
             QCoro::Task<std::optional<RootDefinitionModel>> load = reader->loadDefinitionForSource(text, source->id);
             stored = co_await std::move(load);
         }

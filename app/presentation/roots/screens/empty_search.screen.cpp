@@ -7,7 +7,6 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -276,15 +275,13 @@ bool EmptySearchScreen::isReady() const {
 }
 
 std::optional<int> EmptySearchScreen::shownStars() const {
-    auto storage = registered<StorageProvider>();
     auto auth = registered<AuthService>();
     auto learning = registered<LearningService>();
     auto sources = registered<AchievementSourcesService>();
     auto achievements = registered<AchievementsService>();
     std::optional<qint64> id;
     if (auth && auth->user.peek()) id = auth->user.peek()->id;
-    const QString key = membershipStarsKey(id);
-    const std::optional<qint64> stored = storage ? storage->getInt(key) : std::nullopt;
+    const std::optional<qint64> stored = AchievementsService::shownStars(id);
     // The live total only once every source of stars is in: progress, history, the three group
     // badges and every catalogue badge; until then the count cached for this user.
     const bool ready = learning && learning->progress.peek() && learning->history.peek() &&
@@ -292,7 +289,7 @@ std::optional<int> EmptySearchScreen::shownStars() const {
                        sources->readyBadgeIds().size() == kCatalogBadgeIds.size() && achievements;
     if (!ready) return stored ? std::optional<int>(int(*stored)) : std::nullopt;
     const int live = achievements->summaryFor(*learning->progress.peek()).stars();
-    if (storage && stored != live) storage->setInt(key, live);
+    if (stored != live) AchievementsService::keepShownStars(id, live);
     return live;
 }
 

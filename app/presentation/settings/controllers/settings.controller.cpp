@@ -2,7 +2,7 @@
 
 #include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/services/offline/offline_data_update.h"
-#include "app/data/offline/offline_database.h"
+#include "app/data/services/offline_library.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
@@ -123,7 +123,7 @@ QCoro::Task<> OfflineDataUpdateFollower::start() {
 }
 
 QCoro::Task<> OfflineDataUpdateFollower::resumeIfActive() {
-    if (isUpdating.peek() || !platform::tryFind<OfflineDatabase>()) co_return;
+    if (isUpdating.peek() || !OfflineLibraryService::isRegistered()) co_return;
     QPointer<OfflineDataUpdateFollower> self(this);
     QHash<QString, std::optional<QVariantMap>> rows;
     try {
@@ -171,7 +171,7 @@ void OfflineDataUpdateFollower::scheduleTick() {
 }
 
 QCoro::Task<> OfflineDataUpdateFollower::pollOnce() {
-    if (!platform::tryFind<OfflineDatabase>()) {
+    if (!OfflineLibraryService::isRegistered()) {
         finish(false);
         co_return;
     }

@@ -3,8 +3,8 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"
+#include "app/data/services/source_favorites.service.h"
 #include "app/infrastructure/errors/message.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/registry.h"
@@ -214,15 +214,15 @@ bool AyahRootPreviewController::isWajizBook(const std::optional<BookModel>& book
 }
 
 void AyahRootPreviewController::ensureSelections() {
-    selectedTafsirSlug = resolveSlug(selectedTafsirSlug.peek(), &isWajizBook, QString::fromLatin1(kLastTafsirKey),
+    selectedTafsirSlug = resolveSlug(selectedTafsirSlug.peek(), &isWajizBook, SourceFavoriteSettings::lastTafsirBook,
                                      QString::fromLatin1(kTafsirType));
-    selectedI3rabSlug = resolveSlug(selectedI3rabSlug.peek(), &isAlI3rabAlMuyassar, QString::fromLatin1(kLastI3rabKey),
+    selectedI3rabSlug = resolveSlug(selectedI3rabSlug.peek(), &isAlI3rabAlMuyassar, SourceFavoriteSettings::lastI3rabBook,
                                     QString::fromLatin1(kI3rabType));
 }
 
 std::optional<QString> AyahRootPreviewController::resolveSlug(
     const std::optional<QString>& current, const std::function<bool(const std::optional<BookModel>&)>& matcher,
-    const QString& storageKey, const QString& type) const {
+    const Setting<QString>& lastChoice, const QString& type) const {
     const QList<TafsirModel> books = booksOfType(type);
     if (books.isEmpty()) return std::nullopt;
     QList<TafsirModel> available;
@@ -233,8 +233,7 @@ std::optional<QString> AyahRootPreviewController::resolveSlug(
     };
     if (current && availableWithSlug(*current)) return current;
     // The stored choice is only read: an unavailable one stays stored and wins once available.
-    auto* storage = platform::tryFind<StorageProvider>();
-    const std::optional<QString> stored = storage ? storage->getString(storageKey) : std::nullopt;
+    const std::optional<QString> stored = SourceFavoritesService::app().lastBook(lastChoice);
     if (stored && availableWithSlug(*stored)) return stored;
     for (const TafsirModel& e : available)
         if (matcher(e.book) && slugOf(e)) return slugOf(e);
@@ -243,18 +242,18 @@ std::optional<QString> AyahRootPreviewController::resolveSlug(
     return slugOf(available.isEmpty() ? books.first() : available.first());
 }
 
-void AyahRootPreviewController::storeChoice(const char* key, const QString& slug) {
-    if (auto* storage = platform::tryFind<StorageProvider>()) storage->setString(QString::fromLatin1(key), slug);
+void AyahRootPreviewController::storeChoice(const Setting<QString>& lastChoice, const QString& slug) {
+    SourceFavoritesService::app().storeLastBook(lastChoice, slug);
 }
 
 void AyahRootPreviewController::selectTafsirBook(const QString& slug) {
     selectedTafsirSlug = slug;
-    storeChoice(kLastTafsirKey, slug);
+    storeChoice(SourceFavoriteSettings::lastTafsirBook, slug);
 }
 
 void AyahRootPreviewController::selectI3rabBook(const QString& slug) {
     selectedI3rabSlug = slug;
-    storeChoice(kLastI3rabKey, slug);
+    storeChoice(SourceFavoriteSettings::lastI3rabBook, slug);
 }
 
 std::optional<TafsirModel> AyahRootPreviewController::selectedOf(const std::optional<QString>& slug) const {

@@ -22,6 +22,8 @@
 namespace app {
 
 class LearningService;
+template <typename T>
+struct Setting;
 class QuranService;
 class SearchService;
 
@@ -29,8 +31,6 @@ class AyahRootPreviewController : public platform::Controller {
     Q_OBJECT
 public:
     static constexpr const char* kTagPrefix = "ayah_root_";
-    static constexpr const char* kLastTafsirKey = "last_tafsir_book";
-    static constexpr const char* kLastI3rabKey = "last_i3rab_book";
     static constexpr const char* kTafsirType = "tafsir";
     static constexpr const char* kI3rabType = "3olom";
     static constexpr double kFontSizeDefault = 18;
@@ -86,9 +86,9 @@ private:
     void ensureSelections();
     std::optional<QString> resolveSlug(const std::optional<QString>& current,
                                        const std::function<bool(const std::optional<BookModel>&)>& matcher,
-                                       const QString& storageKey, const QString& type) const;
+                                       const Setting<QString>& lastChoice, const QString& type) const;
     std::optional<TafsirModel> selectedOf(const std::optional<QString>& slug) const;
-    void storeChoice(const char* key, const QString& slug);
+    void storeChoice(const Setting<QString>& lastChoice, const QString& slug);
 
     SearchService* search_;
     LearningService* learning_;

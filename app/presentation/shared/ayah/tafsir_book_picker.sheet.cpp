@@ -2,7 +2,6 @@
 
 #include "app/data/models/tafsir/tafsir_books_catalog.model.h"
 #include "app/data/services/source_favorites.service.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
@@ -58,10 +57,8 @@ std::optional<qint64> categoryKeyOf(const TafsirModel& e) {
 }
 
 QStringList readFavorites() {
-    auto* storage = platform::tryFind<StorageProvider>();
-    if (!storage) return {};
     try {
-        return SourceFavoritesService(storage).getFavorites(SourceFavoriteKind::tafsir);
+        return SourceFavoritesService::app().getFavorites(SourceFavoriteKind::tafsir);
     } catch (const std::exception&) {
         return {};  // an unreadable stored list counts as none
     }
@@ -288,10 +285,10 @@ QList<TafsirBookTile*> TafsirBookTypeTab::tiles() const {
 }
 
 void TafsirBookTypeTab::toggleFavorite(const QString& slug) {
-    auto* storage = platform::tryFind<StorageProvider>();
-    if (!storage) return;
+    SourceFavoritesService service = SourceFavoritesService::app();
+    if (!service.isOpen()) return;
     try {
-        favorites_ = SourceFavoritesService(storage).toggleFavorite(SourceFavoriteKind::tafsir, slug);
+        favorites_ = service.toggleFavorite(SourceFavoriteKind::tafsir, slug);
     } catch (const std::exception&) {
         return;
     }

@@ -1,8 +1,7 @@
 #include "app/presentation/shared/ayah_share/ayah_share_audio.h"
 
+#include "app/data/services/offline_library.service.h"
 #include "app/data/models/audio/everyayah_reciters.model.h"
-#include "app/data/offline/offline_readers.h"
-#include "app/data/offline/offline_database.h"
 #include "app/presentation/shared/ayah_share/ayah_share_folder.h"
 #include "platform/registry/registry.h"
 
@@ -69,10 +68,9 @@ ReciterRef ayahVideoReciterFor(const std::optional<ReciterRef>& reciter) {
 }
 
 QCoro::Task<QMap<int, QString>> lookupDownloadedAyahFiles(ReciterRef reciter, int surah) {
-    auto* db = platform::tryFind<OfflineDatabase>();
-    if (!db) co_return QMap<int, QString>{};
-    OfflineAudioReader reader(*db);  // throws while the database is not open
-    auto lookup = reader.localAyahFilesFor(reciter, surah);
+    if (!OfflineLibraryService::isRegistered()) co_return QMap<int, QString>{};
+    // Raises while the database is not open.
+    auto lookup = OfflineLibraryService::downloadedAyahFiles(reciter, surah);
     co_return co_await std::move(lookup);
 }
 

@@ -1,6 +1,6 @@
 #include "app/presentation/shared/coaching/flow_tutorial.h"
 
-#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/coaching/coach_targets.h"
@@ -21,7 +21,6 @@ namespace app {
 
 namespace {
 
-constexpr char kSeen[] = "true";
 constexpr int kSide = 16;   // the bands' side room
 constexpr int kGap = 10;    // between a band's items
 constexpr int kEdge = 12;   // between the control and the band's nearest item
@@ -153,10 +152,10 @@ FlowStep FlowTutorial::step(Items body, QString id, QString key, OnNext onNext, 
 }
 
 bool FlowTutorial::markSeenId(const QString& id) {
-    auto* storage = platform::tryFind<StorageProvider>();
-    if (!storage) return false;
+    CoachService coach = CoachService::app();
+    if (!coach.isOpen()) return false;
     try {
-        storage->setString(id, QString::fromLatin1(kSeen));
+        coach.markSeen(CoachSettings::flowTutorialStepSeen, id);
     } catch (...) {
         return false;  // the step stays unseen
     }
@@ -164,8 +163,7 @@ bool FlowTutorial::markSeenId(const QString& id) {
 }
 
 bool FlowTutorial::isSeen(const QString& id) {
-    auto* storage = platform::tryFind<StorageProvider>();
-    return storage && storage->getString(id) == QString::fromLatin1(kSeen);
+    return CoachService::app().seen(CoachSettings::flowTutorialStepSeen, id);
 }
 
 std::function<void()> FlowTutorial::nextAction(platform::CoachMarkController& coach, QString id, OnNext onNext) {

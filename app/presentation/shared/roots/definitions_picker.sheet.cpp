@@ -1,7 +1,6 @@
 #include "app/presentation/shared/roots/definitions_picker.sheet.h"
 
 #include "app/data/models/roots/root_definition.model.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
@@ -59,8 +58,6 @@ const QString& offlineMessage() {
     static const QString t = QStringLiteral("غير متاح دون اتصال — نزّله لقراءته دون إنترنت");
     return t;
 }
-
-StorageProvider* storage() { return platform::Registry::instance().tryFind<StorageProvider>(); }
 
 QSet<QString> asSet(const QStringList& list) { return QSet<QString>(list.begin(), list.end()); }
 
@@ -142,10 +139,10 @@ protected:
 // --- the sheet --------------------------------------------------------------------------------
 
 DefinitionsPickerSheet::DefinitionsPickerSheet(Options options, QWidget* parent)
-    : QWidget(parent), o_(std::move(options)), favoritesService_(storage()) {
+    : QWidget(parent), o_(std::move(options)), favoritesService_(SourceFavoritesService::app()) {
     setObjectName(QStringLiteral("definitionsPicker"));
     setLayoutDirection(Qt::RightToLeft);
-    if (storage()) {
+    if (favoritesService_.isOpen()) {
         favorites_ = asSet(favoritesService_.getFavorites(SourceFavoriteKind::definition));
         defaultSlug_ = favoritesService_.getDefault();
     }
@@ -376,13 +373,13 @@ DefinitionSourceTile* DefinitionsPickerSheet::tileFor(const QString& slug) const
 }
 
 void DefinitionsPickerSheet::toggleFavorite(const QString& slug) {
-    if (!storage()) return;
+    if (!favoritesService_.isOpen()) return;
     favorites_ = asSet(favoritesService_.toggleFavorite(SourceFavoriteKind::definition, slug));
     rebuildList();
 }
 
 void DefinitionsPickerSheet::toggleDefault(const QString& slug) {
-    if (!storage()) return;
+    if (!favoritesService_.isOpen()) return;
     defaultSlug_ = favoritesService_.toggleDefault(slug);
     rebuildList();
     GetSnackbars::shortSnackbar(defaultSlug_ ? QStringLiteral("أصبح المرجع الافتراضي عند فتح أي جذر")

@@ -146,8 +146,8 @@ TEST(SourceFavorites, DefaultsAndFavouritesToggle) {
     EXPECT_EQ(favorites.toggleDefault("lisan"), "lisan");
     EXPECT_EQ(favorites.getDefault(), "lisan");
     EXPECT_EQ(favorites.toggleDefault("lisan"), std::nullopt);
-    EXPECT_FALSE(storage.contains(SourceFavoritesService::kDefaultKey));
-    storage.setString(SourceFavoritesService::kDefaultKey, "  ");
+    EXPECT_FALSE(storage.contains("default_definition_source"));
+    storage.setString("default_definition_source", "  ");
     EXPECT_EQ(favorites.getDefault(), std::nullopt);
 
     favorites.toggleFavorite(SourceFavoriteKind::definition, "a");

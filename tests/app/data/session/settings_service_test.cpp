@@ -1,3 +1,4 @@
+#include "app/composition/theme_mode.binding.h"
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/errors/app_log.h"
@@ -128,6 +129,7 @@ TEST(SettingsServiceTest, ChangesPersistAcrossARestartAndNotify) {
         auto storage = StorageProviderImpl::open(kMainStorageName, dir.path());
         SettingsService service(std::make_shared<SettingsRepository>(storage));
         service.onInit();
+        bindThemeMode(service);
         QSignalSpy mode(&service.themeMode, &platform::RxBase::changed);
         QSignalSpy glass(&service.removeTransparency, &platform::RxBase::changed);
         QSignalSpy tint(&service.widgetTint, &platform::RxBase::changed);
@@ -171,10 +173,52 @@ TEST(SettingsServiceTest, ChangesPersistAcrossARestartAndNotify) {
 TEST(SettingsServiceTest, AModeRequestedByASharedControlIsStored) {
     SettingsFixture s;
     SettingsService& service = s.start();
+    bindThemeMode(service);
     emit AppTheme::instance().modeRequested(ThemeMode::light);
     EXPECT_EQ(service.themeMode.peek(), ThemeMode::light);
     EXPECT_EQ(s.storage->values.value("theme_mode"), "1");
+    EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::light);
     service.saveThemeMode(ThemeMode::system);
+    EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::system);
+}
+
+TEST(SettingsServiceTest, TheThemeTakesItsModeFromTheStoredSettingOnly) {
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;  // as an older run wrote it
+        ThemeMode expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, ThemeMode::system},
+        {"light", QStringLiteral("1"), ThemeMode::light},
+        {"dark", QStringLiteral("2"), ThemeMode::dark},
+        {"an unknown number", QStringLiteral("7"), ThemeMode::system},
+    };
+    for (const Case& c : cases) {
+        SettingsFixture s;
+        if (c.stored) s.storage->values.insert("theme_mode", *c.stored);
+        AppTheme::instance().mode = ThemeMode::dark == c.expected ? ThemeMode::light : ThemeMode::dark;
+        SettingsService& service = s.start();
+        EXPECT_NE(AppTheme::instance().mode.peek(), c.expected) << c.name << ": the service alone writes no mode";
+        bindThemeMode(service);
+        EXPECT_EQ(AppTheme::instance().mode.peek(), c.expected) << c.name;
+    }
+    {
+        // A store that refuses the write keeps the mode as it was, and says so in the log.
+        SettingsService service(std::make_shared<SettingsRepository>(std::make_shared<RefusingStorage>()));
+        service.onInit();
+        bindThemeMode(service);
+        AppLog::Capture log;
+        emit AppTheme::instance().modeRequested(ThemeMode::dark);
+        EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::system);
+        EXPECT_TRUE(log.allText().contains("could not store the theme mode"));
+    }
+    // Once the service is gone a choice goes nowhere, and nothing else writes the mode.
+    emit AppTheme::instance().modeRequested(ThemeMode::dark);
+    EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::system);
+    AppTheme::instance().requestMode(ThemeMode::light);
+    EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::system);
+    AppTheme::instance().mode = ThemeMode::system;
 }
 
 TEST(SettingsServiceTest, FailingStoresKeepOrPublishAsEachSaveSays) {

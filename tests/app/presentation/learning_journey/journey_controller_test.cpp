@@ -3,6 +3,7 @@
 // the meanings of the cards.
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 
 #include <QPushButton>
@@ -35,7 +36,7 @@ TEST_F(JourneyTest, ASingleJourneyLoadsEveryRootWithVersesFromTheQuran) {
     EXPECT_EQ(eventsNamed("learning_session_started")[0].value("card_count").toInt(), 2);
     EXPECT_TRUE(eventsNamed("learning_session_started")[0].value("is_guest").toBool());
     c->dismissSingleTutorial();
-    EXPECT_EQ(kv->getBool(LearningJourneyController::kTutorialSeenKey), true);
+    EXPECT_EQ(kv->getBool(CoachSettings::journeyTutorialSeen.storageKey()), true);
 }
 
 TEST_F(JourneyTest, ASingleJourneyShowsItsFirstCardWhileTheRestStillLoad) {

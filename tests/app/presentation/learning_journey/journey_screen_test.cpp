@@ -3,6 +3,7 @@
 // screenshots at two widths in both themes.
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
@@ -89,7 +90,7 @@ TEST_F(JourneyScreenTest, AWholeSessionByKeyboardAsAGuest) {
     step(Qt::Key_Right);
     EXPECT_FALSE(screen->tutorial());
     EXPECT_EQ(screen->controller()->singleIndex.peek(), 0);
-    EXPECT_EQ(kv->getBool(LearningJourneyController::kTutorialSeenKey), std::optional<bool>(true));
+    EXPECT_EQ(kv->getBool(CoachSettings::journeyTutorialSeen.storageKey()), std::optional<bool>(true));
     step(Qt::Key_Right);
     EXPECT_EQ(screen->controller()->singleIndex.peek(), 1);
     step(Qt::Key_Left);  // back
@@ -146,7 +147,7 @@ TEST_F(JourneyScreenTest, ALetterGroupFromTheIndexOfflineAsAGuestByKeyboard) {
         ~Unregister() { platform::Registry::instance().remove<SearchService>({}, true); }
     } unregister;
     nav->nav().setRoutes({navtest::page("/main"), navtest::page("/auth"), learningJourneyPage()});
-    kv->setBool(LearningJourneyController::kTutorialSeenKey, true);
+    kv->setBool(CoachSettings::journeyTutorialSeen.storageKey(), true);
     service.close();  // no connection: the roots come from the offline data, the answers stay here
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {

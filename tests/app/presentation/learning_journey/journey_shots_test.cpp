@@ -4,6 +4,7 @@
 // cards, the three endings, and the browse screen at 719, 720 and 1100.
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
 #include "app/presentation/learning_journey/screens/single_roots_browse.screen.h"
@@ -61,7 +62,7 @@ protected:
 }  // namespace
 
 TEST_F(JourneyShotsTest, EverySurfaceInBothThemes) {
-    kv->setBool(LearningJourneyController::kTutorialSeenKey, true);
+    kv->setBool(CoachSettings::journeyTutorialSeen.storageKey(), true);
     const QStringList twelve{"كتب", "علم", "قول", "نور", "رحم", "سمع", "بصر", "خلق", "رزق", "هدي", "صبر", "شكر"};
     for (const bool dark : {false, true}) {
         AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
@@ -90,10 +91,10 @@ TEST_F(JourneyShotsTest, EverySurfaceInBothThemes) {
             shot(*s, "single_800_strip41", dark);
         }
         {
-            kv->setBool(LearningJourneyController::kTutorialSeenKey, false);
+            kv->setBool(CoachSettings::journeyTutorialSeen.storageKey(), false);
             auto s = screen({{"type", "single"}, {"chunks", chunksOf({"كتب", "علم"})}}, {800, 900});
             shot(*s, "tutorial_800", dark);
-            kv->setBool(LearningJourneyController::kTutorialSeenKey, true);
+            kv->setBool(CoachSettings::journeyTutorialSeen.storageKey(), true);
         }
         {
             QVariantList revisionRoots{QVariantMap{{"id", 1}, {"root", "كتب"}, {"lane", "normal"}, {"probe", "receptive"}},

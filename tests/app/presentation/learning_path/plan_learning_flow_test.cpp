@@ -3,6 +3,7 @@
 // batch, the one-time familiar-vocabulary step, guests, and the builder route.
 #include "tests/app/presentation/learning_path/path_fixture.h"
 
+#include "app/data/services/coach.service.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
@@ -169,7 +170,7 @@ TEST_F(PlanFlowTest, TheFamiliarVocabularyStepOpensOnceAcrossRestarts) {
     bool storedWhenOpened = false;
     QCoro::Task<> first = openPlanLearning();
     ASSERT_TRUE(FakeService::waitUntil([&] { return top().name == "/quick-learning"; }));
-    storedWhenOpened = kv->getBool(kSeenFamiliarVocabularyKey).value_or(false);
+    storedWhenOpened = kv->getBool(CoachSettings::familiarVocabularySeen.storageKey()).value_or(false);
     EXPECT_TRUE(storedWhenOpened);
     EXPECT_EQ(service.count("GET", "/v2/me/learning-paths"), 1);
     nav().pop();
@@ -194,7 +195,7 @@ TEST_F(PlanFlowTest, ALearnerWithAPlanStartsTodaysTask) {
     QCoro::Task<> opening = openPlanLearning();
     ASSERT_TRUE(FakeService::waitUntil([&] { return top().name == "/learning-journey"; }));
     EXPECT_EQ(takes(), QStringList{"5"});
-    EXPECT_FALSE(kv->contains(kSeenFamiliarVocabularyKey));
+    EXPECT_FALSE(kv->contains(CoachSettings::familiarVocabularySeen.storageKey()));
     nav().pop();
     runTask(std::move(opening));
     // Plans already known: not asked again.

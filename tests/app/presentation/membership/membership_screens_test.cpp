@@ -1,6 +1,7 @@
 // The membership screen, its carousel and details, the badge medal screen with its coin and its
 // calls to action, and the levels roadmap: offscreen, right to left, on a virtual clock.
 
+#include "app/data/services/coach.service.h"
 #include "app/data/repositories/learning.repository.h"
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/learning.service.h"
@@ -129,7 +130,7 @@ TEST_F(MembershipScreensTest, TheIntroductionShowsOnceAndSignedOutEverythingIsLo
     QTest::mouseClick(screen->introCard()->closeControl(), Qt::LeftButton);
     navtest::settle();
     EXPECT_FALSE(screen->introCard());
-    EXPECT_EQ(kv->getBool(QString::fromLatin1(kSeenMembershipIntroKey)), true);
+    EXPECT_EQ(kv->getBool(CoachSettings::membershipIntroSeen.storageKey()), true);
     root->nav().pop();
     navtest::settle();
     openMembershipScreen();

@@ -13,7 +13,7 @@ class ViewOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override { MushafViewController::resetIndexPanelChoiceForTests(); }
     std::unique_ptr<MushafViewController> open() {
-        auto c = std::make_unique<MushafViewController>(&storage);
+        auto c = std::make_unique<MushafViewController>(MushafViewSettingsService(&storage));
         c->onInit();
         return c;
     }

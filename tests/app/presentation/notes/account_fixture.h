@@ -3,6 +3,7 @@
 // notes and notification endpoints served from memory, the shipped Quran text for the verses of
 // notes, the settings over a real key-value file, and an offscreen navigator right to left.
 
+#include "app/composition/theme_mode.binding.h"
 #include "app/data/repositories/note.repository.h"
 #include "app/data/repositories/notification_preferences.repository.h"
 #include "app/data/repositories/quran.repository.h"
@@ -101,6 +102,7 @@ struct AccountWorld {
         r.put(std::make_shared<app::NotificationPreferencesService>(
             std::make_shared<app::NotificationPreferencesRepository>(session.http.get())));
         settings = r.put(std::make_shared<app::SettingsService>(std::make_shared<app::SettingsRepository>(session.storage)));
+        app::bindThemeMode(*settings);
     }
     ~AccountWorld() {
         root.reset();

@@ -1,3 +1,4 @@
+#include "app/data/services/coach.service.h"
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 
 #include "app/composition/routes/routes.h"
@@ -112,7 +113,7 @@ TEST_F(OnboardingControllerTest, NextOnTheLastPageCompletesSkipDoesNot) {
     OnboardingController c;
     c.goTo(2);
     c.finish();  // skip
-    EXPECT_EQ(storage.getBool(kFinishedOnboardingKey), std::optional<bool>(true));
+    EXPECT_EQ(storage.getBool(CoachSettings::finishedOnboarding.storageKey()), std::optional<bool>(true));
     clock.advance(OnboardingController::kAuthSheetDelayMs - 1);
     EXPECT_EQ(authSheets, 0);
     clock.advance(1);
@@ -140,7 +141,7 @@ TEST_F(OnboardingControllerTest, TheRouteEndsInMainWithTheFlagStored) {
     for (int i = 0; i < 3; ++i) QTest::keyClick(screen->body(), Qt::Key_Left);
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(root.nav().current().name, QString::fromLatin1(Routes::kMain));
-    EXPECT_EQ(storage.getBool(kFinishedOnboardingKey), std::optional<bool>(true));
+    EXPECT_EQ(storage.getBool(CoachSettings::finishedOnboarding.storageKey()), std::optional<bool>(true));
     const QStringList events = sent(5);
     EXPECT_EQ(events, sorted({"onboarding_started", "onboarding_step_viewed 0 forward", "onboarding_step_viewed 1 forward",
                               "onboarding_step_viewed 2 forward", "onboarding_completed 3"}));

@@ -3,6 +3,7 @@
 
 #include "tests/app/presentation/practice/flashcards_fixture.h"
 
+#include "app/composition/theme_mode.binding.h"
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/layout/app_escape.h"
@@ -38,6 +39,7 @@ protected:
         settingsStorage = std::make_shared<testing_support::MemoryStorageProvider>();
         settings = std::make_shared<SettingsService>(std::make_shared<SettingsRepository>(settingsStorage));
         platform::Registry::instance().put<SettingsService>(settings);
+        bindThemeMode(*settings);
     }
     void TearDown() override {
         FlashcardsConfigScreen::setPickerForTesting({});

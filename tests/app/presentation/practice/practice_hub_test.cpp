@@ -1,6 +1,7 @@
 // The practice hub: its welcome dialog and when it shows, the layout by width, the reflection
 // card, the entry card, and the practice deep links that open a mode over the hub.
 
+#include "app/data/services/coach.service.h"
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/composition/shell_deep_link_navigator.h"
@@ -89,7 +90,7 @@ TEST_F(PracticeHubTest, ATickedDialogIsNotShownAgain) {
     dialog()->findChild<QPushButton*>(QStringLiteral("practiceWelcomeOk"))->click();
     navtest::settle();
     EXPECT_FALSE(nav->nav().isDialogOpen());
-    EXPECT_EQ(storage->getBool(QString::fromLatin1(kSeenPracticeHubWelcomeKey)), std::optional<bool>(true));
+    EXPECT_EQ(storage->getBool(CoachSettings::practiceHubWelcomeSeen.storageKey()), std::optional<bool>(true));
     leave();
     openHub();
     wait(1000);
@@ -106,7 +107,7 @@ TEST_F(PracticeHubTest, WithoutTheTickOrDismissedTheDialogReturns) {
         else dialog()->accept();
         navtest::settle();
         EXPECT_FALSE(nav->nav().isDialogOpen());
-        EXPECT_FALSE(storage->getBool(QString::fromLatin1(kSeenPracticeHubWelcomeKey)).has_value());
+        EXPECT_FALSE(storage->getBool(CoachSettings::practiceHubWelcomeSeen.storageKey()).has_value());
         leave();
     }
     openHub();

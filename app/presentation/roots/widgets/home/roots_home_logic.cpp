@@ -1,5 +1,6 @@
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
 
+#include "app/data/services/achievements.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
@@ -72,7 +73,7 @@ bool homeDataReady(bool grace, bool restoring, bool signedIn, bool progressPrese
 HomeMembershipLevel membershipLevelForStars(std::optional<int> stars) { return MembershipLevels::forStars(stars); }
 
 QString membershipStarsKey(std::optional<qint64> userId) {
-    return QStringLiteral("membership_stars_") + (userId ? QString::number(*userId) : QStringLiteral("anon"));
+    return AchievementSettings::shownStars.storageKey(AchievementsService::shownStarsId(userId));
 }
 
 QList<ProgressLevel> harvestTodayEntries(const std::optional<QList<ProgressLevel>>& progress, const QDateTime& now) {

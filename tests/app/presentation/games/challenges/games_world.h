@@ -75,7 +75,7 @@ struct GamesWorld {
         auto& r = platform::Registry::instance();
         if (!r.isRegistered<app::GamePlayerProfile>()) {
             auto storage = session.storage;
-            r.lazyPut<app::GamePlayerProfile>([storage] { return std::make_shared<app::GamePlayerProfile>(storage); }, {}, true);
+            r.lazyPut<app::GamePlayerProfile>([storage] { return std::make_shared<app::GamePlayerProfile>(app::GamePreferencesService(storage)); }, {}, true);
         }
         return r.find<app::GamePlayerProfile>();
     }

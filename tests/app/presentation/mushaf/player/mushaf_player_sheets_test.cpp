@@ -80,9 +80,9 @@ protected:
         return root->findChild<MushafReciterSheet*>();
     }
     QList<QuranSurah> chapters() { return testing_support::runTask(pages.chapters()); }
-    void store(const QString& json) { storage.setString(QString::fromLatin1(MushafPlayerOptionsSheet::kRangeKey), json); }
+    void store(const QString& json) { storage.setString(QStringLiteral("mushaf_last_range_config"), json); }
     std::optional<RangeSpec> stored() {
-        const auto text = storage.getString(QString::fromLatin1(MushafPlayerOptionsSheet::kRangeKey));
+        const auto text = storage.getString(QStringLiteral("mushaf_last_range_config"));
         if (!text) return std::nullopt;
         return RangeSpec::fromJson(QJsonDocument::fromJson(text->toUtf8()).object());
     }
@@ -165,7 +165,7 @@ TEST_F(SheetsTest, AStoredRangeWinsOverTheRecitedVerse) {
     ASSERT_TRUE(waitFor([&] { return service().playingVerse.peek() == QStringLiteral("114:2"); }, 5000));
     const RangeSpec spec = testing_support::runTask(MushafPlayerOptionsSheet::initialSpec(&service(), &storage, chapters()));
     EXPECT_EQ(spec.fromVerseKey, QStringLiteral("2:5"));
-    storage.remove(QString::fromLatin1(MushafPlayerOptionsSheet::kRangeKey));
+    storage.remove(QStringLiteral("mushaf_last_range_config"));
     const RangeSpec recited = testing_support::runTask(MushafPlayerOptionsSheet::initialSpec(&service(), &storage, chapters()));
     EXPECT_EQ(recited.fromVerseKey, QStringLiteral("114:2"));
     EXPECT_EQ(recited.toVerseKey, QStringLiteral("114:6"));

@@ -3,6 +3,7 @@
 // drag, the appearance control that moves the page themes to the new brightness (and does
 // nothing when unchanged), the colouring switches and colours, the tour and the reset that
 // leaves the appearance, the themes and the colouring alone, in a bottom sheet and an end panel.
+#include "app/composition/theme_mode.binding.h"
 #include "app/presentation/mushaf/sheets/mushaf_view_options.sheet.h"
 
 #include "app/data/repositories/settings.repository.h"
@@ -64,9 +65,10 @@ protected:
         ThemesTest::SetUp();
         auto& r = platform::Registry::instance();
         viewStorage = std::make_shared<CountingStorage>();
-        view = r.put<MushafViewController>(std::make_shared<MushafViewController>(viewStorage.get()));  // runs its onInit
+        view = r.put<MushafViewController>(std::make_shared<MushafViewController>(MushafViewSettingsService(viewStorage.get())));  // runs its onInit
         settings = r.put<SettingsService>(
             std::make_shared<SettingsService>(std::make_shared<SettingsRepository>(viewStorage)));
+        bindThemeMode(*settings);
         settings->saveThemeMode(ThemeMode::light);
         MushafTutorial::runner() = [this](QWidget*, bool all) { tours << all; };
     }
