@@ -84,7 +84,7 @@ protected:
     platform::WakeLock* lock = nullptr;
     testing_support::MemoryStorageProvider storage;
     MushafColorConfigService colors{&storage, [] { return false; }};
-    MushafViewController view{&storage};
+    MushafViewController view{MushafViewSettingsService(&storage)};
     QList<bool> tours;
     MushafLifecycle* lifecycle = nullptr;
     platform::NavRoot root;

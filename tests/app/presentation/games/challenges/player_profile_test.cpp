@@ -81,7 +81,7 @@ TEST(GamePlayerProfileTest, LocalModeKeepsTheNameOnTheDevice) {
     profile->setLocalName("  نور  ");
     EXPECT_EQ(w.session.storage->getString("games_player_name"), "نور");
     EXPECT_EQ(profile->display(), "نور");
-    GamePlayerProfile again(w.session.storage);
+    GamePlayerProfile again{GamePreferencesService(w.session.storage)};
     EXPECT_EQ(again.localName.peek(), "نور");
 }
 
@@ -106,7 +106,7 @@ TEST(GamePlayerProfileTest, SignedInTheServerNameIsEditableThenLockedAndCachedPe
     EXPECT_EQ(profile->display(), "Huda");
     // Another account never reads this one's cached name.
     w.session.storage->setString("games_server_player_name_v1", R"({"user_id":9,"name":{"name":"Other"}})");
-    GamePlayerProfile other(w.session.storage);
+    GamePlayerProfile other{GamePreferencesService(w.session.storage)};
     EXPECT_FALSE(other.serverName.peek());
     // Signing out forgets the name and its cache.
     runTask(w.auth->logout(true));

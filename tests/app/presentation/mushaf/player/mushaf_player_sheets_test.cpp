@@ -81,6 +81,7 @@ protected:
     }
     QList<QuranSurah> chapters() { return testing_support::runTask(pages.chapters()); }
     void store(const QString& json) { storage.setString(QStringLiteral("mushaf_last_range_config"), json); }
+    std::optional<QString> storedRange() { return MushafViewSettingsService(&storage).option(MushafViewSettings::lastPlayerRange); }
     std::optional<RangeSpec> stored() {
         const auto text = storage.getString(QStringLiteral("mushaf_last_range_config"));
         if (!text) return std::nullopt;
@@ -144,7 +145,7 @@ TEST_F(SheetsTest, AStoredRangeOpensAsItCanAndAnUnreadableOneIsIgnored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         store(QString::fromUtf8(c.stored));
-        const RangeSpec spec = testing_support::runTask(MushafPlayerOptionsSheet::initialSpec(&service(), &storage, list));
+        const RangeSpec spec = testing_support::runTask(MushafPlayerOptionsSheet::initialSpec(&service(), storedRange(), list));
         MushafPlayerOptionsSheet sheet(spec, list);
         EXPECT_EQ(QStringLiteral("%1:%2").arg(sheet.fromSurah()).arg(sheet.fromAyah()), QLatin1String(c.from));
         EXPECT_EQ(QStringLiteral("%1:%2").arg(sheet.toSurah()).arg(sheet.toAyah()), QLatin1String(c.to));
@@ -163,10 +164,10 @@ TEST_F(SheetsTest, AStoredRangeWinsOverTheRecitedVerse) {
     store(QStringLiteral(R"({"from_verse_key":"2:5","to_verse_key":"2:9","range_repeat":3,"per_ayah_repeat":2})"));
     testing_support::runTask(service().playAyah(QStringLiteral("114:2")));
     ASSERT_TRUE(waitFor([&] { return service().playingVerse.peek() == QStringLiteral("114:2"); }, 5000));
-    const RangeSpec spec = testing_support::runTask(MushafPlayerOptionsSheet::initialSpec(&service(), &storage, chapters()));
+    const RangeSpec spec = testing_support::runTask(MushafPlayerOptionsSheet::initialSpec(&service(), storedRange(), chapters()));
     EXPECT_EQ(spec.fromVerseKey, QStringLiteral("2:5"));
     storage.remove(QStringLiteral("mushaf_last_range_config"));
-    const RangeSpec recited = testing_support::runTask(MushafPlayerOptionsSheet::initialSpec(&service(), &storage, chapters()));
+    const RangeSpec recited = testing_support::runTask(MushafPlayerOptionsSheet::initialSpec(&service(), storedRange(), chapters()));
     EXPECT_EQ(recited.fromVerseKey, QStringLiteral("114:2"));
     EXPECT_EQ(recited.toVerseKey, QStringLiteral("114:6"));
 }
