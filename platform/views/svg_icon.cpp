@@ -63,12 +63,19 @@ QIcon SvgIcon::icon(const QString& path, const QColor& color, QSize size) {
 }
 
 void SvgIcon::paint(QPainter& p, const QString& path, const QColor& color, const QRectF& rect) {
-    const QByteArray svg = tinted(path, color);
-    if (svg.isEmpty()) return;
-    QSvgRenderer renderer(svg);
+    // Parsing the file is most of a paint: each thread keeps the documents it has drawn.
+    thread_local QCache<QString, QSvgRenderer> documents(256);
+    const QString key = path + QLatin1Char('|') + color.name(QColor::HexArgb);
+    QSvgRenderer* renderer = documents.object(key);
+    if (!renderer) {
+        const QByteArray svg = tinted(path, color);
+        if (svg.isEmpty()) return;
+        renderer = new QSvgRenderer(svg);
+        documents.insert(key, renderer);
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&p, rect);
+    renderer->render(&p, rect);
     p.restore();
 }
 
