@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QScrollBar>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +74,54 @@ TEST(SvgIconTest, TintsCurrentColor) {
     EXPECT_EQ(QColor(red.pixel(12, 12)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(blue.pixel(12, 12)), QColor(0, 0, 255));
     EXPECT_TRUE(SvgIcon::pixmap(dir.filePath("missing.svg"), Qt::red, {24, 24}).isNull());
+}
+
+TEST(SvgIconTest, APaintedIconIsTheFilesPictureInEachColourAtWholePixelsAndBetween) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ring.svg");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
+            "<circle cx='12' cy='12' r='8' fill='none' stroke='currentColor' stroke-width='3'/></svg>");
+    f.close();
+    // What the file draws, rendered afresh for each case.
+    const auto direct = [&](const QColor& color, const QRectF& rect, qreal dpr) {
+        QImage image(QSize(40, 40) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::white);
+        QSvgRenderer renderer(SvgIcon::tinted(path, color));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, rect);
+        return image;
+    };
+    const auto painted = [&](const QColor& color, const QRectF& rect, qreal dpr) {
+        QImage image(QSize(40, 40) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        SvgIcon::paint(p, path, color, rect);
+        return image;
+    };
+    struct Case {
+        QColor color;
+        QRectF rect;
+        qreal dpr;
+    };
+    const Case cases[] = {{Qt::red, {8, 8, 24, 24}, 1},       {Qt::blue, {8, 8, 24, 24}, 1},  {Qt::red, {8, 8, 24, 24}, 2},
+                          {QColor(0, 128, 0, 120), {4, 6, 20, 20}, 1}, {Qt::blue, {7.5, 8.25, 21.5, 21.5}, 1}};
+    for (int round = 0; round < 2; ++round)  // the second round draws what the first kept
+        for (const Case& c : cases) {
+            const QImage want = direct(c.color, c.rect, c.dpr);
+            const QImage got = painted(c.color, c.rect, c.dpr);
+            int worst = 0;
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x) {
+                    const QColor a = want.pixelColor(x, y), b = got.pixelColor(x, y);
+                    worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+                }
+            EXPECT_LE(worst, 2) << c.color.name(QColor::HexArgb).toStdString() << " at " << c.rect.x() << " dpr " << c.dpr;
+        }
 }
 
 class ViewsClockTest : public ::testing::Test {
