@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -61,14 +63,23 @@ TEST(SpringTest, SettlesAtTheTargetForEveryDamping) {
     EXPECT_LE(maxF, 100.0001);
 }
 
+namespace {
+
+// An icon file of 24 × 24 holding the given shapes, in dir.
+QString writeIcon(const QTemporaryDir& dir, const QString& name, const QByteArray& shapes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>" + shapes + "</svg>");
+    return path;
+}
+
+}  // namespace
+
 TEST(SvgIconTest, TintsCurrentColor) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("box.svg");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
-            "<rect x='0' y='0' width='24' height='24' fill='currentColor'/></svg>");
-    f.close();
+    const QString path = writeIcon(dir, "box.svg", "<rect x='0' y='0' width='24' height='24' fill='currentColor'/>");
+    ASSERT_FALSE(path.isEmpty());
     const QImage red = SvgIcon::pixmap(path, QColor(255, 0, 0), {24, 24}).toImage();
     const QImage blue = SvgIcon::pixmap(path, QColor(0, 0, 255), {24, 24}).toImage();
     EXPECT_EQ(QColor(red.pixel(12, 12)), QColor(255, 0, 0));
@@ -78,30 +89,27 @@ TEST(SvgIconTest, TintsCurrentColor) {
 
 TEST(SvgIconTest, APaintedIconIsTheFilesPictureInEachColourAtWholePixelsAndBetween) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("ring.svg");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
-            "<circle cx='12' cy='12' r='8' fill='none' stroke='currentColor' stroke-width='3'/></svg>");
-    f.close();
-    // What the file draws, rendered afresh for each case.
-    const auto direct = [&](const QColor& color, const QRectF& rect, qreal dpr) {
+    const QString path = writeIcon(dir, "ring.svg", "<circle cx='12' cy='12' r='8' fill='none' stroke='currentColor' stroke-width='3'/>");
+    ASSERT_FALSE(path.isEmpty());
+    // A white canvas of 40 × 40 at a pixel ratio, drawn on by draw.
+    const auto canvas = [](qreal dpr, const std::function<void(QPainter&)>& draw) {
         QImage image(QSize(40, 40) * dpr, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::white);
-        QSvgRenderer renderer(SvgIcon::tinted(path, color));
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&p, rect);
+        draw(p);
         return image;
     };
+    // What the file draws, rendered afresh for each case.
+    const auto direct = [&](const QColor& color, const QRectF& rect, qreal dpr) {
+        return canvas(dpr, [&](QPainter& p) {
+            QSvgRenderer renderer(SvgIcon::tinted(path, color));
+            p.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&p, rect);
+        });
+    };
     const auto painted = [&](const QColor& color, const QRectF& rect, qreal dpr) {
-        QImage image(QSize(40, 40) * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        SvgIcon::paint(p, path, color, rect);
-        return image;
+        return canvas(dpr, [&](QPainter& p) { SvgIcon::paint(p, path, color, rect); });
     };
     struct Case {
         QColor color;

@@ -98,6 +98,17 @@ void halo(QPainter& p, const Outset& shape, const QColor& color, double spread, 
 
 // --- RailGem ------------------------------------------------------------------------------
 
+QPainterPath railGemOutline(double size, QPointF centre, double grow) {
+    const double side = size + 2 * grow;
+    const double corner = size * kGemCornerFactor + grow;
+    QPainterPath square;
+    square.addRoundedRect(QRectF(-side / 2, -side / 2, side, side), corner, corner);
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(45);
+    return turn.map(square);
+}
+
 RailGem::RailGem(RailGemStyle style, double size, RailGemChild child, QWidget* parent)
     : QWidget(parent), style_(style), size_(size), child_(std::move(child)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -124,16 +135,7 @@ void RailGem::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
 
-    QTransform turn;
-    turn.translate(centre.x(), centre.y());
-    turn.rotate(45);
-    const Outset grown = [&](double grow) {
-        const double side = size_ + 2 * grow;
-        const double corner = size_ * kGemCornerFactor + grow;
-        QPainterPath square;
-        square.addRoundedRect(QRectF(-side / 2, -side / 2, side, side), corner, corner);
-        return turn.map(square);
-    };
+    const Outset grown = [&](double grow) { return railGemOutline(size_, centre, grow); };
     const QPainterPath shape = grown(0);
     const QRectF box = shape.boundingRect();
 
