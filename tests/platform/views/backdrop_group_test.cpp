@@ -133,18 +133,33 @@ TEST(BackdropGroupTest, ACaptureOfWhatTheGlassShowsMatchesTheWholeWindowsAndLeav
     }
 }
 
-TEST(BackdropGroupTest, AWidgetUnderTheGlassIsPaintedIntoTheCaptureOncePerTurn) {
+namespace {
+
+// A page under a bar of glass across its top, a small widget under the glass, shown.
+struct BarOverPage {
     QWidget window;
-    window.resize(400, 600);
-    auto* page = new Page(&window);
-    page->setGeometry(window.rect());
-    auto* under = new Far(page);
-    under->setGeometry(20, 10, 100, 30);
-    auto* glass = new Glass(&window);
-    glass->setGeometry(0, 0, 400, 48);
-    window.show();
-    turn();
-    BackdropGroup* group = BackdropGroup::of(&window);
+    Far* under = nullptr;
+    Glass* glass = nullptr;
+    BarOverPage() {
+        window.resize(400, 600);
+        auto* page = new Page(&window);
+        page->setGeometry(window.rect());
+        under = new Far(page);
+        under->setGeometry(20, 10, 100, 30);
+        glass = new Glass(&window);
+        glass->setGeometry(0, 0, 400, 48);
+        window.show();
+        turn();
+    }
+};
+
+}  // namespace
+
+TEST(BackdropGroupTest, AWidgetUnderTheGlassIsPaintedIntoTheCaptureOncePerTurn) {
+    BarOverPage bar;
+    Glass* glass = bar.glass;
+    Far* under = bar.under;
+    BackdropGroup* group = BackdropGroup::of(&bar.window);
     const int captures = group->captureCount();
     EXPECT_FALSE(group->backdropFor(glass, 5).isNull());
     EXPECT_FALSE(group->backdropFor(glass, 5).isNull());
@@ -156,16 +171,10 @@ TEST(BackdropGroupTest, AWidgetUnderTheGlassIsPaintedIntoTheCaptureOncePerTurn) 
 }
 
 TEST(BackdropGroupTest, AFrameWhosePixelsUnderTheGlassDidNotChangeGetsTheSameBackdropWithoutABlur) {
-    QWidget window;
-    window.resize(400, 600);
-    auto* page = new Page(&window);
-    page->setGeometry(window.rect());
-    auto* under = new Far(page);
-    under->setGeometry(20, 10, 100, 30);
-    auto* glass = new Glass(&window);
-    glass->setGeometry(0, 0, 400, 48);
-    window.show();
-    turn();
+    BarOverPage bar;
+    QWidget& window = bar.window;
+    Glass* glass = bar.glass;
+    Far* under = bar.under;
     BackdropGroup* group = BackdropGroup::of(&window);
     const QImage first = group->backdropFor(glass, 5);
     ASSERT_FALSE(first.isNull());
