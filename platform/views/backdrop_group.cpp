@@ -110,14 +110,28 @@ QImage BackdropGroup::backdropFor(QWidget* glass, double sigma, const std::optio
     if (matrix) {
         for (double v : *matrix) key += QLatin1Char(',') + QString::number(v, 'f', 4);
     }
+    const QString givenKey = key + QStringLiteral("|%1,%2,%3,%4|%5x%6")
+                                       .arg(wanted.x())
+                                       .arg(wanted.y())
+                                       .arg(wanted.width())
+                                       .arg(wanted.height())
+                                       .arg(glass->width())
+                                       .arg(glass->height());
+    QImage source = capture_.copy(region);
+    if (const auto known = given_.constFind(givenKey); known != given_.constEnd() && known->source == source) return known->backdrop;
     auto it = blurred_.find(key);
     if (it == blurred_.end()) {
-        QImage b = capture_.copy(region);
+        QImage b = source;
         if (matrix) applyColorMatrix(b, *matrix);
         blurImage(b, sigma * kDownscale);
+        ++blurs_;
         it = blurred_.insert(key, b);
     }
-    return it->copy(wanted.translated(-region.topLeft())).scaled(glass->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage backdrop = it->copy(wanted.translated(-region.topLeft())).scaled(glass->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A few glass sizes a window: a resize that leaves many behind starts the record afresh.
+    if (given_.size() >= kGivenKept) given_.clear();
+    given_.insert(givenKey, {std::move(source), backdrop});
+    return backdrop;
 }
 
 }  // namespace platform

@@ -27,6 +27,8 @@ public:
     // rect). Null when there is nothing to capture.
     QImage backdropFor(QWidget* glass, double sigma, const std::optional<ColorMatrix>& matrix = {});
     int captureCount() const { return captures_; }
+    // How many times a capture was blurred.
+    int blurCount() const { return blurs_; }
     // How much smaller the capture is than the window (cheap blur).
     static constexpr double kDownscale = 0.25;
 
@@ -39,6 +41,14 @@ private:
     QImage capture_;
     QRegion painted_;  // the capture's pixels rendered this turn
     QHash<QString, QImage> blurred_;
+    // The last backdrop given for each glass size and blur, with the capture's pixels it came
+    // from: a frame whose pixels under the glass did not change gets it again without a blur.
+    struct Given {
+        QImage source;
+        QImage backdrop;
+    };
+    QHash<QString, Given> given_;
+    static constexpr int kGivenKept = 16;
     // Every surface that asked for a backdrop (left out of the capture), with how far its blur
     // reached when it last asked, in the capture's pixels.
     struct Surface {
@@ -48,6 +58,7 @@ private:
     QList<Surface> surfaces_;
     bool valid_ = false;
     int captures_ = 0;
+    int blurs_ = 0;
     static bool capturing_;
 };
 

@@ -99,13 +99,26 @@ void ReorderableColumn::setSpacing(int spacing) {
 void ReorderableColumn::insertItem(int index, QWidget* item) {
     if (!item) return;
     index = std::clamp(index, 0, count());
-    item->setParent(this);
-    items_.insert(index, item);
-    watch(item);
-    item->show();
+    adopt(index, item);
     proxy_->raise();
     updateGeometry();
     place(false);
+}
+
+void ReorderableColumn::addItems(const QList<QWidget*>& items) {
+    for (QWidget* item : items)
+        if (item) adopt(count(), item);
+    proxy_->raise();
+    updateGeometry();
+    place(false);
+}
+
+void ReorderableColumn::adopt(int index, QWidget* item) {
+    // A reparenting restyles the whole subtree: an item made inside the column keeps its place.
+    if (item->parentWidget() != this) item->setParent(this);
+    items_.insert(index, item);
+    watch(item);
+    item->show();
 }
 
 QWidget* ReorderableColumn::takeItem(int index) {

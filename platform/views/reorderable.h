@@ -41,6 +41,8 @@ public:
     int spacing() const { return spacing_; }
     void addItem(QWidget* item) { insertItem(count(), item); }
     void insertItem(int index, QWidget* item);
+    // Appends the items in order and places the column once for them all.
+    void addItems(const QList<QWidget*>& items);
     // Gives the item back to the caller (unparented).
     QWidget* takeItem(int index);
     // Deletes every item.
@@ -98,6 +100,7 @@ private:
     };
 
     void watch(QObject* object);
+    void adopt(int index, QWidget* item);
     QWidget* itemOf(QObject* object) const;
     bool isHandle(QWidget* item, QObject* object) const;
     bool movable(QWidget* item) const;

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <cmath>
+#include <optional>
+
 namespace platform {
 
 namespace {
@@ -62,13 +65,44 @@ QIcon SvgIcon::icon(const QString& path, const QColor& color, QSize size) {
     return icon;
 }
 
+namespace {
+
+// Where rect lands on the painter's device when that is a whole number of device pixels at a
+// whole-pixel place, drawn plainly (no scaling, rotation, opacity or other blending).
+std::optional<QRect> wholePixels(const QPainter& p, const QRectF& rect, qreal dpr) {
+    if (!p.device() || p.worldTransform().type() > QTransform::TxTranslate || p.opacity() < 1 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    const QRectF device((rect.topLeft() + QPointF(p.worldTransform().dx(), p.worldTransform().dy())) * dpr, rect.size() * dpr);
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (!whole(device.x()) || !whole(device.y()) || !whole(device.width()) || !whole(device.height())) return std::nullopt;
+    if (!whole(rect.width()) || !whole(rect.height()) || device.width() <= 0 || device.height() <= 0) return std::nullopt;
+    return device.toRect();
+}
+
+}  // namespace
+
 void SvgIcon::paint(QPainter& p, const QString& path, const QColor& color, const QRectF& rect) {
-    const QByteArray svg = tinted(path, color);
-    if (svg.isEmpty()) return;
-    QSvgRenderer renderer(svg);
+    // At whole device pixels the icon is the same picture each time: drawn once, then copied.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (wholePixels(p, rect, dpr)) {
+        const QPixmap picture = pixmap(path, color, rect.size().toSize(), dpr);
+        if (!picture.isNull()) p.drawPixmap(rect.topLeft(), picture);
+        return;
+    }
+    // Parsing the file is most of a paint: each thread keeps the documents it has drawn.
+    thread_local QCache<QString, QSvgRenderer> documents(256);
+    const QString key = path + QLatin1Char('|') + color.name(QColor::HexArgb);
+    QSvgRenderer* renderer = documents.object(key);
+    if (!renderer) {
+        const QByteArray svg = tinted(path, color);
+        if (svg.isEmpty()) return;
+        renderer = new QSvgRenderer(svg);
+        documents.insert(key, renderer);
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&p, rect);
+    renderer->render(&p, rect);
     p.restore();
 }
 

@@ -91,8 +91,9 @@ const std::vector<Run>& plan() {
         {"journey_bench", {}, {}, {{"first card", kWait}}},
         // A card is built while the deck moves to it: inside a frame.
         {"journey_frame_bench", {}, {}, {{"drag frame", kFrame}, {"build one", kFrame}, {"repaint one", kFrame}}},
-        // The progress tab waits on the history sweep.
-        {"learning_bench", {}, {}, {{"history sweep", kWait}, {"outbox load", kWait}}},
+        // The progress tab waits on the history sweep: the pages of a local service, most of
+        // whose time is the service's and the transfer's, judged against plain GETs of them.
+        {"learning_bench", {}, {}, {{"history sweep", ratio(1.25)}, {"outbox load", kWait}}},
         {"leaderboard_bench", {}, {}, {{"scroll frame", kFrame}, {"page into the list", kFrame}}},
         // The time to rest is how long the layout moves, frames that are judged on their own row.
         {"letter_games_bench", {}, {}, {{"crossword viewport paint", kFrame}, {"crossword cell paint", kFrame}, {"", kWait}}},

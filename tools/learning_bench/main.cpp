@@ -1,8 +1,11 @@
 // Times the two heavy paths of the learning services: a full history sweep of a user with
-// 50,000 history entries (served by a local fake service on 127.0.0.1) and loading a revision
-// outbox of 500 stored events. Prints wall time and the process's peak resident memory, and each
-// figure against a plain Qt reference of the same run: the same pages asked for all at once by a
-// bare QNetworkAccessManager and parsed by QJsonDocument, and the outbox's files read whole.
+// 50,000 history entries (served by a local fake service on 127.0.0.1, in this process) and
+// loading a revision outbox of 500 stored events. Prints wall time and the process's peak
+// resident memory, and each figure against a plain Qt reference of the same run: the pages the
+// sweep reads (it stops at its page limit) asked for all at once by a bare QNetworkAccessManager
+// and parsed by QJsonDocument, and the outbox's files read whole. The sweep's time is mostly the
+// service answering and the transfer, which the reference pays alike: its budget is its ratio to
+// the reference.
 //
 //   learning_bench [runs]
 
@@ -45,7 +48,7 @@ long peakKiB() {
 double plainSweep(testing_support::FakeService& service, qint64 total, int pageSize) {
     QNetworkAccessManager net;
     QEventLoop loop;
-    const int pages = int((total + pageSize - 1) / pageSize);
+    const int pages = int(std::min<qint64>((total + pageSize - 1) / pageSize, app::LearningRepository::kHistoryMaxPages));
     int left = pages;
     qint64 items = 0;
     return bench::msOf([&] {

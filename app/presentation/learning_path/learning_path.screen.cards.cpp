@@ -118,10 +118,12 @@ void paintPathCard(QPainter& p, const QRectF& box, const PathCardLook& look, boo
     QPainterPath shape;
     shape.addRoundedRect(box, look.radius, look.radius);
     if (look.shadow.isValid()) {
+        // The card grown by half of each stroke width: what the stroke and the card cover together.
         for (int i = 3; i >= 1; --i) {
-            QPainterPathStroker stroker;
-            stroker.setWidth(i * 5);
-            p.fillPath(stroker.createStroke(shape).united(shape).translated(0, 3), withAlpha(look.shadow, look.shadow.alphaF() / 3));
+            const double grow = i * 2.5;
+            QPainterPath halo;
+            halo.addRoundedRect(box.adjusted(-grow, -grow, grow, grow), look.radius + grow, look.radius + grow);
+            p.fillPath(halo.translated(0, 3), withAlpha(look.shadow, look.shadow.alphaF() / 3));
         }
     }
     p.fillPath(shape, look.fill);

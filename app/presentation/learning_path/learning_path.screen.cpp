@@ -77,13 +77,17 @@ const QString kStageKeyPrefix = QStringLiteral("stage-");
 // Shows its child as rail item i of the entry animation: faded and lowered until its slot ends.
 class EntrySlot : public QWidget {
 public:
-    EntrySlot(QWidget* child, int index) : child_(child), index_(index) {
-        child_->setParent(this);
+    EntrySlot(int index, QWidget* parent) : QWidget(parent), index_(index) {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
     QWidget* child() const { return child_; }
+    void setChild(QWidget* child) {
+        child_ = child;
+        if (child_->parentWidget() != this) child_->setParent(this);
+        place();
+    }
     int index() const { return index_; }
     void setValue(double v) {
         v = std::clamp(v, 0.0, 1.0);
@@ -115,8 +119,10 @@ protected:
     }
 
 private:
-    void place() { child_->setGeometry(0, int(std::round(drop_)), width(), height()); }
-    QWidget* child_;
+    void place() {
+        if (child_) child_->setGeometry(0, int(std::round(drop_)), width(), height());
+    }
+    QWidget* child_ = nullptr;
     int index_;
     double drop_ = 0;
 };
@@ -348,13 +354,14 @@ void LearningPathScreen::refreshBody() {
     // The plan body keeps its selection and animation; an error view shows the newest text.
     if (kind == kind_ && kind != BodyKind::error) return;
     // Built outside the tracking: each body follows what it reads on its own.
+    // Each body is made inside the screen: a finished subtree put there later is restyled whole.
     QWidget* next = nullptr;
     {
         platform::ReadTracker untracked;
         LearningPathController* c = controller_;
         switch (kind) {
         case BodyKind::loading: {
-            auto* box = new QWidget;
+            auto* box = new QWidget(this);
             auto* l = new QVBoxLayout(box);
             l->addStretch(1);
             l->addWidget(new ProgressRing(36, 3), 0, Qt::AlignCenter);
@@ -370,11 +377,11 @@ void LearningPathScreen::refreshBody() {
             };
             o.offline = LoadErrorState::deviceText();
             const Failure failure = controller_->loadFailure.peek().value_or(UnknownFailure(*error));
-            next = new LoadErrorState(failure, std::move(o));
+            next = new LoadErrorState(failure, std::move(o), this);
             break;
         }
-        case BodyKind::plan: next = new PlanBody(c); break;
-        case BodyKind::picker: next = new PlanPicker(c); break;
+        case BodyKind::plan: next = new PlanBody(c, this); break;
+        case BodyKind::picker: next = new PlanPicker(c, this); break;
         case BodyKind::none: break;
         }
     }
@@ -388,6 +395,8 @@ void LearningPathScreen::refreshBody() {
 
 PlanBody::PlanBody(LearningPathController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("planBody"));
+    // The rail is first built for the width the body is going to have: its parent's.
+    if (parent) resize(parent->size());
     rail_ = plainScrollArea(this, {.clearViewport = false});
     rail_->setObjectName(QStringLiteral("pathRail"));
     rail_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -427,6 +436,7 @@ PlanBody::PlanBody(LearningPathController* controller, QWidget* parent) : QWidge
     new QVBoxLayout(paneHolder_);
     paneHolder_->layout()->setContentsMargins(0, 0, 0, 0);
     layout_ = LearningPathLayout::resolve(width());
+    edit_ = editControls();
     connect(&entryTicker_, &platform::Ticker::tick, this, [this](qint64 ms) {
         entry_ = std::min(1.0, double(ms) / kEntryMs);
         applyEntry();
@@ -447,9 +457,14 @@ double PlanBody::slotValue(double entry, int index, int count) {
 }
 
 QWidget* PlanBody::animated(QWidget* item, int index) {
-    auto* slot = new EntrySlot(item, index);
+    return animated(index, nullptr, [item](QWidget*) { return item; });
+}
+
+QWidget* PlanBody::animated(int index, QWidget* parent, const std::function<QWidget*(QWidget*)>& make) {
+    auto* slot = new EntrySlot(index, parent);
     entrySlots_.append(slot);
     slot->setValue(entry_ >= 1 ? 1 : slotValue(entry_, index, std::max(1, itemCount_)));
+    slot->setChild(make(slot));
     return slot;
 }
 
@@ -563,10 +578,12 @@ void PlanBody::relayout() {
     if (layout_.twoPane) paneHolder_->setGeometry(rtl ? railX - paneW : railX + railW, 0, paneW, height());
     const QMarginsF pad = WidthLimiter::scrollPadding(railW, QMarginsF(kRailSide, kRailTop, kRailSide, kRailBottom), kRailMaxWidth);
     railColumn_->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
-    if (paneChanged || editChanged) {
+    // The rail's taps read the layout when pressed: a change of panes only moves the selection.
+    if (editChanged)
         railEffect_->run();
-        paneEffect_->run();
-    }
+    else if (paneChanged)
+        applySelection();
+    if (paneChanged || editChanged) paneEffect_->run();
 }
 
 void PlanBody::rebuildPane() {
@@ -593,7 +610,7 @@ void PlanBody::rebuildPane() {
     QPointer<PlanBody> self(this);
     pane_ = new PlanSidePane(controller_, key, showPlans_, edit, [self](bool on) {
         if (self) self->setShowPlans(on);
-    });
+    }, paneHolder_);
     pane_->setProperty("key", key);
     pane_->setProperty("plans", showPlans_);
     pane_->setProperty("edit", edit);
@@ -660,6 +677,8 @@ void PlanBody::rebuildRail() {
     }
 
     bool seenCurrent = false;
+    QList<QWidget*> rows;
+    QList<std::pair<QWidget*, QWidget*>> handles;
     for (int i = 0; i < s; ++i) {
         const PlanBlock& b = blocks[i];
         const int learned = c->learnedInBlock(b);
@@ -684,22 +703,28 @@ void PlanBody::rebuildRail() {
             Haptics::selectionClick();
             if (c) c->startBlock(block);
         };
-        if (twoPane)
-            in.onTap = [self, key] {
-                if (self) self->select(key);
-            };
-        else
-            in.onTap = in.onStart;
+        in.onTap = [self, key, start = in.onStart] {
+            if (!self) return;
+            if (self->layout_.twoPane)
+                self->select(key);
+            else
+                start();
+        };
         StageControls* controls = edit ? new StageControls(c, b, i, s, custom) : nullptr;
         in.controls = controls;
         auto* card = new StageCard(in);
-        auto* row = new RailRow(gem, card, above, below, kRowGap);
-        row->setObjectName(kStageKeyPrefix + key);
-        QWidget* slot = animated(row, i + 1);
+        // Made inside the column: each later reparenting would restyle the whole row again.
+        QWidget* slot = animated(i + 1, stages_, [&](QWidget* parent) {
+            auto* row = new RailRow(gem, card, above, below, kRowGap, parent);
+            row->setObjectName(kStageKeyPrefix + key);
+            return row;
+        });
         slot->setObjectName(kStageKeyPrefix + key);
-        stages_->addItem(slot);
-        if (reorderable && controls && controls->handle()) stages_->setDragHandle(slot, controls->handle());
+        rows << slot;
+        if (reorderable && controls && controls->handle()) handles.append(std::pair<QWidget*, QWidget*>(slot, controls->handle()));
     }
+    stages_->addItems(rows);
+    for (const auto& [slot, handle] : handles) stages_->setDragHandle(slot, handle);
     stages_->setLongPressDrag(reorderable);
     for (int i = 0; i < stages_->count(); ++i) stages_->setItemMovable(stages_->item(i), reorderable);
 
@@ -722,16 +747,15 @@ void PlanBody::rebuildRail() {
     remainingOff_ = nullptr;
     if (hasRemaining) {
         auto* gem = new RailGem(RailGemStyle::gold, kGemOther, RailGemChild::star());
-        std::function<void()> onTap;
-        if (twoPane)
-            onTap = [self] {
-                if (self) self->select(kRemainingKey);
-            };
-        else
-            onTap = [c = QPointer<LearningPathController>(c)] {
-                Haptics::selectionClick();
-                if (c) c->startRemaining();
-            };
+        std::function<void()> onTap = [self, c = QPointer<LearningPathController>(c)] {
+            if (!self) return;
+            if (self->layout_.twoPane) {
+                self->select(kRemainingKey);
+                return;
+            }
+            Haptics::selectionClick();
+            if (c) c->startRemaining();
+        };
         std::function<void()> onExclude;
         if (!updatingRemaining)
             onExclude = [c = QPointer<LearningPathController>(c)] {

@@ -180,6 +180,8 @@ private:
     void applySelection();
     void applyEntry();
     QWidget* animated(QWidget* item, int index);
+    // Rail item i inside its entry slot, the slot a child of parent, the item made by make(slot).
+    QWidget* animated(int index, QWidget* parent, const std::function<QWidget*(QWidget*)>& make);
     void onReorder(int from, int to);
     void onLongPress(int index);
 

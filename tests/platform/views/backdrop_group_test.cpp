@@ -133,18 +133,33 @@ TEST(BackdropGroupTest, ACaptureOfWhatTheGlassShowsMatchesTheWholeWindowsAndLeav
     }
 }
 
-TEST(BackdropGroupTest, AWidgetUnderTheGlassIsPaintedIntoTheCaptureOncePerTurn) {
+namespace {
+
+// A page under a bar of glass across its top, a small widget under the glass, shown.
+struct BarOverPage {
     QWidget window;
-    window.resize(400, 600);
-    auto* page = new Page(&window);
-    page->setGeometry(window.rect());
-    auto* under = new Far(page);
-    under->setGeometry(20, 10, 100, 30);
-    auto* glass = new Glass(&window);
-    glass->setGeometry(0, 0, 400, 48);
-    window.show();
-    turn();
-    BackdropGroup* group = BackdropGroup::of(&window);
+    Far* under = nullptr;
+    Glass* glass = nullptr;
+    BarOverPage() {
+        window.resize(400, 600);
+        auto* page = new Page(&window);
+        page->setGeometry(window.rect());
+        under = new Far(page);
+        under->setGeometry(20, 10, 100, 30);
+        glass = new Glass(&window);
+        glass->setGeometry(0, 0, 400, 48);
+        window.show();
+        turn();
+    }
+};
+
+}  // namespace
+
+TEST(BackdropGroupTest, AWidgetUnderTheGlassIsPaintedIntoTheCaptureOncePerTurn) {
+    BarOverPage bar;
+    Glass* glass = bar.glass;
+    Far* under = bar.under;
+    BackdropGroup* group = BackdropGroup::of(&bar.window);
     const int captures = group->captureCount();
     EXPECT_FALSE(group->backdropFor(glass, 5).isNull());
     EXPECT_FALSE(group->backdropFor(glass, 5).isNull());
@@ -153,4 +168,30 @@ TEST(BackdropGroupTest, AWidgetUnderTheGlassIsPaintedIntoTheCaptureOncePerTurn) 
     turn();
     EXPECT_FALSE(group->backdropFor(glass, 5).isNull());
     EXPECT_EQ(under->capturedPaints, 2);  // a new turn captures afresh
+}
+
+TEST(BackdropGroupTest, AFrameWhosePixelsUnderTheGlassDidNotChangeGetsTheSameBackdropWithoutABlur) {
+    BarOverPage bar;
+    QWidget& window = bar.window;
+    Glass* glass = bar.glass;
+    Far* under = bar.under;
+    BackdropGroup* group = BackdropGroup::of(&window);
+    const QImage first = group->backdropFor(glass, 5);
+    ASSERT_FALSE(first.isNull());
+    const int blurs = group->blurCount();
+    turn();
+    // Captured afresh, the same pixels: the same picture, not blurred again.
+    const int captures = group->captureCount();
+    EXPECT_EQ(group->backdropFor(glass, 5), first);
+    EXPECT_EQ(group->captureCount(), captures + 1);
+    EXPECT_EQ(group->blurCount(), blurs);
+    // What lies under the glass changes: the backdrop follows it.
+    under->setGeometry(200, 12, 150, 30);
+    turn();
+    const QImage moved = group->backdropFor(glass, 5);
+    EXPECT_EQ(group->blurCount(), blurs + 1);
+    EXPECT_NE(moved, first);
+    EXPECT_LE(testing_support::greatestChannelDifference(moved, wholeWindowBackdrop(&window, glass, 5)), 2);
+    // Another blur strength is its own picture.
+    EXPECT_LE(testing_support::greatestChannelDifference(group->backdropFor(glass, 12), wholeWindowBackdrop(&window, glass, 12)), 2);
 }

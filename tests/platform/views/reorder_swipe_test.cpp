@@ -284,3 +284,59 @@ TEST(SwipeDismissRowTest, AShortSwipeSpringsBackAndATapStaysATap) {
     EXPECT_FALSE(s.row->isSwiping());
     EXPECT_NEAR(s.row->offset(), 0, 0.5);
 }
+
+namespace {
+
+// A row that counts how often the column asks its height.
+class CountedRow : public QWidget {
+public:
+    explicit CountedRow(int height) : height_(height) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override {
+        ++asked;
+        return height_;
+    }
+    mutable int asked = 0;
+
+private:
+    int height_;
+};
+
+}  // namespace
+
+TEST(ReorderableColumnTest, RowsAddedTogetherArePlacedOnceAndAsRowsAddedOneByOne) {
+    constexpr int kRows = 30;
+    QWidget window;
+    window.resize(300, 2000);
+    auto* together = new ReorderableColumn(&window);
+    auto* oneByOne = new ReorderableColumn(&window);
+    together->setGeometry(0, 0, 300, 2000);
+    oneByOne->setGeometry(0, 0, 300, 2000);
+    together->setSpacing(4);
+    oneByOne->setSpacing(4);
+    QList<QWidget*> rows;
+    for (int i = 0; i < kRows; ++i) {
+        // A row made inside the column stays where it was made.
+        auto* row = new CountedRow(20 + i);
+        row->setParent(together);
+        rows << row;
+        oneByOne->addItem(new CountedRow(20 + i));
+    }
+    together->addItems(rows);
+    ASSERT_EQ(together->count(), kRows);
+    for (int i = 0; i < kRows; ++i) {
+        EXPECT_EQ(together->item(i), rows[i]);
+        EXPECT_EQ(together->item(i)->parentWidget(), together);
+        EXPECT_EQ(together->item(i)->geometry(), oneByOne->item(i)->geometry()) << i;
+    }
+    // Each row is measured a few times, not once for every row added after it.
+    for (QWidget* row : rows) EXPECT_LE(static_cast<CountedRow*>(row)->asked, 4);
+    EXPECT_GT(static_cast<CountedRow*>(oneByOne->item(0))->asked, kRows);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rows.last()->isVisible());
+}

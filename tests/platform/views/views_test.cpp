@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 #include <QScrollBar>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,19 +63,73 @@ TEST(SpringTest, SettlesAtTheTargetForEveryDamping) {
     EXPECT_LE(maxF, 100.0001);
 }
 
+namespace {
+
+// An icon file of 24 × 24 holding the given shapes, in dir.
+QString writeIcon(const QTemporaryDir& dir, const QString& name, const QByteArray& shapes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>" + shapes + "</svg>");
+    return path;
+}
+
+}  // namespace
+
 TEST(SvgIconTest, TintsCurrentColor) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("box.svg");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
-            "<rect x='0' y='0' width='24' height='24' fill='currentColor'/></svg>");
-    f.close();
+    const QString path = writeIcon(dir, "box.svg", "<rect x='0' y='0' width='24' height='24' fill='currentColor'/>");
+    ASSERT_FALSE(path.isEmpty());
     const QImage red = SvgIcon::pixmap(path, QColor(255, 0, 0), {24, 24}).toImage();
     const QImage blue = SvgIcon::pixmap(path, QColor(0, 0, 255), {24, 24}).toImage();
     EXPECT_EQ(QColor(red.pixel(12, 12)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(blue.pixel(12, 12)), QColor(0, 0, 255));
     EXPECT_TRUE(SvgIcon::pixmap(dir.filePath("missing.svg"), Qt::red, {24, 24}).isNull());
+}
+
+TEST(SvgIconTest, APaintedIconIsTheFilesPictureInEachColourAtWholePixelsAndBetween) {
+    QTemporaryDir dir;
+    const QString path = writeIcon(dir, "ring.svg", "<circle cx='12' cy='12' r='8' fill='none' stroke='currentColor' stroke-width='3'/>");
+    ASSERT_FALSE(path.isEmpty());
+    // A white canvas of 40 × 40 at a pixel ratio, drawn on by draw.
+    const auto canvas = [](qreal dpr, const std::function<void(QPainter&)>& draw) {
+        QImage image(QSize(40, 40) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        draw(p);
+        return image;
+    };
+    // What the file draws, rendered afresh for each case.
+    const auto direct = [&](const QColor& color, const QRectF& rect, qreal dpr) {
+        return canvas(dpr, [&](QPainter& p) {
+            QSvgRenderer renderer(SvgIcon::tinted(path, color));
+            p.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&p, rect);
+        });
+    };
+    const auto painted = [&](const QColor& color, const QRectF& rect, qreal dpr) {
+        return canvas(dpr, [&](QPainter& p) { SvgIcon::paint(p, path, color, rect); });
+    };
+    struct Case {
+        QColor color;
+        QRectF rect;
+        qreal dpr;
+    };
+    const Case cases[] = {{Qt::red, {8, 8, 24, 24}, 1},       {Qt::blue, {8, 8, 24, 24}, 1},  {Qt::red, {8, 8, 24, 24}, 2},
+                          {QColor(0, 128, 0, 120), {4, 6, 20, 20}, 1}, {Qt::blue, {7.5, 8.25, 21.5, 21.5}, 1}};
+    for (int round = 0; round < 2; ++round)  // the second round draws what the first kept
+        for (const Case& c : cases) {
+            const QImage want = direct(c.color, c.rect, c.dpr);
+            const QImage got = painted(c.color, c.rect, c.dpr);
+            int worst = 0;
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x) {
+                    const QColor a = want.pixelColor(x, y), b = got.pixelColor(x, y);
+                    worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+                }
+            EXPECT_LE(worst, 2) << c.color.name(QColor::HexArgb).toStdString() << " at " << c.rect.x() << " dpr " << c.dpr;
+        }
 }
 
 class ViewsClockTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace app {
@@ -73,32 +74,40 @@ constexpr QRgb kSwitchOffDark = 0x40FFFFFF;
 
 QColor rgb(QRgb c) { return QColor::fromRgba(c); }
 
+// The shape grown by a distance on every side; for the gem's convex rounded square this is the
+// region a round-joined stroke of twice the distance covers together with the shape.
+using Outset = std::function<QPainterPath(double grow)>;
+
 // A soft shadow: the shape filled a few times, growing and fading.
-void softShadow(QPainter& p, const QPainterPath& shape, const QColor& color, double strength, double blur, double drop) {
+void softShadow(QPainter& p, const Outset& shape, const QColor& color, double strength, double blur, double drop) {
     if (strength <= 0) return;
     const int layers = 4;
     for (int i = layers; i >= 1; --i) {
         const double grow = blur * i / layers;
         QColor c = color;
         c.setAlphaF(float(std::clamp(strength / layers * (1.0 - double(i - 1) / layers), 0.0, 1.0)));
-        QPainterPathStroker stroker;
-        stroker.setWidth(grow * 2);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        QPainterPath halo = stroker.createStroke(shape).united(shape);
-        p.fillPath(halo.translated(0, drop), c);
+        p.fillPath(shape(grow).translated(0, drop), c);
     }
 }
 
-void halo(QPainter& p, const QPainterPath& shape, const QColor& color, double spread, double alpha) {
-    QPainterPathStroker stroker;
-    stroker.setWidth(spread * 2);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    p.fillPath(stroker.createStroke(shape).united(shape), withAlpha(color, alpha));
+void halo(QPainter& p, const Outset& shape, const QColor& color, double spread, double alpha) {
+    p.fillPath(shape(spread), withAlpha(color, alpha));
 }
 
 }  // namespace
 
 // --- RailGem ------------------------------------------------------------------------------
+
+QPainterPath railGemOutline(double size, QPointF centre, double grow) {
+    const double side = size + 2 * grow;
+    const double corner = size * kGemCornerFactor + grow;
+    QPainterPath square;
+    square.addRoundedRect(QRectF(-side / 2, -side / 2, side, side), corner, corner);
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(45);
+    return turn.map(square);
+}
 
 RailGem::RailGem(RailGemStyle style, double size, RailGemChild child, QWidget* parent)
     : QWidget(parent), style_(style), size_(size), child_(std::move(child)) {
@@ -126,12 +135,8 @@ void RailGem::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
 
-    QPainterPath square;
-    square.addRoundedRect(QRectF(-size_ / 2, -size_ / 2, size_, size_), size_ * kGemCornerFactor, size_ * kGemCornerFactor);
-    QTransform turn;
-    turn.translate(centre.x(), centre.y());
-    turn.rotate(45);
-    const QPainterPath shape = turn.map(square);
+    const Outset grown = [&](double grow) { return railGemOutline(size_, centre, grow); };
+    const QPainterPath shape = grown(0);
     const QRectF box = shape.boundingRect();
 
     const auto gradient = [&](const QColor& a, const QColor& b) {
@@ -143,24 +148,24 @@ void RailGem::paintEvent(QPaintEvent*) {
     QColor ink = Qt::white;
     switch (style_) {
     case RailGemStyle::done:
-        softShadow(p, shape, rgb(kJourneyRailTeal), kDoneShadow * k, kShadowBlur, kShadowDrop);
+        softShadow(p, grown, rgb(kJourneyRailTeal), kDoneShadow * k, kShadowBlur, kShadowDrop);
         p.fillPath(shape, gradient(rgb(kJourneyRailTeal), rgb(kTealDeep)));
         break;
     case RailGemStyle::current:
-        halo(p, shape, accent.accent, kCurrentHaloFar, kCurrentHaloFarAlpha * k);
-        halo(p, shape, accent.accent, kCurrentHaloNear, kCurrentHaloNearAlpha * k);
-        softShadow(p, shape, accent.accent, kCurrentShadow * k, kShadowBlur, kShadowDrop);
+        halo(p, grown, accent.accent, kCurrentHaloFar, kCurrentHaloFarAlpha * k);
+        halo(p, grown, accent.accent, kCurrentHaloNear, kCurrentHaloNearAlpha * k);
+        softShadow(p, grown, accent.accent, kCurrentShadow * k, kShadowBlur, kShadowDrop);
         p.fillPath(shape, gradient(accent.accent, accent.accentDeep));
         break;
     case RailGemStyle::todo:
-        softShadow(p, shape, Qt::black, kTodoShadow * k, kShadowBlur / 2, kShadowDrop / 2);
+        softShadow(p, grown, Qt::black, kTodoShadow * k, kShadowBlur / 2, kShadowDrop / 2);
         p.fillPath(shape, rgb(dark ? kTodoFillDark : kTodoFillLight));
         p.setPen(QPen(rgb(dark ? kTodoOutlineDark : kTodoOutlineLight), kTodoOutline));
         p.drawPath(shape);
         ink = dark ? rgb(kTodoOutlineLight) : t.colorScheme.onSurfaceVariant;
         break;
     case RailGemStyle::gold:
-        softShadow(p, shape, rgb(kGold), kGoldShadow * k, kShadowBlur, kShadowDrop);
+        softShadow(p, grown, rgb(kGold), kGoldShadow * k, kShadowBlur, kShadowDrop);
         p.fillPath(shape, gradient(rgb(kGold), rgb(kGoldDeep)));
         break;
     case RailGemStyle::add:

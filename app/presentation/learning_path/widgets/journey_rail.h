@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainterPath>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -31,6 +32,10 @@ struct RailGemChild {
     static RailGemChild star() { return {Kind::star, {}}; }
     static RailGemChild plus() { return {Kind::plus, {}}; }
 };
+
+// The gem's rounded square of the given side turned 45° about centre, grown by `grow` on every
+// side (its halos and shadows are the grown shapes).
+QPainterPath railGemOutline(double size, QPointF centre, double grow = 0);
 
 // A square of the given side turned 45° into a diamond; the widget leaves room for its halos.
 class RailGem : public QWidget {

@@ -11,6 +11,9 @@
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/views/controls.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPathStroker>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -69,6 +72,42 @@ TEST_F(RailViewsTest, OneSizeOneDiamondWhateverTheStyle) {
     EXPECT_EQ(sizes.size(), 1);
     RailGem bigger(RailGemStyle::current, 30);
     EXPECT_GT(bigger.width(), (*sizes.begin()).width());
+}
+
+TEST(RailGemOutlineTest, AGrownGemCoversWhatARoundStrokeOfTheGemCoversWithIt) {
+    // The halos and shadows fill the grown shape: the pixels of the gem with a round-joined
+    // stroke of twice the growth around it.
+    const auto coverage = [](const QPainterPath& path) {
+        QImage image(96, 96, QImage::Format_Grayscale8);
+        image.fill(0);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(path, Qt::white);
+        return image;
+    };
+    const QPointF centre(48, 48);
+    for (double size : {24.0, 30.0})
+        for (double grow : {0.0, 1.25, 2.5, 5.0, 10.0}) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(std::max(1e-3, grow * 2));
+            stroker.setJoinStyle(Qt::RoundJoin);
+            const QPainterPath gem = railGemOutline(size, centre);
+            const QImage want = coverage(grow > 0 ? stroker.createStroke(gem).united(gem) : gem);
+            const QImage got = coverage(railGemOutline(size, centre, grow));
+            int worst = 0;
+            double apart = 0, covered = 0;
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x) {
+                    const int d = std::abs(qGray(want.pixel(x, y)) - qGray(got.pixel(x, y)));
+                    worst = std::max(worst, d);
+                    apart += d;
+                    covered += qGray(want.pixel(x, y));
+                }
+            // Both trace the same curve: they part by a fraction of a pixel where the stroker
+            // flattens it.
+            EXPECT_LE(worst, 64) << size << " grown " << grow;
+            EXPECT_LT(apart / covered, 0.01) << size << " grown " << grow;
+        }
 }
 
 TEST_F(RailViewsTest, RowsJoinTheirLinesAndCentreTheGem) {

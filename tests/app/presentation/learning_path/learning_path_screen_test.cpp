@@ -507,3 +507,37 @@ TEST_F(PathScreenTest, APathTextIsAsTallAsTheLineItsArabicTakes) {
         EXPECT_GE(text->height() + 0.5, line.ascent() + line.descent()) << lines << " line(s): the dots under the last letter are cut";
     }
 }
+
+TEST_F(PathScreenTest, CrossingNineHundredKeepsTheRailAndItsTapsFollowTheWidth) {
+    follow(custom(7, {1, 2, 3}));
+    LearningPathScreen* s = open(899);
+    PlanBody* b = body(s);
+    ASSERT_TRUE(b);
+    const int builds = b->rebuildCount();
+    const QList<StageCard*> cards = b->stageCards();
+    ASSERT_EQ(cards.size(), 3);
+    root->resize(1400, 900);
+    pump();
+    ASSERT_TRUE(b->layoutNow().twoPane);
+    // The same cards, now marked as the pane shows them; a tap selects.
+    EXPECT_EQ(b->rebuildCount(), builds);
+    EXPECT_EQ(b->stageCards(), cards);
+    EXPECT_TRUE(cards[0]->isSelected());
+    ASSERT_TRUE(b->sidePane());
+    tap(cards[2]);
+    pump();
+    EXPECT_EQ(top().name, "/learning-path");
+    EXPECT_TRUE(cards[2]->isSelected());
+    EXPECT_FALSE(cards[0]->isSelected());
+    ASSERT_TRUE(b->sidePane()->detail());
+    EXPECT_EQ(b->sidePane()->detail()->titleText(), "سورة 3");
+    // Narrow again: no selection shows, and a tap starts the stage.
+    root->resize(899, 900);
+    pump();
+    ASSERT_FALSE(b->layoutNow().twoPane);
+    EXPECT_EQ(b->rebuildCount(), builds);
+    EXPECT_FALSE(cards[2]->isSelected());
+    tap(cards[1]);
+    pump();
+    EXPECT_EQ(top().name, "/learning-journey");
+}
