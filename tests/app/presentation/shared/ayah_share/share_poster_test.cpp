@@ -3,6 +3,7 @@
 #include "app/presentation/shared/ayah_share/root_share_card.h"
 #include "share_verses.h"
 #include "tests/support/shots.h"
+#include "tests/support/test_dirs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -254,6 +259,56 @@ TEST_F(SharePoster, TheEncodedPosterKeepsEveryPixelAndDropsTheAlphaOnlyWhenNothi
         const QImage back = QImage::fromData(bytes, "PNG");
         EXPECT_EQ(back.hasAlphaChannel(), c.alpha) << c.name;
         EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), c.image.convertToFormat(QImage::Format_ARGB32)) << c.name;
+    }
+}
+
+// The soft looks (blurred blobs, shadows, the frosted panel) are drawn at a few pixels a design
+// unit and scaled up. Their 1080 × 1920 capture, seen at a sixth, stays within a few levels of the
+// pictures kept beside this test, which were drawn at full detail. With
+// TAVREL_WRITE_POSTER_PICTURES set the pictures are written instead.
+TEST_F(SharePoster, TheSoftLooksCaptureAsTheFullDetailPictures) {
+    struct Case {
+        const char* name;
+        std::function<QImage()> capture;
+    };
+    const auto verse = [](const QuranAyah& v, AyahShareStyle style) {
+        return [v, style] { return AyahShareCard(v, style, {v.surahName.value_or(QString()), QString()}).render(kPosterCaptureRatio); };
+    };
+    const auto root = [](RootShareStyle style) { return [style] { return RootShareCard(sampleRoot(), style).render(kPosterCaptureRatio); }; };
+    const Case cases[] = {
+        {"verse-glass", verse(app::test::shortVerse(), AyahShareStyle::glass)},
+        {"verse-aurora", verse(app::test::longVerse(), AyahShareStyle::aurora)},
+        {"verse-night", verse(app::test::shortVerse(), AyahShareStyle::night)},
+        {"root-glass", root(RootShareStyle::glass)},
+        {"root-number", root(RootShareStyle::number)},
+    };
+    const QDir pictures(testdirs::source() + QStringLiteral("/tests/app/presentation/shared/ayah_share/posters"));
+    const bool write = qEnvironmentVariableIsSet("TAVREL_WRITE_POSTER_PICTURES");
+    for (const Case& c : cases) {
+        const QImage captured = c.capture();
+        ASSERT_EQ(captured.size(), QSize(1080, 1920)) << c.name;
+        const QImage seen = captured.scaled(180, 320, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+        const QString file = pictures.filePath(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        if (write) {
+            ASSERT_TRUE(QDir().mkpath(pictures.path()) && seen.save(file, "PNG", 0)) << qPrintable(file);
+            continue;
+        }
+        const QImage kept = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(kept.size(), seen.size()) << qPrintable(file);
+        int largest = 0;
+        double total = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x) {
+                const QRgb a = seen.pixel(x, y), b = kept.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                                        std::abs(qAlpha(a) - qAlpha(b))});
+                largest = std::max(largest, d);
+                total += d;
+            }
+        const double mean = total / (seen.width() * seen.height());
+        EXPECT_LE(largest, 12) << c.name;
+        EXPECT_LE(mean, 2.5) << c.name;
+        testing_support::saveShot(seen, QString::fromLatin1(c.name) + QStringLiteral(".png"));
     }
 }
 
