@@ -152,7 +152,10 @@ void encodeBand(const QImage& image, bool alpha, int level, bool last, Band& ban
 
 QByteArray writePng(const QImage& source, bool withAlpha, int level) {
     if (source.isNull()) return {};
-    const QImage image = source.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // Without the alpha, premultiplied pixels are read as they are: an opaque pixel is the same
+    // either way, and a copy of a poster costs a pass over 8 MB of new pages.
+    const bool asIs = !withAlpha && (source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_RGB32);
+    const QImage image = asIs ? source : source.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int h = image.height();
     const int threads = std::max(1, QThread::idealThreadCount());
     const int count = std::clamp(std::min(threads, h / kMinBandRows), 1, kMaxBands);

@@ -458,7 +458,8 @@ namespace ShareChrome {
 void brand(PosterCanvas& c, double width, bool dark, double bottom) {
     static QHash<bool, std::shared_ptr<QSvgRenderer>> renderers;
     auto& r = renderers[dark];
-    if (!r) r = std::make_shared<QSvgRenderer>(assetPath(QStringLiteral("assets/images/logo_word_colored") +
+    // One that could not be read is tried again: the data folder may have come since.
+    if (!r || !r->isValid()) r = std::make_shared<QSvgRenderer>(assetPath(QStringLiteral("assets/images/logo_word_colored") +
                                                          (dark ? QStringLiteral("_dark") : QString()) + QStringLiteral(".svg")));
     if (!r->isValid()) return;
     const QSizeF natural = r->defaultSize();
@@ -480,18 +481,53 @@ void glow(PosterCanvas& c, const QRectF& rect, const QColor& color) {
     p.restore();
 }
 
-void blob(PosterCanvas& c, const QRectF& rect, const QColor& color, double sigma, double opacity) {
-    const double d = std::min(rect.width(), rect.height());
-    QPainterPath circle;
-    circle.addEllipse(QRectF(rect.center().x() - d / 2, rect.center().y() - d / 2, d, d));
-    QPointF origin;
+void blobs(PosterCanvas& c, std::initializer_list<Blob> list) {
+    // Each blurred blob drawn up to the poster's pixels on its own was most of a glass look's
+    // drawing: they are blended at their own density and the blend drawn up once.
     const double scale = std::max(0.05, c.ratio() * kBlobImageScale);
-    const QImage img = blurredShape(circle, color, sigma, scale, origin);
-    QPainter& p = c.p();
-    p.save();
-    p.setOpacity(opacity);
-    p.drawImage(QRectF(origin, QSizeF(img.width() / scale, img.height() / scale)), img);
-    p.restore();
+    QRectF area;
+    struct Made {
+        QImage image;
+        QPointF origin;
+        double opacity;
+    };
+    std::vector<Made> made;
+    made.reserve(list.size());
+    for (const Blob& b : list) {
+        const double d = std::min(b.rect.width(), b.rect.height());
+        QPainterPath circle;
+        circle.addEllipse(QRectF(b.rect.center().x() - d / 2, b.rect.center().y() - d / 2, d, d));
+        Made m{{}, {}, b.opacity};
+        m.image = blurredShape(circle, b.color, b.sigma, scale, m.origin);
+        area |= QRectF(m.origin, QSizeF(m.image.width() / scale, m.image.height() / scale));
+        made.push_back(std::move(m));
+    }
+    // A pixel of room around the poster, so that its edge is drawn up from real neighbours.
+    area &= QRectF(0, 0, kPosterWidth, kPosterHeight).adjusted(-1 / scale, -1 / scale, 1 / scale, 1 / scale);
+    if (area.isEmpty()) return;
+    // Whole pixels of the blend from the area's corner.
+    const QPointF corner(std::floor(area.left() * scale) / scale, std::floor(area.top() * scale) / scale);
+    QImage layer(int(std::ceil((area.right() - corner.x()) * scale)), int(std::ceil((area.bottom() - corner.y()) * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform);
+        lp.scale(scale, scale);
+        lp.translate(-corner);
+        for (const Made& m : made) {
+            lp.setOpacity(m.opacity);
+            lp.drawImage(QRectF(m.origin, QSizeF(m.image.width() / scale, m.image.height() / scale)), m.image);
+        }
+    }
+    c.p().drawImage(QRectF(corner, QSizeF(layer.width() / scale, layer.height() / scale)), layer);
+}
+
+void glassBlobs(PosterCanvas& c) {
+    blobs(c, {{QRectF(140, -160.0 / 3, 760.0 / 3, 760.0 / 3), shareColor(0xFF4363D8), 40, 0.9},
+              {QRectF(-260.0 / 3, 520.0 / 3, 640.0 / 3, 640.0 / 3), shareColor(0xFFF25D5A), 40, 0.9},
+              {QRectF(380.0 / 3, 1240.0 / 3, 240, 240), shareColor(0xFF3CB44B), 40, 0.9},
+              {QRectF(-40, 1400.0 / 3, 520.0 / 3, 520.0 / 3), shareColor(0xFF22AFFF), 40, 0.9}});
 }
 
 void diamond(PosterCanvas& c, double left, double top, double size, const QColor& color) {
@@ -527,7 +563,8 @@ void markLogo(PosterCanvas& c, QPointF topLeft, double width, bool dark) {
 }
 
 void watermark(PosterCanvas& c, const QColor& color) {
-    static QImage source(assetPath(QStringLiteral("assets/images/splash_calligraphy.png")));
+    static QImage source;
+    if (source.isNull()) source = QImage(assetPath(QStringLiteral("assets/images/splash_calligraphy.png")));
     if (source.isNull()) return;
     static QHash<QRgb, QImage> tinted;
     QImage& t = tinted[color.rgba()];
