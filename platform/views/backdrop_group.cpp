@@ -117,7 +117,18 @@ QImage BackdropGroup::backdropFor(QWidget* glass, double sigma, const std::optio
         blurImage(b, sigma * kDownscale);
         it = blurred_.insert(key, b);
     }
-    return it->copy(wanted.translated(-region.topLeft())).scaled(glass->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return drawnUp(*it, wanted.translated(-region.topLeft()), glass->size());
+}
+
+QImage BackdropGroup::drawnUp(const QImage& blurred, const QRect& part, QSize size) {
+    // The painter's bilinear filter: a smooth rescale of the part cost as much as its blur.
+    QImage out(size.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(out.rect()), blurred, QRectF(part));
+    return out;
 }
 
 }  // namespace platform
