@@ -4,6 +4,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +43,40 @@ inline quint8 paeth(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     const int bc = pb <= pc ? b : c;
     return quint8(pa <= pb && pa <= pc ? a : bc);
+}
+
+#if defined(__SSE2__)
+// The same predictor on eight samples at once, widened to 16 bits.
+inline __m128i paeth8(__m128i a, __m128i b, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bMinusC = _mm_sub_epi16(b, c), aMinusC = _mm_sub_epi16(a, c), sum = _mm_add_epi16(bMinusC, aMinusC);
+    const __m128i pa = _mm_max_epi16(bMinusC, _mm_sub_epi16(zero, bMinusC));
+    const __m128i pb = _mm_max_epi16(aMinusC, _mm_sub_epi16(zero, aMinusC));
+    const __m128i pc = _mm_max_epi16(sum, _mm_sub_epi16(zero, sum));
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i cOverB = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bc = _mm_or_si128(_mm_and_si128(cOverB, c), _mm_andnot_si128(cOverB, b));
+    return _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+}
+#endif
+
+// One row through the Paeth filter: `here` and `up` are read from bpp bytes before them.
+void paethRow(const quint8* here, const quint8* up, quint8* out, size_t n, int bpp) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // The filter was a third of the encoding a byte at a time; sixteen at a time it is small.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i - bpp));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i - bpp));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i));
+        const __m128i lo = paeth8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+        const __m128i hi = paeth8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(x, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < n; ++i) out[i] = quint8(here[i] - paeth(here[i - bpp], up[i], up[i - bpp]));
 }
 
 // Row y of the image as PNG samples (R, G, B[, A]).
@@ -87,9 +125,7 @@ void encodeBand(const QImage& image, bool alpha, int level, bool last, Band& ban
     for (int y = band.from; y < band.to; ++y) {
         samples(image, y, alpha, cur.data() + bpp);
         *out++ = 4;  // Paeth
-        const quint8* up = prev.data() + bpp;
-        const quint8* here = cur.data() + bpp;
-        for (size_t i = 0; i < stride; ++i) out[i] = quint8(here[i] - paeth(here[i - bpp], up[i], up[i - bpp]));
+        paethRow(cur.data() + bpp, prev.data() + bpp, out, stride, bpp);
         out += stride;
         std::swap(prev, cur);
     }
@@ -97,7 +133,9 @@ void encodeBand(const QImage& image, bool alpha, int level, bool last, Band& ban
     band.adler = adler32_z(adler32(0L, nullptr, 0), filtered.get(), rawSize);
 
     z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    // Runs only: after Paeth a poster is mostly runs of small values, and run matching is both
+    // faster and smaller there than zlib's hashed matches at a fast level.
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
     const size_t bound = deflateBound(&z, uLong(rawSize)) + 16;
     band.deflated.reset(new quint8[bound]);
     z.next_in = filtered.get();
@@ -114,7 +152,10 @@ void encodeBand(const QImage& image, bool alpha, int level, bool last, Band& ban
 
 QByteArray writePng(const QImage& source, bool withAlpha, int level) {
     if (source.isNull()) return {};
-    const QImage image = source.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // Without the alpha, premultiplied pixels are read as they are: an opaque pixel is the same
+    // either way, and a copy of a poster costs a pass over 8 MB of new pages.
+    const bool asIs = !withAlpha && (source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_RGB32);
+    const QImage image = asIs ? source : source.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int h = image.height();
     const int threads = std::max(1, QThread::idealThreadCount());
     const int count = std::clamp(std::min(threads, h / kMinBandRows), 1, kMaxBands);

@@ -1,7 +1,7 @@
 #pragma once
 // A PNG writer for large pictures: each row gets one fixed filter (Paeth) instead of the
-// encoder trying five, and bands of rows are deflated on several threads at once, joined into
-// one stream. Lossless: the file decodes to the same pixels as the image.
+// encoder trying five, and bands of rows are deflated (run matching only) on several threads
+// at once, joined into one stream. Lossless: the file decodes to the same pixels as the image.
 
 #include <QByteArray>
 #include <QImage>

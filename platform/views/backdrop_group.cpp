@@ -127,11 +127,22 @@ QImage BackdropGroup::backdropFor(QWidget* glass, double sigma, const std::optio
         ++blurs_;
         it = blurred_.insert(key, b);
     }
-    QImage backdrop = it->copy(wanted.translated(-region.topLeft())).scaled(glass->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage backdrop = drawnUp(*it, wanted.translated(-region.topLeft()), glass->size());
     // A few glass sizes a window: a resize that leaves many behind starts the record afresh.
     if (given_.size() >= kGivenKept) given_.clear();
     given_.insert(givenKey, {std::move(source), backdrop});
     return backdrop;
+}
+
+QImage BackdropGroup::drawnUp(const QImage& blurred, const QRect& part, QSize size) {
+    // The painter's bilinear filter: a smooth rescale of the part cost as much as its blur.
+    QImage out(size.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(out.rect()), blurred, QRectF(part));
+    return out;
 }
 
 }  // namespace platform

@@ -31,6 +31,8 @@ public:
     int blurCount() const { return blurs_; }
     // How much smaller the capture is than the window (cheap blur).
     static constexpr double kDownscale = 0.25;
+    // `part` of a blurred capture drawn up to `size` (bilinear).
+    static QImage drawnUp(const QImage& blurred, const QRect& part, QSize size);
 
 private:
     explicit BackdropGroup(QWidget* window);

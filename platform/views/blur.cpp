@@ -103,18 +103,36 @@ bool onlyAlpha(const QImage& img) {
     return true;
 }
 
+// The alpha plane transposed (w × h into h × w), in bands of its source rows.
+void transposeBytes(const std::vector<quint8>& in, int w, int h, std::vector<quint8>& out, const QImage& size) {
+    out.resize(in.size());
+    inBands(size, h, [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < w; ++x) out[size_t(x) * h + y] = in[size_t(y) * w + x];
+    });
+}
+
 void blurAlpha(QImage& img, int r) {
     const int w = img.width(), h = img.height();
-    std::vector<quint8> alpha(size_t(w) * h), line;
+    std::vector<quint8> alpha(size_t(w) * h), across;
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(row[x]));
     }
     const std::vector<quint8> average = averages(r);
-    for (int i = 0; i < 3; ++i)
-        for (int y = 0; y < h; ++y) boxPassLine(alpha.data() + size_t(y) * w, w, 1, r, line, average);
-    for (int i = 0; i < 3; ++i)
-        for (int x = 0; x < w; ++x) boxPassLine(alpha.data() + x, h, w, r, line, average);
+    // Columns are blurred as rows of the transposed plane: a column walked in place misses the
+    // cache at every value.
+    const auto rows = [&](std::vector<quint8>& plane, int width, int height) {
+        inBands(img, height, [&](int from, int to) {
+            std::vector<quint8> line;
+            for (int i = 0; i < 3; ++i)
+                for (int y = from; y < to; ++y) boxPassLine(plane.data() + size_t(y) * width, width, 1, r, line, average);
+        });
+    };
+    rows(alpha, w, h);
+    transposeBytes(alpha, w, h, across, img);
+    rows(across, h, w);
+    transposeBytes(across, h, w, alpha, img);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) row[x] = quint32(alpha[size_t(y) * w + x]) << 24;

@@ -245,10 +245,28 @@ void openFullHeatmap(std::optional<std::array<int, 3>> initialCounts) {
 
 // ---- see-through scrolling
 
+namespace {
+
+// A list just built has its height only once its widgets show (a queued call): the place is put
+// back when the range first holds it, unless the list was scrolled meanwhile.
+void putBackScroll(QScrollBar* bar, int value) {
+    if (value <= bar->maximum()) return bar->setValue(value);
+    auto* hook = new QObject(bar);
+    QObject::connect(bar, &QScrollBar::rangeChanged, hook, [bar, value, hook](int, int max) {
+        if (max < value) return;
+        hook->deleteLater();
+        bar->setValue(value);
+    });
+    QObject::connect(bar, &QScrollBar::valueChanged, hook, [hook] { hook->deleteLater(); });
+}
+
+}  // namespace
+
 QScrollArea* FullHeatmap::clearScrollArea(QWidget* content) {
+    // Transparent without a style sheet of its own: one would give the area a style of its own,
+    // and every widget put in it, and the area put in the desk, would be restyled down its tree.
     auto* area = plainScrollArea();
     area->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     area->setWidget(content);
     // setWidget fills the content with the window colour; the lit background shows through.
     content->setAutoFillBackground(false);
@@ -389,7 +407,7 @@ void FullHeatmap::rebuild() {
     layoutFrame();
     if (list_) {
         list_->widget()->adjustSize();
-        QTimer::singleShot(0, list_, [list = list_, v = listScroll_] { list->verticalScrollBar()->setValue(v); });
+        QTimer::singleShot(0, list_, [list = list_, v = listScroll_] { putBackScroll(list->verticalScrollBar(), v); });
     }
     applyIntro();
     refreshCells();

@@ -34,7 +34,9 @@ const QString kFullHeatmapWideLearnNew = QStringLiteral("تعلّم جذور ج�
 }  // namespace
 
 QWidget* FullHeatmap::buildWide(bool withInspector) {
-    auto* desk = new QWidget;
+    // Made in its place: with the app's style sheet, each widget put into another parent is
+    // restyled down its tree, and the desk holds them all.
+    auto* desk = new QWidget(host_);
     desk->setObjectName(QStringLiteral("heatmap.desk"));
     auto* row = new QHBoxLayout(desk);
     row->setContentsMargins(kDeskSide, 0, kDeskSide, 0);

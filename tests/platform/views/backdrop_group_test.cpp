@@ -75,7 +75,7 @@ QImage wholeWindowBackdrop(QWidget* window, QWidget* glass, double sigma) {
     const QRect region = wanted.adjusted(-reach, -reach, reach, reach) & capture.rect();
     QImage b = capture.copy(region);
     platform::blurImage(b, sigma * k);
-    return b.copy(wanted.translated(-region.topLeft())).scaled(glass->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return BackdropGroup::drawnUp(b, wanted.translated(-region.topLeft()), glass->size());
 }
 
 void turn() {

@@ -240,18 +240,15 @@ void AyahShareCard::paintPoster(PosterCanvas& c) const {
         }
         case AyahShareStyle::glass:
             p.fillRect(all, shareColor(0xFFEEF1FB));
-            ShareChrome::blob(c, QRectF(140, -160.0 / 3, 760.0 / 3, 760.0 / 3), shareColor(0xFF4363D8), 40, 0.9);
-            ShareChrome::blob(c, QRectF(-260.0 / 3, 520.0 / 3, 640.0 / 3, 640.0 / 3), shareColor(0xFFF25D5A), 40, 0.9);
-            ShareChrome::blob(c, QRectF(380.0 / 3, 1240.0 / 3, 240, 240), shareColor(0xFF3CB44B), 40, 0.9);
-            ShareChrome::blob(c, QRectF(-40, 1400.0 / 3, 520.0 / 3, 520.0 / 3), shareColor(0xFF22AFFF), 40, 0.9);
+            ShareChrome::glassBlobs(c);
             ShareChrome::glassPanel(c, QRectF(30, 110, 300, 420));
             break;
         case AyahShareStyle::aurora: {
             p.fillRect(all, shareColor(0xFF07080C));
-            ShareChrome::blob(c, QRectF(-50, 1250.0 / 3, 300, 700.0 / 3), shareColor(0xFF4363D8), 50, 0.85);
-            ShareChrome::blob(c, QRectF(500.0 / 3, 1450.0 / 3, 800.0 / 3, 200), shareColor(0xFF3CB44B), 50, 0.85);
-            ShareChrome::blob(c, QRectF(250.0 / 3, 1700.0 / 3, 700.0 / 3, 500.0 / 3), shareColor(0xFFF25D5A), 50, 0.85);
-            ShareChrome::blob(c, QRectF(200, 1150.0 / 3, 200, 500.0 / 3), shareColor(0xFF22AFFF), 50, 0.85);
+            ShareChrome::blobs(c, {{QRectF(-50, 1250.0 / 3, 300, 700.0 / 3), shareColor(0xFF4363D8), 50, 0.85},
+                                   {QRectF(500.0 / 3, 1450.0 / 3, 800.0 / 3, 200), shareColor(0xFF3CB44B), 50, 0.85},
+                                   {QRectF(250.0 / 3, 1700.0 / 3, 700.0 / 3, 500.0 / 3), shareColor(0xFFF25D5A), 50, 0.85},
+                                   {QRectF(200, 1150.0 / 3, 200, 500.0 / 3), shareColor(0xFF22AFFF), 50, 0.85}});
             QLinearGradient shade(0, 0, 0, kPosterHeight);
             shade.setColorAt(0.45, shareColor(0xFF07080C, 0));
             shade.setColorAt(0.6, shareColor(0xFF07080C, 0));

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace app {
 
@@ -31,7 +32,7 @@ constexpr double kTextScale = 4;
 
 // Glow and blob
 constexpr double kGlowSquare = 200;
-constexpr double kBlobImageScale = 0.25;  // of the pixel ratio: a blur this wide hides it
+constexpr double kBlobImageScale = 0.125;  // of the pixel ratio: a blur this wide hides it
 // Diamond
 constexpr double kDiamondCornerFactor = 0.12;
 // Logo mark
@@ -50,6 +51,12 @@ constexpr double kPanelRadius = 56.0 / 3;
 constexpr quint32 kPanelShadow = 0xFF1E1851;
 constexpr double kPanelShadowAlpha = 0.16, kPanelShadowDy = 50.0 / 3, kPanelShadowBlur = 100.0 / 3;
 constexpr double kPanelBlurSigma = 16, kPanelSaturation = 1.7;
+// The frosted backdrop is blurred at this many pixels a design unit: under a blur of 16 units
+// nothing finer shows.
+constexpr double kFrostDensity = 0.5;
+// Soft shadows at least this wide (sigma, design units) are drawn at a quarter of the pixel
+// ratio, the narrower at half.
+constexpr double kWideShadowSigma = 12;
 constexpr double kPanelFillAlpha = 0.62, kPanelBorderAlpha = 0.85, kPanelBorderWidth = 1.5;
 // Seam
 constexpr double kSeamRight = 740.0 / 3, kSeamLeft = 860.0 / 3;
@@ -161,10 +168,52 @@ QImage blurredShape(const QPainterPath& shape, const QColor& color, double sigma
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale, scale);
         p.translate(-box.topLeft());
-        p.fillPath(shape, color);
+        // Coverage only: the blur then moves one channel instead of four, and the colour is
+        // laid over what it left.
+        p.fillPath(shape, sigma > 0 ? QColor(Qt::black) : color);
     }
-    if (sigma > 0) platform::blurImage(img, sigma * scale);
+    if (sigma > 0) {
+        platform::blurImage(img, sigma * scale);
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(img.rect(), color);
+    }
     return img;
+}
+
+// The premultiplied pixels of `rect` in `image`, each square of factor × factor averaged into one
+// (the last row and column of squares cut by the rect's edge average what they hold).
+QImage shrunk(const QImage& image, const QRect& rect, int factor) {
+    const int w = (rect.width() + factor - 1) / factor, h = (rect.height() + factor - 1) / factor;
+    QImage out(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    if (rect.isEmpty()) return out;
+    std::vector<quint32> sums(size_t(w) * 4);
+    for (int oy = 0; oy < h; ++oy) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int y0 = rect.top() + oy * factor, y1 = std::min(rect.top() + rect.height(), y0 + factor);
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + rect.left();
+            for (int ox = 0; ox < w; ++ox) {
+                quint32* sum = &sums[size_t(ox) * 4];
+                for (int x = ox * factor, end = std::min(rect.width(), x + factor); x < end; ++x) {
+                    const QRgb px = row[x];
+                    sum[0] += qAlpha(px);
+                    sum[1] += qRed(px);
+                    sum[2] += qGreen(px);
+                    sum[3] += qBlue(px);
+                }
+            }
+        }
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(oy));
+        for (int ox = 0; ox < w; ++ox) {
+            const int cw = std::min(factor, rect.width() - ox * factor);
+            const quint32 n = quint32(cw * (y1 - y0)), half = n / 2;
+            const quint32* sum = &sums[size_t(ox) * 4];
+            o[ox] = qRgba(int((sum[1] + half) / n), int((sum[2] + half) / n), int((sum[3] + half) / n), int((sum[0] + half) / n));
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -389,16 +438,16 @@ void PosterCanvas::frost(const QPainterPath& shape, double sigma, double saturat
                                 design.width() * ratio_ + 2 * pad * ratio_, design.height() * ratio_ + 2 * pad * ratio_)
                              .toAlignedRect()
                              .intersected(image_.rect());
-    // Blurred at a third of the pixels: sigma 16 hides the difference.
-    const double down = std::min(1.0, 1.0 / std::max(1.0, ratio_ / 1.0)) ;
-    QImage part = image_.copy(device).scaled(std::max(1, int(device.width() * down)), std::max(1, int(device.height() * down)),
-                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    platform::blurImage(part, sigma * ratio_ * down);
+    // Blurred at a few pixels a unit, shrunk by a whole factor (the mean of each square).
+    const int factor = std::max(1, int(std::lround(ratio_ / kFrostDensity)));
+    QImage part = shrunk(image_, device, factor);
+    platform::blurImage(part, sigma * ratio_ / factor);
     platform::applyColorMatrix(part, platform::saturationMatrix(saturation));
     begin();
     painter_->save();
     painter_->setClipPath(shape, Qt::IntersectClip);
-    painter_->drawImage(QRectF(device.left() / ratio_, device.top() / ratio_, device.width() / ratio_, device.height() / ratio_), part);
+    painter_->drawImage(QRectF(device.left() / ratio_, device.top() / ratio_, part.width() * factor / ratio_, part.height() * factor / ratio_),
+                        part);
     painter_->restore();
 }
 
@@ -409,7 +458,8 @@ namespace ShareChrome {
 void brand(PosterCanvas& c, double width, bool dark, double bottom) {
     static QHash<bool, std::shared_ptr<QSvgRenderer>> renderers;
     auto& r = renderers[dark];
-    if (!r) r = std::make_shared<QSvgRenderer>(assetPath(QStringLiteral("assets/images/logo_word_colored") +
+    // One that could not be read is tried again: the data folder may have come since.
+    if (!r || !r->isValid()) r = std::make_shared<QSvgRenderer>(assetPath(QStringLiteral("assets/images/logo_word_colored") +
                                                          (dark ? QStringLiteral("_dark") : QString()) + QStringLiteral(".svg")));
     if (!r->isValid()) return;
     const QSizeF natural = r->defaultSize();
@@ -431,18 +481,53 @@ void glow(PosterCanvas& c, const QRectF& rect, const QColor& color) {
     p.restore();
 }
 
-void blob(PosterCanvas& c, const QRectF& rect, const QColor& color, double sigma, double opacity) {
-    const double d = std::min(rect.width(), rect.height());
-    QPainterPath circle;
-    circle.addEllipse(QRectF(rect.center().x() - d / 2, rect.center().y() - d / 2, d, d));
-    QPointF origin;
+void blobs(PosterCanvas& c, std::initializer_list<Blob> list) {
+    // Each blurred blob drawn up to the poster's pixels on its own was most of a glass look's
+    // drawing: they are blended at their own density and the blend drawn up once.
     const double scale = std::max(0.05, c.ratio() * kBlobImageScale);
-    const QImage img = blurredShape(circle, color, sigma, scale, origin);
-    QPainter& p = c.p();
-    p.save();
-    p.setOpacity(opacity);
-    p.drawImage(QRectF(origin, QSizeF(img.width() / scale, img.height() / scale)), img);
-    p.restore();
+    QRectF area;
+    struct Made {
+        QImage image;
+        QPointF origin;
+        double opacity;
+    };
+    std::vector<Made> made;
+    made.reserve(list.size());
+    for (const Blob& b : list) {
+        const double d = std::min(b.rect.width(), b.rect.height());
+        QPainterPath circle;
+        circle.addEllipse(QRectF(b.rect.center().x() - d / 2, b.rect.center().y() - d / 2, d, d));
+        Made m{{}, {}, b.opacity};
+        m.image = blurredShape(circle, b.color, b.sigma, scale, m.origin);
+        area |= QRectF(m.origin, QSizeF(m.image.width() / scale, m.image.height() / scale));
+        made.push_back(std::move(m));
+    }
+    // A pixel of room around the poster, so that its edge is drawn up from real neighbours.
+    area &= QRectF(0, 0, kPosterWidth, kPosterHeight).adjusted(-1 / scale, -1 / scale, 1 / scale, 1 / scale);
+    if (area.isEmpty()) return;
+    // Whole pixels of the blend from the area's corner.
+    const QPointF corner(std::floor(area.left() * scale) / scale, std::floor(area.top() * scale) / scale);
+    QImage layer(int(std::ceil((area.right() - corner.x()) * scale)), int(std::ceil((area.bottom() - corner.y()) * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform);
+        lp.scale(scale, scale);
+        lp.translate(-corner);
+        for (const Made& m : made) {
+            lp.setOpacity(m.opacity);
+            lp.drawImage(QRectF(m.origin, QSizeF(m.image.width() / scale, m.image.height() / scale)), m.image);
+        }
+    }
+    c.p().drawImage(QRectF(corner, QSizeF(layer.width() / scale, layer.height() / scale)), layer);
+}
+
+void glassBlobs(PosterCanvas& c) {
+    blobs(c, {{QRectF(140, -160.0 / 3, 760.0 / 3, 760.0 / 3), shareColor(0xFF4363D8), 40, 0.9},
+              {QRectF(-260.0 / 3, 520.0 / 3, 640.0 / 3, 640.0 / 3), shareColor(0xFFF25D5A), 40, 0.9},
+              {QRectF(380.0 / 3, 1240.0 / 3, 240, 240), shareColor(0xFF3CB44B), 40, 0.9},
+              {QRectF(-40, 1400.0 / 3, 520.0 / 3, 520.0 / 3), shareColor(0xFF22AFFF), 40, 0.9}});
 }
 
 void diamond(PosterCanvas& c, double left, double top, double size, const QColor& color) {
@@ -478,7 +563,8 @@ void markLogo(PosterCanvas& c, QPointF topLeft, double width, bool dark) {
 }
 
 void watermark(PosterCanvas& c, const QColor& color) {
-    static QImage source(assetPath(QStringLiteral("assets/images/splash_calligraphy.png")));
+    static QImage source;
+    if (source.isNull()) source = QImage(assetPath(QStringLiteral("assets/images/splash_calligraphy.png")));
     if (source.isNull()) return;
     static QHash<QRgb, QImage> tinted;
     QImage& t = tinted[color.rgba()];
@@ -538,8 +624,9 @@ QPainterPath seamClip(double width) {
 
 void shapeShadow(PosterCanvas& c, const QPainterPath& shape, const QColor& color, double blurRadius, QPointF offset) {
     QPointF origin;
-    const double scale = std::max(0.1, c.ratio() * 0.5);
-    const QImage img = blurredShape(shape, color, sigmaOfRadius(blurRadius), scale, origin);
+    const double sigma = sigmaOfRadius(blurRadius);
+    const double scale = std::max(0.1, c.ratio() * (sigma >= kWideShadowSigma ? 0.25 : 0.5));
+    const QImage img = blurredShape(shape, color, sigma, scale, origin);
     c.p().drawImage(QRectF(origin + offset, QSizeF(img.width() / scale, img.height() / scale)), img);
 }
 

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QTextDocument;
@@ -94,7 +95,17 @@ private:
 namespace ShareChrome {
 void brand(PosterCanvas& c, double width, bool dark, double bottom);
 void glow(PosterCanvas& c, const QRectF& rect, const QColor& color);
-void blob(PosterCanvas& c, const QRectF& rect, const QColor& color, double sigma, double opacity);
+// Soft round blobs: circles in `rect` (the smaller side), blurred by sigma, laid at an opacity.
+struct Blob {
+    QRectF rect;
+    QColor color;
+    double sigma = 0;
+    double opacity = 1;
+};
+// Blended together at a low density and laid on the poster in one go.
+void blobs(PosterCanvas& c, std::initializer_list<Blob> list);
+// The four blobs behind the glass looks' panel.
+void glassBlobs(PosterCanvas& c);
 void diamond(PosterCanvas& c, double left, double top, double size, const QColor& color);
 void markLogo(PosterCanvas& c, QPointF topLeft, double width, bool dark);
 double markLogoHeight(double width);

@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <optional>
 
 namespace app {
 
@@ -60,9 +65,15 @@ QByteArray encodeSharePng(const QImage& image) {
     return platform::writePng(image, !opaque(image), kPngLevel);
 }
 
-QString captureSharePng(const SharePosterKey& boundary, const QString& baseName) {
+namespace {
+
+QImage drawForShare(const SharePosterKey& boundary) {
     if (!boundary || !boundary->isVisible()) throw ShareExportError(QStringLiteral("The poster is not on screen."), kNotDrawnText);
-    QImage image = boundary->render(kPosterCaptureRatio);
+    return boundary->render(kPosterCaptureRatio);
+}
+
+// Touches no widget: runs on any thread.
+QString writeSharePng(QImage image, const QString& baseName) {
     const QByteArray bytes = encodeSharePng(image);
     image = QImage();  // released after encoding, whatever came of it
     if (bytes.isEmpty()) throw ShareExportError(QStringLiteral("The poster produced no PNG bytes."), kNotDrawnText);
@@ -73,6 +84,37 @@ QString captureSharePng(const SharePosterKey& boundary, const QString& baseName)
         throw ShareExportError(QStringLiteral("Could not write the poster file"),
                                QStringLiteral("تعذّر حفظ الصورة في ") + nativeFolderOf(path) + QStringLiteral("، تحقّق من المساحة المتاحة"));
     return path;
+}
+
+}  // namespace
+
+QString captureSharePng(const SharePosterKey& boundary, const QString& baseName) { return writeSharePng(drawForShare(boundary), baseName); }
+
+QThreadPool& shareWriterPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;  // left to the process: a write may still run at exit
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+QCoro::Task<QString> saveSharePng(SharePosterKey boundary, QString baseName) {
+    struct Written {
+        QString path;
+        std::optional<ShareExportError> error;
+    };
+    // Futures are named before co_await: g++ 12 destroys temporaries of a co_await expression twice.
+    auto writing = QtConcurrent::run(&shareWriterPool(), [image = drawForShare(boundary), baseName]() -> Written {
+        try {
+            return {writeSharePng(image, baseName), std::nullopt};
+        } catch (const ShareExportError& e) {
+            return {QString(), e};
+        }
+    });
+    const Written written = co_await writing;
+    if (written.error) throw *written.error;
+    co_return written.path;
 }
 
 QString ayahShareBaseName(const QuranAyah& verse, AyahShareStyle style, const QString& suffix) {
@@ -101,13 +143,15 @@ QCoro::Task<> shareFile(QString path, QString mimeType) {
 }
 
 QCoro::Task<> shareAyahAsImage(QuranAyah verse, SharePosterKey boundary, ShareOrigin, AyahShareStyle style) {
-    const QString path = captureAyahSharePng(verse, boundary, style);
+    auto saving = saveSharePng(boundary, ayahShareBaseName(verse, style));
+    const QString path = co_await std::move(saving);
     auto sharing = shareFile(path, QString());
     co_await std::move(sharing);
 }
 
 QCoro::Task<> shareRootAsImage(SharePosterKey boundary, RootShareData data, ShareOrigin, RootShareStyle style) {
-    const QString path = captureSharePng(boundary, rootShareBaseName(data, style));
+    auto saving = saveSharePng(boundary, rootShareBaseName(data, style));
+    const QString path = co_await std::move(saving);
     auto sharing = shareFile(path, QString());
     co_await std::move(sharing);
 }

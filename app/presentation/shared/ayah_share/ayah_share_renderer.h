@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QThreadPool>
 
 #include <QCoro/QCoroTask>
 
@@ -28,6 +29,11 @@ using ShareOrigin = std::optional<QRect>;
 QByteArray encodeSharePng(const QImage& image);
 // Throws ShareExportError: the poster is not on screen, it gave no bytes, the file failed.
 QString captureSharePng(const SharePosterKey& boundary, const QString& baseName);
+// The same with the encoding and the file on shareWriterPool(): only the drawing holds the UI
+// thread. Throws as captureSharePng does.
+QCoro::Task<QString> saveSharePng(SharePosterKey boundary, QString baseName);
+// One thread for the posters' files, so that captures are written in the order they were made.
+QThreadPool& shareWriterPool();
 QString ayahShareBaseName(const QuranAyah& verse, AyahShareStyle style, const QString& suffix = {});
 QString rootShareBaseName(const RootShareData& data, RootShareStyle style);
 QString captureAyahSharePng(const QuranAyah& verse, const SharePosterKey& boundary, AyahShareStyle style, const QString& suffix = {});

@@ -498,10 +498,7 @@ void RootShareCard::paintPoster(PosterCanvas& c) const {
     switch (style_) {
         case RootShareStyle::glass:
             p.fillRect(all, shareColor(0xFFEEF1FB));
-            ShareChrome::blob(c, QRectF(140, -160.0 / 3, 760.0 / 3, 760.0 / 3), shareColor(0xFF4363D8), 40, 0.9);
-            ShareChrome::blob(c, QRectF(-260.0 / 3, 520.0 / 3, 640.0 / 3, 640.0 / 3), shareColor(0xFFF25D5A), 40, 0.9);
-            ShareChrome::blob(c, QRectF(380.0 / 3, 1240.0 / 3, 240, 240), shareColor(0xFF3CB44B), 40, 0.9);
-            ShareChrome::blob(c, QRectF(-40, 1400.0 / 3, 520.0 / 3, 520.0 / 3), shareColor(0xFF22AFFF), 40, 0.9);
+            ShareChrome::glassBlobs(c);
             panel = glassPanelRect();
             ShareChrome::glassPanel(c, panel);
             break;
@@ -521,9 +518,9 @@ void RootShareCard::paintPoster(PosterCanvas& c) const {
             g.setColorAt(0.4, shareColor(0xFF1E1851));
             g.setColorAt(1, shareColor(0xFF2D2480));
             p.fillRect(all, g);
-            ShareChrome::blob(c, QRectF(520.0 / 3, -80.0 / 3, 760.0 / 3, 620.0 / 3), shareColor(0xFF22AFFF), 140.0 / 3, 0.45);
-            ShareChrome::blob(c, QRectF(-80, 1300.0 / 3, 820.0 / 3, 640.0 / 3), shareColor(0xFF7A5AF8), 140.0 / 3, 0.7);
-            ShareChrome::blob(c, QRectF(640.0 / 3, 520, 560.0 / 3, 460.0 / 3), shareColor(0xFFF25D5A), 140.0 / 3, 0.35);
+            ShareChrome::blobs(c, {{QRectF(520.0 / 3, -80.0 / 3, 760.0 / 3, 620.0 / 3), shareColor(0xFF22AFFF), 140.0 / 3, 0.45},
+                                   {QRectF(-80, 1300.0 / 3, 820.0 / 3, 640.0 / 3), shareColor(0xFF7A5AF8), 140.0 / 3, 0.7},
+                                   {QRectF(640.0 / 3, 520, 560.0 / 3, 460.0 / 3), shareColor(0xFFF25D5A), 140.0 / 3, 0.35}});
             break;
         }
         case RootShareStyle::forms:

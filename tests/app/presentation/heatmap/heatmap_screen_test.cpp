@@ -136,6 +136,26 @@ TEST_F(HeatmapScreenTest, TheLayoutFollowsTheWidth) {
     }
 }
 
+// The band list is made again when the window crosses the desk's width: it opens where the
+// last one was, in both directions.
+TEST_F(HeatmapScreenTest, TheBandListKeepsItsPlaceAcrossTheDesksWidth) {
+    FullHeatmap* s = pushLoaded(700);
+    ASSERT_TRUE(s);
+    s->toggleLevelFilter(2);  // every band open: the narrow list is long
+    ASSERT_TRUE(FakeService::waitUntil([&] { return s->bandList()->verticalScrollBar()->maximum() >= 200; }, 10000));
+    navtest::settle();
+    // Short of where the same list, reflowed wider before it is made again, would have to clamp.
+    s->bandList()->verticalScrollBar()->setValue(80);
+    navtest::settle();
+    const int place = s->bandList()->verticalScrollBar()->value();
+    ASSERT_GT(place, 0);
+    for (const int width : {1000, 700}) {
+        nav->resize(width, 1000);
+        EXPECT_TRUE(FakeService::waitUntil([&] { return s->bandList() && s->bandList()->verticalScrollBar()->value() == place; }, 10000))
+            << width << ": at " << (s->bandList() ? s->bandList()->verticalScrollBar()->value() : -1) << " instead of " << place;
+    }
+}
+
 TEST_F(HeatmapScreenTest, AHeaderTapOpensItsBandAndBuildsTheMosaicOnlyWhileOpen) {
     FullHeatmap* s = pushLoaded(700);
     ASSERT_TRUE(s);

@@ -2,6 +2,7 @@
 #include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/services/ayah_video_composer.h"
+#include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/ayah_share/ayah_share_audio.h"
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"
 #include "app/presentation/shared/ayah_share/ayah_share_renderer.h"
@@ -36,7 +37,12 @@ const ReciterRef kAlafasy{ReciterSource::everyayah, QStringLiteral("Alafasy_128k
 
 class ShareAudio : public ::testing::Test {
 protected:
-    void SetUp() override { ShareFolder::setBaseForTests(temp.path()); }
+    void SetUp() override {
+        // A poster drawn here before the shipped fonts are loaded would leave the process's
+        // text resolved without their substitutions for the posters drawn after.
+        AppTheme::loadFonts();
+        ShareFolder::setBaseForTests(temp.path());
+    }
     void TearDown() override { ShareFolder::setBaseForTests({}); }
     AyahShareAudio::Options hostOptions(int timeoutMs = 2000) {
         AyahShareAudio::Options o;

@@ -1,8 +1,14 @@
+#include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"
 #include "app/presentation/shared/ayah_share/ayah_share_renderer.h"
 #include "app/presentation/shared/ayah_share/root_share_card.h"
 #include "share_verses.h"
+#include "tests/app/infrastructure/support.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_service.h"
+#include "tests/support/image_difference.h"
 #include "tests/support/shots.h"
+#include "tests/support/test_dirs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSemaphore>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -18,7 +28,12 @@ using namespace app;
 
 class SharePoster : public ::testing::Test {
 protected:
-    void SetUp() override { ShareFolder::setBaseForTests(temp.path()); }
+    void SetUp() override {
+        // The shipped fonts from the first poster drawn, as in the app.
+        app::test::useBuildDataDir();
+        AppTheme::loadFonts();
+        ShareFolder::setBaseForTests(temp.path());
+    }
     void TearDown() override { ShareFolder::setBaseForTests({}); }
     QTemporaryDir temp;
 };
@@ -227,6 +242,51 @@ TEST_F(SharePoster, ExportsEveryPosterAsA1080x1920PngUnderItsName) {
     EXPECT_THROW(captureSharePng(SharePosterKey(), "x"), ShareExportError);
 }
 
+// The drawing is the UI thread's; the encoding and the file wait for the writer's thread, and the
+// loop keeps turning meanwhile.
+TEST_F(SharePoster, ASavedPosterIsEncodedAndWrittenOffTheUiThread) {
+    QWidget window;
+    window.resize(400, 800);
+    auto* card = new AyahShareCard(app::test::shortVerse(), AyahShareStyle::glass, {QStringLiteral("الإخلاص"), QString()}, std::nullopt, &window);
+    card->setGeometry(0, 0, 180, 320);
+    window.show();
+    const QString expected = ShareFolder::fileIn(ayahShareBaseName(app::test::shortVerse(), AyahShareStyle::glass) + ".png");
+    QSemaphore held;
+    shareWriterPool().start([&held] { held.acquire(); });
+    std::optional<QString> saved;
+    std::exception_ptr failed;
+    auto saving = [](SharePosterKey poster, QString name, std::optional<QString>& out, std::exception_ptr& error) -> QCoro::Task<> {
+        try {
+            out = co_await saveSharePng(poster, name);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }(card, ayahShareBaseName(app::test::shortVerse(), AyahShareStyle::glass), saved, failed);
+    testing_support::settleEvents();
+    EXPECT_FALSE(saved.has_value());
+    EXPECT_FALSE(QFileInfo::exists(expected));
+    held.release();
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return saved.has_value() || failed; }, 30000));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(*saved, expected);
+    const QImage written(*saved);
+    EXPECT_EQ(written.size(), QSize(1080, 1920));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), card->render(kPosterCaptureRatio).convertToFormat(QImage::Format_RGB32));
+    // A poster that is not on screen fails as the capture does, with nothing written.
+    card->hide();
+    std::optional<QString> hidden;
+    std::exception_ptr refused;
+    auto again = [](SharePosterKey poster, std::optional<QString>& out, std::exception_ptr& error) -> QCoro::Task<> {
+        try {
+            out = co_await saveSharePng(poster, QStringLiteral("hidden"));
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }(card, hidden, refused);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return hidden.has_value() || refused; }, 30000));
+    EXPECT_THROW(std::rethrow_exception(refused), ShareExportError);
+}
+
 TEST_F(SharePoster, TheEncodedPosterKeepsEveryPixelAndDropsTheAlphaOnlyWhenNothingShowsThrough) {
     QImage poster = AyahShareCard(app::test::longVerse(), AyahShareStyle::glass, {QStringLiteral("البقرة"), QString()}).render(1.0);
     QImage see(64, 48, QImage::Format_ARGB32_Premultiplied);
@@ -254,6 +314,42 @@ TEST_F(SharePoster, TheEncodedPosterKeepsEveryPixelAndDropsTheAlphaOnlyWhenNothi
         const QImage back = QImage::fromData(bytes, "PNG");
         EXPECT_EQ(back.hasAlphaChannel(), c.alpha) << c.name;
         EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), c.image.convertToFormat(QImage::Format_ARGB32)) << c.name;
+    }
+}
+
+// The soft looks (blurred blobs, shadows, the frosted panel) are drawn at a few pixels a design
+// unit and scaled up. Their 1080 × 1920 capture, seen at a sixth, stays within a few levels of the
+// pictures kept beside this test, which were drawn at full detail. With
+// TAVREL_WRITE_POSTER_PICTURES set the pictures are written instead.
+TEST_F(SharePoster, TheSoftLooksCaptureAsTheFullDetailPictures) {
+    struct Case {
+        const char* name;
+        std::function<QImage()> capture;
+    };
+    const auto verse = [](const QuranAyah& v, AyahShareStyle style) {
+        return [v, style] { return AyahShareCard(v, style, {v.surahName.value_or(QString()), QString()}).render(kPosterCaptureRatio); };
+    };
+    const auto root = [](RootShareStyle style) { return [style] { return RootShareCard(sampleRoot(), style).render(kPosterCaptureRatio); }; };
+    const Case cases[] = {
+        {"verse-glass", verse(app::test::shortVerse(), AyahShareStyle::glass)},
+        {"verse-aurora", verse(app::test::longVerse(), AyahShareStyle::aurora)},
+        {"verse-night", verse(app::test::shortVerse(), AyahShareStyle::night)},
+        {"root-glass", root(RootShareStyle::glass)},
+        {"root-number", root(RootShareStyle::number)},
+    };
+    const QDir pictures(testdirs::source() + QStringLiteral("/tests/app/presentation/shared/ayah_share/posters"));
+    const bool write = qEnvironmentVariableIsSet("TAVREL_WRITE_POSTER_PICTURES");
+    for (const Case& c : cases) {
+        const QImage captured = c.capture();
+        ASSERT_EQ(captured.size(), QSize(1080, 1920)) << c.name;
+        const QImage seen = captured.scaled(180, 320, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+        const QString file = pictures.filePath(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        if (write) {
+            ASSERT_TRUE(QDir().mkpath(pictures.path()) && seen.save(file, "PNG", 0)) << qPrintable(file);
+            continue;
+        }
+        EXPECT_LE(testing_support::greatestChannelDifference(seen, QImage(file)), 12) << c.name;
+        testing_support::saveShot(seen, QString::fromLatin1(c.name) + QStringLiteral(".png"));
     }
 }
 

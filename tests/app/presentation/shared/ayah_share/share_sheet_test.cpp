@@ -233,6 +233,8 @@ TEST_F(ShareSheet, OneExportAtATimeAndTheFailureTexts) {
     EXPECT_FALSE(sheet->reciterRow()->isEnabled());
     QCoro::Task<> second = sheet->shareImage();
     share->release(QString());  // and it refuses the file
+    // The file is written off the UI thread: the first export ends when it is.
+    EXPECT_TRUE(testing_support::FakeService::waitUntil([&] { return !sheet->imageBusy(); }, 30000));
     navtest::settle();
     EXPECT_EQ(share->files.size(), 1);
     EXPECT_TRUE(share->files.value(0).endsWith("ayah-112-1-night.png"));
