@@ -255,8 +255,7 @@ void ForceGraphView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ForceGraph& g = controller_->graph();
-    if (builders_.paintEdge)
-        for (const ForceEdge& e : g.edges) builders_.paintEdge(p, e, toScreen(e.source->position), toScreen(e.destination->position));
+    if (builders_.edgePen && !g.edges.isEmpty()) paintEdges(p, builders_.edgePen());
     if (builders_.paintNode) {
         const QRectF visible = QRectF(rect()).adjusted(-64, -64, 64, 64);
         for (const ForceNodePtr& n : g.nodes) {
@@ -265,6 +264,51 @@ void ForceGraphView::paintEvent(QPaintEvent*) {
             builders_.paintNode(p, *n, box);
         }
     }
+}
+
+void ForceGraphView::paintEdges(QPainter& p, QPen pen) {
+    const ForceGraph& g = controller_->graph();
+    QList<QLineF> lines;
+    lines.reserve(g.edges.size());
+    QRectF reach;
+    for (const ForceEdge& e : g.edges) {
+        const QLineF line(toScreen(e.source->position), toScreen(e.destination->position));
+        lines.append(line);
+        reach |= QRectF(line.p1(), line.p2()).normalized();
+    }
+    const int alpha = pen.color().alpha();
+    if (alpha == 255) {
+        p.setPen(pen);
+        p.drawLines(lines);
+        return;
+    }
+    // An antialiased translucent line costs several times an opaque one: the edges are drawn
+    // opaque on a layer over the part of the view they reach, laid on at the pen's opacity.
+    const double margin = std::max(1.0, pen.widthF()) + 1;
+    const QRect area = reach.adjusted(-margin, -margin, margin, margin).toAlignedRect() & rect();
+    if (area.isEmpty()) return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(area.size()) * dpr).toSize();
+    if (edgeLayer_.width() < pixels.width() || edgeLayer_.height() < pixels.height())
+        edgeLayer_ = QImage(pixels.expandedTo(edgeLayer_.size()), QImage::Format_ARGB32_Premultiplied);
+    edgeLayer_.setDevicePixelRatio(dpr);
+    QColor opaque = pen.color();
+    opaque.setAlpha(255);
+    pen.setColor(opaque);
+    {
+        QPainter lp(&edgeLayer_);
+        lp.setCompositionMode(QPainter::CompositionMode_Source);
+        lp.fillRect(QRect(QPoint(0, 0), area.size()), Qt::transparent);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        lp.setRenderHints(p.renderHints());
+        lp.translate(-area.topLeft());
+        lp.setPen(pen);
+        lp.drawLines(lines);
+    }
+    p.save();
+    p.setOpacity(p.opacity() * alpha / 255.0);
+    p.drawImage(QRectF(area), edgeLayer_, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    p.restore();
 }
 
 void ForceGraphView::mousePressEvent(QMouseEvent* e) {

@@ -11,8 +11,10 @@
 
 #include "platform/views/ticker.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPen>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -163,8 +165,8 @@ public:
         // The node's box relative to its position on screen (its anchor).
         std::function<QRectF(const ForceNode&)> nodeBox;
         std::function<void(QPainter&, const ForceNode&, const QRectF& box)> paintNode;
-        // From and to are the two anchors on screen.
-        std::function<void(QPainter&, const ForceEdge&, QPointF from, QPointF to)> paintEdge;
+        // The pen of every edge, a line between its two anchors on screen; none: no edges drawn.
+        std::function<QPen()> edgePen;
         std::function<void(const ForceNodePtr&)> onNodeTap;
         // Whether the node is the one picked (read as selected); none: no node is.
         std::function<bool(const ForceNode&)> isSelected;
@@ -216,6 +218,7 @@ protected:
 private:
     void onTick();
     void zoomTo(double scale);
+    void paintEdges(QPainter& p, QPen pen);
     QPointer<ForceGraphController> controller_;
     Builders builders_;
     Ticker ticker_{this};
@@ -225,6 +228,8 @@ private:
     // Pointer state
     ForceNodePtr pressed_;
     QPointF pressAt_, lastAt_;
+    // Translucent edges are drawn opaque here, then laid on at their opacity.
+    QImage edgeLayer_;
     bool dragging_ = false, panning_ = false;
     double pinchStart_ = 1;
 };

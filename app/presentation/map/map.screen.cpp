@@ -339,12 +339,8 @@ void MapCanvas::rebuildView() {
                                           p.device()->devicePixelRatioF());
         p.drawImage(box.topLeft() - QPointF(kSpriteMargin, kSpriteMargin), sprite);
     };
-    b.paintEdge = [this](QPainter& p, const platform::ForceEdge&, QPointF from, QPointF to) {
-        const ThemeData& t = AppTheme::of(this);
-        p.setPen(QPen(withAlpha(t.colorScheme.outline, kEdgeOpacity), kEdgeWidth));
-        // The anchors are the markers' centres.
-        p.drawLine(from, to);
-    };
+    // The anchors are the markers' centres.
+    b.edgePen = [this] { return QPen(withAlpha(AppTheme::of(this).colorScheme.outline, kEdgeOpacity), kEdgeWidth); };
     b.onNodeTap = [graph](const platform::ForceNodePtr& n) {
         const GraphNodePtr* node = nodeOf(*n);
         if (node && graph) graph->tapNode(*node);

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -115,6 +116,10 @@ void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt:
         cursor.insertText(s.text, format);
     }
     cursor.endEditBlock();
+    // A block's layout drops its shaped glyphs once laid out unless told to keep them: every
+    // paint of the verse would shape it again.
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        if (QTextLayout* layout = b.layout()) layout->setCacheEnabled(true);
 }
 
 }  // namespace app

@@ -159,3 +159,40 @@ TEST(ForceGraphTest, TheRunCoolsOnlyAfterItsWarmSteps) {
     EXPECT_FALSE(step.moving);
     EXPECT_EQ(step.energy, 0);
 }
+
+TEST(ForceGraphTest, EdgesShowAtTheirPensOpacityWhereverTheyRun) {
+    // A horizontal edge and a vertical one, drawn over white: the middle of each carries the
+    // pen's colour at the pen's opacity, and nothing is drawn away from them.
+    struct Case {
+        int alpha;
+        int expectedGrey;  // the ink over white
+    };
+    for (const Case& c : {Case{255, 0}, Case{128, 127}, Case{64, 191}}) {
+        SCOPED_TRACE(c.alpha);
+        VirtualClock clock;
+        ScopedClock scoped{clock};
+        auto g = std::make_shared<ForceGraph>();
+        auto a = std::make_shared<ForceNode>(std::make_shared<Id>(0), QPointF(-80, 40), 1);
+        auto b = std::make_shared<ForceNode>(std::make_shared<Id>(1), QPointF(80, 40), 1);
+        auto d = std::make_shared<ForceNode>(std::make_shared<Id>(2), QPointF(60, -70), 1);
+        for (const auto& n : {a, b, d}) {
+            n->pinned = true;
+            g->addNode(n);
+        }
+        g->addEdge(a, b);
+        g->addEdge(b, d);
+        ForceGraphController controller(g);
+        ForceGraphView::Builders builders;
+        builders.edgePen = [&] { return QPen(QColor(0, 0, 0, c.alpha), 3); };
+        ForceGraphView view(&controller, builders);
+        view.resize(300, 240);
+        QImage shot(view.size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::white);
+        view.render(&shot, {}, {}, QWidget::DrawChildren);
+        const auto grey = [&](QPointF graphPoint) { return qRed(shot.pixel(view.toScreen(graphPoint).toPoint())); };
+        for (const QPointF& middle : {(a->position + b->position) / 2, (b->position + d->position) / 2})
+            EXPECT_NEAR(grey(middle), c.expectedGrey, 12) << middle.x() << "," << middle.y();
+        EXPECT_EQ(grey(QPointF(-60, -60)), 255);
+        EXPECT_EQ(grey(QPointF(0, 0)), 255);
+    }
+}

@@ -254,7 +254,7 @@ private:
         }
     }
 
-    static constexpr int kPictureBands = 2;
+    static constexpr int kPictureBands = 3;
     FlashcardView* card_;
     QPixmap picture_;
     // The picture being taken a band at a time: the next band, and the card as it was at the first.

@@ -551,3 +551,49 @@ TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) 
 }
 
 }  // namespace
+
+TEST(LazyAyahColumnTest, AHeightForAnotherWidthFollowsTheCardsMadeAndLetGo) {
+    // A column in a small scroller: its height at another width than its own is the built cards'
+    // own heights there and the estimates of the rest, so it moves as cards are made and let go.
+    QList<QuranAyah> ayahs;
+    for (int i = 1; i <= 60; ++i) {
+        QuranAyah a;
+        a.id = i;
+        a.surah = 2;
+        a.ayah = i;
+        a.verseKey = QStringLiteral("2:%1").arg(i);
+        a.uthmani = QString(QStringLiteral("كلمة ")).repeated(6 + (i * 7) % 30);
+        a.text = a.uthmani;
+        ayahs << a;
+    }
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* column = new LazyAyahColumn(ayahs, [](const QuranAyah& a, QWidget* parent) {
+        AyahCardSettings s;
+        s.ayah = a;
+        return new AyahCard(std::move(s), parent);
+    });
+    area.setWidget(column);
+    area.resize(520, 400);
+    area.show();
+    const auto settle = [] {
+        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    };
+    settle();
+    const int other = column->width() - 90;
+    ASSERT_GT(other, 100);
+    ASSERT_GT(column->builtCount(), 0);
+    const int before = column->heightForWidth(other);
+    EXPECT_EQ(column->heightForWidth(other), before);
+    // Scrolled to the end: the first cards are let go, the last ones made.
+    for (int i = 0; i < 40; ++i) {
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        settle();
+    }
+    ASSERT_NE(column->card(column->count() - 1), nullptr);
+    ASSERT_EQ(column->card(0), nullptr);
+    const int after = column->heightForWidth(other);
+    // Other cards answer for themselves now, and the estimates have learned from them.
+    EXPECT_NE(after, before);
+    EXPECT_EQ(column->heightForWidth(other), after);
+}

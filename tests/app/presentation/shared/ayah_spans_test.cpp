@@ -1,7 +1,9 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/ayah_spans.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -133,5 +135,24 @@ TEST(AyahSpans, AVerseFilledIntoALaidOutDocumentIsLaidOutOnce) {
         // The emptying and the whole verse at once: a few changes, not one per word.
         EXPECT_LE(changes, 3);
         EXPECT_EQ(document.toPlainText().count(QStringLiteral("كلمة")), 40);
+    }
+}
+
+TEST(AyahSpans, AVerseLaidOutKeepsItsShapedGlyphsForItsPaints) {
+    // Without its glyphs kept, a block's layout shapes the verse again at every paint.
+    const QList<app::AyahSpan> spans = app::buildAyahSpans(verse(2, 255, words(40), {3}), 16);
+    QTextDocument document;
+    for (int fill = 0; fill < 2; ++fill) {
+        SCOPED_TRACE(fill);
+        app::fillAyahDocument(document, spans, Qt::AlignLeading);
+        document.setTextWidth(280 + 20 * fill);
+        document.size();
+        int blocks = 0;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next(), ++blocks) {
+            ASSERT_NE(b.layout(), nullptr);
+            EXPECT_TRUE(b.layout()->cacheEnabled());
+            EXPECT_GT(b.layout()->lineCount(), 1);
+        }
+        EXPECT_GE(blocks, 1);
     }
 }

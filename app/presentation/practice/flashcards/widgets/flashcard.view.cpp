@@ -319,7 +319,7 @@ void FlashcardView::paintEvent(QPaintEvent*) {
 
 // The parts of a build that was not put together are held by nothing but the card.
 void FlashcardView::dropUnfinishedBuild() {
-    if (buildStage_ != BuildStage::parts && buildStage_ != BuildStage::scroll) return;
+    if (buildStage_ != BuildStage::parts && buildStage_ != BuildStage::scroll && buildStage_ != BuildStage::attach) return;
     delete pendingBody_;
     delete pendingScroll_;
     delete header_;
@@ -337,8 +337,8 @@ void FlashcardView::rebuild() {
     }
 }
 
-// In three steps, each of a few ms: the parts, the answer in its scroll area, the whole put
-// together; a card made ahead takes one step a frame.
+// In four steps, each of a few ms: the parts, the answer in its scroll area, the whole put
+// together, then laid into the card; a card made ahead takes one step a frame.
 void FlashcardView::beginBuild() {
     dropUnfinishedBuild();
     built_ = true;
@@ -420,6 +420,12 @@ bool FlashcardView::continueBuild() {
         buildStage_ = BuildStage::scroll;
         return false;
     }
+    if (buildStage_ == BuildStage::attach) {
+        layout()->addWidget(content_);
+        content_->show();
+        buildStage_ = BuildStage::done;
+        return true;
+    }
     if (buildStage_ != BuildStage::scroll) return true;
     QScrollArea* scroll = pendingScroll_;
     pendingScroll_ = nullptr;
@@ -444,10 +450,8 @@ bool FlashcardView::continueBuild() {
         col->addWidget(header_);
         col->addWidget(scroll, 1);
     }
-    layout()->addWidget(content_);
-    content_->show();
-    buildStage_ = BuildStage::done;
-    return true;
+    buildStage_ = BuildStage::attach;
+    return false;
 }
 
 QWidget* FlashcardView::buildHeader(const Flashcard& c) {

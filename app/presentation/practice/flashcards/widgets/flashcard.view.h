@@ -108,7 +108,7 @@ private:
     int letters_ = 0;
     Rating rating_ = Rating::none;
     std::optional<qint64> changedAtMs_;
-    enum class BuildStage { none, parts, scroll, done } buildStage_ = BuildStage::none;
+    enum class BuildStage { none, parts, scroll, attach, done } buildStage_ = BuildStage::none;
     // The answer and its scroll area between the steps of a build.
     QWidget* pendingBody_ = nullptr;
     QScrollArea* pendingScroll_ = nullptr;

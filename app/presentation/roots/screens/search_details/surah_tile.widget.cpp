@@ -122,13 +122,17 @@ AyahCard* LazyAyahColumn::card(int i) const { return i >= 0 && i < count() ? slo
 namespace {
 // What built cards have shown a line of verse to take, across all columns: later estimates use it.
 double learnedLineHeight = kLineHeight;
+quint64 learnedVersion = 0;
 int estimatedLines(const QuranAyah& a, int width) {
     const double perLine = std::max(1.0, (width - kTextSide) / kCharWidth);
     return std::max(1, int(std::ceil((a.uthmani.isEmpty() ? a.text.size() : a.uthmani.size()) / perLine)));
 }
 void learn(const QuranAyah& a, int width, int measured) {
     const double perLine = double(measured - kCardChrome) / estimatedLines(a, width);
-    if (perLine > 0) learnedLineHeight = learnedLineHeight * 0.9 + perLine * 0.1;
+    if (perLine > 0) {
+        learnedLineHeight = learnedLineHeight * 0.9 + perLine * 0.1;
+        ++learnedVersion;
+    }
 }
 }  // namespace
 
@@ -138,12 +142,33 @@ int LazyAyahColumn::estimate(const QuranAyah& a, int width) const {
 
 int LazyAyahColumn::heightForWidth(int w) const {
     if (w <= 0) return 0;
+    const quint64 key = qHashMulti(0, cardsVersion_, learnedVersion);
+    if (w != width_) {
+        if (key != heightsKey_) {
+            heightsAt_.clear();
+            heightsKey_ = key;
+        }
+        if (const auto known = heightsAt_.constFind(w); known != heightsAt_.cend()) return *known;
+    }
     int h = 0;
     for (const Slot& s : slots_) {
         if (w == width_) h += s.height;
         else h += s.card ? s.card->heightForWidth(w) : estimate(s.ayah, w);
     }
-    return h + kSpacing * std::max(0, count() - 1);
+    h += kSpacing * std::max(0, count() - 1);
+    if (w != width_) {
+        if (heightsAt_.size() > 16) heightsAt_.clear();
+        heightsAt_.insert(w, h);
+    }
+    return h;
+}
+
+void LazyAyahColumn::cardsChanged() { ++cardsVersion_; }
+
+bool LazyAyahColumn::event(QEvent* e) {
+    // A card that asks for another size may answer other heights.
+    if (e->type() == QEvent::LayoutRequest) cardsChanged();
+    return QWidget::event(e);
 }
 
 QSize LazyAyahColumn::sizeHint() const {
@@ -240,6 +265,7 @@ void LazyAyahColumn::realize() {
                 s.card->hide();
                 s.card->deleteLater();
                 s.card = nullptr;
+                cardsChanged();
             }
             continue;
         }
@@ -253,6 +279,7 @@ void LazyAyahColumn::realize() {
             --ahead;
         }
         s.card = factory_(s.ayah, this);
+        cardsChanged();
         const int h = s.card->heightForWidth(width_);
         if (!s.measured) learn(s.ayah, width_, h);
         if (h != s.height) {

@@ -5,6 +5,7 @@
 
 #include "app/data/models/quran/quran_ayah.model.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -39,6 +40,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
@@ -62,6 +64,13 @@ private:
     bool realizeQueued_ = false;
     quint64 aheadTimer_ = 0;  // the next frame's cards made ahead
     bool aheadPass_ = false;
+    // Heights for other widths than the column's: the layouts above ask the same few widths
+    // hundreds of times while all tiles open. Kept until a card is made, let go or changes, or
+    // the learned line height moves.
+    mutable QHash<int, int> heightsAt_;
+    mutable quint64 heightsKey_ = 0;
+    quint64 cardsVersion_ = 0;
+    void cardsChanged();
 };
 
 class SurahTile : public QWidget {

@@ -29,8 +29,10 @@ constexpr QRgb kShadeDeep = 0xFF10241B;
 constexpr double kShadowGrowth = 0.25, kShadowWidth = 104, kShadowHeight = 11, kRootsTreeCanvasShadowOpacity = 0.07;
 // Branches.
 constexpr double kBranchOpacity = 0.52, kBranchOpacityStep = 0.05, kBranchOpacityMin = 0.16;
-// A branch that leaves the view is cut into this many pieces to stroke only those it shows.
+// A branch that leaves the view is cut into pieces to stroke only those it shows: up to this
+// many, one every so many pixels of its length on screen.
 constexpr int kBranchPieces = 24;
+constexpr double kBranchPiecePx = 48;
 // A branch is stroked as a line with a corner every few pixels on screen (a chord of 12 px
 // strays under half a pixel from a curve of 40 px radius).
 constexpr double kBranchStepPx = 12;
@@ -139,15 +141,18 @@ void addVisiblePieces(QPainterPath& out, const TreeBranch& b, double upTo, const
                       double deviceScale) {
     const std::optional<QRectF> v = visible ? std::optional(visible->adjusted(-reach, -reach, reach, reach)) : std::nullopt;
     bool open = false;
-    const int pieces = kBranchPieces;
+    // A short branch is a piece or two: each piece costs the stroker a subpath however short.
+    const double onScreen = (QLineF(b.start, b.control).length() + QLineF(b.control, b.end).length()) * upTo * deviceScale;
+    const int pieces = std::clamp(int(std::ceil(onScreen / kBranchPiecePx)), 1, kBranchPieces);
     for (int i = 0; i < pieces; ++i) {
         const double t0 = upTo * i / pieces, t1 = upTo * (i + 1) / pieces;
-        // A piece's hull: its ends and its control point.
+        // A piece's hull: its ends and its control point. Compared by its edges: a straight
+        // piece's hull has no width or no height, and an empty rectangle meets nothing.
         const QPointF a = curveAt(b, t0), c = curveAt(b, t1), k = pieceControl(b, t0, t1);
         if (v) {
-            const QRectF hull(QPointF(std::min({a.x(), c.x(), k.x()}), std::min({a.y(), c.y(), k.y()})),
-                              QPointF(std::max({a.x(), c.x(), k.x()}), std::max({a.y(), c.y(), k.y()})));
-            if (!hull.intersects(*v) && !v->contains(a)) {
+            const bool meets = std::max({a.x(), c.x(), k.x()}) >= v->left() && std::min({a.x(), c.x(), k.x()}) <= v->right() &&
+                               std::max({a.y(), c.y(), k.y()}) >= v->top() && std::min({a.y(), c.y(), k.y()}) <= v->bottom();
+            if (!meets) {
                 open = false;
                 continue;
             }
