@@ -22,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPixmap>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -45,7 +44,6 @@ public:
         if (path == path_) return;
         path_ = path;
         svg_ = std::make_unique<QSvgRenderer>(path);
-        picture_ = {};
         const QSizeF s = svg_->defaultSize();
         const double h = ToolsScreen::kLogoHeight;
         setFixedSize(int(std::ceil(s.height() > 0 ? s.width() * h / s.height() : h)), ToolsScreen::kLogoHeight);
@@ -56,24 +54,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!svg_->isValid()) return;
-        // The mark with its lettering is the same picture in every frame: drawn once a size.
-        const qreal dpr = devicePixelRatioF();
-        if (picture_.isNull() || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr) {
-            picture_ = QPixmap(size() * dpr);
-            picture_.fill(Qt::transparent);
-            QPainter ip(&picture_);
-            ip.setRenderHint(QPainter::Antialiasing);
-            svg_->render(&ip, QRectF(QPointF(0, 0), QSizeF(size() * dpr)));
-            ip.end();
-            picture_.setDevicePixelRatio(dpr);
-        }
         QPainter p(this);
-        p.drawPixmap(0, 0, picture_);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (svg_->isValid()) svg_->render(&p, QRectF(rect()));
     }
 
 private:
-    QPixmap picture_;
     QString path_;
     std::unique_ptr<QSvgRenderer> svg_;
 };
