@@ -178,51 +178,37 @@ TEST_F(FiltersBodyTest, AllConjugationsEmptiesTheFormsAndItsLabelReplacesTheTogg
 // The conjugation button asks the picker the roots set at start-up and writes its pick; a
 // closed picker changes nothing.
 TEST_F(FiltersBodyTest, TheConjugationButtonWritesWhatThePickerReturns) {
-    struct Case {
-        std::optional<QStringList> pick;
-        QStringList conjugations;
-        QString partOfSpeech;
-    };
-    const QList<Case> cases = {
-        {QStringList{QStringLiteral("قال"), QStringLiteral("كان")}, {QStringLiteral("قال"), QStringLiteral("كان")},
-         QStringLiteral("all")},
-        {std::nullopt, {}, QStringLiteral("noun")},
-    };
-    for (const Case& c : cases) {
-        FilterParams p;
-        p.partOfSpeech = QStringLiteral("noun");
-        show(qawl, p);
+    struct ResetPicker {
+        ~ResetPicker() { conjugationPicker() = {}; }
+    } resetPicker;
+    const QList<std::optional<QStringList>> picks = {QStringList{QStringLiteral("قال"), QStringLiteral("كان")},
+                                                     std::nullopt};
+    for (const std::optional<QStringList>& pick : picks) {
+        // Each pick on a body of its own, as after a fresh open.
+        body.reset();
+        settle();
+        platform::Registry::instance().remove<FiltersController>({}, true);
+        show(qawl);
         controller->openSection = 3;
         settle(4);
+        // The button shows once the kind is "all conjugations".
+        auto* toggle = body->findChild<SegmentedToggle*>(QStringLiteral("filters.kindToggle"));
+        ASSERT_TRUE(toggle);
+        toggle->choose(2);
+        settle(4);
+        auto* button = body->findChild<QPushButton*>(QStringLiteral("filters.pickConjugations"));
+        ASSERT_TRUE(button);
         std::optional<std::optional<QStringList>> asked;
-        conjugationPicker() = [&asked, pick = c.pick](std::optional<QStringList> initial)
-            -> QCoro::Task<std::optional<QStringList>> {
+        conjugationPicker() = [&asked, pick](std::optional<QStringList> initial) -> QCoro::Task<std::optional<QStringList>> {
             asked = initial;
             co_return pick;
         };
-        auto* button = body->findChild<QPushButton*>(QStringLiteral("filters.pickConjugations"));
-        if (!button) {
-            // The button shows once the kind is "all conjugations".
-            auto* toggle = body->findChild<SegmentedToggle*>(QStringLiteral("filters.kindToggle"));
-            ASSERT_TRUE(toggle);
-            toggle->choose(2);
-            settle(4);
-            button = body->findChild<QPushButton*>(QStringLiteral("filters.pickConjugations"));
-        }
-        ASSERT_TRUE(button);
-        const QString before = params().partOfSpeech;
         testing_support::userClick(button);
         testing_support::FakeService::waitUntil([&asked] { return asked.has_value(); });
         settle(4);
         ASSERT_TRUE(asked.has_value());
-        if (c.pick) {
-            EXPECT_EQ(params().conjugations, c.conjugations);
-            EXPECT_EQ(params().partOfSpeech, c.partOfSpeech);
-        } else {
-            EXPECT_TRUE(params().conjugations.isEmpty());
-            EXPECT_EQ(params().partOfSpeech, before);
-        }
-        conjugationPicker() = {};
+        EXPECT_EQ(params().conjugations, pick.value_or(QStringList()));
+        EXPECT_EQ(params().partOfSpeech, "all");
     }
 }
 
