@@ -126,10 +126,11 @@ void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
     spans_ = std::move(spans);
     alignment_ = alignment;
     heights_.clear();
-    fillAyahDocument(document_, spans_, alignment_);
+    // The painted documents keep their shaped lines: a repaint then draws without shaping.
+    fillAyahDocument(document_, spans_, alignment_, false, true);
     measure_.reset();
     hasShadows_ = std::any_of(spans_.begin(), spans_.end(), [](const AyahSpan& s) { return !s.shadows.isEmpty(); });
-    if (hasShadows_) fillAyahDocument(shadowDocument_, spans_, alignment_, true);
+    if (hasShadows_) fillAyahDocument(shadowDocument_, spans_, alignment_, true, true);
     updateGeometry();
     QWidget::update();
 }

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace app {
@@ -78,7 +79,8 @@ QList<AyahSpan> buildAyahSpans(const QuranAyah& ayah, double fontSize, const Aya
     return spans;
 }
 
-void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt::Alignment alignment, bool shadowPass) {
+void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt::Alignment alignment, bool shadowPass,
+                      bool keepGlyphs) {
     ensureAyahFontsLoaded();
     document.clear();
     document.setDocumentMargin(0);
@@ -114,6 +116,10 @@ void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt:
         format.setForeground(color);
         cursor.insertText(s.text, format);
     }
+    // Before the edit block ends, which lays the block out.
+    if (keepGlyphs)
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+            if (QTextLayout* layout = b.layout()) layout->setCacheEnabled(true);
     cursor.endEditBlock();
 }
 
