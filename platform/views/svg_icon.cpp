@@ -16,6 +16,11 @@ QCache<QString, QPixmap>& pixmaps() {
     static QCache<QString, QPixmap> c(512);
     return c;
 }
+// Parsed icons for drawing as vectors: a button repainted would read its file's text again.
+QCache<QString, QSvgRenderer>& renderers() {
+    static QCache<QString, QSvgRenderer> c(256);
+    return c;
+}
 }  // namespace
 
 QByteArray SvgIcon::tinted(const QString& path, const QColor& color) {
@@ -63,12 +68,17 @@ QIcon SvgIcon::icon(const QString& path, const QColor& color, QSize size) {
 }
 
 void SvgIcon::paint(QPainter& p, const QString& path, const QColor& color, const QRectF& rect) {
-    const QByteArray svg = tinted(path, color);
-    if (svg.isEmpty()) return;
-    QSvgRenderer renderer(svg);
+    const QString key = path + QLatin1Char('|') + color.name(QColor::HexArgb);
+    QSvgRenderer* renderer = renderers().object(key);
+    if (!renderer) {
+        const QByteArray svg = tinted(path, color);
+        if (svg.isEmpty()) return;
+        renderer = new QSvgRenderer(svg);
+        renderers().insert(key, renderer);
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&p, rect);
+    renderer->render(&p, rect);
     p.restore();
 }
 

@@ -458,8 +458,10 @@ QCoro::Task<> SharePickerScreen::openRoot(RootSearchCard card) {
 void SharePickerScreen::rebuildList() {
     progress_->setVisible(progressShown());
     const int scrollPos = scroll_->verticalScrollBar()->value();
-    // Made where it will live, so that neither it nor its cards are moved again.
+    // Made where it will live, so that neither it nor its cards are moved again; at the width it
+    // will have, so that the scroll area does not size it from its hint first.
     auto* list = new QWidget(scroll_->viewport());
+    list->resize(scroll_->viewport()->width(), scroll_->viewport()->height());
     list->setObjectName(QStringLiteral("picker.list"));
     auto* v = new QVBoxLayout(list);
     v->setContentsMargins(0, 4, 0, kPagePadding);
