@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -72,6 +73,33 @@ TEST(SvgIconTest, TintsCurrentColor) {
     EXPECT_EQ(QColor(red.pixel(12, 12)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(blue.pixel(12, 12)), QColor(0, 0, 255));
     EXPECT_TRUE(SvgIcon::pixmap(dir.filePath("missing.svg"), Qt::red, {24, 24}).isNull());
+}
+
+// Drawn as vectors, an icon parsed once per colour draws each colour it is asked for, again and
+// again, the same as its first drawing.
+TEST(SvgIconTest, ADrawnIconKeepsEachColourAcrossPaints) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("box.svg");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
+            "<circle cx='12' cy='12' r='9' fill='currentColor'/></svg>");
+    f.close();
+    const auto drawn = [&](const QColor& c) {
+        QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        SvgIcon::paint(p, path, c, QRectF(0, 0, 24, 24));
+        p.end();
+        return image;
+    };
+    const QImage red = drawn(QColor(255, 0, 0));
+    const QImage blue = drawn(QColor(0, 0, 255));
+    EXPECT_EQ(QColor(red.pixel(12, 12)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(blue.pixel(12, 12)), QColor(0, 0, 255));
+    EXPECT_EQ(drawn(QColor(255, 0, 0)), red);
+    EXPECT_EQ(drawn(QColor(0, 0, 255)), blue);
+    EXPECT_EQ(QColor::fromRgba(red.pixel(0, 0)).alpha(), 0);
 }
 
 class ViewsClockTest : public ::testing::Test {
