@@ -60,14 +60,21 @@ TEST(SpringTest, SettlesAtTheTargetForEveryDamping) {
     EXPECT_LE(maxF, 100.0001);
 }
 
-TEST(SvgIconTest, TintsCurrentColor) {
-    QTemporaryDir dir;
+namespace {
+// A 24-pixel icon of the given shape, filled with the current colour.
+QString writeIcon(const QTemporaryDir& dir, const char* shape) {
     const QString path = dir.filePath("box.svg");
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
-            "<rect x='0' y='0' width='24' height='24' fill='currentColor'/></svg>");
-    f.close();
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>") + shape +
+            "</svg>");
+    return path;
+}
+}  // namespace
+
+TEST(SvgIconTest, TintsCurrentColor) {
+    QTemporaryDir dir;
+    const QString path = writeIcon(dir, "<rect x='0' y='0' width='24' height='24' fill='currentColor'/>");
     const QImage red = SvgIcon::pixmap(path, QColor(255, 0, 0), {24, 24}).toImage();
     const QImage blue = SvgIcon::pixmap(path, QColor(0, 0, 255), {24, 24}).toImage();
     EXPECT_EQ(QColor(red.pixel(12, 12)), QColor(255, 0, 0));
@@ -79,12 +86,7 @@ TEST(SvgIconTest, TintsCurrentColor) {
 // again, the same as its first drawing.
 TEST(SvgIconTest, ADrawnIconKeepsEachColourAcrossPaints) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("box.svg");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
-            "<circle cx='12' cy='12' r='9' fill='currentColor'/></svg>");
-    f.close();
+    const QString path = writeIcon(dir, "<circle cx='12' cy='12' r='9' fill='currentColor'/>");
     const auto drawn = [&](const QColor& c) {
         QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

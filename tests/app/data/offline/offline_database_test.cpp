@@ -96,12 +96,18 @@ TEST(OfflineDatabase, OlderFilesUpgradeToTheCurrentVersion) {
     struct Case {
         const char* fixture;
         bool rootsReseeded;
+        bool thenVersion6 = false;  // the file version 6 made of it: its one step, and no index of the roots' texts
     };
     for (const Case c : {Case{"offline_v2.sql", true}, Case{"offline_v3.sql", false}, Case{"offline_v5.sql", false},
-                         Case{"offline_v6.sql", false}}) {
-        SCOPED_TRACE(c.fixture);
+                         Case{"offline_v5.sql", false, true}}) {
+        SCOPED_TRACE(std::string(c.fixture) + (c.thenVersion6 ? " at 6" : ""));
         Env env;
         env.writeFromSql(QString::fromLatin1(c.fixture), env.dbPath());
+        if (c.thenVersion6) {
+            auto at6 = Database::open(env.dbPath());
+            addOfflineRootsDifficultyIndexColumn(*at6);
+            at6->setUserVersion(6);
+        }
         auto db = openOfflineDatabaseFile(env.dbPath());
         expectCurrentVersion(*db);
         // From version 2 the roots are imported again and the bundle row returns to "bundle".
