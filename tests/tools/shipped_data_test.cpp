@@ -397,7 +397,9 @@ TEST(OfflineSeeds, TheSeedDatabaseHoldsItsPackagesAndDefinitionSources) {
     sqlite3_finalize(st);
     return n;
   };
-  EXPECT_EQ(count("PRAGMA user_version"), 6);
+  EXPECT_EQ(count("PRAGMA user_version"), 7);
+  // The roots are found by their text on an index.
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'idx_offline_roots_root'"), 1);
   EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE storage = 'bundle' AND version = '1.0.0'"), 4);
   // The names-and-letters seed that keeps every particle in its own row.
   EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE asset_key = 'bundled_asma_horof' AND storage = 'bundle' "

@@ -28,9 +28,13 @@ QMap<QString, platform::sql::Row> lookupRowsByTexts(platform::sql::Database& db,
     if (taken.isEmpty()) return out;
     QVariantList params{packageKey};
     for (const auto& c : all) params << c;
+    params << packageKey;
     for (const auto& c : all) params << c;
-    // Table and column names are ours, never user text; the values are bound.
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE package_asset_key = ? AND (%2 IN (%4) OR %3 IN (%4))")
+    // Table and column names are ours, never user text; the values are bound. Each column is
+    // matched on its own index (the unary + keeps the package's index off the text's half), in
+    // storage order as one scan of the package would give.
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE package_asset_key = ? AND %2 IN (%4) "
+                                       "UNION ALL SELECT rowid FROM %1 WHERE +package_asset_key = ? AND %3 IN (%4)) ORDER BY rowid")
                             .arg(table, keyColumn, textColumn, offline_columns::placeholders(all.size()));
     const auto rows = db.query(sql, params);
     QHash<QString, qsizetype> byText;

@@ -122,6 +122,7 @@ void onUpgrade(Database& txn, int oldVersion) {
     }
     if (oldVersion < 5) createOfflineTopicIndexPayloadsTable(txn);
     if (oldVersion < 6) addOfflineRootsDifficultyIndexColumn(txn);
+    if (oldVersion < 7) createOfflineRootsTextIndex(txn);
 }
 
 // A header that opens but damaged pages behind it would fail every later statement on every
@@ -180,7 +181,7 @@ void removeQuietly(const QString& path) {
 void migrateOfflineDatabase(Database& db) {
     const int stored = db.userVersion();
     if (stored == kOfflineSchemaVersion) return;
-    // A file written by a newer version keeps its schema and its label: relabelling it 6 would
+    // A file written by a newer version keeps its schema and its label: relabelling it with this version would
     // make that newer version skip its own upgrade steps later.
     if (stored > kOfflineSchemaVersion) return;
     db.transaction(

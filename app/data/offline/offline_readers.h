@@ -38,6 +38,8 @@ public:
     QCoro::Task<QMap<QString, RootSearchResult>> loadRootSummariesByRootKeys(QStringList texts);
     QCoro::Task<std::optional<Lemmas>> loadLemmasForRoot(QString text);
     QCoro::Task<QList<MorphologicalForm>> loadMorphologicalFormsByRootKey(QString text);
+    // The forms of each text in order, in one trip to the worker.
+    QCoro::Task<QList<QList<MorphologicalForm>>> loadMorphologicalFormsByRootKeys(QStringList texts);
 
     QCoro::Task<QList<RootModel>> loadAllRootsForIndex();
     QCoro::Task<QList<RootModel>> loadRootsForTopicRootId(qint64 topicId);

@@ -99,12 +99,20 @@ std::optional<ProgressLevel> parseProgress(const std::optional<QString>& text) {
     }
 }
 
+// The first row in storage order whose key or root is the text, as given or normalised. Each
+// half reads its own index (the unary + keeps the package's index off the text's half): with the
+// two columns under one OR, SQLite reads the whole package.
 std::optional<QVariantMap> findRow(Database& db, const QString& text, const QString& columns = QStringLiteral("*")) {
     const QString normalized = normalizeArabicRoot(text);
-    return db.queryOne(QStringLiteral("SELECT %1 FROM offline_roots WHERE package_asset_key = ? AND "
-                                      "(root_key = ? OR root_key = ? OR root = ? OR root = ?) LIMIT 1")
-                           .arg(columns),
-                       {kPkg, text, normalized, text, normalized});
+    const QList<platform::sql::Row> rows = db.queryPrepared(
+        QStringLiteral("SELECT %1 FROM offline_roots WHERE rowid IN ("
+                       "SELECT rowid FROM offline_roots WHERE package_asset_key = ?1 AND root_key IN (?2, ?3) UNION ALL "
+                       "SELECT rowid FROM offline_roots WHERE +package_asset_key = ?1 AND root IN (?2, ?3)) "
+                       "ORDER BY rowid LIMIT 1")
+            .arg(columns),
+        {kPkg, text, normalized});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
 }
 
 std::optional<RootSearchResult> fullRecord(Database& db, const std::optional<QVariantMap>& row) {
@@ -249,18 +257,33 @@ QCoro::Task<std::optional<Lemmas>> OfflineRootsReader::loadLemmasForRoot(QString
     });
 }
 
-QCoro::Task<QList<MorphologicalForm>> OfflineRootsReader::loadMorphologicalFormsByRootKey(QString text) {
-    OFFLINE_RUN_ON(worker_, [text](Database& db) -> QList<MorphologicalForm> {
-        auto row = findRow(db, text, QStringLiteral("morphological_forms_json"));
-        if (!row) return {};
-        for (const auto& v : decodeList(offline_columns::textCol(*row, QStringLiteral("morphological_forms_json")))) {
-            if (v.isObject()) {
-                const QJsonObject o = v.toObject();
-                if (offline_json::present(o, QStringLiteral("form")) && !o.value(QStringLiteral("form")).isString())
-                    throw OfflineTypeError(QStringLiteral("form is not a text"));
-            }
+namespace {
+
+QList<MorphologicalForm> formsOf(Database& db, const QString& text) {
+    auto row = findRow(db, text, QStringLiteral("morphological_forms_json"));
+    if (!row) return {};
+    for (const auto& v : decodeList(offline_columns::textCol(*row, QStringLiteral("morphological_forms_json")))) {
+        if (v.isObject()) {
+            const QJsonObject o = v.toObject();
+            if (offline_json::present(o, QStringLiteral("form")) && !o.value(QStringLiteral("form")).isString())
+                throw OfflineTypeError(QStringLiteral("form is not a text"));
         }
-        return decodeForms(offline_columns::textCol(*row, QStringLiteral("morphological_forms_json")));
+    }
+    return decodeForms(offline_columns::textCol(*row, QStringLiteral("morphological_forms_json")));
+}
+
+}  // namespace
+
+QCoro::Task<QList<MorphologicalForm>> OfflineRootsReader::loadMorphologicalFormsByRootKey(QString text) {
+    OFFLINE_RUN_ON(worker_, [text](Database& db) { return formsOf(db, text); });
+}
+
+QCoro::Task<QList<QList<MorphologicalForm>>> OfflineRootsReader::loadMorphologicalFormsByRootKeys(QStringList texts) {
+    OFFLINE_RUN_ON(worker_, [texts](Database& db) {
+        QList<QList<MorphologicalForm>> out;
+        out.reserve(texts.size());
+        for (const QString& text : texts) out << formsOf(db, text);
+        return out;
     });
 }
 

@@ -93,6 +93,7 @@ CREATE TABLE offline_root_definitions (
 CREATE INDEX idx_offline_defs_pkg ON offline_root_definitions(package_asset_key);
 )"));
     createOfflineDefinitionsRootKeyIndex(db);
+    createOfflineRootsTextIndex(db);
     db.exec(QStringLiteral(R"(
 CREATE TABLE offline_tafsir_books (
   package_asset_key TEXT NOT NULL,
@@ -161,6 +162,14 @@ void createOfflineTafsirBookVerseIndex(platform::sql::Database& db) {
 void createOfflineDefinitionsRootKeyIndex(platform::sql::Database& db) {
     db.exec(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_offline_defs_source_rootkey ON offline_root_definitions(source_id, root_key);"));
+}
+
+// A root looked up by its text, not its key (every card of the search field), reads one index
+// entry instead of the package's every row. The text alone: an index led by the package would
+// become the planner's choice for every package-wide read, and change the order of those read
+// without an order.
+void createOfflineRootsTextIndex(platform::sql::Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_offline_roots_root ON offline_roots(root);"));
 }
 
 void addOfflineRootsV3Columns(platform::sql::Database& db) {

@@ -17,6 +17,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 
 namespace app {
 
@@ -249,24 +251,51 @@ QCoro::Task<QList<RootSearchCard>> SearchService::buildRootCards(QList<QuranWord
     }
     QList<RootSearchCard> cards;
     if (kept.isEmpty()) co_return cards;
+    const auto categoryOf = [](const QuranWord& w) {
+        return w.type == WordType::name   ? WordCategory::name
+               : w.type == WordType::harf ? WordCategory::harf
+                                          : WordCategory::root;
+    };
+    // Every root's forms in one trip to the offline worker, while the Quran database reads the
+    // verses.
+    QStringList formKeys;
+    for (const QuranWord& w : kept)
+        if (categoryOf(w) == WordCategory::root) formKeys << *w.base;
+    const std::shared_ptr<OfflineRootsReader> reader = formKeys.isEmpty() ? nullptr : rootsReader();
+    std::optional<QCoro::Task<QList<QList<MorphologicalForm>>>> formsTask;
+    if (reader) formsTask.emplace(reader->loadMorphologicalFormsByRootKeys(formKeys));
     QStringList keys;
     for (const QuranWord& w : kept) keys << verseKeyOf(w.surah, w.ayah);
-    auto verses = quran_->getAyahsByVerseKey(keys);
-    const QList<QuranAyah> ayahs = co_await std::move(verses);
-    auto surahList = quran_->getQuranSurahs();
-    const QList<QuranSurah> surahs = co_await std::move(surahList);
+    QList<QuranAyah> ayahs;
+    QList<QuranSurah> surahs;
+    std::exception_ptr failed;
+    try {
+        auto verses = quran_->getAyahsByVerseKey(keys);
+        ayahs = co_await std::move(verses);
+        auto surahList = quran_->getQuranSurahs();
+        surahs = co_await std::move(surahList);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // The forms' lookup is awaited even then: the reader it runs on must outlive it.
+    QList<QList<MorphologicalForm>> allForms;
+    if (formsTask) {
+        try {
+            allForms = co_await std::move(*formsTask);
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    }
+    if (failed) std::rethrow_exception(failed);
     QHash<QString, QuranAyah> byKey;
     for (const QuranAyah& a : ayahs) byKey.insert(a.verseKey, a);
-    auto reader = rootsReader();
+    qsizetype nextForms = 0;
     for (const QuranWord& w : kept) {
         RootSearchCard card;
         card.root = *w.base;
-        card.category = w.type == WordType::name ? WordCategory::name
-                        : w.type == WordType::harf ? WordCategory::harf
-                                                   : WordCategory::root;
-        if (card.category == WordCategory::root && reader) {
-            auto formsTask = reader->loadMorphologicalFormsByRootKey(card.root);
-            QList<MorphologicalForm> forms = co_await std::move(formsTask);
+        card.category = categoryOf(w);
+        if (card.category == WordCategory::root && nextForms < allForms.size()) {
+            QList<MorphologicalForm> forms = allForms.at(nextForms++);
             std::stable_sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.count > b.count; });
             for (const auto& f : forms) {
                 const QString t = f.root.trimmed();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVariantAnimation>
@@ -160,10 +161,38 @@ QSize AppChip::sizeHint() const {
     return {w, chipHeight()};
 }
 
+// A chip is drawn once per look and size into a picture shared by every chip like it: a list of
+// chips repainted would fill each outline and shape each label again.
 void AppChip::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     const ColorScheme& s = t.colorScheme;
+    const qreal dpr = devicePixelRatioF();
+    QStringList parts{shownLabel(), o_.count.value_or(QStringLiteral("-")), QString::number(width()), QString::number(height()),
+                      QString::number(dpr), QString::number(int(layoutDirection())), QString::number(int(o_.selected)),
+                      QString::number(int(o_.quranFont)), QString::number(int(o_.large)),
+                      chipStyle(t, o_.quranFont, o_.large).font().key(), t.textTheme.labelSmall.font().key()};
+    for (const std::optional<QColor>& c : {o_.color, o_.selectedColor, o_.textColor, o_.selectedTextColor, o_.border})
+        parts << (c ? QString::number(c->rgba(), 16) : QStringLiteral("-"));
+    for (const QColor& c : {s.primary, s.onPrimary, s.outline, s.outlineVariant, t.appColors.frost, t.appColors.primarySurface})
+        parts << QString::number(c.rgba(), 16);
+    const QString key = QStringLiteral("appChip|") + parts.join(QLatin1Char('|'));
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((QSizeF(size()) * dpr).toSize());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        paintChip(p);
+        p.end();
+        QPixmapCache::insert(key, picture);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, picture);
+}
+
+void AppChip::paintChip(QPainter& p) const {
+    const ThemeData& t = AppTheme::of(this);
+    const ColorScheme& s = t.colorScheme;
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = std::min(16.0, r.height() / 2);

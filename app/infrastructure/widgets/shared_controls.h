@@ -89,6 +89,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void paintChip(QPainter& p) const;
     Options o_;
 };
 

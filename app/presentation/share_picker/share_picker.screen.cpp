@@ -458,7 +458,10 @@ QCoro::Task<> SharePickerScreen::openRoot(RootSearchCard card) {
 void SharePickerScreen::rebuildList() {
     progress_->setVisible(progressShown());
     const int scrollPos = scroll_->verticalScrollBar()->value();
-    auto* list = new QWidget;
+    // Made where it will live, so that neither it nor its cards are moved again; at the width it
+    // will have, so that the scroll area does not size it from its hint first.
+    auto* list = new QWidget(scroll_->viewport());
+    list->resize(scroll_->viewport()->width(), scroll_->viewport()->height());
     list->setObjectName(QStringLiteral("picker.list"));
     auto* v = new QVBoxLayout(list);
     v->setContentsMargins(0, 4, 0, kPagePadding);
@@ -474,7 +477,7 @@ void SharePickerScreen::rebuildList() {
         if (tab_ == SharePickerTab::ayah) {
             if (idleLoaded_ && !idleAyahs_.isEmpty()) {
                 section(QStringLiteral("آيات للمشاركة"));
-                for (const QuranAyah& a : idleAyahs_) v->addWidget(ayahCard(a));
+                for (const QuranAyah& a : idleAyahs_) v->addWidget(ayahCard(a, list));
             }
         } else {
             section(QStringLiteral("جذور للمشاركة"));
@@ -491,7 +494,7 @@ void SharePickerScreen::rebuildList() {
         v->addWidget(count);
         const int inView = (scrollPos + scroll_->viewport()->height()) / kLeastAyahCardHeight + 1;
         for (const QuranAyah& a : ayahs->ayahs) {
-            QWidget* card = ayahCard(a);
+            QWidget* card = ayahCard(a, list);
             if (v->count() > inView) {
                 card->hide();
                 later << card;
@@ -499,7 +502,7 @@ void SharePickerScreen::rebuildList() {
             v->addWidget(card);
         }
     } else if (const auto* roots = std::get_if<SharePickerRoots>(&outcome_)) {
-        for (const RootSearchCard& c : roots->cards) v->addWidget(rootCard(c));
+        for (const RootSearchCard& c : roots->cards) v->addWidget(rootCard(c, list));
     } else if (const auto* error = std::get_if<SharePickerError>(&outcome_)) {
         auto* m = label(error->message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant);
         m->setAlignment(Qt::AlignCenter);
@@ -541,8 +544,8 @@ void SharePickerScreen::showLater(QList<QPointer<QWidget>> cards) {
     });
 }
 
-QWidget* SharePickerScreen::ayahCard(const QuranAyah& ayah) {
-    auto* card = new CardShell([this, ayah] { pickAyah(ayah); });
+QWidget* SharePickerScreen::ayahCard(const QuranAyah& ayah, QWidget* list) {
+    auto* card = new CardShell([this, ayah] { pickAyah(ayah); }, {}, list);
     card->setObjectName(QStringLiteral("picker.ayah.") + ayah.verseKey);
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding - 4);
@@ -563,9 +566,9 @@ QWidget* SharePickerScreen::ayahCard(const QuranAyah& ayah) {
     return card;
 }
 
-QWidget* SharePickerScreen::rootCard(const RootSearchCard& c) {
+QWidget* SharePickerScreen::rootCard(const RootSearchCard& c, QWidget* list) {
     const QString key = QStringLiteral("card:") + c.root + QLatin1Char(':') + wordCategoryName(c.category);
-    auto* card = new CardShell([this, c] { QCoro::Task<> t = pickRoot(c); });
+    auto* card = new CardShell([this, c] { QCoro::Task<> t = pickRoot(c); }, {}, list);
     card->setObjectName(QStringLiteral("picker.root.") + c.root);
     const ThemeData& t = AppTheme::of(this);
     auto* v = new QVBoxLayout(card);

@@ -85,8 +85,9 @@ private:
     QCoro::Task<> openRoot(RootSearchCard card);
     void rebuildList();
     void showLater(QList<QPointer<QWidget>> cards);
-    QWidget* ayahCard(const QuranAyah& ayah);
-    QWidget* rootCard(const RootSearchCard& card);
+    // Each made in the list it goes in: a card moved there later has its style worked out again.
+    QWidget* ayahCard(const QuranAyah& ayah, QWidget* list);
+    QWidget* rootCard(const RootSearchCard& card, QWidget* list);
     QWidget* rootTile(const QString& root, int index);
 
     SharePickerSources sources_;

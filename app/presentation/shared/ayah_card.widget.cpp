@@ -126,18 +126,33 @@ void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
     spans_ = std::move(spans);
     alignment_ = alignment;
     heights_.clear();
-    fillAyahDocument(document_, spans_, alignment_);
     measure_.reset();
     hasShadows_ = std::any_of(spans_.begin(), spans_.end(), [](const AyahSpan& s) { return !s.shadows.isEmpty(); });
-    if (hasShadows_) fillAyahDocument(shadowDocument_, spans_, alignment_, true);
+    filled_ = false;
     updateGeometry();
     QWidget::update();
+}
+
+void AyahTextView::fillFor(int width) const {
+    if (filled_) return;
+    filled_ = true;
+    // The painted documents keep their shaped lines: a repaint then draws without shaping. The
+    // old verse goes first, so that the new width lays nothing out.
+    document_.clear();
+    fitDocument(document_, width);
+    fillAyahDocument(document_, spans_, alignment_, false, true);
+    if (hasShadows_) {
+        shadowDocument_.clear();
+        fitDocument(shadowDocument_, width);
+        fillAyahDocument(shadowDocument_, spans_, alignment_, true, true);
+    }
 }
 
 int AyahTextView::heightForWidth(int width) const {
     // Layouts ask for the same few widths again and again; each answer is a full layout of the verse.
     width = std::max(1, width);
     if (const auto known = heights_.constFind(width); known != heights_.cend()) return *known;
+    fillFor(width);
     if (heights_.size() > 32) heights_.clear();
     // The document keeps the view's own width, which its paint needs: a hint's width a little
     // narrower is read from the lines there are, and another width is laid out aside.
@@ -174,7 +189,7 @@ QSize AyahTextView::sizeHint() const {
     const QFontMetricsF metrics(style.font());
     qsizetype letters = 0;
     for (const AyahSpan& span : spans_) letters += span.text.size();
-    const double margin = document_.documentMargin();
+    const double margin = filled_ ? document_.documentMargin() : 0;  // a filled verse has none
     const double perLine = std::max(1.0, kHintWidth - 2 * margin);
     const int lines = std::max(1, int(std::ceil(double(letters) * metrics.averageCharWidth() / perLine)));
     return {kHintWidth, int(std::ceil(lines * std::max(style.lineHeightPx(), metrics.height()) + 2 * margin))};
@@ -182,6 +197,7 @@ QSize AyahTextView::sizeHint() const {
 QSize AyahTextView::minimumSizeHint() const { return {60, 0}; }
 
 void AyahTextView::paintEvent(QPaintEvent*) {
+    fillFor(width());
     fitDocument(document_, width());
     if (hasShadows_) fitDocument(shadowDocument_, width());
     QPainter p(this);

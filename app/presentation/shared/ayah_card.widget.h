@@ -69,11 +69,15 @@ protected:
 private:
     QList<AyahSpan> spans_;
     Qt::Alignment alignment_ = Qt::AlignLeading;
+    // The spans go into the documents when a width is first asked: filled before, the verse is
+    // laid out once unwrapped and again at that width.
+    void fillFor(int width) const;
     mutable QTextDocument document_;
     mutable QHash<int, int> heights_;  // height for a width, for the spans set
     mutable std::unique_ptr<QTextDocument> measure_;  // other widths than the view's, laid out aside
-    QTextDocument shadowDocument_;
+    mutable QTextDocument shadowDocument_;
     bool hasShadows_ = false;
+    mutable bool filled_ = true;
 };
 
 class AyahStudyButton;

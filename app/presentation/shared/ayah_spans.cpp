@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace app {
@@ -79,7 +80,8 @@ QList<AyahSpan> buildAyahSpans(const QuranAyah& ayah, double fontSize, const Aya
     return spans;
 }
 
-void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt::Alignment alignment, bool shadowPass) {
+void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt::Alignment alignment, bool shadowPass,
+                      bool keepGlyphs) {
     ensureAyahFontsLoaded();
     document.clear();
     document.setDocumentMargin(0);
@@ -115,6 +117,10 @@ void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt:
         format.setForeground(color);
         cursor.insertText(s.text, format);
     }
+    // Before the edit block ends, which lays the block out.
+    if (keepGlyphs)
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+            if (QTextLayout* layout = b.layout()) layout->setCacheEnabled(true);
     cursor.endEditBlock();
     // A block's layout drops its shaped glyphs once laid out unless told to keep them: every
     // paint of the verse would shape it again.

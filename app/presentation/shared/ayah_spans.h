@@ -55,7 +55,9 @@ QList<AyahSpan> buildAyahSpans(const QuranAyah& ayah, double fontSize, const Aya
 void ensureAyahFontsLoaded();
 
 // Lays the elements out right to left in a document of the given width and alignment.
+// keepGlyphs keeps the shaped lines for drawing: a document laid out once and painted often
+// then draws without shaping the verse again.
 void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt::Alignment alignment,
-                      bool shadowPass = false);
+                      bool shadowPass = false, bool keepGlyphs = false);
 
 }  // namespace app

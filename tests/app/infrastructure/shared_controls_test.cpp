@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -72,6 +73,40 @@ TEST_F(SharedControlsTest, ChipCleansItsLabelAndShowsTheBadgeOnlyWithACount) {
     tappable.resize(tappable.sizeHint());
     QTest::mouseClick(&tappable, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
+}
+
+// A chip's picture is drawn once for its look and shared: chips alike look alike, each look has
+// its own, and a theme's change is drawn anew.
+TEST_F(SharedControlsTest, AChipsPictureFollowsItsLookAndTheTheme) {
+    const auto shot = [](const AppChip::Options& o) {
+        AppChip chip(o);
+        chip.setLayoutDirection(Qt::RightToLeft);
+        chip.resize(chip.sizeHint());
+        return chip.grab().toImage();
+    };
+    const AppChip::Options plain{.label = "كتب"};
+    const AppChip::Options counted{.label = "كتب", .count = QStringLiteral("٣")};
+    const AppChip::Options selected{.label = "كتب", .selected = true};
+    const AppChip::Options tinted{.label = "كتب", .color = QColor(0, 120, 0, 40), .border = QColor(0, 120, 0)};
+    const QImage first = shot(plain);
+    EXPECT_EQ(shot(plain), first);
+    QList<QImage> looks{first};
+    for (const AppChip::Options& o : {counted, selected, tinted, AppChip::Options{.label = "قول"}}) {
+        const QImage look = shot(o);
+        for (const QImage& other : looks) EXPECT_NE(look, other);
+        looks << look;
+    }
+    QPixmapCache::clear();
+    EXPECT_EQ(shot(plain), first) << "a picture drawn again is the same";
+    AppTheme::instance().mode = ThemeMode::light;
+    settle();
+    const QImage light = shot(selected);
+    AppTheme::instance().mode = ThemeMode::dark;
+    settle();
+    EXPECT_NE(shot(selected), light);
+    AppTheme::instance().mode = ThemeMode::light;
+    settle();
+    EXPECT_EQ(shot(selected), light);
 }
 
 TEST_F(SharedControlsTest, ThemeModeButtonGoesLightDarkLightFromSystem) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include <QPainter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -130,6 +131,28 @@ TEST(SvgIconTest, APaintedIconIsTheFilesPictureInEachColourAtWholePixelsAndBetwe
                 }
             EXPECT_LE(worst, 2) << c.color.name(QColor::HexArgb).toStdString() << " at " << c.rect.x() << " dpr " << c.dpr;
         }
+}
+
+// Drawn as vectors, an icon parsed once per colour draws each colour it is asked for, again and
+// again, the same as its first drawing.
+TEST(SvgIconTest, ADrawnIconKeepsEachColourAcrossPaints) {
+    QTemporaryDir dir;
+    const QString path = writeIcon(dir, "disc.svg", "<circle cx='12' cy='12' r='9' fill='currentColor'/>");
+    const auto drawn = [&](const QColor& c) {
+        QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        SvgIcon::paint(p, path, c, QRectF(0, 0, 24, 24));
+        p.end();
+        return image;
+    };
+    const QImage red = drawn(QColor(255, 0, 0));
+    const QImage blue = drawn(QColor(0, 0, 255));
+    EXPECT_EQ(QColor(red.pixel(12, 12)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(blue.pixel(12, 12)), QColor(0, 0, 255));
+    EXPECT_EQ(drawn(QColor(255, 0, 0)), red);
+    EXPECT_EQ(drawn(QColor(0, 0, 255)), blue);
+    EXPECT_EQ(QColor::fromRgba(red.pixel(0, 0)).alpha(), 0);
 }
 
 class ViewsClockTest : public ::testing::Test {

@@ -169,6 +169,8 @@ void AyahPreview::layoutFor(int width) const {
         return;
     }
     auto document = std::make_shared<QTextDocument>();
+    // Set before the first fill, which lays the verse out: else that layout is at no width.
+    document->setTextWidth(width);
     const ThemeData& theme = AppTheme::of(this);
     AyahSpansOptions options;
     options.context = this;
@@ -177,7 +179,7 @@ void AyahPreview::layoutFor(int width) const {
     const int words = int(ayah_.uthmani.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
     auto lines = [&](std::optional<int> maxWords) {
         options.maxWords = maxWords;
-        fillAyahDocument(*document, buildAyahSpans(ayah_, fontSize_, options), Qt::AlignRight | Qt::AlignAbsolute);
+        fillAyahDocument(*document, buildAyahSpans(ayah_, fontSize_, options), Qt::AlignRight | Qt::AlignAbsolute, false, true);
         document->setTextWidth(width);
         // The document lays out lazily: before its size is asked, its blocks have no lines.
         document->size();
@@ -253,7 +255,9 @@ RootSearchCardWidget::RootSearchCardWidget(RootSearchCard card, std::function<vo
     name.style = theme.textTheme.titleMedium.withWeight(700);
     name.textAlign = Qt::AlignRight | Qt::AlignVCenter;
     name.spacedLetters = card_.category == WordCategory::root;
-    auto* nameWidget = new RootNameWidget(name);
+    // Parts with widgets of their own are made in the card: moved there, each would have its
+    // style worked out again.
+    auto* nameWidget = new RootNameWidget(name, this);
     nameWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
     head->addWidget(nameWidget, 0, Qt::AlignBaseline);
     auto* kind = new QLabel(categoryWord(card_.category));
@@ -264,7 +268,7 @@ RootSearchCardWidget::RootSearchCardWidget(RootSearchCard card, std::function<vo
     column->addLayout(head);
 
     if (!card_.forms.isEmpty()) {
-        auto* forms = new QWidget;
+        auto* forms = new QWidget(this);
         forms->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* flow = new FlowLayout(forms, kFormsGap, kFormsGap);
         for (const QString& form : card_.forms) {
@@ -316,7 +320,16 @@ RootCardGrid::RootCardGrid(QList<RootSearchCardWidget*> cards, QWidget* parent) 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    for (RootSearchCardWidget* c : cards_) c->setParent(this);
+    for (RootSearchCardWidget* c : cards_)
+        if (c->parentWidget() != this) c->setParent(this);
+}
+
+void RootCardGrid::adopt(const QList<RootSearchCardWidget*>& cards) {
+    for (RootSearchCardWidget* c : cards) {
+        if (c->parentWidget() != this) c->setParent(this);
+        cards_ << c;
+    }
+    updateGeometry();
 }
 
 int RootCardGrid::cellWidth(int width) {
@@ -326,7 +339,7 @@ int RootCardGrid::cellWidth(int width) {
 
 void RootCardGrid::append(const QList<RootSearchCardWidget*>& more) {
     for (RootSearchCardWidget* c : more) {
-        c->setParent(this);
+        if (c->parentWidget() != this) c->setParent(this);
         cards_ << c;
         c->show();
     }

@@ -91,6 +91,9 @@ public:
     static int cellWidth(int width);
     // Cards that come after the first ones, at the end.
     void append(const QList<RootSearchCardWidget*>& more);
+    // Cards added before the grid has its width: laid out when it gets it. A card made with the
+    // grid as its parent is not moved, and its style is not worked out again.
+    void adopt(const QList<RootSearchCardWidget*>& cards);
     int columns() const { return columnsFor(width()); }
     int rows() const;
     const QList<RootSearchCardWidget*>& cards() const { return cards_; }

@@ -505,7 +505,8 @@ void SearchSuggestionsView::showWords(QList<QuranWord> words) {
     replaceBody(body, Content::words);
 }
 
-RootSearchCardWidget* SearchSuggestionsView::makeCard(const RootSearchCard& card, QHash<QString, RootSearchCardWidget*>* shown) {
+RootSearchCardWidget* SearchSuggestionsView::makeCard(const RootSearchCard& card, QHash<QString, RootSearchCardWidget*>* shown,
+                                                      RootCardGrid* grid) {
     const QString root = card.root;
     const WordCategory category = card.category;
     auto choose = [this, root, category] {
@@ -515,7 +516,7 @@ RootSearchCardWidget* SearchSuggestionsView::makeCard(const RootSearchCard& card
     if (w && w->card() == card) {
         w->setHighlighted(false);
     } else {
-        w = new RootSearchCardWidget(card, choose);
+        w = new RootSearchCardWidget(card, choose, grid);
         w->setObjectName(QStringLiteral("card:") + w->key());
     }
     addEntry(w, choose);
@@ -539,10 +540,20 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
     const int cols = RootCardGrid::columnsFor(gridWidth);
     const int cell = std::max(1, RootCardGrid::cellWidth(gridWidth));
     const int inView = bounds.height() - (kHeaderHeight + 1 + kPanelRadius / 2 + 2) - kBodyInset;
+    // The new body is made where it will live, and each card in its grid: moving a made tree
+    // works its style out again for every widget in it.
+    auto* body = new QWidget(scroll_->viewport());
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
+    column->setSpacing(kCardsGap);
+    auto* grid = new RootCardGrid({}, body);
+    grid->setHintWidth(gridWidth);
+    column->addWidget(grid);
+    column->addStretch(1);
     QList<RootSearchCardWidget*> widgets;
     int y = 0, rowH = 0, made = 0;
     for (; made < cards_.size() && y < inView; ++made) {
-        RootSearchCardWidget* w = makeCard(cards_[made], &shown);
+        RootSearchCardWidget* w = makeCard(cards_[made], &shown, grid);
         widgets << w;
         rowH = std::max(rowH, w->heightForWidth(cell));
         if ((made + 1) % cols == 0) {
@@ -550,14 +561,7 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
             rowH = 0;
         }
     }
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
-    column->setSpacing(kCardsGap);
-    auto* grid = new RootCardGrid(widgets);
-    grid->setHintWidth(gridWidth);
-    column->addWidget(grid);
-    column->addStretch(1);
+    grid->adopt(widgets);
     replaceBody(body, Content::cards);
     showLaterCards(grid, made);
 }
@@ -570,7 +574,7 @@ void SearchSuggestionsView::showLaterCards(RootCardGrid* grid, int from) {
         if (!target || !body_ || target->parentWidget() != body_ || content_ != Content::cards) return;
         QList<RootSearchCardWidget*> more;
         int next = from;
-        for (; next < cards_.size() && more.size() < kCardsPerFrame; ++next) more << makeCard(cards_[next], nullptr);
+        for (; next < cards_.size() && more.size() < kCardsPerFrame; ++next) more << makeCard(cards_[next], nullptr, target);
         target->append(more);
         placePanel();
         showLaterCards(target, next);

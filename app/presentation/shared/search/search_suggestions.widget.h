@@ -71,7 +71,7 @@ private:
     void showWords(QList<QuranWord> words);
     void showCards(QList<RootSearchCard> cards);
     // One card, moved from the last answer's grid when it shows the same, else made.
-    RootSearchCardWidget* makeCard(const RootSearchCard& card, QHash<QString, RootSearchCardWidget*>* shown);
+    RootSearchCardWidget* makeCard(const RootSearchCard& card, QHash<QString, RootSearchCardWidget*>* shown, RootCardGrid* grid);
     void showLaterCards(RootCardGrid* grid, int from);
     void replaceBody(QWidget* body, Content content);
     void addEntry(QWidget* widget, std::function<void()> choose);

@@ -34,11 +34,11 @@ const QStringList kTables = {"download_tasks",
 const QStringList kIndexes = {"idx_offline_asma_horof_pkg",      "idx_offline_defs_pkg",
                               "idx_offline_defs_source_rootkey", "idx_offline_lemma_hits_parent",
                               "idx_offline_lemma_occ_pkg_root",  "idx_offline_roots_pkg",
-                              "idx_tafsir_book",                 "idx_tafsir_book_verse",
-                              "idx_tafsir_verse"};
+                              "idx_offline_roots_root",          "idx_tafsir_book",
+                              "idx_tafsir_book_verse",           "idx_tafsir_verse"};
 
-void expectVersion6(Database& db) {
-    EXPECT_EQ(db.userVersion(), 6);
+void expectCurrentVersion(Database& db) {
+    EXPECT_EQ(db.userVersion(), 7);
     EXPECT_EQ(offline_test::names(db, "table"), kTables);
     EXPECT_EQ(offline_test::names(db, "index"), kIndexes);
     const QStringList rootCols = db.columns(QStringLiteral("offline_roots"));
@@ -56,7 +56,7 @@ TEST(OfflineDatabase, FreshStartWithoutSeedDatabaseCreatesSchemaAndImportsJsonSe
     EXPECT_THROW(odb.database(), OfflineStateError);
     testing_support::runTask(odb.init());
     auto& db = odb.database().database();
-    expectVersion6(db);
+    expectCurrentVersion(db);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots WHERE package_asset_key = 'bundled_roots'")), 3);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_asma_horof")), 2);
     auto roots = db.queryOne(QStringLiteral("SELECT * FROM installed_assets WHERE asset_key = 'bundled_roots'"));
@@ -78,7 +78,7 @@ TEST(OfflineDatabase, FirstStartCopiesTheSeedDatabase) {
     OfflineDatabase odb;
     testing_support::runTask(odb.init());
     auto& db = odb.database().database();
-    expectVersion6(db);
+    expectCurrentVersion(db);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_lemma_occurrence_hits")), 6);
 }
@@ -88,21 +88,28 @@ TEST(OfflineDatabase, WithoutAnySeedNoFileIsLeftBrokenAndTheSchemaStillExists) {
     OfflineDatabase odb;
     testing_support::runTask(odb.init());
     auto& db = odb.database().database();
-    expectVersion6(db);
+    expectCurrentVersion(db);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM installed_assets")), 0);
 }
 
-TEST(OfflineDatabase, OlderFilesUpgradeToVersion6) {
+TEST(OfflineDatabase, OlderFilesUpgradeToTheCurrentVersion) {
     struct Case {
         const char* fixture;
         bool rootsReseeded;
+        bool thenVersion6 = false;  // the file version 6 made of it: its one step, and no index of the roots' texts
     };
-    for (const Case c : {Case{"offline_v2.sql", true}, Case{"offline_v3.sql", false}, Case{"offline_v5.sql", false}}) {
-        SCOPED_TRACE(c.fixture);
+    for (const Case c : {Case{"offline_v2.sql", true}, Case{"offline_v3.sql", false}, Case{"offline_v5.sql", false},
+                         Case{"offline_v5.sql", false, true}}) {
+        SCOPED_TRACE(std::string(c.fixture) + (c.thenVersion6 ? " at 6" : ""));
         Env env;
         env.writeFromSql(QString::fromLatin1(c.fixture), env.dbPath());
+        if (c.thenVersion6) {
+            auto at6 = Database::open(env.dbPath());
+            addOfflineRootsDifficultyIndexColumn(*at6);
+            at6->setUserVersion(6);
+        }
         auto db = openOfflineDatabaseFile(env.dbPath());
-        expectVersion6(*db);
+        expectCurrentVersion(*db);
         // From version 2 the roots are imported again and the bundle row returns to "bundle".
         EXPECT_EQ(count(*db, QStringLiteral("SELECT count(*) FROM offline_roots WHERE root_key = 'قديم'")), c.rootsReseeded ? 0 : 1);
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT version FROM installed_assets WHERE asset_key = 'bundled_roots'")).toString(),
@@ -212,12 +219,12 @@ TEST(OfflineDatabase, NewerFileIsNeverRelabelled) {
     Env env;
     {
         auto db = Database::open(env.dbPath());
-        db->exec(QStringLiteral("CREATE TABLE future_table (x INTEGER); PRAGMA user_version = 7;"));
+        db->exec(QStringLiteral("CREATE TABLE future_table (x INTEGER); PRAGMA user_version = 8;"));
     }
     OfflineDatabase odb;
     testing_support::runTask(odb.init());
     auto& db = odb.database().database();
-    EXPECT_EQ(db.userVersion(), 7);
+    EXPECT_EQ(db.userVersion(), 8);
     EXPECT_TRUE(db.tableExists(QStringLiteral("future_table")));
     EXPECT_FALSE(odb.recovery());
 }
@@ -238,7 +245,7 @@ TEST(OfflineDatabase, BrokenFileIsMovedAsideAndRecreated) {
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray(8192, 'x'));
     auto& db = odb.database().database();
-    expectVersion6(db);
+    expectCurrentVersion(db);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
 }
 
@@ -253,7 +260,7 @@ TEST(OfflineDatabase, FailedSeedLeavesNoRowsAndTheOpenGoesOn) {
     OfflineDatabase odb;
     testing_support::runTask(odb.init());
     auto& db = odb.database().database();
-    expectVersion6(db);
+    expectCurrentVersion(db);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 0);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM installed_assets")), 0);
 }
@@ -336,7 +343,7 @@ TEST(OfflineDatabase, DamagedPagesBehindAGoodHeaderAreSetAsideAndRecitationsRegi
         EXPECT_EQ(odb.recovery()->audioRegisteredAgain, QStringList{QStringLiteral("quran_audio:qf:7:2")});
         if (!damage.schemaPage) EXPECT_EQ(odb.recovery()->packsToDownloadAgain, QStringList{QStringLiteral("definition_source_4")});
         auto& db = odb.database().database();
-        expectVersion6(db);
+        expectCurrentVersion(db);
         EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
         const auto row = db.queryOne(QStringLiteral("SELECT storage, local_path FROM installed_assets WHERE kind = 'quranAudio'"));
         ASSERT_TRUE(row);
@@ -383,7 +390,7 @@ TEST(OfflineDatabase, ADamagedSchemaIsFoundAtEveryOpenEvenWhenTheCleanCloseMarkS
     ASSERT_TRUE(odb.recovery());
     EXPECT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
     auto& db = odb.database().database();
-    expectVersion6(db);
+    expectCurrentVersion(db);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
 }
 
@@ -415,7 +422,7 @@ TEST(OfflineDatabase, AnUpgradeTheDiskHasNoRoomForKeepsTheFileAndOpensReadOnly) 
     EXPECT_TRUE(QDir(env.support).entryList({QStringLiteral("offline.db.broken-*")}).isEmpty());
     // What can be read is there: the shipped seed in place, at the current version.
     ASSERT_TRUE(db);
-    expectVersion6(*db);
+    expectCurrentVersion(*db);
     EXPECT_ANY_THROW(db->exec(QStringLiteral("DELETE FROM offline_roots")));
     db.reset();
     // The user's file waits for room as it was (a hot journal, if any, rolls back at the next open).
@@ -428,7 +435,7 @@ TEST(OfflineDatabase, AnUpgradeTheDiskHasNoRoomForKeepsTheFileAndOpensReadOnly) 
     recovery.reset();
     readOnlyBecause.reset();
     auto again = openOfflineDatabaseFile(env.dbPath(), &recovery, &readOnlyBecause);
-    EXPECT_EQ(again->userVersion(), 6);
+    EXPECT_EQ(again->userVersion(), 7);
     EXPECT_FALSE(recovery);
     EXPECT_FALSE(readOnlyBecause);
 }
@@ -445,6 +452,6 @@ TEST(OfflineDatabase, AHomeWhereNothingCanBeCreatedOpensTheShippedSeedInPlace) {
     EXPECT_TRUE(odb.readOnlyBecause());
     EXPECT_FALSE(odb.recovery());
     auto& db = odb.database().database();
-    expectVersion6(db);
+    expectCurrentVersion(db);
     EXPECT_GT(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 0);
 }

@@ -2,7 +2,11 @@
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline_readers.h"
 #include "offline_test_env.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "tests/support/async.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,73 @@ TEST_F(RootsReaderTest, LemmasAndForms) {
     ASSERT_EQ(forms.size(), 2);
     EXPECT_EQ(forms[0].root, QStringLiteral("قال"));
     EXPECT_TRUE(runTask(reader.loadMorphologicalFormsByRootKey(QStringLiteral("زحزح"))).isEmpty());
+}
+
+// A root is found by its key or its text on their own indexes; the row each text finds is the
+// one the scan of the whole package found first, ties included.
+TEST_F(RootsReaderTest, ALookupByKeyOrTextFindsTheRowTheScanOfThePackageFound) {
+    // Text of one row that is the key of a later one, and the other way round; a key that only
+    // another package holds; a root whose text differs from its key.
+    insertRoot(QStringLiteral("ز١"), QStringLiteral("قرأ"), {{"morphological_forms_json", R"([{"form": "قرأ أولًا", "count": 1}])"}});
+    insertRoot(QStringLiteral("قرأ"), QStringLiteral("ز٢"), {{"morphological_forms_json", R"([{"form": "قرأ ثانيًا", "count": 1}])"}});
+    insertRoot(QStringLiteral("سجد"), QStringLiteral("ز٣"), {{"morphological_forms_json", R"([{"form": "سجد مفتاحًا", "count": 1}])"}});
+    insertRoot(QStringLiteral("ز٤"), QStringLiteral("سجد"), {{"morphological_forms_json", R"([{"form": "سجد نصًّا", "count": 1}])"}});
+    insertRoot(QStringLiteral("k1"), QStringLiteral("أمن"), {{"morphological_forms_json", R"([{"form": "آمن", "count": 3}, {"form": "أمين", "count": 1}])"}});
+    insertRoot(QStringLiteral("امن"), QStringLiteral("x"));
+    db().execute(QStringLiteral("INSERT INTO offline_roots (package_asset_key, root_key, root) VALUES ('other_package', 'نصر', 'نصر')"));
+
+    // The lookup as it was: one scan of the package, in its index's (storage) order.
+    const auto scanned = [&](const QString& text) -> std::optional<QString> {
+        const QString n = normalizeArabicRoot(text);
+        const auto row = db().queryOne(QStringLiteral("SELECT root_key FROM offline_roots INDEXED BY idx_offline_roots_pkg WHERE "
+                                                      "package_asset_key = ? AND (root_key = ? OR root_key = ? OR root = ? OR root = ?) LIMIT 1"),
+                                       {QStringLiteral("bundled_roots"), text, n, text, n});
+        if (!row) return std::nullopt;
+        return row->value(QStringLiteral("root_key")).toString();
+    };
+    const QStringList texts = {QStringLiteral("قرأ"), QStringLiteral("قَرَأَ"), QStringLiteral("سجد"), QStringLiteral("ز٢"),
+                               QStringLiteral("أمن"), QStringLiteral("آمَن"), QStringLiteral("امن"), QStringLiteral("k1"),
+                               QStringLiteral("قول"), QStringLiteral("قَوْل"), QStringLiteral("كتب"), QStringLiteral("نصر"),
+                               QStringLiteral("زحزح"), QStringLiteral(" قول"), QString()};
+    OfflineRootsReader reader(odb);
+    QList<QList<MorphologicalForm>> oneByOne;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const std::optional<QString> expected = scanned(text);
+        const auto summary = runTask(reader.loadRootSummaryByRootKey(text));
+        ASSERT_EQ(summary.has_value(), expected.has_value());
+        const auto forms = runTask(reader.loadMorphologicalFormsByRootKey(text));
+        oneByOne << forms;
+        if (!expected) {
+            EXPECT_TRUE(forms.isEmpty());
+            continue;
+        }
+        const auto row = db().queryOne(QStringLiteral("SELECT root, morphological_forms_json FROM offline_roots WHERE "
+                                                      "package_asset_key = 'bundled_roots' AND root_key = ?"),
+                                       {*expected});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(summary->root.value_or(QString()), row->value(QStringLiteral("root")).toString());
+        EXPECT_EQ(forms.size(), QJsonDocument::fromJson(row->value(QStringLiteral("morphological_forms_json")).toByteArray()).array().size());
+    }
+    // The ties really are ties: the first row inserted wins each.
+    EXPECT_EQ(scanned(QStringLiteral("قرأ")), QStringLiteral("ز١"));
+    EXPECT_EQ(scanned(QStringLiteral("سجد")), QStringLiteral("سجد"));
+    // Many texts in one trip answer as each alone.
+    const auto batch = runTask(reader.loadMorphologicalFormsByRootKeys(texts));
+    ASSERT_EQ(batch.size(), oneByOne.size());
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        ASSERT_EQ(batch[i].size(), oneByOne[i].size()) << texts[i].toStdString();
+        for (qsizetype j = 0; j < batch[i].size(); ++j) {
+            EXPECT_EQ(batch[i][j].root, oneByOne[i][j].root);
+            EXPECT_EQ(batch[i][j].count, oneByOne[i][j].count);
+        }
+    }
+    EXPECT_EQ(oneByOne[texts.indexOf(QStringLiteral("قرأ"))].value(0).root, QStringLiteral("قرأ أولًا"));
+    // Each half of the lookup reads an index, not the package.
+    for (const auto& row : db().query(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM offline_roots WHERE "
+                                                     "+package_asset_key = 'bundled_roots' AND root IN ('a', 'b')")))
+        EXPECT_TRUE(row.value(QStringLiteral("detail")).toString().contains(QStringLiteral("idx_offline_roots_root")))
+            << row.value(QStringLiteral("detail")).toString().toStdString();
 }
 
 TEST_F(RootsReaderTest, ListsForIndexTopicsAndPools) {

@@ -1,6 +1,7 @@
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/offline/offline_readers.h"
+#include "app/data/offline/offline_schema.h"
 #include "app/data/offline/offline_seeder.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "tests/support/async.h"
@@ -31,7 +32,7 @@ TEST(ShippedSeed, FirstRunAnswersRealRootsOffline) {
         OfflineDatabase odb;
         runTask(odb.init());
         EXPECT_FALSE(odb.recovery());
-        EXPECT_EQ(odb.database().database().userVersion(), 6);
+        EXPECT_EQ(odb.database().database().userVersion(), kOfflineSchemaVersion);
         OfflineRootsReader roots(odb);
         for (const char* text : {"كتب", "قول", "رحم"}) {
             auto r = runTask(roots.loadRootByRootKey(QString::fromUtf8(text)));

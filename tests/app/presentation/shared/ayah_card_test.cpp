@@ -11,9 +11,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 #include "test_dirs.h"
@@ -229,6 +232,56 @@ TEST_F(AyahCardTest, HeightsAtOtherWidthsMatchAFreshLayoutAndKeepTheViewsOwn) {
             EXPECT_EQ(view.heightForWidth(w), fresh.heightForWidth(w)) << "size " << size << " width " << w;
             EXPECT_EQ(view.laidOutWidth(), 400) << "size " << size << " width " << w;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The verse goes into its document when its width is first asked: setting it lays nothing out,
+// and what the view measures and paints is what a document filled at once gives, for each width
+// and when the verse is changed.
+TEST_F(AyahCardTest, AVerseFilledAtItsFirstWidthMeasuresAndPaintsAsOneFilledAtOnce) {
+    const app::QuranAyah a = ayatAlKursi();
+    ASSERT_FALSE(a.uthmani.isEmpty());
+    const app::QuranAyah short_ = sample();
+    const auto reference = [](const QList<app::AyahSpan>& spans, int width) {
+        QTextDocument document;
+        app::fillAyahDocument(document, spans, Qt::AlignRight | Qt::AlignAbsolute);
+        document.setTextWidth(width);
+        const int height = int(std::ceil(document.size().height()));
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        document.drawContents(&p);
+        p.end();
+        return std::pair{height, image};
+    };
+    for (const int width : {120, 300, 460}) {
+        SCOPED_TRACE(width);
+        app::AyahTextView view;
+        view.setAttribute(Qt::WA_TranslucentBackground);
+        view.setSpans(app::buildAyahSpans(short_, 18), Qt::AlignRight | Qt::AlignAbsolute);
+        EXPECT_EQ(view.laidOutWidth(), -1);
+        // Then the verse it shows is changed before any width was asked.
+        const QList<app::AyahSpan> spans = app::buildAyahSpans(a, 18);
+        view.setSpans(spans, Qt::AlignRight | Qt::AlignAbsolute);
+        const auto [height, image] = reference(spans, width);
+        EXPECT_EQ(view.heightForWidth(width), height);
+        EXPECT_EQ(view.laidOutWidth(), width);
+        view.resize(width, height);
+        QImage shown(width, height, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        view.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(shown, image);
+        // A repaint draws the lines it kept: the same picture.
+        QImage again(width, height, QImage::Format_ARGB32_Premultiplied);
+        again.fill(Qt::transparent);
+        view.render(&again, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(again, image);
     }
 }
 

@@ -5,10 +5,13 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <optional>
 
 namespace {
 
@@ -232,6 +235,52 @@ TEST_F(SearchFieldTest, ACardTheNextKeystrokeShowsAgainIsKeptWithItsVerseLaidOut
     int gone = 0;
     for (const QPointer<RootSearchCardWidget>& w : before) gone += w.isNull();
     EXPECT_EQ(gone + kept, before.size());
+}
+
+namespace {
+// Counts the style changes each widget receives: a tree moved to another parent has the style of
+// every widget in it worked out again, each one told by a style change.
+class StyleChanges : public QObject {
+public:
+    StyleChanges() { qApp->installEventFilter(this); }
+    ~StyleChanges() override { qApp->removeEventFilter(this); }
+    QHash<QObject*, int> counts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange) ++counts[watched];
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(SearchFieldTest, AnAnswersCardsAreMadeInTheirGridAndStyledOnce) {
+    makeField({1200, 800}, true);
+    field->openView();
+    int shown = 0;
+    QObject::connect(view(), &SearchSuggestionsView::contentShown, view(), [&shown] { ++shown; });
+    std::optional<StyleChanges> changes;
+    changes.emplace();
+    type(QStringLiteral("قو"));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
+        settle(1);
+        return shown > 0 && view()->content() == Content::cards;
+    }));
+    auto* grid = view()->findChild<RootCardGrid*>();
+    ASSERT_TRUE(grid);
+    ASSERT_FALSE(grid->cards().isEmpty());
+    int widgets = 0;
+    for (RootSearchCardWidget* card : grid->cards()) {
+        QList<QWidget*> tree = card->findChildren<QWidget*>();
+        tree << card;
+        for (QWidget* w : tree) {
+            ++widgets;
+            EXPECT_LE(changes->counts.value(w), 1) << card->key().toStdString() << " " << w->metaObject()->className();
+        }
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(card->parentWidget(), grid);
+    }
+    EXPECT_GT(widgets, int(grid->cards().size()));
 }
 
 TEST_F(SearchFieldTest, FiveCardsOnAWideGridMakeThreeRows) {
