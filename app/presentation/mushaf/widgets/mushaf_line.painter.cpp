@@ -334,13 +334,13 @@ std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter, bool ev
     return job;
 }
 
-QImage MushafLinePainter::drawTextJob(const LineTextJob& job, const QRawFont& font) {
+QImage MushafLinePainter::drawTextJob(const LineTextJob& job, const QRawFont& font, const QByteArray& fontBytes) {
     return drawTextBitmap(job.size, job.shift, job.scale, static_cast<int>(job.glyphs.size()), [&](QPainter& ip, int i) {
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes(job.glyphs[i]);
         run.setPositions(job.positions[i]);
-        MushafGlyphCache::drawGlyphRunUnkept(ip, QPointF(0, 0), run, job.colors.value(i));
+        MushafGlyphCache::drawGlyphRunUnkept(ip, QPointF(0, 0), run, job.colors.value(i), fontBytes);
     });
 }
 
@@ -377,7 +377,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
             ++linesDrawnInPaints;
             layout_->markDrawnOnUiThread();
             textImage_ = drawTextBitmap(pl.size, pl.shift, pl.scale, static_cast<int>(runs.size()), [&](QPainter& ip, int i) {
-                MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i]);
+                MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i], layout_->fontBytes());
             });
             textKey_ = pl.key;
             keepLineBitmap({layout_.get(), std::get<0>(pl.key), std::get<1>(pl.key), std::get<2>(pl.key)}, layout_,
@@ -393,7 +393,8 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
         return;
     }
     layout_->markDrawnOnUiThread();
-    for (int i = 0; i < runs.size(); ++i) MushafGlyphCache::drawGlyphRun(painter, QPointF(0, 0), runs[i], colors[i]);
+    for (int i = 0; i < runs.size(); ++i)
+        MushafGlyphCache::drawGlyphRun(painter, QPointF(0, 0), runs[i], colors[i], layout_->fontBytes());
 }
 
 void MushafLinePainter::paintWordTint(QPainter& painter, const QString& word, const QColor& color, double intensity) {
@@ -537,7 +538,7 @@ void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>>
             const QRawFont font(work->fontBytes, MushafFontService::kReferenceSize);
             if (!font.isValid()) return;
             for (std::size_t k = chunk; k < work->jobs.size() && !work->dropped(); k += chunks)
-                work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font);
+                work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font, work->fontBytes);
         } catch (...) {
             // The lines left undrawn are drawn by their paint.
         }
@@ -563,7 +564,7 @@ void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTex
         try {
             const QRawFont font(fontBytes, MushafFontService::kReferenceSize);
             if (!font.isValid()) return;
-            for (std::size_t k = chunk; k < jobs.size(); k += chunks) images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font);
+            for (std::size_t k = chunk; k < jobs.size(); k += chunks) images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font, fontBytes);
         } catch (...) {
             // The lines left undrawn are drawn by the paint itself.
         }
