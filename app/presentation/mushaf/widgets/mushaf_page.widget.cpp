@@ -423,16 +423,24 @@ std::vector<std::pair<MushafLinePainter*, LineTextJob>> MushafPageWidget::missin
     if (!parallelLineText() || !fonts_ || !model_) return jobs;
     p.save();
     p.translate(gridOrigin);
+    forDirtyLines(p, dirty, gridOrigin, [&](MushafLinePainter& line) {
+        if (std::optional<LineTextJob> job = line.textJob(p)) jobs.emplace_back(&line, std::move(*job));
+    });
+    p.restore();
+    return jobs;
+}
+
+// Each line painter whose slot the dirty rectangle meets, the painter moved to its slot.
+void MushafPageWidget::forDirtyLines(QPainter& p, const QRect& dirty, QPointF gridOrigin,
+                                     const std::function<void(MushafLinePainter&)>& f) {
     for (int i = 0; i < model_->lines.size() && i < static_cast<int>(painters_.size()); ++i) {
         const QRectF slot = lineRects_.value(i);
         if (!painters_[i] || !dirty.intersects(slot.translated(gridOrigin).toAlignedRect())) continue;
         p.save();
         p.translate(slot.topLeft());
-        if (std::optional<LineTextJob> job = painters_[i]->textJob(p)) jobs.emplace_back(painters_[i].get(), std::move(*job));
+        f(*painters_[i]);
         p.restore();
     }
-    p.restore();
-    return jobs;
 }
 
 // The coins of the lines to paint, made while the threads draw the text: placed as the paint will
@@ -442,14 +450,7 @@ void MushafPageWidget::prepareLineOrnaments(const QTransform& gridPlacement, con
     QPainter q(&nowhere);
     q.setRenderHint(QPainter::Antialiasing);
     q.setWorldTransform(gridPlacement);
-    for (int i = 0; i < model_->lines.size() && i < static_cast<int>(painters_.size()); ++i) {
-        const QRectF slot = lineRects_.value(i);
-        if (!painters_[i] || !dirty.intersects(slot.translated(gridOrigin).toAlignedRect())) continue;
-        q.save();
-        q.translate(slot.topLeft());
-        painters_[i]->prepareOrnaments(q);
-        q.restore();
-    }
+    forDirtyLines(q, dirty, gridOrigin, [&](MushafLinePainter& line) { line.prepareOrnaments(q); });
 }
 
 void MushafPageWidget::scheduleIdleRasters() {

@@ -112,6 +112,8 @@ private:
     std::vector<std::pair<MushafLinePainter*, LineTextJob>> missingLineText(QPainter& p, const QRect& dirty,
                                                                             QPointF gridOrigin);
     void prepareLineOrnaments(const QTransform& gridPlacement, const QRect& dirty, QPointF gridOrigin);
+    void forDirtyLines(QPainter& p, const QRect& dirty, QPointF gridOrigin,
+                       const std::function<void(MushafLinePainter&)>& f);
     void scheduleIdleRasters();
     void stepIdleRasters();
     void scheduleNeighbours(const QTransform& gridPlacement, QSizeF gridSize);
