@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-positioning-dev
   qt6-networkauth-dev qcoro-qt6-dev
-  libsqlite3-dev libicu-dev libxlsxwriter-dev zlib1g-dev libphonenumber-dev libssl-dev
+  libfreetype-dev libsqlite3-dev libicu-dev libxlsxwriter-dev zlib1g-dev libphonenumber-dev libssl-dev
   libmpv-dev libmpv2
   libmp3lame0
   woff2

@@ -1,7 +1,7 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
 //                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all [--runs N]] [--qt-glyphs]
-//                [--serial-text] [--parts [PAGE...]] [--vector-ornaments] [--scale-drag]
+//                [--qt-masks] [--serial-text] [--parts [PAGE...]] [--vector-ornaments] [--scale-drag]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages, a page whose lines the view prepared while
@@ -14,6 +14,7 @@
 // preparing its neighbours' lines (mode_turns.cpp). The page view's pixel ratio
 // is the screen's (QT_SCALE_FACTOR).
 // --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks;
+// --qt-masks fills the large-glyph masks from Qt's glyph paths instead of from the font's file;
 // --serial-text has a page's first paint draw all its lines on the UI thread. --parts splits the
 // warm paint of each page into paper, header, grid and footer beside its direct glyph runs;
 // --vector-ornaments draws bands, coins, cartouches and labels from their vectors on every paint
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
         else if (args[i] == "--dpr" && i + 1 < args.size()) dpr = args[++i].toDouble();
         else if (args[i] == "--samples" && i + 1 < args.size()) samples = args[++i].toInt();
         else if (args[i] == "--qt-glyphs") app::MushafGlyphCache::setEnabled(false);
+        else if (args[i] == "--qt-masks") app::MushafGlyphCache::setFreeTypeMasks(false);
         else if (args[i] == "--serial-text") app::MushafPageWidget::parallelLineText() = false;
         else if (args[i] == "--vector-ornaments") app::MushafSpriteCache::setEnabled(false);
         else if (args[i] == "--view-png" && i + 1 < args.size()) viewPng = args[++i];

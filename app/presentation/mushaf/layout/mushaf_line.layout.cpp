@@ -21,8 +21,8 @@ double mushafSeparatorCorrection(int page) {
     }
 }
 
-LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double spacing)
-    : line_(line), font_(font) {
+LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double spacing, QByteArray fontBytes)
+    : line_(line), font_(font), fontBytes_(std::move(fontBytes)) {
     const double ascent = font.ascent();
     const double descent = font.descent();
     height_ = MushafFontService::kReferenceSize * kLineHeightFactor;
@@ -192,11 +192,14 @@ bool MushafLayoutCache::PageLayouts::shapeNext() {
     while (cursor < lines.size() && lines[cursor].type != MushafLineType::ayah) ++cursor;
     if (cursor >= lines.size()) return false;
     QRawFont font;
+    QByteArray bytes;
     if (auto* fonts = platform::Registry::instance().tryFind<MushafFontService>()) {
         font = fonts->rawFontOfFamily(model->fontFamily);
         if (!font.isValid() && fonts->loadNow(model->page)) font = fonts->rawFontOfFamily(model->fontFamily);
+        if (font.isValid()) bytes = fonts->fontBytesOfFamily(model->fontFamily);
     }
-    this->lines[cursor] = std::make_shared<LineLayout>(lines[cursor], font, mushafSeparatorCorrection(model->page));
+    this->lines[cursor] =
+        std::make_shared<LineLayout>(lines[cursor], font, mushafSeparatorCorrection(model->page), std::move(bytes));
     ++cursor;
     return true;
 }

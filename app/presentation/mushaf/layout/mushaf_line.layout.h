@@ -30,7 +30,7 @@ class LineLayout {
 public:
     static constexpr double kLineHeightFactor = 1.95;
 
-    LineLayout(const LineRenderModel& line, const QRawFont& font, double spacing);
+    LineLayout(const LineRenderModel& line, const QRawFont& font, double spacing, QByteArray fontBytes = {});
 
     const LineRenderModel& line() const { return line_; }
     // The shaped width and height at the reference size.
@@ -49,6 +49,8 @@ public:
     // One glyph run per colour group, positioned in line coordinates; groupColors() in step.
     const QList<QGlyphRun>& glyphRuns() const { return glyphRuns_; }
     const QList<QColor>& groupColors() const { return groupColors_; }
+    // The file of the font the runs use, when known: large glyphs are filled from it.
+    const QByteArray& fontBytes() const { return fontBytes_; }
     QRectF boxFor(int runIndex) const;
     std::optional<int> runIndexAt(QPointF point, double slop) const;
     // Glyph indexes that the page font lacks (0), counted while shaping.
@@ -60,6 +62,7 @@ public:
 private:
     LineRenderModel line_;
     QRawFont font_;
+    QByteArray fontBytes_;
     double width_ = 0;
     double inkLeft_ = 0, inkRight_ = 0;
     double height_ = 0;

@@ -6,6 +6,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
+#include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 #include "platform/async/detach.h"
 #include "platform/power/wake_lock.h"
 #include "platform/registry/registry.h"
@@ -47,6 +48,8 @@ MushafLifecycle::MushafLifecycle(QWidget* screen, MushafViewController* view, Mu
 MushafLifecycle::~MushafLifecycle() {
     if (auto* lock = platform::tryFind<platform::WakeLock>()) lock->disable();
     MushafLayoutCache::instance().evictAll();
+    // The kept line bitmaps are found by their shaped lines, gone now: none could be shown again.
+    MushafLinePainter::dropTextBitmaps();
     if (view_) view_->restoreSystemChrome();
 }
 

@@ -10,7 +10,16 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace app {
 
@@ -48,6 +57,7 @@ struct Cache {
     LruMap<MaskKey, Mask, MaskKeyHash> masks;
     qint64 bytes = 0;
     bool enabled = true;
+    std::atomic<bool> freeType = true;
 };
 
 Cache& cache() {
@@ -75,6 +85,225 @@ Mask rasterise(const QRawFont& font, quint32 glyph, double scale, QPointF fracti
     p.fillPath(device, color);
     p.end();
     return {image, box.topLeft()};
+}
+
+// Each thread's FreeType faces of the page fonts it drew lately. Qt's own fill of a glyph goes
+// through a painter path, flattens every curve and blends span by span; FreeType fills the same
+// outline in a few times less, which is most of a new page's first paint at 2x.
+class ThreadFaces {
+public:
+    ~ThreadFaces() {
+        for (Entry& e : entries_) FT_Done_Face(e.face);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    FT_Face faceFor(const QByteArray& bytes) {
+        if (bytes.isEmpty()) return nullptr;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].bytes.constData() == bytes.constData() && entries_[i].bytes.size() == bytes.size()) {
+                std::rotate(entries_.begin() + i, entries_.begin() + i + 1, entries_.end());
+                return entries_.back().face;
+            }
+        if (!library_ && FT_Init_FreeType(&library_)) {
+            library_ = nullptr;
+            return nullptr;
+        }
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.constData()), FT_Long(bytes.size()), 0,
+                               &face))
+            return nullptr;
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+            FT_Done_Face(face);
+            return nullptr;
+        }
+        if (entries_.size() >= kFaces) {
+            FT_Done_Face(entries_.front().face);
+            entries_.erase(entries_.begin());
+        }
+        // The bytes are held: the face reads them, and their address names the entry.
+        entries_.push_back({bytes, face});
+        return face;
+    }
+    FT_Library library() const { return library_; }
+
+private:
+    static constexpr std::size_t kFaces = 4;
+    struct Entry {
+        QByteArray bytes;
+        FT_Face face = nullptr;
+    };
+    FT_Library library_ = nullptr;
+    std::vector<Entry> entries_;
+};
+
+ThreadFaces& threadFaces() {
+    thread_local ThreadFaces faces;
+    return faces;
+}
+
+// As Qt blends a solid colour at a coverage onto a transparent pixel.
+inline quint32 coverageOf(quint32 premultiplied, quint32 coverage) {
+    quint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const quint32 c = ((premultiplied >> shift) & 0xff) * coverage;
+        out |= (((c + (c >> 8) + 0x80) >> 8) & 0xff) << shift;
+    }
+    return out;
+}
+
+// The glyph's outline in device pixels, its curves cut into lines as Qt's rasteriser cuts them
+// (halving a cubic until it lies within a quarter pixel of its chord, at most nine times), so
+// that FreeType fills the polygon Qt would fill.
+class Flattener {
+public:
+    Flattener(double k, QPointF fraction) : k_(k), fraction_(fraction) {}
+    static int moveTo(const FT_Vector* to, void* self) {
+        auto* f = static_cast<Flattener*>(self);
+        f->close();
+        f->add(f->map(to));
+        return 0;
+    }
+    static int lineTo(const FT_Vector* to, void* self) {
+        auto* f = static_cast<Flattener*>(self);
+        f->add(f->map(to));
+        return 0;
+    }
+    static int conicTo(const FT_Vector* control, const FT_Vector* to, void* self) {
+        auto* f = static_cast<Flattener*>(self);
+        const QPointF p0 = f->last_, c = f->map(control), p3 = f->map(to);
+        f->cubic(p0, p0 + 2.0 / 3.0 * (c - p0), p3 + 2.0 / 3.0 * (c - p3), p3);
+        return 0;
+    }
+    static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* self) {
+        auto* f = static_cast<Flattener*>(self);
+        f->cubic(f->last_, f->map(c1), f->map(c2), f->map(to));
+        return 0;
+    }
+    void close() {
+        if (points_.size() > contourStart_) ends_.push_back(short(points_.size() - 1));
+        contourStart_ = points_.size();
+    }
+    const std::vector<QPointF>& points() const { return points_; }
+    const std::vector<short>& ends() const { return ends_; }
+
+private:
+    QPointF map(const FT_Vector* v) const { return {v->x * k_ + fraction_.x(), -v->y * k_ + fraction_.y()}; }
+    void add(QPointF p) {
+        points_.push_back(p);
+        last_ = p;
+    }
+    void cubic(QPointF a, QPointF b, QPointF c, QPointF d) {
+        struct Bezier {
+            QPointF p1, p2, p3, p4;
+        };
+        Bezier stack[10];
+        int levels[10];
+        stack[0] = {a, b, c, d};
+        levels[0] = 9;
+        int top = 0;
+        while (top >= 0) {
+            Bezier& z = stack[top];
+            const double dx = z.p4.x() - z.p1.x(), dy = z.p4.y() - z.p1.y();
+            double l = std::abs(dx) + std::abs(dy);
+            double dist;
+            if (l > 1.) {
+                dist = std::abs(dx * (z.p1.y() - z.p2.y()) - dy * (z.p1.x() - z.p2.x())) +
+                       std::abs(dx * (z.p1.y() - z.p3.y()) - dy * (z.p1.x() - z.p3.x()));
+            } else {
+                dist = std::abs(z.p1.x() - z.p2.x()) + std::abs(z.p1.y() - z.p2.y()) + std::abs(z.p1.x() - z.p3.x()) +
+                       std::abs(z.p1.y() - z.p3.y());
+                l = 1.;
+            }
+            if (dist < 0.25 * l || levels[top] == 0) {
+                add(z.p4);
+                --top;
+            } else {
+                // The first half stays on top, the second below it.
+                const QPointF m12 = (z.p1 + z.p2) / 2, m23 = (z.p2 + z.p3) / 2, m34 = (z.p3 + z.p4) / 2;
+                const QPointF m123 = (m12 + m23) / 2, m234 = (m23 + m34) / 2, mid = (m123 + m234) / 2;
+                const Bezier first{z.p1, m12, m123, mid}, second{mid, m234, m34, z.p4};
+                stack[top] = second;
+                stack[top + 1] = first;
+                levels[top + 1] = --levels[top];
+                ++top;
+            }
+        }
+    }
+    double k_;
+    QPointF fraction_;
+    QPointF last_;
+    std::vector<QPointF> points_;
+    std::vector<short> ends_;
+    std::size_t contourStart_ = 0;
+};
+
+// The outline Qt's glyph path holds (unhinted, at the font's size, then scaled), nonzero winding,
+// antialiased.
+std::optional<Mask> rasteriseWithFreeType(FT_Face face, FT_Library library, const QRawFont& font, quint32 glyph,
+                                          double scale, QPointF fraction, const QColor& color) {
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP)) return std::nullopt;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
+    if (slot->outline.n_points == 0) return Mask{};
+    Flattener flat(font.pixelSize() * scale / face->units_per_EM, fraction);
+    FT_Outline_Funcs funcs{&Flattener::moveTo, &Flattener::lineTo, &Flattener::conicTo, &Flattener::cubicTo, 0, 0};
+    if (FT_Outline_Decompose(&slot->outline, &funcs, &flat)) return std::nullopt;
+    flat.close();
+    const std::vector<QPointF>& pts = flat.points();
+    if (pts.size() < 3 || pts.size() > 32767) return pts.size() < 3 ? std::optional<Mask>(Mask{}) : std::nullopt;
+    // Whole pixels round the points as Qt fixes them (to the nearest 1/64).
+    std::vector<FT_Vector> fixed(pts.size());
+    FT_Pos x0 = LONG_MAX, y0 = LONG_MAX, x1 = LONG_MIN, y1 = LONG_MIN;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        fixed[i] = {FT_Pos(qRound(pts[i].x() * 64)), FT_Pos(qRound(pts[i].y() * 64))};
+        x0 = std::min(x0, fixed[i].x), x1 = std::max(x1, fixed[i].x);
+        y0 = std::min(y0, fixed[i].y), y1 = std::max(y1, fixed[i].y);
+    }
+    const int left = int(std::floor(x0 / 64.0)) - 1, right = int(std::ceil(x1 / 64.0)) + 1;
+    const int top = int(std::floor(y0 / 64.0)) - 1, bottom = int(std::ceil(y1 / 64.0)) + 1;
+    const int w = right - left, h = bottom - top;
+    if (w <= 2 || h <= 2) return Mask{};
+    // FreeType's y rises from the bitmap's last row.
+    for (FT_Vector& v : fixed) v = {v.x - FT_Pos(left) * 64, FT_Pos(bottom) * 64 - v.y};
+    std::vector<char> tags(fixed.size(), FT_CURVE_TAG_ON);
+    std::vector<short> ends = flat.ends();
+    FT_Outline outline{};
+    outline.n_contours = short(ends.size());
+    outline.n_points = short(fixed.size());
+    outline.points = fixed.data();
+    outline.tags = tags.data();
+    outline.contours = ends.data();
+    outline.flags = FT_OUTLINE_NONE;
+    std::vector<unsigned char> coverage(std::size_t(w) * h, 0);
+    FT_Bitmap bitmap{};
+    bitmap.rows = unsigned(h);
+    bitmap.width = unsigned(w);
+    bitmap.pitch = w;
+    bitmap.buffer = coverage.data();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    if (FT_Outline_Get_Bitmap(library, &outline, &bitmap)) return std::nullopt;
+    const quint32 premultiplied = qPremultiply(color.rgba());
+    quint32 shades[256];
+    for (quint32 c = 0; c < 256; ++c) shades[c] = coverageOf(premultiplied, c);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        const unsigned char* in = coverage.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) line[x] = shades[in[x]];
+    }
+    return Mask{image, QPoint(left, top)};
+}
+
+// From FreeType when the font's file is at hand, else from Qt's fill.
+Mask rasterise(const QRawFont& font, const QByteArray& fontBytes, quint32 glyph, double scale, QPointF fraction,
+               const QColor& color) {
+    if (cache().freeType && !fontBytes.isEmpty()) {
+        ThreadFaces& faces = threadFaces();
+        if (FT_Face face = faces.faceFor(fontBytes))
+            if (std::optional<Mask> made = rasteriseWithFreeType(face, faces.library(), font, glyph, scale, fraction, color))
+                return *made;
+    }
+    return rasterise(font, glyph, scale, fraction, color);
 }
 
 }  // namespace
@@ -118,7 +347,8 @@ bool MushafGlyphCache::holdsRun(const QTransform& t, const QGlyphRun& run, const
 
 namespace {
 
-void drawRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color, bool keep) {
+void drawRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color, bool keep,
+             const QByteArray& fontBytes) {
     const QRawFont font = run.rawFont();
     const QTransform t = painter.combinedTransform();
     const double scale = t.m11();
@@ -138,7 +368,7 @@ void drawRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, con
         const double wx = whole.x(), wy = whole.y();
         const QPointF fraction(double(maskKey.fx) / kSubPixelSteps, double(maskKey.fy) / kSubPixelSteps);
         if (!keep) {
-            const Mask made = rasterise(font, glyphs[i], scale, fraction, color);
+            const Mask made = rasterise(font, fontBytes, glyphs[i], scale, fraction, color);
             if (!made.image.isNull()) painter.drawImage(QPointF(wx + made.offset.x(), wy + made.offset.y()), made.image);
             continue;
         }
@@ -146,7 +376,7 @@ void drawRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, con
         if (mask) {
             c.masks.promote(maskKey);
         } else {
-            Mask made = rasterise(font, glyphs[i], scale, fraction, color);
+            Mask made = rasterise(font, fontBytes, glyphs[i], scale, fraction, color);
             c.bytes += made.image.sizeInBytes();
             mask = &c.masks.touch(maskKey, std::move(made));
             while (c.bytes > MushafGlyphCache::kBudget && c.masks.size() > 1) {
@@ -162,23 +392,24 @@ void drawRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, con
 
 }  // namespace
 
-void MushafGlyphCache::drawGlyphRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color) {
+void MushafGlyphCache::drawGlyphRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color,
+                                    const QByteArray& fontBytes) {
     painter.setPen(color);
     if (!takesRun(painter, run)) {
         painter.drawGlyphRun(origin, run);
         return;
     }
-    drawRun(painter, origin, run, color, true);
+    drawRun(painter, origin, run, color, true, fontBytes);
 }
 
 void MushafGlyphCache::drawGlyphRunUnkept(QPainter& painter, const QPointF& origin, const QGlyphRun& run,
-                                          const QColor& color) {
+                                          const QColor& color, const QByteArray& fontBytes) {
     painter.setPen(color);
     if (!takesRun(painter, run)) {
         painter.drawGlyphRun(origin, run);
         return;
     }
-    drawRun(painter, origin, run, color, false);
+    drawRun(painter, origin, run, color, false, fontBytes);
 }
 
 qint64 MushafGlyphCache::bytes() { return cache().bytes; }
@@ -186,6 +417,10 @@ qint64 MushafGlyphCache::bytes() { return cache().bytes; }
 void MushafGlyphCache::setEnabled(bool enabled) { cache().enabled = enabled; }
 
 bool MushafGlyphCache::enabled() { return cache().enabled; }
+
+void MushafGlyphCache::setFreeTypeMasks(bool on) { cache().freeType = on; }
+
+bool MushafGlyphCache::freeTypeMasks() { return cache().freeType; }
 
 void MushafGlyphCache::clear() {
     cache().masks.clear();

@@ -5,6 +5,7 @@
 // font, device size, sub-pixel offset and colour and then blitted, the most recent within a
 // budget. Smaller glyphs and transforms other than a plain scale go to Qt as before.
 
+#include <QByteArray>
 #include <QColor>
 #include <QPointF>
 #include <QTransform>
@@ -23,8 +24,11 @@ public:
 
     // As QPainter::drawGlyphRun with a pen of `color`. Unkept: the same pixels from masks made for
     // this call alone, without the cache, so that any thread may draw (with a font of its own).
-    static void drawGlyphRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color);
-    static void drawGlyphRunUnkept(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color);
+    // Given the font's file, masks are filled by FreeType (a face per thread), else by Qt.
+    static void drawGlyphRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color,
+                             const QByteArray& fontBytes = {});
+    static void drawGlyphRunUnkept(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color,
+                                   const QByteArray& fontBytes = {});
     // Whether a run drawn now would take its glyphs from this cache.
     static bool takesRun(const QPainter& painter, const QGlyphRun& run);
     // Whether a kept draw of the run under this transform (no other painter state) would find
@@ -36,6 +40,9 @@ public:
     // Off: every run goes to Qt (the reference the benchmarks and tests compare with).
     static void setEnabled(bool enabled);
     static bool enabled();
+    // Off: masks are filled by Qt from the glyph's path even when the font's file is given.
+    static void setFreeTypeMasks(bool on);
+    static bool freeTypeMasks();
 };
 
 }  // namespace app

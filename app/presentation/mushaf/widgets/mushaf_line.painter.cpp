@@ -334,13 +334,13 @@ std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter, bool ev
     return job;
 }
 
-QImage MushafLinePainter::drawTextJob(const LineTextJob& job, const QRawFont& font) {
+QImage MushafLinePainter::drawTextJob(const LineTextJob& job, const QRawFont& font, const QByteArray& fontBytes) {
     return drawTextBitmap(job.size, job.shift, job.scale, static_cast<int>(job.glyphs.size()), [&](QPainter& ip, int i) {
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes(job.glyphs[i]);
         run.setPositions(job.positions[i]);
-        MushafGlyphCache::drawGlyphRunUnkept(ip, QPointF(0, 0), run, job.colors.value(i));
+        MushafGlyphCache::drawGlyphRunUnkept(ip, QPointF(0, 0), run, job.colors.value(i), fontBytes);
     });
 }
 
@@ -377,7 +377,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
             ++linesDrawnInPaints;
             layout_->markDrawnOnUiThread();
             textImage_ = drawTextBitmap(pl.size, pl.shift, pl.scale, static_cast<int>(runs.size()), [&](QPainter& ip, int i) {
-                MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i]);
+                MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i], layout_->fontBytes());
             });
             textKey_ = pl.key;
             keepLineBitmap({layout_.get(), std::get<0>(pl.key), std::get<1>(pl.key), std::get<2>(pl.key)}, layout_,
@@ -393,7 +393,8 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
         return;
     }
     layout_->markDrawnOnUiThread();
-    for (int i = 0; i < runs.size(); ++i) MushafGlyphCache::drawGlyphRun(painter, QPointF(0, 0), runs[i], colors[i]);
+    for (int i = 0; i < runs.size(); ++i)
+        MushafGlyphCache::drawGlyphRun(painter, QPointF(0, 0), runs[i], colors[i], layout_->fontBytes());
 }
 
 void MushafLinePainter::paintWordTint(QPainter& painter, const QString& word, const QColor& color, double intensity) {
@@ -423,13 +424,8 @@ void MushafLinePainter::paintWordTint(QPainter& painter, const QString& word, co
 
 void MushafLinePainter::paint(QPainter& painter) { paint(painter, overlay_ ? overlay_->peek() : LineOverlay{}); }
 
-void MushafLinePainter::paint(QPainter& painter, const LineOverlay& overlay) {
-    build();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(fit_.dx, fit_.dy);
-    painter.scale(fit_.scale, fit_.scale);
-    // Coins come from sprites: a page's dozen antialiased fills cost more than its glyphs' blits.
+// Coins come from sprites: a page's dozen antialiased fills cost more than its glyphs' blits.
+void MushafLinePainter::paintDiscs(QPainter& painter) {
     const QPainterPath& coin = buildMushafAyahCoinUnitPath();
     static const QRectF coinBounds = coin.boundingRect();
     for (const Disc& disc : discs_) {
@@ -444,6 +440,24 @@ void MushafLinePainter::paint(QPainter& painter, const LineOverlay& overlay) {
         });
         painter.restore();
     }
+}
+
+void MushafLinePainter::prepareOrnaments(QPainter& painter) {
+    build();
+    painter.save();
+    painter.translate(fit_.dx, fit_.dy);
+    painter.scale(fit_.scale, fit_.scale);
+    paintDiscs(painter);
+    painter.restore();
+}
+
+void MushafLinePainter::paint(QPainter& painter, const LineOverlay& overlay) {
+    build();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(fit_.dx, fit_.dy);
+    painter.scale(fit_.scale, fit_.scale);
+    paintDiscs(painter);
     for (const QString& verse : overlay.notedVerses)
         if (auto band = bandFor(verse)) {
             QPainterPath p;
@@ -537,7 +551,7 @@ void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>>
             const QRawFont font(work->fontBytes, MushafFontService::kReferenceSize);
             if (!font.isValid()) return;
             for (std::size_t k = chunk; k < work->jobs.size() && !work->dropped(); k += chunks)
-                work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font);
+                work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font, work->fontBytes);
         } catch (...) {
             // The lines left undrawn are drawn by their paint.
         }
@@ -554,25 +568,52 @@ void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>>
 
 void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs, const QByteArray& fontBytes,
                          int minLines) {
-    if (static_cast<int>(jobs.size()) < minLines || fontBytes.isEmpty()) return;
-    QThreadPool* pool = lineTextPool();
-    linesDrawnInPaints += static_cast<qint64>(jobs.size());
-    const int chunks = std::max(1, std::min(pool->maxThreadCount() + 1, static_cast<int>(jobs.size()) / 2));
-    std::vector<QImage> images(jobs.size());
-    auto drawChunk = [&](int chunk) {
+    MushafLineTextBatch batch(jobs, fontBytes, minLines);
+    batch.join();
+}
+
+// Each participant takes the next line not yet taken, so that long and short lines even out.
+struct MushafLineTextBatch::Work {
+    std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
+    std::vector<QImage> images;
+    QByteArray fontBytes;
+    std::atomic<std::size_t> next = 0;
+    void drawSome() {
         try {
-            const QRawFont font(fontBytes, MushafFontService::kReferenceSize);
-            if (!font.isValid()) return;
-            for (std::size_t k = chunk; k < jobs.size(); k += chunks) images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font);
+            std::optional<QRawFont> font;
+            for (std::size_t k = next++; k < jobs.size(); k = next++) {
+                if (!font) font.emplace(fontBytes, MushafFontService::kReferenceSize);
+                if (!font->isValid()) return;
+                images[k] = MushafLinePainter::drawTextJob(jobs[k].second, *font, fontBytes);
+            }
         } catch (...) {
             // The lines left undrawn are drawn by the paint itself.
         }
-    };
-    std::vector<QFuture<void>> running;
-    for (int chunk = 1; chunk < chunks; ++chunk) running.push_back(QtConcurrent::run(pool, drawChunk, chunk));
-    drawChunk(0);
-    for (QFuture<void>& f : running) f.waitForFinished();
-    for (std::size_t k = 0; k < jobs.size(); ++k) jobs[k].first->adoptText(jobs[k].second, images[k]);
+    }
+};
+
+MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs,
+                                         const QByteArray& fontBytes, int minLines) {
+    if (static_cast<int>(jobs.size()) < minLines || fontBytes.isEmpty()) return;
+    linesDrawnInPaints += static_cast<qint64>(jobs.size());
+    work_ = std::make_shared<Work>();
+    work_->jobs = std::move(jobs);
+    work_->images.resize(work_->jobs.size());
+    work_->fontBytes = fontBytes;
+    QThreadPool* pool = lineTextPool();
+    const int threads = std::min(pool->maxThreadCount(), static_cast<int>(work_->jobs.size()) / 2);
+    for (int t = 0; t < threads; ++t) running_.push_back(QtConcurrent::run(pool, [work = work_] { work->drawSome(); }));
+}
+
+MushafLineTextBatch::~MushafLineTextBatch() { join(); }
+
+void MushafLineTextBatch::join() {
+    if (!work_) return;
+    work_->drawSome();
+    for (QFuture<void>& f : running_) f.waitForFinished();
+    running_.clear();
+    for (std::size_t k = 0; k < work_->jobs.size(); ++k) work_->jobs[k].first->adoptText(work_->jobs[k].second, work_->images[k]);
+    work_.reset();
 }
 
 }  // namespace app

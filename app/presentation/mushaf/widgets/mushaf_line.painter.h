@@ -7,6 +7,7 @@
 #include "platform/registry/rx.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QPainterPath>
@@ -88,6 +89,9 @@ public:
     void paint(QPainter& painter);
     // Paints with an explicit overlay (page pictures pass one with noted verses only).
     void paint(QPainter& painter, const LineOverlay& overlay);
+    // Makes the sprites a paint placed like this one would copy (the ayah coins), drawing nothing
+    // the painter keeps: a first paint's UI thread does it while the line threads draw the text.
+    void prepareOrnaments(QPainter& painter);
     bool shouldRepaint(const MushafLinePainter& old) const;
     // Keeps the line's glyphs as a bitmap at the drawn size, for views that repaint often. The
     // bitmaps are shared by every painter of the same shaped line, the most recent within a budget.
@@ -105,7 +109,7 @@ public:
     // keeps the result as if the paint had drawn it. A line the UI thread drew before is left to
     // it (its glyphs are at hand there), unless `evenIfDrawnHere`.
     std::optional<LineTextJob> textJob(QPainter& painter, bool evenIfDrawnHere = false) const;
-    static QImage drawTextJob(const LineTextJob& job, const QRawFont& font);
+    static QImage drawTextJob(const LineTextJob& job, const QRawFont& font, const QByteArray& fontBytes = {});
     void adoptText(const LineTextJob& job, const QImage& image);
     // Keeps a bitmap drawn for a job of this shaped line, for whichever painter of it paints next.
     static void keepText(const LineLayoutPtr& layout, const LineTextJob& job, const QImage& image);
@@ -129,6 +133,7 @@ private:
         QRectF plate;
     };
     void build();
+    void paintDiscs(QPainter& painter);
     void paintText(QPainter& painter, bool useCache = true) const;
     void paintWordTint(QPainter& painter, const QString& word, const QColor& color, double intensity);
 
@@ -157,6 +162,25 @@ private:
 // thread could not draw is drawn by its paint as before.
 void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs, const QByteArray& fontBytes,
                          int minLines = 4);
+
+// The same, begun now and finished by join(): the line threads draw while the UI thread does the
+// rest of its paint, then join() draws whatever lines are left on the calling thread too, waits
+// for the threads and hands each bitmap to its painter. The painters must outlive the join; the
+// destructor joins.
+class MushafLineTextBatch {
+public:
+    MushafLineTextBatch(std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs, const QByteArray& fontBytes,
+                        int minLines = 4);
+    ~MushafLineTextBatch();
+    MushafLineTextBatch(const MushafLineTextBatch&) = delete;
+    MushafLineTextBatch& operator=(const MushafLineTextBatch&) = delete;
+    void join();
+
+private:
+    struct Work;
+    std::shared_ptr<Work> work_;
+    std::vector<QFuture<void>> running_;
+};
 
 // Draws these lines' text bitmaps on the line threads without waiting for them, keeps each (as
 // adoptText would) on the UI thread once all are drawn, then calls `done` there; nothing of it

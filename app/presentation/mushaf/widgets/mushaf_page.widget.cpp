@@ -336,6 +336,26 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     if (column_) fillMushafPageDecoration(p, column_->rect(), page_, theme, column_->width());
     rebuildGeometry();
     const MushafPageFrameLayout frame = this->frame();
+    p.save();
+    p.translate(frame.grid.topLeft());
+    const QTransform gridPlacement = p.deviceTransform();
+    p.restore();
+    // A width-fitted page has no cached picture: its cache stood down.
+    const bool moving = !column_ && options_.scrollActive && options_.scrollActive->peek();
+    const bool landed = !column_ && turnLanded_ && options_.idleRasters;
+    const MushafPageRaster* raster = nullptr;
+    if ((moving || landed) && options_.rasterCache && rasterQuiet()) {
+        raster = options_.rasterCache->lookup(page_);
+        const NotedVerses noted = inputs_ ? inputs_->notedVerses.peek() : NotedVerses{};
+        if (raster && !raster->matches(config_ ? config_->digitStyle() : MushafDigitStyle{}, model_,
+                                       mushafOverlayPalette().notedBand, noted, frame.grid.size(), devicePixelRatioF()))
+            raster = nullptr;
+    }
+    // The lines' text is drawn on the line threads while this thread paints the frame.
+    std::optional<MushafLineTextBatch> text;
+    if (!raster)
+        if (auto jobs = missingLineText(p, dirty, frame.grid.topLeft()); !jobs.empty())
+            text.emplace(std::move(jobs), fonts_->fontBytesOfFamily(model_->fontFamily), kParallelLinesFrom);
     const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
                               ? QString::fromUtf8("سورة ") + nameFor(model_->surah)
                               : QString();
@@ -352,25 +372,19 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
 
     p.save();
     p.translate(frame.grid.topLeft());
-    const QTransform gridPlacement = p.deviceTransform();
-    // A width-fitted page has no cached picture: its cache stood down.
-    const bool moving = !column_ && options_.scrollActive && options_.scrollActive->peek();
-    const bool landed = !column_ && turnLanded_ && options_.idleRasters;
-    if ((moving || landed) && options_.rasterCache && rasterQuiet()) {
-        const MushafPageRaster* raster = options_.rasterCache->lookup(page_);
-        const NotedVerses noted = inputs_ ? inputs_->notedVerses.peek() : NotedVerses{};
-        if (raster && raster->matches(config_ ? config_->digitStyle() : MushafDigitStyle{}, model_,
-                                      mushafOverlayPalette().notedBand, noted, frame.grid.size(), devicePixelRatioF())) {
-            p.drawImage(QRectF(QPointF(0, 0), frame.grid.size()), raster->image);
-            lastPaintUsedRaster_ = true;
-            p.restore();
-            scheduleIdleRasters();
-            scheduleNeighbours(gridPlacement, frame.grid.size());
-            return;
-        }
+    if (raster) {
+        p.drawImage(QRectF(QPointF(0, 0), frame.grid.size()), raster->image);
+        lastPaintUsedRaster_ = true;
+        p.restore();
+        scheduleIdleRasters();
+        scheduleNeighbours(gridPlacement, frame.grid.size());
+        return;
     }
     turnLanded_ = false;
-    drawMissingLineText(p, dirty, frame.grid.topLeft());
+    if (text) {
+        prepareLineOrnaments(gridPlacement, dirty, frame.grid.topLeft());
+        text->join();
+    }
     for (int i = 0; i < model_->lines.size(); ++i) {
         const LineRenderModel& line = model_->lines[i];
         const QRectF slot = lineRects_.value(i);
@@ -403,18 +417,40 @@ bool& MushafPageWidget::parallelLineText() {
 // A page not shown before has no line bitmaps yet, and filling its glyphs is most of its first
 // paint. The lines are drawn on a few threads, each with a font of its own made from the page's
 // file (a font must not be shared between threads), and kept as if this paint had drawn them.
-void MushafPageWidget::drawMissingLineText(QPainter& p, const QRect& dirty, QPointF gridOrigin) {
-    if (!parallelLineText() || !fonts_ || !model_) return;
+std::vector<std::pair<MushafLinePainter*, LineTextJob>> MushafPageWidget::missingLineText(QPainter& p, const QRect& dirty,
+                                                                                         QPointF gridOrigin) {
     std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
+    if (!parallelLineText() || !fonts_ || !model_) return jobs;
+    p.save();
+    p.translate(gridOrigin);
+    forDirtyLines(p, dirty, gridOrigin, [&](MushafLinePainter& line) {
+        if (std::optional<LineTextJob> job = line.textJob(p)) jobs.emplace_back(&line, std::move(*job));
+    });
+    p.restore();
+    return jobs;
+}
+
+// Each line painter whose slot the dirty rectangle meets, the painter moved to its slot.
+void MushafPageWidget::forDirtyLines(QPainter& p, const QRect& dirty, QPointF gridOrigin,
+                                     const std::function<void(MushafLinePainter&)>& f) {
     for (int i = 0; i < model_->lines.size() && i < static_cast<int>(painters_.size()); ++i) {
         const QRectF slot = lineRects_.value(i);
         if (!painters_[i] || !dirty.intersects(slot.translated(gridOrigin).toAlignedRect())) continue;
         p.save();
         p.translate(slot.topLeft());
-        if (std::optional<LineTextJob> job = painters_[i]->textJob(p)) jobs.emplace_back(painters_[i].get(), std::move(*job));
+        f(*painters_[i]);
         p.restore();
     }
-    drawMushafLineTexts(jobs, fonts_->fontBytesOfFamily(model_->fontFamily), kParallelLinesFrom);
+}
+
+// The coins of the lines to paint, made while the threads draw the text: placed as the paint will
+// place them, on a painter that keeps nothing.
+void MushafPageWidget::prepareLineOrnaments(const QTransform& gridPlacement, const QRect& dirty, QPointF gridOrigin) {
+    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter q(&nowhere);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setWorldTransform(gridPlacement);
+    forDirtyLines(q, dirty, gridOrigin, [&](MushafLinePainter& line) { line.prepareOrnaments(q); });
 }
 
 void MushafPageWidget::scheduleIdleRasters() {

@@ -108,7 +108,12 @@ private:
     void rebuildGeometry();
     QString nameFor(int surah) const;
     QString ligatureFor(std::optional<int> surah) const;
-    void drawMissingLineText(QPainter& p, const QRect& dirty, QPointF gridOrigin);
+    // The lines whose text bitmaps this paint lacks, each with its job.
+    std::vector<std::pair<MushafLinePainter*, LineTextJob>> missingLineText(QPainter& p, const QRect& dirty,
+                                                                            QPointF gridOrigin);
+    void prepareLineOrnaments(const QTransform& gridPlacement, const QRect& dirty, QPointF gridOrigin);
+    void forDirtyLines(QPainter& p, const QRect& dirty, QPointF gridOrigin,
+                       const std::function<void(MushafLinePainter&)>& f);
     void scheduleIdleRasters();
     void stepIdleRasters();
     void scheduleNeighbours(const QTransform& gridPlacement, QSizeF gridSize);

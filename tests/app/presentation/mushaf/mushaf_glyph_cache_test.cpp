@@ -3,13 +3,17 @@
 #include "tests/support/shots.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
+#include "app/data/services/mushaf_font.service.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -101,4 +105,70 @@ TEST(MushafGlyphCache, StaysWithinItsBudget) {
         ASSERT_LE(MushafGlyphCache::bytes(), MushafGlyphCache::kBudget);
     }
     EXPECT_GT(MushafGlyphCache::bytes(), MushafGlyphCache::kBudget / 2);
+}
+
+TEST(MushafGlyphCache, MasksFilledFromTheFontFileLookLikeQtsFillOfTheGlyphPaths) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (double dpr : {2.0, 3.0}) {
+        for (int page : {1, 50, 187, 604}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            const PageRenderModelPtr model = m.page(page);
+            for (const auto& [i, line] : MushafLayoutCache::instance().layoutsFor(model))
+                ASSERT_FALSE(line->fontBytes().isEmpty()) << "line " << i << " carries its font's file";
+            MushafGlyphCache::clear();
+            MushafGlyphCache::setFreeTypeMasks(false);
+            const QImage qtFilled = render(model, dpr, true);
+            MushafGlyphCache::setFreeTypeMasks(true);
+            MushafGlyphCache::clear();
+            const QImage fromFile = render(model, dpr, true);
+            if (dpr > 2) EXPECT_GT(MushafGlyphCache::bytes(), 0);
+            const Difference d = compare(qtFilled, fromFile);
+            EXPECT_LE(d.maxDelta, kMaxChannelDelta);
+            EXPECT_LE(d.shareAbove8, kMaxShareAbove8);
+            if (d.maxDelta > 0)
+                testing_support::saveShot(fromFile, QStringLiteral("page-%1-%2x-file.png").arg(page).arg(dpr));
+        }
+    }
+}
+
+// A line drawn on a thread (its own font and face, nothing kept) is the line a paint keeps.
+TEST(MushafGlyphCache, ALineDrawnOnAThreadFromTheFontFileIsTheLineAPaintKeeps) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const PageRenderModelPtr model = m.page(187);
+    const LineLayouts& layouts = MushafLayoutCache::instance().layoutsFor(model);
+    ASSERT_FALSE(layouts.empty());
+    const LineLayoutPtr line = layouts.begin()->second;
+    const QRawFont threadFont(line->fontBytes(), MushafFontService::kReferenceSize);
+    for (double scale : {0.7, 1.1}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        auto draw = [&](bool kept) {
+            QImage image(2200, 260, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.translate(3.25, 1.5);
+            p.scale(scale, scale);
+            for (qsizetype k = 0; k < line->glyphRuns().size(); ++k) {
+                const QColor color = line->groupColors().value(k);
+                if (kept) {
+                    MushafGlyphCache::drawGlyphRun(p, QPointF(0, 0), line->glyphRuns()[k], color, line->fontBytes());
+                } else {
+                    QGlyphRun run = line->glyphRuns()[k];
+                    run.setRawFont(threadFont);
+                    QPainter* painter = &p;
+                    QThread* thread = QThread::create([&] {
+                        MushafGlyphCache::drawGlyphRunUnkept(*painter, QPointF(0, 0), run, color, line->fontBytes());
+                    });
+                    thread->start();
+                    thread->wait();
+                    delete thread;
+                }
+            }
+            p.end();
+            return image;
+        };
+        MushafGlyphCache::clear();
+        const QImage kept = draw(true);
+        EXPECT_GT(MushafGlyphCache::bytes(), 0);
+        EXPECT_EQ(draw(false), kept);
+    }
 }

@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
+#include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/power/wake_lock.h"
 #include "platform/registry/registry.h"
@@ -15,6 +16,8 @@
 #include "tests/support/memory_storage.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,23 @@ TEST_F(MushafLifecycleTest, TheScreenStaysAwakeWhileTheReaderIsOpen) {
     EXPECT_EQ(calls.releases, 1);
     EXPECT_EQ(MushafLayoutCache::instance().size(), 0u);
     EXPECT_EQ(view.systemUiMode(), MushafSystemUiMode::edgeToEdge);
+}
+
+TEST_F(MushafLifecycleTest, TheKeptLineBitmapsGoWhenTheReaderCloses) {
+    MushafLinePainter::dropTextBitmaps();
+    openReader();
+    // A line's bitmap as a page paint keeps it; the line itself outlives the reader here.
+    LineRenderModel line;
+    line.type = MushafLineType::ayah;
+    const auto layout = std::make_shared<const LineLayout>(line, QRawFont(), 0);
+    LineTextJob job;
+    job.size = QSize(40, 20);
+    QImage bitmap(job.size, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    MushafLinePainter::keepText(layout, job, bitmap);
+    ASSERT_EQ(MushafLinePainter::textBitmapBytes(), bitmap.sizeInBytes());
+    closeReader();
+    EXPECT_EQ(MushafLinePainter::textBitmapBytes(), 0);
 }
 
 TEST_F(MushafLifecycleTest, TheTourStartsNineHundredMillisecondsAfterTheReaderAppears) {
