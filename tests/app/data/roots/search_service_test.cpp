@@ -1,10 +1,14 @@
 // SearchService against the shipped offline seed, the shipped Quran text and the fake service.
 #include "app/data/services/search.service.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "tests/app/data/roots/roots_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include "tests/support/json_text.h"
+
+#include <cstddef>
+#include <new>
 
 using testing_support::jsonObject;
 
@@ -345,6 +349,89 @@ TEST_F(SearchServiceTest, ALookupInFlightKeepsTheOfflineDatabaseItReads) {
         EXPECT_EQ(found->root, c.expected);
         EXPECT_TRUE(watched.expired());
         registry.put<OfflineDatabase>(data->offline);
+    }
+}
+
+// A lookup whose service is destroyed while it waits touches nothing of it again: it gives the
+// answer it holds, or fails without asking anything more. Another service made at the same
+// address shows a late write, which would otherwise land in freed memory.
+TEST_F(SearchServiceTest, ALookupWhoseServiceIsDestroyedTouchesItNoMore) {
+    service.on("GET", "/v2/root/*", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"id", 9}, {"root", "ثثث"}, {"occurrences_count", 4}});
+    });
+    struct Case {
+        const char* what;
+        std::function<QCoro::Task<bool>(SearchService&)> lookup;  // whether it gave an answer
+        bool answers;
+    };
+    const Case cases[] = {
+        {"a root found offline",
+         [](SearchService& s) -> QCoro::Task<bool> {
+             auto found = s.search(QStringLiteral("كتب"));
+             co_return bool(co_await std::move(found));
+         },
+         true},
+        {"a root the offline data lacks",
+         [](SearchService& s) -> QCoro::Task<bool> {
+             auto found = s.search(QStringLiteral("ثثث"));
+             co_return bool(co_await std::move(found));
+         },
+         false},
+        {"a name",
+         [](SearchService& s) -> QCoro::Task<bool> {
+             auto found = s.lookupAsmaHorof(QStringLiteral("الله"));
+             co_return bool(co_await std::move(found));
+         },
+         true},
+        {"lemmas",
+         [](SearchService& s) -> QCoro::Task<bool> {
+             auto found = s.getLemmasForRoot(QStringLiteral("كتب"));
+             co_return bool(co_await std::move(found));
+         },
+         true},
+        {"the verses of a root",
+         [](SearchService& s) -> QCoro::Task<bool> {
+             auto found = s.getAyahsForRoot(QStringLiteral("كتب"), FeatureContainsModel{});
+             co_return bool(co_await std::move(found));
+         },
+         false},
+        {"the verses of a name",
+         [](SearchService& s) -> QCoro::Task<bool> {
+             auto found = s.getAyahsForAsmaHorof(QStringLiteral("الله"), nullptr);
+             co_return bool(co_await std::move(found));
+         },
+         false},
+        {"root cards",
+         [](SearchService& s) -> QCoro::Task<bool> {
+             QuranWord w;
+             w.surah = 2;
+             w.ayah = 255;
+             w.word = 1;
+             w.base = QStringLiteral("علم");
+             w.type = WordType::root;
+             auto cards = s.buildRootCards({w});
+             try {
+                 co_return !(co_await std::move(cards)).isEmpty();
+             } catch (const OwnerClosed&) {
+                 co_return false;
+             }
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearRequests();
+        alignas(SearchService) std::byte place[sizeof(SearchService)];
+        auto* first = new (place) SearchService(roots.get(), quran.get(), &storage);
+        QCoro::Task<bool> looking = c.lookup(*first);
+        ASSERT_FALSE(looking.isReady());
+        first->~SearchService();
+        auto* second = new (place) SearchService(roots.get(), quran.get(), &storage);
+        EXPECT_EQ(runTask(std::move(looking)), c.answers);
+        EXPECT_FALSE(second->currentResult.peek().has_value());
+        EXPECT_FALSE(second->currentRootText.peek().has_value());
+        EXPECT_TRUE(service.requests().isEmpty());
+        second->~SearchService();
     }
 }
 
