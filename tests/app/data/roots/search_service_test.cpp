@@ -6,9 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include "tests/support/json_text.h"
-
-#include <cstddef>
-#include <new>
+#include "tests/support/reused_place.h"
 
 using testing_support::jsonObject;
 
@@ -353,8 +351,7 @@ TEST_F(SearchServiceTest, ALookupInFlightKeepsTheOfflineDatabaseItReads) {
 }
 
 // A lookup whose service is destroyed while it waits touches nothing of it again: it gives the
-// answer it holds, or fails without asking anything more. Another service made at the same
-// address shows a late write, which would otherwise land in freed memory.
+// answer it holds, or fails without asking anything more.
 TEST_F(SearchServiceTest, ALookupWhoseServiceIsDestroyedTouchesItNoMore) {
     service.on("GET", "/v2/root/*", [](const FakeRequest&) {
         return FakeResponse::json(QJsonObject{{"id", 9}, {"root", "ثثث"}, {"occurrences_count", 4}});
@@ -421,17 +418,14 @@ TEST_F(SearchServiceTest, ALookupWhoseServiceIsDestroyedTouchesItNoMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.clearRequests();
-        alignas(SearchService) std::byte place[sizeof(SearchService)];
-        auto* first = new (place) SearchService(roots.get(), quran.get(), &storage);
-        QCoro::Task<bool> looking = c.lookup(*first);
+        testing_support::ReusedPlace<SearchService> place(roots.get(), quran.get(), &storage);
+        QCoro::Task<bool> looking = c.lookup(*place);
         ASSERT_FALSE(looking.isReady());
-        first->~SearchService();
-        auto* second = new (place) SearchService(roots.get(), quran.get(), &storage);
+        SearchService& second = place.replace(roots.get(), quran.get(), &storage);
         EXPECT_EQ(runTask(std::move(looking)), c.answers);
-        EXPECT_FALSE(second->currentResult.peek().has_value());
-        EXPECT_FALSE(second->currentRootText.peek().has_value());
+        EXPECT_FALSE(second.currentResult.peek().has_value());
+        EXPECT_FALSE(second.currentRootText.peek().has_value());
         EXPECT_TRUE(service.requests().isEmpty());
-        second->~SearchService();
     }
 }
 
