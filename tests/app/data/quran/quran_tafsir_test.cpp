@@ -7,6 +7,7 @@
 #include "tests/app/data/offline/offline_test_env.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/held_worker.h"
 #include "tests/support/memory_storage.h"
 #include "tests/support/reused_place.h"
 
@@ -163,7 +164,7 @@ TEST_F(QuranTafsirTest, ALookupWhoseServiceIsDestroyedReachesNoCatalogue) {
             "books":[{"id":1,"name":"muyassar","category":{"id":3,"name":"تفاسير"}}],
             "tafsir":[{"id":6,"data":"آخر","verseId":262,"bookId":1,"surahId":2}]})").object());
     });
-    offlineDb();
+    app::OfflineDatabase* offline = offlineDb();
     int catalogueReads = 0;
     const app::TafsirCatalogLink link{.lastKnown =
                                           [&catalogueReads] {
@@ -175,11 +176,13 @@ TEST_F(QuranTafsirTest, ALookupWhoseServiceIsDestroyedReachesNoCatalogue) {
         SCOPED_TRACE(kind);
         platform::Registry::instance().remove<app::ConnectivityService>({}, true);
         connectivity(QString::fromLatin1(kind) == "none" ? QStringList{} : QStringList{kind});
+        testing_support::HeldWorker held(offline->database());
         testing_support::ReusedPlace<app::QuranService> place(repo.get());
         place->setTafsirCatalog(link);
         auto looking = place->getTafsir(2, 262);
         ASSERT_FALSE(looking.isReady());
         place.replace(repo.get()).setTafsirCatalog(link);
+        held.release();
         EXPECT_FALSE(runTask(std::move(looking)));
         EXPECT_EQ(catalogueReads, 0);
         EXPECT_TRUE(merged.isEmpty());

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include "tests/support/held_worker.h"
 #include "tests/support/json_text.h"
 #include "tests/support/reused_place.h"
 
@@ -350,6 +351,11 @@ TEST_F(SearchServiceTest, ALookupInFlightKeepsTheOfflineDatabaseItReads) {
     }
 }
 
+template <typename T>
+QCoro::Task<bool> answered(QCoro::Task<Result<T>> lookup) {
+    co_return bool(co_await std::move(lookup));
+}
+
 // A lookup whose service is destroyed while it waits touches nothing of it again: it gives the
 // answer it holds, or fails without asking anything more.
 TEST_F(SearchServiceTest, ALookupWhoseServiceIsDestroyedTouchesItNoMore) {
@@ -362,42 +368,12 @@ TEST_F(SearchServiceTest, ALookupWhoseServiceIsDestroyedTouchesItNoMore) {
         bool answers;
     };
     const Case cases[] = {
-        {"a root found offline",
-         [](SearchService& s) -> QCoro::Task<bool> {
-             auto found = s.search(QStringLiteral("كتب"));
-             co_return bool(co_await std::move(found));
-         },
-         true},
-        {"a root the offline data lacks",
-         [](SearchService& s) -> QCoro::Task<bool> {
-             auto found = s.search(QStringLiteral("ثثث"));
-             co_return bool(co_await std::move(found));
-         },
-         false},
-        {"a name",
-         [](SearchService& s) -> QCoro::Task<bool> {
-             auto found = s.lookupAsmaHorof(QStringLiteral("الله"));
-             co_return bool(co_await std::move(found));
-         },
-         true},
-        {"lemmas",
-         [](SearchService& s) -> QCoro::Task<bool> {
-             auto found = s.getLemmasForRoot(QStringLiteral("كتب"));
-             co_return bool(co_await std::move(found));
-         },
-         true},
-        {"the verses of a root",
-         [](SearchService& s) -> QCoro::Task<bool> {
-             auto found = s.getAyahsForRoot(QStringLiteral("كتب"), FeatureContainsModel{});
-             co_return bool(co_await std::move(found));
-         },
-         false},
-        {"the verses of a name",
-         [](SearchService& s) -> QCoro::Task<bool> {
-             auto found = s.getAyahsForAsmaHorof(QStringLiteral("الله"), nullptr);
-             co_return bool(co_await std::move(found));
-         },
-         false},
+        {"a root found offline", [](SearchService& s) { return answered(s.search(QStringLiteral("كتب"))); }, true},
+        {"a root the offline data lacks", [](SearchService& s) { return answered(s.search(QStringLiteral("ثثث"))); }, false},
+        {"a name", [](SearchService& s) { return answered(s.lookupAsmaHorof(QStringLiteral("الله"))); }, true},
+        {"lemmas", [](SearchService& s) { return answered(s.getLemmasForRoot(QStringLiteral("كتب"))); }, true},
+        {"the verses of a root", [](SearchService& s) { return answered(s.getAyahsForRoot(QStringLiteral("كتب"), FeatureContainsModel{})); }, false},
+        {"the verses of a name", [](SearchService& s) { return answered(s.getAyahsForAsmaHorof(QStringLiteral("الله"), nullptr)); }, false},
         {"root cards",
          [](SearchService& s) -> QCoro::Task<bool> {
              QuranWord w;
@@ -418,10 +394,15 @@ TEST_F(SearchServiceTest, ALookupWhoseServiceIsDestroyedTouchesItNoMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.clearRequests();
+        // Both databases answer only once the service is gone.
+        testing_support::HeldWorker offline(data->offline->database());
+        testing_support::HeldWorker text([this](auto job) { return data->quranDb->runOnDatabase(std::move(job)); });
         testing_support::ReusedPlace<SearchService> place(roots.get(), quran.get(), &storage);
         QCoro::Task<bool> looking = c.lookup(*place);
         ASSERT_FALSE(looking.isReady());
         SearchService& second = place.replace(roots.get(), quran.get(), &storage);
+        offline.release();
+        text.release();
         EXPECT_EQ(runTask(std::move(looking)), c.answers);
         EXPECT_FALSE(second.currentResult.peek().has_value());
         EXPECT_FALSE(second.currentRootText.peek().has_value());
