@@ -5,6 +5,7 @@
 // A subclass names its stored key and REST path and reads and writes its items; the rest is here.
 
 #include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/ordered_json.h"
@@ -19,6 +20,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <memory>
 
 namespace app {
 
@@ -27,7 +29,7 @@ class CachedCatalogService {
 public:
     // storage: the main container, or null when there is none (nothing is then kept).
     CachedCatalogService(HttpHelper* http, StorageProvider* storage) : http_(http), storage_(storage) {}
-    virtual ~CachedCatalogService() = default;
+    virtual ~CachedCatalogService() { *alive_ = false; }
 
     // The catalogue to show: the one in memory, else the stored copy (read once into memory; an
     // empty memory sends every call to the store until something is held).
@@ -38,10 +40,13 @@ public:
 
     // GET the catalogue path. A reply that is not a list changes nothing and gives an empty
     // list; otherwise its objects become the catalogue (even when none), stored when not empty.
-    // REST errors reach the caller and change nothing.
+    // REST errors reach the caller and change nothing; so does OwnerClosed, when the catalogue
+    // was destroyed while it waited.
     virtual QCoro::Task<QList<T>> fetchFromServer() {
+        const auto alive = alive_;
         auto request = http_->get(path(catalogPath()));
         const QJsonValue body = co_await std::move(request);
+        if (!*alive) throw OwnerClosed();
         if (!body.isArray()) co_return QList<T>();
         QList<T> items;
         for (const QJsonValue& e : body.toArray())
@@ -103,6 +108,8 @@ protected:
     HttpHelper* http_;
     StorageProvider* storage_;
     QList<T> catalog_;
+    // False once the catalogue is destroyed; each fetch holds a copy.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/safe_call.h"
 
@@ -48,8 +49,10 @@ QList<GroupModel> GroupService::withDynamicGroup(QList<GroupModel> groups, const
 }
 
 QCoro::Task<QList<GroupModel>> GroupService::fetchWithDynamicGroup() {
+    const auto alive = alive_;
     auto listing = groups_->fetchGroups();
     QList<GroupModel> groups = co_await std::move(listing);
+    if (!*alive) throw OwnerClosed();
     if (!learning_) co_return groups;
     std::optional<ProgressStatsModel> stats;
     try {
@@ -94,6 +97,7 @@ QCoro::Task<Result<void>> GroupService::deleteGroup(qint64 id) {
 }
 
 QCoro::Task<Result<void>> GroupService::toggleRootGroup(qint64 id, QStringList roots) {
+    const auto alive = alive_;
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     RootQueue& queue = rootQueues_[id];
@@ -103,10 +107,15 @@ QCoro::Task<Result<void>> GroupService::toggleRootGroup(qint64 id, QStringList r
     if (previous.isValid() && !previous.isFinished()) {
         co_await previous;
     }
+    if (!*alive) {
+        done->finish();
+        co_return fail(UnknownFailure(QString::fromUtf8(OwnerClosed().what())));
+    }
     auto call = [this, id, roots]() { return groups_->toggleRootGroup(id, roots); };
     auto safe = safeCall(call);
     Result<void> result = co_await std::move(safe);
     done->finish();
+    if (!*alive) co_return result;
     if (auto it = rootQueues_.find(id); it != rootQueues_.end() && --it->pending <= 0) rootQueues_.erase(it);
     co_return result;
 }

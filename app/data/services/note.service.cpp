@@ -4,6 +4,7 @@
 #include "app/data/repositories/note.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/utils/safe_call.h"
 
 #include <QHash>
@@ -14,8 +15,10 @@ NoteService::NoteService(std::shared_ptr<NoteRepository> repository, QuranServic
     : repository_(std::move(repository)), quran_(quran) {}
 
 QCoro::Task<QList<NoteModel>> NoteService::loadWithVerses() {
+    const auto alive = alive_;
     auto load = repository_->loadNotes();
     QList<NoteModel> notes = co_await std::move(load);
+    if (!*alive) throw OwnerClosed();
     QStringList keys;
     for (const NoteModel& n : notes)
         if (n.type == EntryType::QURAN && n.verseKey()) keys << *n.verseKey();
@@ -33,10 +36,11 @@ QCoro::Task<QList<NoteModel>> NoteService::loadWithVerses() {
 }
 
 QCoro::Task<NoteModel> NoteService::createWithVerse(NoteModel note) {
+    const auto alive = alive_;
     auto create = repository_->createNote(std::move(note));
     NoteModel created = co_await std::move(create);
     const auto key = created.verseKey();
-    if (created.type != EntryType::QURAN || !key || !quran_) co_return created;
+    if (!*alive || created.type != EntryType::QURAN || !key || !quran_) co_return created;
     try {
         auto lookup = quran_->getAyahsByVerseKey(QStringList{*key});
         const QList<QuranAyah> verses = co_await std::move(lookup);

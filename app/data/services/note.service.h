@@ -1,6 +1,7 @@
 #pragma once
 // The user's notes: every call through a safe call, with the verse text attached to Quran notes
-// from the Quran text store. Keeps no state.
+// from the Quran text store. Keeps no state. A call whose service is destroyed while it waits
+// touches it no more: a load fails, a note already created comes without its verse.
 
 #include "app/data/models/note.model.h"
 #include "app/infrastructure/errors/failures.h"
@@ -19,7 +20,7 @@ class QuranService;
 class NoteService {
 public:
     NoteService(std::shared_ptr<NoteRepository> repository, QuranService* quran);
-    virtual ~NoteService() = default;
+    virtual ~NoteService() { *alive_ = false; }
 
     // All notes in the service's order, Quran notes with their verse where it was found. A
     // failed verse lookup fails the load.
@@ -37,6 +38,8 @@ private:
 
     std::shared_ptr<NoteRepository> repository_;
     QuranService* quran_;
+    // False once the service is destroyed; each call holds a copy.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace app

@@ -100,11 +100,13 @@ std::optional<QList<int>> matchVerseWords(const QStringList& tokens, const QStri
 QuranService::QuranService(QuranRepository* repository)
     : repository_(repository), indexGroups_(std::make_unique<IndexGroupCache>(repository->storage())) {}
 
-QuranService::~QuranService() = default;
+QuranService::~QuranService() { *alive_ = false; }
 
 QCoro::Task<platform::RxList<QuranSurah>*> QuranService::surahs() {
+    const auto alive = alive_;
     auto task = repository_->getQuranSurahs();
     QList<QuranSurah> list = co_await std::move(task);
+    if (!*alive) throw OwnerClosed();
     surahs_.assignAll(std::move(list));
     co_return &surahs_;
 }

@@ -127,6 +127,8 @@ private:
     platform::RxList<QuranSurah> surahs_;
     std::unique_ptr<platform::Rx<int>> lastOpenedPage_;
     std::unique_ptr<platform::Rx<std::optional<int>>> khatmaaBookmarkPage_;
+    // False once the service is destroyed: a call resuming later throws OwnerClosed.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace app

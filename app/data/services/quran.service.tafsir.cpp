@@ -3,6 +3,7 @@
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_readers.h"
 #include "app/data/services/quran.service.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/registry/registry.h"
@@ -30,6 +31,7 @@ QCoro::Task<Result<TafsirDataBundle>> QuranService::getTafsir(int surah, int ver
 }
 
 QCoro::Task<TafsirDataBundle> QuranService::getTafsirUnguarded(int surah, int verseId) {
+    const auto alive = alive_;
     bool online = true;  // without a connectivity service the device counts as connected
     if (auto* connectivity = platform::tryFind<ConnectivityService>()) {
         try {
@@ -39,6 +41,7 @@ QCoro::Task<TafsirDataBundle> QuranService::getTafsirUnguarded(int surah, int ve
             online = true;
         }
     }
+    if (!*alive) throw OwnerClosed();
     if (!online) {
         auto offline = offlineTafsirBundle(surah, verseId, OfflineReason::offline);
         co_return co_await std::move(offline);
@@ -48,6 +51,7 @@ QCoro::Task<TafsirDataBundle> QuranService::getTafsirUnguarded(int surah, int ve
     try {
         auto request = repository_->getTafsirOfVerse(verseId);
         const QJsonObject json = co_await std::move(request);
+        if (!*alive) throw OwnerClosed();
         const TafsirVerseResponse reply = TafsirVerseResponse::fromJson(json);
         if (tafsirCatalog_.mergeFromBooks) {
             QList<BookModel> books = reply.books;
@@ -59,6 +63,7 @@ QCoro::Task<TafsirDataBundle> QuranService::getTafsirUnguarded(int surah, int ve
     } catch (...) {
         bundle.reset();
     }
+    if (!*alive) throw OwnerClosed();
     if (bundle) co_return std::move(*bundle);
     auto fallback = offlineTafsirBundle(surah, verseId, OfflineReason::serviceFailed);
     co_return co_await std::move(fallback);
@@ -69,8 +74,10 @@ QCoro::Task<TafsirDataBundle> QuranService::offlineTafsirBundle(int surah, int v
     if (!offline) throw std::runtime_error("Offline database is not available");
     // Throws "OfflineDatabase.init() must be called first" while it is not open.
     OfflineTafsirReader reader(*offline);
+    const auto alive = alive_;
     auto load = reader.loadOfflineTafsirModelsForVerse(surah, verseId);
     const QList<TafsirModel> downloaded = co_await std::move(load);
+    if (!*alive) throw OwnerClosed();
 
     TafsirDataBundle bundle;
     bundle.isOffline = true;

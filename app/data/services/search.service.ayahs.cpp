@@ -116,10 +116,12 @@ QCoro::Task<QList<QuranAyah>> SearchService::highlightedAyahs(QList<Ayah> occurr
         auto& list = positions[key];
         if (a.wordIndex) list << *a.wordIndex;
     }
+    const auto alive = alive_;
     auto verses = quran_->getAyahsByVerseKey(keys);
     const QList<QuranAyah> ayahs = co_await std::move(verses);
     QList<QuranSurah> surahs;
     if (withSurahNames) {
+        ensureOpen(alive);
         auto surahList = quran_->getQuranSurahs();
         surahs = co_await std::move(surahList);
     }
@@ -134,13 +136,16 @@ QCoro::Task<QList<QuranAyah>> SearchService::highlightedAyahs(QList<Ayah> occurr
 QCoro::Task<QList<QuranAyah>> SearchService::ayahsForRootUnguarded(QString root, FeatureContainsModel model,
                                                                    std::shared_ptr<FilterParams> given) {
     const std::shared_ptr<FilterParams> filters = given ? given : std::make_shared<FilterParams>();
+    const auto alive = alive_;
     if (shouldUseOfflineOccurrences(*filters)) {
         if (auto reader = rootsReader()) {
             auto lookup = reader->loadRootByRootKey(root);
             const std::optional<RootSearchResult> row = co_await std::move(lookup);
+            ensureOpen(alive);
             if (row && !row->lemmaOccurrences.isEmpty()) {
                 auto ranged = applyOfflineRangeFilter(filterOfflineOccurrences(row->lemmaOccurrences, *filters), filters->range);
                 QList<Ayah> occurrences = co_await std::move(ranged);
+                ensureOpen(alive);
                 auto verses = highlightedAyahs(occurrences, true);
                 co_return co_await std::move(verses);
             }
@@ -159,6 +164,7 @@ QCoro::Task<QList<QuranAyah>> SearchService::ayahsForRootUnguarded(QString root,
         auto request = roots_->getAyahsForRoot(root, model, filters->range);
         occurrences = co_await std::move(request);
     }
+    ensureOpen(alive);
     // The service's answers keep the surah names the verse records carry.
     auto verses = highlightedAyahs(occurrences, false);
     co_return co_await std::move(verses);
@@ -173,12 +179,15 @@ QCoro::Task<Result<QList<QuranAyah>>> SearchService::getAyahsForRoot(QString roo
 
 QCoro::Task<QList<QuranAyah>> SearchService::ayahsForAsmaHorofUnguarded(QString name,
                                                                         std::shared_ptr<FilterParams> filters) {
+    const auto alive = alive_;
     auto lookup = offlineFirst(namesReader(), [name](OfflineAsmaHorofReader& r) { return r.occurrences(name); },
-                               [this, name] { return roots_->getAyahsForAsmaHorof(name); });
+                               [this, alive, name] { ensureOpen(alive); return roots_->getAyahsForAsmaHorof(name); });
     const QList<Ayah> occurrences = co_await std::move(lookup);
+    ensureOpen(alive);
     const FilterRange range = filters ? filters->range : FilterRange();
     auto ranged = applyOfflineRangeFilter(occurrences, range);
     const QList<Ayah> kept = co_await std::move(ranged);
+    ensureOpen(alive);
     auto verses = highlightedAyahs(kept, true);
     co_return co_await std::move(verses);
 }

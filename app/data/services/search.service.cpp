@@ -9,6 +9,7 @@
 #include "app/data/repositories/roots.repository.h"
 #include "app/data/services/offline_first_lookup.h"
 #include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/registry/registry.h"
@@ -25,7 +26,11 @@ namespace app {
 SearchService::SearchService(RootsRepository* roots, QuranRepository* quran, StorageProvider* storage)
     : roots_(roots), quran_(quran), storage_(storage) {}
 
-SearchService::~SearchService() = default;
+SearchService::~SearchService() { *alive_ = false; }
+
+void SearchService::ensureOpen(const std::shared_ptr<bool>& alive) {
+    if (!*alive) throw OwnerClosed();
+}
 
 // A reader only while the offline database is registered; one that was never opened throws
 // "OfflineDatabase.init() must be called first", which the caller's safe call reports.
@@ -48,9 +53,11 @@ std::shared_ptr<OfflineRootsReader> SearchService::rootsReader() const { return 
 std::shared_ptr<OfflineAsmaHorofReader> SearchService::namesReader() const { return heldReader<OfflineAsmaHorofReader>(); }
 
 QCoro::Task<RootSearchResult> SearchService::searchUnguarded(QString root) {
+    const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadRootByRootKey(root); },
-                               [this, root] { return roots_->search(root); });
+                               [this, alive, root] { ensureOpen(alive); return roots_->search(root); });
     const RootSearchResult found = co_await std::move(lookup);
+    if (!*alive) co_return found;
     currentResult = found;
     currentRootText = found.root;
     co_return found;
@@ -63,9 +70,11 @@ QCoro::Task<Result<RootSearchResult>> SearchService::search(QString root) {
 }
 
 QCoro::Task<RootSearchResult> SearchService::rootByIdUnguarded(qint64 id) {
+    const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [id](OfflineRootsReader& r) { return r.loadRootByServerId(id); },
-                               [this, id] { return roots_->getRootById(id); });
+                               [this, alive, id] { ensureOpen(alive); return roots_->getRootById(id); });
     const RootSearchResult found = co_await std::move(lookup);
+    if (!*alive) co_return found;
     currentResult = found;
     currentRootText = found.root;
     co_return found;
@@ -78,9 +87,11 @@ QCoro::Task<Result<RootSearchResult>> SearchService::getRootById(qint64 id) {
 }
 
 QCoro::Task<RootSearchResult> SearchService::asmaHorofUnguarded(QString name) {
+    const auto alive = alive_;
     auto lookup = offlineFirst(namesReader(), [name](OfflineAsmaHorofReader& r) { return r.lookup(name); },
-                               [this, name] { return roots_->lookupAsmaHorof(name); });
+                               [this, alive, name] { ensureOpen(alive); return roots_->lookupAsmaHorof(name); });
     const RootSearchResult found = co_await std::move(lookup);
+    if (!*alive) co_return found;
     currentResult = found;
     co_return found;
 }
@@ -92,13 +103,14 @@ QCoro::Task<Result<RootSearchResult>> SearchService::lookupAsmaHorof(QString nam
 }
 
 QCoro::Task<RootSearchResult> SearchService::peekUnguarded(QString key, WordCategory category) {
+    const auto alive = alive_;
     if (category == WordCategory::root) {
         auto lookup = offlineFirst(rootsReader(), [key](OfflineRootsReader& r) { return r.loadRootSummaryByRootKey(key); },
-                                   [this, key] { return roots_->search(key); });
+                                   [this, alive, key] { ensureOpen(alive); return roots_->search(key); });
         co_return co_await std::move(lookup);
     }
     auto lookup = offlineFirst(namesReader(), [key](OfflineAsmaHorofReader& r) { return r.lookup(key); },
-                               [this, key] { return roots_->lookupAsmaHorof(key); });
+                               [this, alive, key] { ensureOpen(alive); return roots_->lookupAsmaHorof(key); });
     co_return co_await std::move(lookup);
 }
 
@@ -135,6 +147,7 @@ QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoot
     }
     QList<std::pair<QString, RootSearchResult>> out;
     if (keys.isEmpty()) co_return out;
+    const auto alive = alive_;
 
     // A failing batch must not take the whole comparison down: its keys are asked of the service,
     // not of the store that just failed.
@@ -163,6 +176,8 @@ QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoot
         taken.clear();
         batchFailed = true;
     }
+    // Nobody waits for the rest once the service is gone.
+    if (!*alive) co_return out;
 
     QList<QString> missing;
     std::vector<QCoro::Task<Result<RootSearchResult>>> peeks;
@@ -179,9 +194,11 @@ QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoot
 }
 
 QCoro::Task<Lemmas> SearchService::lemmasUnguarded(QString root) {
+    const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadLemmasForRoot(root); },
-                               [this, root] { return roots_->getLemmasForRoot(root); });
+                               [this, alive, root] { ensureOpen(alive); return roots_->getLemmasForRoot(root); });
     const Lemmas found = co_await std::move(lookup);
+    if (!*alive) co_return found;
     currentRootText = found.root;
     co_return found;
 }
@@ -214,15 +231,17 @@ QCoro::Task<Result<QList<RootDefinitionModel>>> SearchService::getRootDefinition
 
 QCoro::Task<Result<SurahAyahGroups>> SearchService::advancedSearch(QString root, std::optional<QStringList> with,
                                                                    std::optional<QStringList> without) {
-    auto call = [this, root, with, without]() -> QCoro::Task<SurahAyahGroups> {
+    auto call = [this, alive = alive_, root, with, without]() -> QCoro::Task<SurahAyahGroups> {
         auto request = roots_->advancedSearch(root, with, without);
         const QList<AdvancedSearchResult> hits = co_await std::move(request);
         SurahAyahGroups groups;
         if (hits.isEmpty()) co_return groups;
+        ensureOpen(alive);
         QStringList keys;
         for (const auto& h : hits) keys << verseKeyOf(h.surahId, h.ayahId);
         auto verses = quran_->getAyahsByVerseKey(keys);
         const QList<QuranAyah> ayahs = co_await std::move(verses);
+        ensureOpen(alive);
         auto surahList = quran_->getQuranSurahs();
         const QList<QuranSurah> surahs = co_await std::move(surahList);
         for (const QuranAyah& a : ayahs) {
@@ -251,6 +270,7 @@ QCoro::Task<QList<RootSearchCard>> SearchService::buildRootCards(QList<QuranWord
     }
     QList<RootSearchCard> cards;
     if (kept.isEmpty()) co_return cards;
+    const auto alive = alive_;
     const auto categoryOf = [](const QuranWord& w) {
         return w.type == WordType::name   ? WordCategory::name
                : w.type == WordType::harf ? WordCategory::harf
@@ -272,8 +292,10 @@ QCoro::Task<QList<RootSearchCard>> SearchService::buildRootCards(QList<QuranWord
     try {
         auto verses = quran_->getAyahsByVerseKey(keys);
         ayahs = co_await std::move(verses);
+        ensureOpen(alive);
         auto surahList = quran_->getQuranSurahs();
         surahs = co_await std::move(surahList);
+        ensureOpen(alive);
     } catch (...) {
         failed = std::current_exception();
     }

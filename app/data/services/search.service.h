@@ -3,7 +3,8 @@
 // word suggestions, recent searches, a root's verse lists with filters, its definitions, the
 // advanced search and search cards. Lookups ask the offline database first and the service only
 // when it has no row; an error of the offline database is a failure, not a reason to go online.
-// Every public lookup returns Result through safeCall.
+// Every public lookup returns Result through safeCall. A lookup whose service is destroyed while
+// it waits touches nothing of the service again: it gives the answer it already holds, or fails.
 
 #include "app/data/models/ayah.model.h"
 #include "app/data/models/offline/offline_records.model.h"
@@ -101,11 +102,15 @@ private:
     QCoro::Task<QList<Ayah>> applyOfflineRangeFilter(QList<Ayah> occurrences, FilterRange range);
     QCoro::Task<QList<Ayah>> filterByJuz(QList<Ayah> occurrences, int juz);
     QCoro::Task<QList<QuranAyah>> highlightedAyahs(QList<Ayah> occurrences, bool withSurahNames);
+    // Throws OwnerClosed once the service is destroyed; called after each await that more work follows.
+    static void ensureOpen(const std::shared_ptr<bool>& alive);
     void storeRecentSearches(const QList<RecentSearch>& list);
 
     RootsRepository* roots_;
     QuranRepository* quran_;
     StorageProvider* storage_;
+    // False once the service is destroyed; each lookup holds a copy.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace app

@@ -64,8 +64,10 @@ void TafsirBooksCatalogService::mergeFromBooks(const QList<BookModel>& books) {
 
 TafsirCatalogLink TafsirBooksCatalogService::link() {
     TafsirCatalogLink out;
-    out.lastKnown = [this] {
+    // The link may outlive the catalogue: it then knows no books and merges nothing.
+    out.lastKnown = [this, alive = alive_] {
         QList<TafsirCatalogCategory> categories;
+        if (!*alive) return categories;
         for (const TafsirBookCategoryLite& c : lastKnown()) {
             TafsirCatalogCategory category{c.id, c.name, {}};
             for (const TafsirBookLite& b : c.books) category.books.append({b.id, b.name, b.arabicName, b.type});
@@ -73,7 +75,9 @@ TafsirCatalogLink TafsirBooksCatalogService::link() {
         }
         return categories;
     };
-    out.mergeFromBooks = [this](const QList<BookModel>& books) { mergeFromBooks(books); };
+    out.mergeFromBooks = [this, alive = alive_](const QList<BookModel>& books) {
+        if (*alive) mergeFromBooks(books);
+    };
     return out;
 }
 

@@ -42,8 +42,10 @@ void WordOccurrencesService::load(platform::sql::Database& offline) {
 }
 
 QCoro::Task<> WordOccurrencesService::load(platform::sql::DatabaseWorker& offline) {
+    const auto alive = alive_;
     try {
         QHash<QString, int> counts = co_await offline.run([](platform::sql::Database& db) { return readCounts(db); });
+        if (!*alive) co_return;
         replaceCounts(std::move(counts));
     } catch (const std::exception& e) {
         qDebug().noquote() << "WordOccurrencesService: load failed: " << e.what();

@@ -1,6 +1,7 @@
 #pragma once
 // How often each root, name and particle occurs in the Quran, read once from the installed
-// offline content and kept in memory for the page data reader.
+// offline content and kept in memory for the page data reader. A background read whose service
+// is destroyed meanwhile changes nothing.
 
 #include "app/data/models/quran/quran_word.model.h"
 #include "platform/registry/rx.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -17,6 +19,9 @@ namespace app {
 
 class WordOccurrencesService {
 public:
+    WordOccurrencesService() = default;
+    ~WordOccurrencesService() { *alive_ = false; }
+
     platform::Rx<int> countsVersion = 0;
 
     static WordOccurrencesService* instanceOrNull();
@@ -33,6 +38,7 @@ public:
 
 private:
     QHash<QString, int> counts_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // -1000 "no internet" and -1001 "server unreachable") and the raw body; ParsingException says a
 // response had the wrong shape. TypeError is a value of the wrong type met while reading decoded
 // data outside a record's fromJson (safe calls report it apart from ParsingException).
+// OwnerClosed ends a call whose service was destroyed while it waited, before it touches it.
 
 #include <QString>
 
@@ -55,6 +56,12 @@ public:
 private:
     QString message_;
     QByteArray what_;
+};
+
+// Not an API error: safe calls turn it into a failure without reporting it.
+class OwnerClosed : public std::exception {
+public:
+    const char* what() const noexcept override { return "the owner of this call was closed"; }
 };
 
 }  // namespace app

@@ -40,6 +40,10 @@ Failure failureFor(std::exception_ptr error) {
     } catch (const TypeError& e) {
         report(QStringLiteral("TypeError"), e.toString(), std::nullopt, e.toString());
         return ParsingFailure(QStringLiteral("حدث خطأ في استقبال البيانات"));
+    } catch (const OwnerClosed& e) {
+        // Nobody waits for the answer of a closed owner; nothing went wrong with the service.
+        AppLog::debug(QStringLiteral("AppUtils.safeCall"), QStringLiteral("OwnerClosed"), QString::fromUtf8(e.what()));
+        return UnknownFailure(QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         const QString type = demangled(typeid(e));
         const QString text = QString::fromUtf8(e.what());

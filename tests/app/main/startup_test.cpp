@@ -386,7 +386,11 @@ TEST(StartupProcess, AStartToItsShellWithTheServicesUnreachablePrintsNothingOnSt
         while (!out.contains("startup-step name=first-frame ") && tavrel.waitForReadyRead(30000)) out += tavrel.readAllStandardOutput();
         ASSERT_TRUE(out.contains("startup-step name=first-frame ")) << tavrel.readAllStandardError().toStdString();
         tavrel.waitForFinished(4000);  // not expected to end: only lets the start's own work run
-        ASSERT_EQ(tavrel.state(), QProcess::Running);
+        // How it ended, if it did, says why: a crash, or an exit of its own with its words.
+        ASSERT_EQ(tavrel.state(), QProcess::Running)
+            << (tavrel.exitStatus() == QProcess::CrashExit ? "crashed" : "exited") << " with code " << tavrel.exitCode()
+            << "; stdout: " << (out + tavrel.readAllStandardOutput()).right(2000).toStdString()
+            << "; stderr: " << tavrel.readAllStandardError().toStdString();
         tavrel.terminate();  // the end of the session closes the window as the user would
         ASSERT_TRUE(tavrel.waitForFinished(20000));
         EXPECT_EQ(tavrel.exitCode(), 0);

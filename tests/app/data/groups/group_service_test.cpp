@@ -10,6 +10,7 @@
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/reused_place.h"
 
 #include <QJsonArray>
 
@@ -232,4 +233,40 @@ TEST_F(GroupServiceTest, TwoQuickRootChangesOfOneGroupArriveInTheOrderTheyWereMa
     EXPECT_EQ(sent[0].jsonObject().value("roots").toArray(), QJsonArray({"كتب"}));
     EXPECT_EQ(sent[1].jsonObject().value("roots").toArray(), QJsonArray({"كتب", "رحم"}));
     EXPECT_EQ(groups->pendingRootChanges(3), 0);
+}
+
+// A call whose service is destroyed while it waits sends nothing more: the list does not go on
+// to ask for the statistics, and a root change queued behind another is not sent.
+TEST_F(GroupServiceTest, ACallWhoseServiceIsDestroyedSendsNothingMore) {
+    serveGroups(QJsonArray{groupJson(1, {"كتب"})});
+    serveStats(50, 10);
+    {
+        SCOPED_TRACE("the list");
+        testing_support::ReusedPlace<GroupService> place(repository, learning);
+        auto fetching = place->fetchGroups();
+        ASSERT_FALSE(fetching.isReady());
+        place.replace(repository, learning);
+        EXPECT_FALSE(runTask(std::move(fetching)));
+        EXPECT_EQ(service.count("GET", "/v2/progress/stats"), 0);
+    }
+    {
+        SCOPED_TRACE("the queued root change");
+        QList<testing_support::FakeExchange*> held;
+        service.onDeferred("PATCH", "/v2/groups/3/roots", [&held](testing_support::FakeExchange* e) { held << e; });
+        std::optional<Result<void>> first, second;
+        auto run = [](QCoro::Task<Result<void>> t, std::optional<Result<void>>& out) -> QCoro::Task<> {
+            out = co_await std::move(t);
+        };
+        testing_support::ReusedPlace<GroupService> place(repository, learning);
+        run(place->toggleRootGroup(3, {"كتب"}), first);
+        run(place->toggleRootGroup(3, {"كتب", "رحم"}), second);
+        ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held.size() == 1; }));
+        GroupService& next = place.replace(repository, learning);
+        held[0]->respond(FakeResponse::empty(204));
+        ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return first && second; }));
+        EXPECT_TRUE(first->has_value());
+        EXPECT_FALSE(second->has_value());
+        EXPECT_EQ(held.size(), 1);
+        EXPECT_EQ(next.pendingRootChanges(3), 0);
+    }
 }

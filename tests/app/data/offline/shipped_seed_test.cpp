@@ -5,6 +5,8 @@
 #include "app/data/offline/offline_seeder.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "tests/support/async.h"
+#include "tests/support/held_worker.h"
+#include "tests/support/reused_place.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +79,16 @@ TEST(ShippedSeed, FirstRunAnswersRealRootsOffline) {
         }
         EXPECT_EQ(occurrences.countFor(WordType::harf, QStringLiteral("أن")).value_or(-1), 987);
         EXPECT_EQ(occurrences.countFor(WordType::harf, QStringLiteral(" إن ")).value_or(-1), 2379);
+        // A read in the background whose service is destroyed meanwhile fills no counts.
+        testing_support::HeldWorker held(odb.database());
+        testing_support::ReusedPlace<WordOccurrencesService> place;
+        auto reading = place->load(odb.database());
+        ASSERT_FALSE(reading.isReady());
+        WordOccurrencesService& next = place.replace();
+        held.release();
+        runTask(std::move(reading));
+        EXPECT_TRUE(next.counts().isEmpty());
+        EXPECT_EQ(next.countsVersion.peek(), 0);
         auto installed = odb.database().database().query(QStringLiteral("SELECT asset_key FROM installed_assets ORDER BY asset_key"));
         QStringList keys;
         for (const auto& row : installed) keys << row.value(QStringLiteral("asset_key")).toString();

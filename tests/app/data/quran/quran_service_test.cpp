@@ -2,7 +2,9 @@
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "tests/app/data/quran/quran_fixture.h"
+#include "tests/support/held_worker.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/reused_place.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,18 @@ TEST_F(QuranServiceTest, SurahsRefillTheObservableList) {
     EXPECT_EQ(list, &service.surahList());
     EXPECT_EQ(list->size(), 8);
     EXPECT_EQ(list->at(1).name, QStringLiteral("البقرة"));
+}
+
+// A reload whose service is destroyed while the table is read fills no list.
+TEST_F(QuranServiceTest, SurahsOfADestroyedServiceFillNoList) {
+    testing_support::HeldWorker held([this](auto job) { return db.provider->runOnDatabase(std::move(job)); });
+    testing_support::ReusedPlace<app::QuranService> place(&repo);
+    auto loading = place->surahs();
+    ASSERT_FALSE(loading.isReady());
+    app::QuranService& second = place.replace(&repo);
+    held.release();
+    EXPECT_THROW(runTask(std::move(loading)), app::OwnerClosed);
+    EXPECT_EQ(second.surahList().size(), 0);
 }
 
 TEST_F(QuranServiceTest, LastPageIsStoredAsGivenAndShownClamped) {

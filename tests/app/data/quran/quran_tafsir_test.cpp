@@ -7,7 +7,9 @@
 #include "tests/app/data/offline/offline_test_env.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/held_worker.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/reused_place.h"
 
 #include <gtest/gtest.h>
 
@@ -153,3 +155,36 @@ TEST_F(QuranTafsirTest, OfflineWithoutTheOfflineDatabaseFails) {
 }
 
 }  // namespace
+
+// A tafsir lookup whose service is destroyed while it waits fails and reaches no catalogue through
+// it, online (no merge) or offline (no catalogue read).
+TEST_F(QuranTafsirTest, ALookupWhoseServiceIsDestroyedReachesNoCatalogue) {
+    service.on("GET", "/v3/tafsir/verse/262", [](const auto&) {
+        return FakeResponse::json(QJsonDocument::fromJson(R"({
+            "books":[{"id":1,"name":"muyassar","category":{"id":3,"name":"تفاسير"}}],
+            "tafsir":[{"id":6,"data":"آخر","verseId":262,"bookId":1,"surahId":2}]})").object());
+    });
+    app::OfflineDatabase* offline = offlineDb();
+    int catalogueReads = 0;
+    const app::TafsirCatalogLink link{.lastKnown =
+                                          [&catalogueReads] {
+                                              ++catalogueReads;
+                                              return QList<app::TafsirCatalogCategory>{};
+                                          },
+                                      .mergeFromBooks = [this](const QList<app::BookModel>& books) { merged = books; }};
+    for (const char* kind : {"wifi", "none"}) {
+        SCOPED_TRACE(kind);
+        platform::Registry::instance().remove<app::ConnectivityService>({}, true);
+        connectivity(QString::fromLatin1(kind) == "none" ? QStringList{} : QStringList{kind});
+        testing_support::HeldWorker held(offline->database());
+        testing_support::ReusedPlace<app::QuranService> place(repo.get());
+        place->setTafsirCatalog(link);
+        auto looking = place->getTafsir(2, 262);
+        ASSERT_FALSE(looking.isReady());
+        place.replace(repo.get()).setTafsirCatalog(link);
+        held.release();
+        EXPECT_FALSE(runTask(std::move(looking)));
+        EXPECT_EQ(catalogueReads, 0);
+        EXPECT_TRUE(merged.isEmpty());
+    }
+}

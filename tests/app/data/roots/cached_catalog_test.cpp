@@ -7,6 +7,7 @@
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/reused_place.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,4 +144,30 @@ TEST_F(CatalogTest, TopicIndexesAreTakenFromTheEnvelopeAndAnEmptyReplyChangesNot
     EXPECT_EQ(indexes.lastKnown().size(), 2);
     TopicIndexCatalogService reopened(&http, &storage);
     EXPECT_EQ(reopened.lastKnown(), indexes.lastKnown());
+}
+
+// A fetch whose catalogue is destroyed while the reply is on its way neither keeps nor stores it.
+template <typename Catalogue>
+void expectALateReplyLeavesNoTrace(HttpHelperImpl& http, testing_support::MemoryStorageProvider& storage) {
+    testing_support::ReusedPlace<Catalogue> place(&http, &storage);
+    auto fetching = place->fetchFromServer();
+    ASSERT_FALSE(fetching.isReady());
+    Catalogue& second = place.replace(&http, &storage);
+    EXPECT_THROW(runTask(std::move(fetching)), OwnerClosed);
+    EXPECT_FALSE(storage.contains(Catalogue::kStorageKey));
+    EXPECT_TRUE(second.lastKnown().isEmpty());
+}
+
+TEST_F(CatalogTest, AReplyToADestroyedCatalogueIsNeitherKeptNorStored) {
+    answer("/v2/source", QJsonArray{QJsonObject{{"id", 1}, {"name", "a"}, {"slug", "a"}}});
+    answer("/v2/topic-index", QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "أبجدي"}}}}});
+    {
+        SCOPED_TRACE("definition sources");
+        expectALateReplyLeavesNoTrace<DefinitionSourcesCatalogService>(http, storage);
+    }
+    {
+        SCOPED_TRACE("topic indexes");
+        expectALateReplyLeavesNoTrace<TopicIndexCatalogService>(http, storage);
+    }
+    EXPECT_EQ(service.requests().size(), 2);
 }

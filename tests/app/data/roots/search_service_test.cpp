@@ -1,10 +1,13 @@
 // SearchService against the shipped offline seed, the shipped Quran text and the fake service.
 #include "app/data/services/search.service.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "tests/app/data/roots/roots_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include "tests/support/held_worker.h"
 #include "tests/support/json_text.h"
+#include "tests/support/reused_place.h"
 
 using testing_support::jsonObject;
 
@@ -345,6 +348,65 @@ TEST_F(SearchServiceTest, ALookupInFlightKeepsTheOfflineDatabaseItReads) {
         EXPECT_EQ(found->root, c.expected);
         EXPECT_TRUE(watched.expired());
         registry.put<OfflineDatabase>(data->offline);
+    }
+}
+
+template <typename T>
+QCoro::Task<bool> answered(QCoro::Task<Result<T>> lookup) {
+    co_return bool(co_await std::move(lookup));
+}
+
+// A lookup whose service is destroyed while it waits touches nothing of it again: it gives the
+// answer it holds, or fails without asking anything more.
+TEST_F(SearchServiceTest, ALookupWhoseServiceIsDestroyedTouchesItNoMore) {
+    service.on("GET", "/v2/root/*", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"id", 9}, {"root", "ثثث"}, {"occurrences_count", 4}});
+    });
+    struct Case {
+        const char* what;
+        std::function<QCoro::Task<bool>(SearchService&)> lookup;  // whether it gave an answer
+        bool answers;
+    };
+    const Case cases[] = {
+        {"a root found offline", [](SearchService& s) { return answered(s.search(QStringLiteral("كتب"))); }, true},
+        {"a root the offline data lacks", [](SearchService& s) { return answered(s.search(QStringLiteral("ثثث"))); }, false},
+        {"a name", [](SearchService& s) { return answered(s.lookupAsmaHorof(QStringLiteral("الله"))); }, true},
+        {"lemmas", [](SearchService& s) { return answered(s.getLemmasForRoot(QStringLiteral("كتب"))); }, true},
+        {"the verses of a root", [](SearchService& s) { return answered(s.getAyahsForRoot(QStringLiteral("كتب"), FeatureContainsModel{})); }, false},
+        {"the verses of a name", [](SearchService& s) { return answered(s.getAyahsForAsmaHorof(QStringLiteral("الله"), nullptr)); }, false},
+        {"root cards",
+         [](SearchService& s) -> QCoro::Task<bool> {
+             QuranWord w;
+             w.surah = 2;
+             w.ayah = 255;
+             w.word = 1;
+             w.base = QStringLiteral("علم");
+             w.type = WordType::root;
+             auto cards = s.buildRootCards({w});
+             try {
+                 co_return !(co_await std::move(cards)).isEmpty();
+             } catch (const OwnerClosed&) {
+                 co_return false;
+             }
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearRequests();
+        // Both databases answer only once the service is gone.
+        testing_support::HeldWorker offline(data->offline->database());
+        testing_support::HeldWorker text([this](auto job) { return data->quranDb->runOnDatabase(std::move(job)); });
+        testing_support::ReusedPlace<SearchService> place(roots.get(), quran.get(), &storage);
+        QCoro::Task<bool> looking = c.lookup(*place);
+        ASSERT_FALSE(looking.isReady());
+        SearchService& second = place.replace(roots.get(), quran.get(), &storage);
+        offline.release();
+        text.release();
+        EXPECT_EQ(runTask(std::move(looking)), c.answers);
+        EXPECT_FALSE(second.currentResult.peek().has_value());
+        EXPECT_FALSE(second.currentRootText.peek().has_value());
+        EXPECT_TRUE(service.requests().isEmpty());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include "tests/support/json_text.h"
+#include "tests/support/reused_place.h"
 
 using testing_support::jsonObject;
 
@@ -160,4 +161,48 @@ TEST_F(NoteServiceTest, ACreatedNoteWhoseVerseCannotBeReadIsStillCreated) {
     EXPECT_EQ(world.notesServer.notes.size(), 1);
     // Loading needs the verses: there the lookup's failure is the load's.
     EXPECT_FALSE(runTask(withoutVerses.loadNotes()));
+}
+
+// A call whose service is destroyed while the service's answer is on its way reads no verse
+// through it: a load fails, a note the service already created comes back without its verse.
+TEST_F(NoteServiceTest, ACallWhoseServiceIsDestroyedReadsNoVerseThroughIt) {
+    world.notesServer.addVerse(2, 1, 2, QStringLiteral("الحمد"));
+    struct Case {
+        const char* what;
+        std::function<QCoro::Task<std::optional<NoteModel>>(NoteService&)> call;  // the note it gave, if any
+        bool gives;
+    };
+    const Case cases[] = {
+        {"load",
+         [](NoteService& s) -> QCoro::Task<std::optional<NoteModel>> {
+             auto loading = s.loadNotes();
+             auto notes = co_await std::move(loading);
+             if (!notes || notes->isEmpty()) co_return std::nullopt;
+             co_return notes->first();
+         },
+         false},
+        {"create",
+         [](NoteService& s) -> QCoro::Task<std::optional<NoteModel>> {
+             NoteModel note;
+             note.type = EntryType::QURAN;
+             note.content.surah = 2;
+             note.content.aya = 255;
+             auto creating = s.createNote(note);
+             auto created = co_await std::move(creating);
+             if (!created) co_return std::nullopt;
+             co_return *created;
+         },
+         true},
+    };
+    auto repository = std::make_shared<NoteRepository>(world.session.http.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ReusedPlace<NoteService> place(repository, world.quran);
+        auto calling = c.call(*place);
+        ASSERT_FALSE(calling.isReady());
+        place.replace(repository, world.quran);
+        const std::optional<NoteModel> note = runTask(std::move(calling));
+        ASSERT_EQ(note.has_value(), c.gives);
+        if (note) EXPECT_FALSE(note->content.ayah);
+    }
 }

@@ -10,6 +10,7 @@
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/reused_place.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -159,4 +160,22 @@ TEST_F(TafsirCatalogTest, OnlineRepliesGrowTheCatalogueThroughTheLink) {
     EXPECT_TRUE(byId.contains(4));
     EXPECT_EQ(catalog.categoryNameForBook(4), "علوم القرآن");
     platform::Registry::instance().remove<ConnectivityService>({}, true);
+}
+
+// A link kept by the Quran service after its catalogue is destroyed knows no books and merges
+// nothing, though another catalogue now lives where the first one was.
+TEST_F(TafsirCatalogTest, ALinkThatOutlivesItsCatalogueKnowsNothingAndMergesNothing) {
+    seed(R"([{"id":1,"name":"تفاسير","books":[{"id":12,"name":"muyassar","type":"tafsir"}]}])");
+    testing_support::ReusedPlace<TafsirBooksCatalogService> place(&http, &storage);
+    const TafsirCatalogLink link = place->link();
+    ASSERT_EQ(link.lastKnown().size(), 1);
+    place.replace(&http, &storage);
+    const QString before = stored();
+    EXPECT_TRUE(link.lastKnown().isEmpty());
+    BookModel book;
+    book.id = 40;
+    book.name = QStringLiteral("saadi");
+    book.category = TafsirCategoryModel{1, QStringLiteral("تفاسير"), std::nullopt};
+    link.mergeFromBooks({book});
+    EXPECT_EQ(stored(), before);
 }

@@ -94,6 +94,16 @@ TEST_F(SafeCallTest, EachThrownKindBecomesItsFailureAndOneApiError) {
     }
 }
 
+// A call whose service was destroyed while it waited is no API error: a failure, and no event.
+TEST_F(SafeCallTest, AClosedOwnerFailsWithoutAnApiError) {
+    AppLog::Capture log;
+    const Result<int> r = runTask(safeCall([] { return throwing(OwnerClosed()); }));
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind(), Failure::Kind::Unknown);
+    EXPECT_TRUE(events.sent.isEmpty());
+    EXPECT_EQ(log.withTag("AppUtils.safeCall").size(), 1);
+}
+
 TEST_F(SafeCallTest, ServerFailureKeepsTheBodyAndShowsTheCodeText) {
     auto op = [] { return throwing(ServerException("server words", 422, QString("{\"message\":\"server words\"}"))); };
     const Result<int> r = runTask(safeCall(op));

@@ -123,7 +123,8 @@ TEST_F(DownloadControllersTest, AnInstalledIndexTheCatalogueLacksIsListedUntilRe
     EXPECT_EQ(snacks(), QStringList());
     testing_support::runTask(c->removeItem(c->items.peek()[0]));
     EXPECT_EQ(snacks(), QStringList{"تم إلغاء التنزيل"});
-    EXPECT_TRUE(c->items.peek()[0].failed);
+    // A rebuild for the queue's own updates may be running then: the removal's rebuild follows it.
+    EXPECT_TRUE(FakeService::waitUntil([&] { return c->items.peek()[0].failed; }));
 }
 
 TEST_F(DownloadControllersTest, UpdatesWithinFourHundredMillisecondsCauseOneRebuild) {
