@@ -2,6 +2,7 @@
 #include "app/data/repositories/quran.repository.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "tests/app/data/quran/quran_fixture.h"
+#include "tests/support/held_worker.h"
 #include "tests/support/memory_storage.h"
 
 #include <gtest/gtest.h>
@@ -155,8 +156,12 @@ TEST_F(QuranRepositoryTest, AWordSearchWhoseRepositoryWentDuringAQueryFailsWitho
     for (const bool scan : {false, true}) {
         SCOPED_TRACE(scan ? "scan" : "index");
         auto gone = std::make_unique<app::QuranRepository>(db.provider, &storage);
+        // The worker is held, so the first query surely waits: a quick one could otherwise end
+        // before its await and the whole search with it.
+        testing_support::HeldWorker held([this](auto job) { return db.provider->runOnDatabase(std::move(job)); });
         auto search = scan ? gone->searchWordsByScan(QStringLiteral("امن")) : gone->searchWords(QStringLiteral("امن"));
         gone.reset();
+        held.release();
         EXPECT_THROW(runTask(std::move(search)), std::runtime_error);
     }
 }
