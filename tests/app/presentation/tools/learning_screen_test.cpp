@@ -3,6 +3,7 @@
 
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "app/presentation/tools/widgets/root_card.widget.h"
+#include "app/presentation/groups/groups.tab.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "tests/support/user_input.h"
 
@@ -13,7 +14,19 @@
 namespace tools_testing {
 namespace {
 
-class LearningScreenTest : public LearningTest {};
+class LearningScreenTest : public LearningTest {
+protected:
+    // The groups' pages are process-wide hooks: a test that registered them before must not
+    // decide what this screen's cards open.
+    void SetUp() override {
+        LearningTest::SetUp();
+        rootGroupsPages() = {};
+    }
+    void TearDown() override {
+        rootGroupsPages() = {};
+        LearningTest::TearDown();
+    }
+};
 
 TEST_F(LearningScreenTest, TheNineCardsCountFromTheServiceAndATotalAboveTheHeldList) {
     pairRows = {pair(1, "علم", "جهل", true), pair(2, "نور", "ظلم")};
