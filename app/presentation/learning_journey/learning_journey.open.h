@@ -213,4 +213,10 @@ QCoro::Task<> replaceLearningJourneyForComposedTopicGroup(QStringList roots, Top
 // A journey over a suggested group's unlearned roots in place of the current one.
 QCoro::Task<> replaceLearningJourneyForSuggestion(ProgressSuggestedGroup group);
 
+// The scope sheet (all, new only, by status, or the groups); completes with the chosen
+// selection, or none when the sheet is dismissed.
+QCoro::Task<std::optional<LearningJourneyScopeSelection>> showLearningJourneyScopeSheet(
+    std::optional<QList<ProgressLevel>> progress = std::nullopt, QStringList roots = {},
+    bool showBrowseGroupsOption = false, std::optional<QString> title = std::nullopt);
+
 }  // namespace app

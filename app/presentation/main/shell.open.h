@@ -151,6 +151,9 @@ public:
     virtual bool hasBoardOnScreen() const = 0;
 };
 
+// A page that names a part of the app still to come and says so in a plain line.
+QWidget* makeComingTabPage(QString title, QString message, QWidget* parent = nullptr);
+
 // The stand-ins while the tabs are not built: their pages say so, and their operations are the
 // ones of an empty tab (nothing to go back to, no result, no sections).
 class PendingRootsTab final : public ShellRootsTab {

@@ -28,6 +28,10 @@ ComingTabPage::ComingTabPage(QString title, QString message, QWidget* parent)
     onThemeChanged(this);
 }
 
+QWidget* makeComingTabPage(QString title, QString message, QWidget* parent) {
+    return new ComingTabPage(std::move(title), std::move(message), parent);
+}
+
 void ComingTabPage::paintEvent(QPaintEvent*) {
     const ThemeData& theme = AppTheme::of(this);
     QPainter p(this);
