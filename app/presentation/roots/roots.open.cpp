@@ -60,6 +60,27 @@ QCoro::Task<> closeAndShowRoot(QString root) {
     co_await std::move(searching);
 }
 
+RootListContext shownRootListContext() {
+    std::shared_ptr<RootsController> controller = rootsController();
+    return controller ? controller->listContext.peek() : NoRootList;
+}
+
+QCoro::Task<> showRootInRootsTab(QString root, WordCategory category, RootListContext list) {
+    std::shared_ptr<RootsController> controller = rootsController();
+    if (!controller) co_return;
+    QCoro::Task<> searching = controller->search(root, category, std::move(list), true);
+    co_await std::move(searching);
+}
+
+void setRootsIndexBackStep(std::function<bool()> step) {
+    if (auto* controller = platform::tryFind<RootsController>()) controller->indexBackStep = std::move(step);
+}
+
+std::function<void(QWidget* slot)>& rootsTabIndexHost() {
+    static std::function<void(QWidget*)> host;
+    return host;
+}
+
 QCoro::Task<> pushDetails(std::shared_ptr<RootsController> controller) {
     if (!controller) co_return;
     auto* nav = platform::Nav::tryInstance();

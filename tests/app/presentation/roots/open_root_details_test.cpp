@@ -7,6 +7,7 @@
 #include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"
+#include "app/presentation/roots/roots.tab.h"
 #include "tests/support/shots.h"
 
 #include <QLineEdit>

@@ -17,6 +17,7 @@
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/presentation/tools/widgets/tools_section.style.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
+#include "app/presentation/roots/roots.tab.h"
 #include "tests/app/presentation/tools/tools_fixture.h"
 #include "tests/support/image_difference.h"
 
