@@ -81,6 +81,8 @@
 #include "app/presentation/groups/group_ports.h"
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/root_index/root_index.open.h"
+#include "app/presentation/roots/roots.open.h"
+#include "app/presentation/tools/tools.open.h"
 #include "app/presentation/membership/star_celebration.service.h"
 #include "app/composition/shell_deep_link_navigator.h"
 #include "app/presentation/map/graph_providers/register_graph_providers.h"
@@ -458,6 +460,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     registerGroupPorts(r);
     registerRootIndexPorts();
     registerLearningPathPorts();
+    registerRootsPorts();
+    registerToolsPorts();
     // 64. PrayerService
     r.put<PrayerService>(std::make_shared<PrayerService>(prayerRepository));
     // The free tasbih's counts, in the main container.

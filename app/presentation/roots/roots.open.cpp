@@ -1,5 +1,7 @@
 #include "app/presentation/roots/roots.open.h"
 
+#include "app/presentation/shared/roots/root_page_port.h"
+
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
@@ -74,6 +76,11 @@ QCoro::Task<> showRootInRootsTab(QString root, WordCategory category, RootListCo
 
 void setRootsIndexBackStep(std::function<bool()> step) {
     if (auto* controller = platform::tryFind<RootsController>()) controller->indexBackStep = std::move(step);
+}
+
+void registerRootsPorts() {
+    if (!rootPageOpener())
+        rootPageOpener() = [](QString root, WordCategory category) { return openRootDetails(std::move(root), category); };
 }
 
 std::function<void(QWidget* slot)>& rootsTabIndexHost() {

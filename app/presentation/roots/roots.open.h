@@ -107,6 +107,10 @@ std::function<void(QWidget* slot)>& rootsTabIndexHost();
 // back at its earlier view (at once when the page was already on top).
 QCoro::Task<> pushDetails(std::shared_ptr<RootsController> controller);
 
+// Gives the features the roots tab shows their way to a root's page (rootPageOpener); once for
+// the run, at start-up.
+void registerRootsPorts();
+
 // The fan of a root's actions (add to a group, share, export, note, relation maps, report), as the
 // root page shows it beside the name; the journeys' name card shows it too.
 QWidget* makeRootActionsFan(const QWidget* context, const RootSearchResult& result, std::function<QString()> sourceTitle,
