@@ -4,7 +4,8 @@
 // compared), and each shows its theme: a dark grab is darker than a light one.
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
+#include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
 #include "app/presentation/roots/widgets/roots_drawer.widget.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
@@ -116,14 +117,14 @@ TEST_F(GlassLooksTest, TheHeatmapPanelAndButtons) {
         auto* title = new QLabel(QStringLiteral("خريطة الجذور"));
         l->addWidget(title);
         auto* buttons = new QHBoxLayout;
-        buttons->addWidget(new GlassButton(QStringLiteral("تعلّم جذورا جديدة"), true));
-        buttons->addWidget(new GlassButton(QStringLiteral("تعلّم"), false));
-        auto* focused = new GlassButton(QStringLiteral("صفحة الجذر"), false);
+        buttons->addWidget(new GlassButton(QStringLiteral("تعلّم جذورا جديدة"), true, heatmapGlass));
+        buttons->addWidget(new GlassButton(QStringLiteral("تعلّم"), false, heatmapGlass));
+        auto* focused = new GlassButton(QStringLiteral("صفحة الجذر"), false, heatmapGlass);
         buttons->addWidget(focused);
         l->addLayout(buttons);
-        auto* panel = new GlassPanel(content, QMargins(20, 22, 20, 22), &page);
+        auto* panel = new GlassPanel(content, QMargins(20, 22, 20, 22), heatmapGlass, &page);
         panel->setGeometry(20, 30, 380, 200);
-        auto* alone = new GlassButton(QStringLiteral("إعادة المحاولة"), true, &page);
+        auto* alone = new GlassButton(QStringLiteral("إعادة المحاولة"), true, heatmapGlass, &page);
         alone->setGeometry(QRect(QPoint(150, 250), alone->sizeHint()));
     });
 }
