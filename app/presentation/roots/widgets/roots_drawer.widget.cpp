@@ -82,7 +82,7 @@ void RootsDrawer::rebuild() {
         if (close_) close_();
     });
     for (int i = 0; i < places.size(); ++i) {
-        if (i) rl->addWidget(new MushafHairline(s));
+        if (i) rl->addWidget(mushafHairline());
         const auto action = places[i].onTap;
         auto* row = new MushafNavRow(s, places[i].label, {}, places[i].iconName, std::nullopt, true, [action] {
             selectionClick();

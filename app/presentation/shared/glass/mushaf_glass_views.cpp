@@ -169,14 +169,12 @@ void MushafMiniLabel::paintEvent(QPaintEvent*) {
 
 // --- Hairline ---------------------------------------------------------------------------------
 
-MushafHairline::MushafHairline(MushafGlassSpec spec, QWidget* parent) : QWidget(parent), MushafGlassElement(std::move(spec)) {
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void MushafHairline::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), spec().hairline);
+Hairline* mushafHairline(QWidget* parent) {
+    // The look is read where the line lies: the card or sheet around it hands a new one down.
+    auto* line = new Hairline(
+        Qt::Horizontal, [](const QWidget& w) { return MushafGlassElement::nearestSpec(&w).hairline; }, 1, parent);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return line;
 }
 
 // --- Value badge ------------------------------------------------------------------------------

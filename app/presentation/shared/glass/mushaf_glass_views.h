@@ -1,8 +1,9 @@
 #pragma once
 // The glass kit's static elements: the grabber, the card, the sheet title with its start and end
-// controls, the section title, the mini label, the hairline, the value badge and the round icon
+// controls, the section title, the mini label, the hairline (the kit's), the value badge and the round icon
 // button. Each draws only from its glass look.
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 
 #include <QAbstractButton>
@@ -109,14 +110,8 @@ private:
     Qt::Alignment align_;
 };
 
-class MushafHairline : public QWidget, public MushafGlassElement {
-    Q_OBJECT
-public:
-    explicit MushafHairline(MushafGlassSpec spec, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
+// The line between the rows of a card: the kit's hairline in the glass look around it.
+Hairline* mushafHairline(QWidget* parent = nullptr);
 
 class MushafValueBadge : public QWidget, public MushafGlassElement {
     Q_OBJECT

@@ -143,9 +143,9 @@ QWidget* sampleColumn(const MushafGlassSpec& s) {
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(0);
     rl->addWidget(new MushafNavRow(s, "القارئ", "مشاري العفاسي", "settings", std::nullopt, true, {}));
-    rl->addWidget(new MushafHairline(s));
+    rl->addWidget(mushafHairline());
     rl->addWidget(new MushafSwitchRow(s, "تكرار الآية", "يعيد الآية بعد انتهائها", true, {}));
-    rl->addWidget(new MushafHairline(s));
+    rl->addWidget(mushafHairline());
     rl->addWidget(new MushafNavRow(s, "إعادة الضبط", {}, "refresh-cw", ColorScheme::light().error, false, {}));
     l->addWidget(new MushafGlassCard(s, rows, QMargins(12, 4, 12, 4)));
     l->addWidget(new MushafSegmented(s, {{0, "مطابقة"}, {1, "تحتوي على"}, {2, "تبدأ بـ"}}, 1, {}));
