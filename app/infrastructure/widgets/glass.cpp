@@ -24,6 +24,21 @@ QPainterPath shapePath(const QRectF& r, double radius) {
 
 }  // namespace
 
+void paintGlassSheet(QPainter& p, const QRectF& r, const QPainterPath& shape, const QPainterPath& rim,
+                     const GlassSheetColors& colors, bool sheen) {
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0, colors.top);
+    fill.setColorAt(1, colors.bottom);
+    p.fillPath(shape, fill);
+    if (sheen) {
+        QLinearGradient shine(r.topLeft(), r.bottomLeft());
+        shine.setColorAt(0, colors.sheen);
+        shine.setColorAt(kGlassSheetSheenStop, QColor(255, 255, 255, 0));
+        p.fillPath(shape, shine);
+    }
+    p.strokePath(rim, QPen(colors.border, kGlassSheetBorderWidth));
+}
+
 GlassBase::GlassBase(QWidget* child, QMargins padding, QMargins shadowMargins, QWidget* parent)
     : QWidget(parent), padding_(padding), shadowMargins_(shadowMargins) {
     setAttribute(Qt::WA_TranslucentBackground);
