@@ -15,6 +15,10 @@ class QPainterPath;
 
 namespace app {
 
+// A soft shadow of a rounded box (the radius capped at half its height), drawn offset from it;
+// cached per size, radius, colour and blur.
+void paintGlassShadow(QPainter& p, const QRectF& box, double radius, const QColor& color, QPointF offset, double blur);
+
 // The colours of a glass sheet (a side drawer, a reader sheet).
 struct GlassSheetColors {
     QColor top, bottom, sheen, border;

@@ -33,22 +33,15 @@ void MushafGrabber::paintEvent(QPaintEvent*) {
 // --- Card -------------------------------------------------------------------------------------
 
 MushafGlassCard::MushafGlassCard(MushafGlassSpec spec, QWidget* content, QMargins padding, QWidget* parent)
-    : QWidget(parent), MushafGlassElement(std::move(spec)), content_(content) {
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(kShadowRoom + padding);
-    l->setSpacing(0);
-    if (content_) l->addWidget(content_);
+    : GlassBase(content, padding, kShadowRoom, parent), MushafGlassElement(std::move(spec)) {}
+
+void MushafGlassCard::paintGlass(QPainter& p, const QRectF& r) {
+    glass_paint::paintShadows(p, r, kRadius, spec().cardShadows());
+    paintOpaque(p, r);
 }
 
-QRectF MushafGlassCard::cardRect() const { return QRectF(rect()).marginsRemoved(QMarginsF(kShadowRoom)); }
-
-void MushafGlassCard::paintEvent(QPaintEvent*) {
-    if (platform::BackdropGroup::capturing()) return;
+void MushafGlassCard::paintOpaque(QPainter& p, const QRectF& r) {
     const MushafGlassSpec& s = spec();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = cardRect();
-    glass_paint::paintShadows(p, r, kRadius, s.cardShadows());
     glass_paint::fillVertical(p, glass_paint::roundedPath(r, kRadius), r, s.cardTop, s.cardBottom);
     p.strokePath(glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(s.cardBorder, 1));
 }
