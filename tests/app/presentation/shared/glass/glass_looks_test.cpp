@@ -11,6 +11,7 @@
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
+#include "tests/app/presentation/shared/glass/glass_sample.h"
 #include "tests/support/shots.h"
 
 #include <QApplication>
@@ -129,41 +130,10 @@ TEST_F(GlassLooksTest, TheHeatmapPanelAndButtons) {
     });
 }
 
-QWidget* sampleColumn(const MushafGlassSpec& s) {
-    auto* column = new QWidget;
-    auto* l = new QVBoxLayout(column);
-    l->setContentsMargins(16, 10, 16, 16);
-    l->setSpacing(10);
-    l->addWidget(new MushafGrabber(s));
-    l->addWidget(new MushafSheetTitle(s, "خيارات الاستماع", nullptr, new GlassIconButton(s, "x", {}, "إغلاق", 15)));
-    l->addWidget(new MushafSectionTitle(s, "search", "انتقال سريع"));
-    l->addWidget(new MushafSearchField(s, "رقم الصفحة أو اسم السورة", {}, {}, true));
-    auto* rows = new QWidget;
-    auto* rl = new QVBoxLayout(rows);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(0);
-    rl->addWidget(new MushafNavRow(s, "القارئ", "مشاري العفاسي", "settings", std::nullopt, true, {}));
-    rl->addWidget(mushafHairline());
-    rl->addWidget(new MushafSwitchRow(s, "تكرار الآية", "يعيد الآية بعد انتهائها", true, {}));
-    rl->addWidget(mushafHairline());
-    rl->addWidget(new MushafNavRow(s, "إعادة الضبط", {}, "refresh-cw", ColorScheme::light().error, false, {}));
-    l->addWidget(new MushafGlassCard(s, rows, QMargins(12, 4, 12, 4)));
-    l->addWidget(new MushafSegmented(s, {{0, "مطابقة"}, {1, "تحتوي على"}, {2, "تبدأ بـ"}}, 1, {}));
-    auto* pills = new QHBoxLayout;
-    pills->addWidget(new MushafChoicePill(s, "متتالية", true, {}));
-    pills->addWidget(new MushafChoicePill(s, "كل الكلمات", false, {}));
-    pills->addWidget(new MushafValueBadge(s, "12"));
-    pills->addWidget(new MushafMiniLabel(s, "صفحة", "book"));
-    pills->addStretch();
-    l->addLayout(pills);
-    l->addStretch();
-    return column;
-}
-
 TEST_F(GlassLooksTest, TheReaderSheetFloating) {
     lightAndDark("reader-floating", {420, 560}, [](QWidget& page) {
         const MushafGlassSpec s = MushafGlassSpec::of(&page);
-        auto* shell = new MushafSheetShell(s, sampleColumn(s), MushafCorners::top(MushafSheetShell::kSheetRadius), true, &page);
+        auto* shell = new MushafSheetShell(s, glass_testing::sampleColumn(s), MushafCorners::top(MushafSheetShell::kSheetRadius), true, &page);
         shell->setGeometry(0, 40, 420, 520);
     });
 }
@@ -171,7 +141,7 @@ TEST_F(GlassLooksTest, TheReaderSheetFloating) {
 TEST_F(GlassLooksTest, TheReaderPanelDocked) {
     lightAndDark("reader-docked", {420, 560}, [](QWidget& page) {
         const MushafGlassSpec s = MushafGlassSpec::of(&page);
-        auto* shell = new MushafSheetShell(s, sampleColumn(s), MushafCorners::all(18), false, &page);
+        auto* shell = new MushafSheetShell(s, glass_testing::sampleColumn(s), MushafCorners::all(18), false, &page);
         shell->setGeometry(20, 20, 380, 520);
     });
 }
