@@ -68,9 +68,16 @@ Hairline::Hairline(Qt::Orientation orientation, Color color, int thickness, QWid
     onThemeChanged(this);
 }
 
+Hairline::Hairline(Qt::Orientation orientation, ColorAt color, int thickness, QWidget* parent)
+    : Hairline(orientation, Color(nullptr), thickness, parent) {
+    colorAt_ = color;
+}
+
 QColor Hairline::outlineVariant(const ThemeData& theme) { return theme.colorScheme.outlineVariant; }
 QColor Hairline::hairline(const ThemeData& theme) { return theme.appColors.hairline; }
 
-void Hairline::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), color_(AppTheme::of(this))); }
+void Hairline::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), colorAt_ ? colorAt_(*this) : color_(AppTheme::of(this)));
+}
 
 }  // namespace app

@@ -47,6 +47,9 @@ class Hairline : public QWidget {
 public:
     using Color = QColor (*)(const ThemeData&);
     Hairline(Qt::Orientation orientation, Color color, int thickness = 1, QWidget* parent = nullptr);
+    // The colour read from the line's place instead (a look its holder hands down).
+    using ColorAt = QColor (*)(const QWidget& line);
+    Hairline(Qt::Orientation orientation, ColorAt color, int thickness = 1, QWidget* parent = nullptr);
 
     // The two colours most lines take.
     static QColor outlineVariant(const ThemeData& theme);
@@ -56,7 +59,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Color color_;
+    Color color_ = nullptr;
+    ColorAt colorAt_ = nullptr;
 };
 
 }  // namespace app
