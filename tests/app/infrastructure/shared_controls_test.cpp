@@ -143,6 +143,31 @@ TEST_F(SharedControlsTest, BoneWithoutWidthStretches) {
     EXPECT_GE(pulse.opacity(), 0.45 - 1e-6);
 }
 
+// The pulse runs on the platform clock while shown: up to its high end in one duration, back
+// down in the next.
+TEST_F(SharedControlsTest, ASkeletonPulsesOnTheClockWhileShown) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    SkeletonPulse pulse(new SkeletonBone(100, 10, 5), 0.2, 0.8, 320);
+    EXPECT_DOUBLE_EQ(pulse.opacity(), 0.2);
+    clock.advance(640);
+    EXPECT_DOUBLE_EQ(pulse.opacity(), 0.2) << "not shown, not pulsing";
+    pulse.show();
+    settle();
+    clock.advance(160);
+    EXPECT_NEAR(pulse.opacity(), 0.5, 1e-9);
+    clock.advance(160);
+    EXPECT_NEAR(pulse.opacity(), 0.8, 1e-9);
+    clock.advance(240);
+    EXPECT_NEAR(pulse.opacity(), 0.35, 1e-9);
+    clock.advance(80);
+    EXPECT_NEAR(pulse.opacity(), 0.2, 1e-9);
+    pulse.hide();
+    const double still = pulse.opacity();
+    clock.advance(160);
+    EXPECT_EQ(pulse.opacity(), still);
+}
+
 TEST_F(SharedControlsTest, AuthWallRevealsItsChildWhenTheFlagTurns) {
     platform::Rx<bool> signedIn{false};
     AuthState::bind(&signedIn);
