@@ -40,6 +40,8 @@ public:
         : QObject(qApp), widget_(widget), fn_(std::move(fn)) {
         widget->installEventFilter(this);
         connect(widget, &QObject::destroyed, this, [this] { fire(); });
+        // Real time, not the process clock: it waits for the window system, which a test clock
+        // does not move, and a start waiting on an unmoved clock would never end.
         QTimer::singleShot(fallbackMs, this, [this] { fire(); });
     }
 
