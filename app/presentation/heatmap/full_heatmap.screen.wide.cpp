@@ -4,10 +4,11 @@
 
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/layout/physical_keys.h"
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
+#include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "platform/views/curves.h"
 
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
     }
     list->addStretch(1);
     outer->addWidget(clearScrollArea(content), 1);
-    learnNew_ = new GlassButton(kFullHeatmapWideLearnNew, true);
+    learnNew_ = new GlassButton(kFullHeatmapWideLearnNew, true, heatmapGlass);
     learnNew_->setObjectName(QStringLiteral("heatmap.desk.learnNew"));
     connect(learnNew_, &QAbstractButton::clicked, this, [this] { controller_->learnNewRoots(); });
     outer->addWidget(learnNew_);
