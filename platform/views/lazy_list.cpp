@@ -55,6 +55,9 @@ void LazyList::setRows(QList<int> keys) {
 }
 
 void LazyList::reset(QList<int> keys) {
+    // The rows of the new list are taken for the mean of the old one's until they are measured:
+    // the next answer's rows are likely alike, and as many are made as fill the view.
+    if (measuredCount_ > 0) estimate_ = int(measuredSum_ / measuredCount_);
     made_.clear();
     heights_.clear();
     measuredSum_ = 0;
@@ -62,11 +65,22 @@ void LazyList::reset(QList<int> keys) {
     tops_.clear();
     sizes_.clear();
     // Made where it will live, at the width it will have, so that it is not moved or sized again.
+    const int offset = verticalScrollBar()->value();
     content_ = new QWidget(viewport());
     content_->resize(viewport()->width(), 0);
     content_->installEventFilter(this);
     setWidget(content_);  // the old content goes, with its rows
-    setRows(std::move(keys));
+    keys_ = std::move(keys);
+    position_.clear();
+    position_.reserve(size_t(keys_.size()));
+    for (int p = 0; p < keys_.size(); ++p) position_.emplace(keys_.at(p), p);
+    // The new rows stand at the offset the old ones had; nothing on screen is theirs yet, so
+    // the rows measured now move nothing to keep it in place.
+    fresh_ = true;
+    computeOffsets();
+    verticalScrollBar()->setValue(offset);
+    place();
+    fresh_ = false;
 }
 
 QWidget* LazyList::widgetFor(int key) const {
@@ -249,7 +263,7 @@ void LazyList::place() {
         }
         if (!changed) break;
         computeOffsets();
-        if (anchor >= 0 && anchor < int(tops_.size())) bar->setValue(tops_[size_t(anchor)] + anchorDelta);
+        if (!fresh_ && anchor >= 0 && anchor < int(tops_.size())) bar->setValue(tops_[size_t(anchor)] + anchorDelta);
     }
     const auto [lo, hi] = window();
     const int left = rowLeft(), width = rowWidth();

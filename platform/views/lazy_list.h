@@ -38,7 +38,9 @@ public:
 
     // The rows by key, in order: the widgets of keys no longer listed are hidden and kept.
     void setRows(QList<int> keys);
-    // The rows by key in a new content widget: every widget made so far goes with the old one.
+    // The rows by key in a new content widget, at the offset the old ones stood: every widget
+    // made so far goes with the old content (the mean height of its rows stands in for the new
+    // rows until they are measured).
     void reset(QList<int> keys);
     const QList<int>& rows() const { return keys_; }
     QWidget* content() const { return content_; }
@@ -87,6 +89,7 @@ private:
     long long measuredSum_ = 0;
     int measuredCount_ = 0;
     bool placing_ = false;
+    bool fresh_ = false;  // a new content's first rows are being made
 };
 
 }  // namespace platform
