@@ -41,8 +41,8 @@ void LazyList::setMargins(QMargins margins) {
     invalidateHeights();
 }
 
-void LazyList::setMaxRowWidth(int px) {
-    maxRowWidth_ = px;
+void LazyList::setRowWidth(RowWidth width) {
+    rowWidth_ = std::move(width);
     invalidateHeights();
 }
 
@@ -170,7 +170,7 @@ bool LazyList::eventFilter(QObject* watched, QEvent* event) {
 
 int LazyList::rowWidth() const {
     const int room = std::max(0, viewport()->width() - margins_.left() - margins_.right());
-    return maxRowWidth_ > 0 ? std::min(room, maxRowWidth_) : room;
+    return rowWidth_ ? std::clamp(rowWidth_(room), 0, room) : room;
 }
 
 int LazyList::rowLeft() const {

@@ -2,7 +2,7 @@
 // A list that makes a row's widget only when the row comes near the view, and keeps it by its key
 // while the list lives: a change to a list of hundreds of rows costs the screenful in view, and a
 // row that shows again brings back the widget it had. Rows stack top to bottom at the viewport's
-// width (capped and centred when asked). A row's height comes from the given function, or from
+// width (narrower and centred when asked). A row's height comes from the given function, or from
 // its widget once made (the mean of the rows made so far, or an estimate, stands in before);
 // rows above the view that change height leave what the reader sees where it was.
 
@@ -21,6 +21,7 @@ class LazyList : public QScrollArea {
 public:
     using Make = std::function<QWidget*(int key)>;
     using Height = std::function<int(int key, int width)>;
+    using RowWidth = std::function<int(int room)>;
     enum class Align { start, end, nearest };
 
     explicit LazyList(QWidget* parent = nullptr);
@@ -32,7 +33,8 @@ public:
     void setEstimate(int px) { estimate_ = px; }
     void setSpacing(int px);
     void setMargins(QMargins margins);
-    void setMaxRowWidth(int px);
+    // The rows' width from the room inside the margins (at most the room), centred in it.
+    void setRowWidth(RowWidth width);
     // How far beyond the view rows are made, so that a small scroll has them at hand.
     void setOverscan(int px) { overscan_ = px; }
 
@@ -76,7 +78,7 @@ private:
     int estimate_ = 48;
     int spacing_ = 0;
     QMargins margins_;
-    int maxRowWidth_ = 0;
+    RowWidth rowWidth_;
     int overscan_ = 120;
     QWidget* content_ = nullptr;
     QList<int> keys_;

@@ -46,6 +46,7 @@ constexpr int kCompactGap = 10;
 // The column layout
 constexpr int kColumnSide = 16, kColumnTopBottom = 12;
 constexpr int kColumnGap = 12;
+constexpr int kCappedShare = 100;  // the capped column's share of the width, beside two of space
 // The card
 constexpr double kCardRadius = 14;
 constexpr double kSelectedFill = 0.08;
@@ -480,21 +481,11 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     listNode_ = list;
     auto* listCol = new QVBoxLayout(list);
     listCol->setContentsMargins(0, 0, 0, 0);
-    auto* empty = textLabel(kNoResults, appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
-    empty->setObjectName(QStringLiteral("browseNoResults"));
-    empty->hide();
-    listCol->addWidget(empty);
-    empty_ = empty;
-    auto* scroll = new platform::LazyList;
-    scroll->setObjectName(QStringLiteral("browseListScroll"));
+    platform::LazyList* scroll = makeList(listCol);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->viewport()->installEventFilter(this);
     scroll->setMargins(QMargins(0, 0, 0, kSideTop));
     scroll->setSpacing(kCompactGap);
-    scroll->setHeight([this](int i, int w) { return GroupBrowseCard::heightFor(entries_.at(i), true, w, AppTheme::of(this)); });
-    scroll->setMake([this](int i) { return makeCard(i); });
-    list_ = scroll;
     listCol->addWidget(scroll);
     sideCol->addWidget(list, 1);
     row->addWidget(side);
@@ -526,22 +517,30 @@ QWidget* RootGroupsBrowseScreen::buildColumn() {
     sh->setContentsMargins(kColumnSide, 0, kColumnSide, 0);
     sh->addLayout(cappedColumn(searchRow(), kColumnMaxWidth));
     col->addWidget(searchHolder);
+    platform::LazyList* scroll = makeList(col);
+    scroll->setMargins(QMargins(kColumnSide, 0, kColumnSide, kColumnTopBottom));
+    // As wide as the search field's capped column above it makes it.
+    scroll->setRowWidth([](int room) { return std::min(kColumnMaxWidth, room * kCappedShare / (kCappedShare + 2)); });
+    scroll->setSpacing(kColumnGap);
+    col->addWidget(scroll, 1);
+    return column;
+}
+
+// The no-results line, added to the column, and the list whose cards are made as their rows near
+// the view (compact in the split layout).
+platform::LazyList* RootGroupsBrowseScreen::makeList(QVBoxLayout* column) {
     auto* empty = textLabel(kNoResults, appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
     empty->setObjectName(QStringLiteral("browseNoResults"));
     empty->hide();
-    col->addWidget(empty);
+    column->addWidget(empty);
     empty_ = empty;
-    auto* scroll = new platform::LazyList;
-    scroll->setObjectName(QStringLiteral("browseListScroll"));
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setMargins(QMargins(kColumnSide, 0, kColumnSide, kColumnTopBottom));
-    scroll->setMaxRowWidth(kColumnMaxWidth);
-    scroll->setSpacing(kColumnGap);
-    scroll->setHeight([this](int i, int w) { return GroupBrowseCard::heightFor(entries_.at(i), false, w, AppTheme::of(this)); });
-    scroll->setMake([this](int i) { return makeCard(i); });
-    list_ = scroll;
-    col->addWidget(scroll, 1);
-    return column;
+    auto* list = new platform::LazyList;
+    list->setObjectName(QStringLiteral("browseListScroll"));
+    list->viewport()->setAutoFillBackground(false);
+    list->setHeight([this](int i, int w) { return GroupBrowseCard::heightFor(entries_.at(i), split_, w, AppTheme::of(this)); });
+    list->setMake([this](int i) { return makeCard(i); });
+    list_ = list;
+    return list;
 }
 
 GroupBrowseCard* RootGroupsBrowseScreen::makeCard(int i) {

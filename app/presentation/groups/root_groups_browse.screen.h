@@ -155,6 +155,7 @@ private:
     void refreshBadges();
     void refreshPane();
     void openPage(int index);
+    platform::LazyList* makeList(QVBoxLayout* column);
     GroupBrowseCard* makeCard(int index);
 
     QString title_;
