@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/data/models/mushaf/lru_map.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_line_bitmap_pool.h"
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 
@@ -131,6 +132,24 @@ void keepLineBitmap(const LineBitmapKey& key, const LineLayoutPtr& layout, const
         store.bytes -= store.entries.oldest().second.image.sizeInBytes();
         store.entries.remove(store.entries.oldest().first);
     }
+}
+
+// Pushes out now the bitmaps that keeping `bytes` more would push out, their memory given to the
+// bitmaps about to be drawn (UI thread).
+void makeRoomForLineBitmaps(qint64 bytes) {
+    auto& store = lineBitmaps();
+    MushafLineBitmapPool::setCollecting(true);
+    while (store.bytes + bytes > MushafLinePainter::kTextBitmapBudget && store.entries.size() > 0) {
+        store.bytes -= store.entries.oldest().second.image.sizeInBytes();
+        store.entries.remove(store.entries.oldest().first);
+    }
+    MushafLineBitmapPool::setCollecting(false);
+}
+
+qint64 lineTextJobBytes(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs) {
+    qint64 bytes = 0;
+    for (const auto& [painter, job] : jobs) bytes += qint64(job.size.width()) * job.size.height() * 4;
+    return bytes;
 }
 
 }  // namespace
@@ -278,8 +297,8 @@ TextPlacement placementFor(const QTransform& t, const LineLayout& layout) {
 // The line's glyphs into a fresh bitmap; `draw` draws one coloured glyph run.
 template <typename Draw>
 QImage drawTextBitmap(QSize size, QPointF shift, double scale, int runs, Draw draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = MushafLineBitmapPool::make(size);
+    if (image.isNull()) return image;
     QPainter ip(&image);
     ip.setRenderHint(QPainter::Antialiasing);
     ip.translate(shift);
@@ -596,6 +615,7 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
                                          const QByteArray& fontBytes, int minLines) {
     if (static_cast<int>(jobs.size()) < minLines || fontBytes.isEmpty()) return;
     linesDrawnInPaints += static_cast<qint64>(jobs.size());
+    makeRoomForLineBitmaps(lineTextJobBytes(jobs));
     work_ = std::make_shared<Work>();
     work_->jobs = std::move(jobs);
     work_->images.resize(work_->jobs.size());
@@ -614,6 +634,7 @@ void MushafLineTextBatch::join() {
     running_.clear();
     for (std::size_t k = 0; k < work_->jobs.size(); ++k) work_->jobs[k].first->adoptText(work_->jobs[k].second, work_->images[k]);
     work_.reset();
+    MushafLineBitmapPool::freeSpare();
 }
 
 }  // namespace app
