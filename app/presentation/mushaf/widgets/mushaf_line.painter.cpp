@@ -20,6 +20,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <tuple>
@@ -595,19 +596,33 @@ void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTex
 struct MushafLineTextBatch::Work {
     std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
     std::vector<QImage> images;
+    std::unique_ptr<std::atomic<bool>[]> done;  // images[k] is final
+    std::vector<bool> adopted;  // UI thread only
     QByteArray fontBytes;
     std::atomic<std::size_t> next = 0;
-    void drawSome() {
+    // Draws the next line nobody took with `font` (made on first use); false when none is left.
+    bool drawNext(std::optional<QRawFont>& font) {
+        const std::size_t k = next++;
+        if (k >= jobs.size()) return false;
         try {
-            std::optional<QRawFont> font;
-            for (std::size_t k = next++; k < jobs.size(); k = next++) {
-                if (!font) font.emplace(fontBytes, MushafFontService::kReferenceSize);
-                if (!font->isValid()) return;
-                images[k] = MushafLinePainter::drawTextJob(jobs[k].second, *font, fontBytes);
-            }
+            if (!font) font.emplace(fontBytes, MushafFontService::kReferenceSize);
+            if (font->isValid()) images[k] = MushafLinePainter::drawTextJob(jobs[k].second, *font, fontBytes);
         } catch (...) {
-            // The lines left undrawn are drawn by the paint itself.
+            // A line left undrawn is drawn by the paint itself.
         }
+        done[k].store(true, std::memory_order_release);
+        done[k].notify_all();
+        return true;
+    }
+    void drawSome() {
+        std::optional<QRawFont> font;
+        while (drawNext(font)) {
+        }
+    }
+    void adopt(std::size_t k) {
+        if (adopted[k]) return;
+        adopted[k] = true;
+        jobs[k].first->adoptText(jobs[k].second, images[k]);
     }
 };
 
@@ -619,6 +634,8 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
     work_ = std::make_shared<Work>();
     work_->jobs = std::move(jobs);
     work_->images.resize(work_->jobs.size());
+    work_->done = std::make_unique<std::atomic<bool>[]>(work_->jobs.size());
+    work_->adopted.assign(work_->jobs.size(), false);
     work_->fontBytes = fontBytes;
     QThreadPool* pool = lineTextPool();
     const int threads = std::min(pool->maxThreadCount(), static_cast<int>(work_->jobs.size()) / 2);
@@ -627,13 +644,26 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
 
 MushafLineTextBatch::~MushafLineTextBatch() { join(); }
 
+void MushafLineTextBatch::awaitLine(const MushafLinePainter* painter) {
+    if (!work_) return;
+    const auto& jobs = work_->jobs;
+    const auto it = std::find_if(jobs.begin(), jobs.end(), [&](const auto& job) { return job.first == painter; });
+    if (it == jobs.end()) return;
+    const std::size_t k = std::size_t(it - jobs.begin());
+    while (!work_->done[k].load(std::memory_order_acquire))
+        if (!work_->drawNext(font_)) work_->done[k].wait(false, std::memory_order_acquire);
+    work_->adopt(k);
+}
+
 void MushafLineTextBatch::join() {
     if (!work_) return;
-    work_->drawSome();
+    while (work_->drawNext(font_)) {
+    }
     for (QFuture<void>& f : running_) f.waitForFinished();
     running_.clear();
-    for (std::size_t k = 0; k < work_->jobs.size(); ++k) work_->jobs[k].first->adoptText(work_->jobs[k].second, work_->images[k]);
+    for (std::size_t k = 0; k < work_->jobs.size(); ++k) work_->adopt(k);
     work_.reset();
+    font_.reset();
     MushafLineBitmapPool::freeSpare();
 }
 

@@ -375,18 +375,19 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
         return;
     }
     turnLanded_ = false;
-    if (text) {
-        prepareLineOrnaments(gridPlacement, dirty, frame.grid.topLeft());
-        text->join();
-    }
+    if (text) prepareLineOrnaments(gridPlacement, dirty, frame.grid.topLeft());
     const auto& chapters = pages_ ? pages_->cachedChapters() : std::nullopt;
     paintMushafLines(
         p, *model_, lineRects_, chapters ? &*chapters : nullptr,
         [&](QPainter& q, int i) {
-            if (i < static_cast<int>(painters_.size()) && painters_[i]) painters_[i]->paint(q);
+            if (i >= static_cast<int>(painters_.size()) || !painters_[i]) return;
+            // Its text may still be drawing on a thread: this thread draws other lines meanwhile.
+            if (text) text->awaitLine(painters_[i].get());
+            painters_[i]->paint(q);
         },
         // A highlight repaints its own lines only.
         [&](const QRectF& slot) { return dirty.intersects(slot.translated(frame.grid.topLeft()).toAlignedRect()); });
+    if (text) text->join();
     p.restore();
     scheduleIdleRasters();
     scheduleNeighbours(gridPlacement, frame.grid.size());

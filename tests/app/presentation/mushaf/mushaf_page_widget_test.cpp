@@ -698,3 +698,51 @@ TEST(MushafLineBitmapPool, CopiesShareTheMemoryUntilTheLastGoes) {
     EXPECT_GT(MushafLineBitmapPool::spareBytes(), 0);
     MushafLineBitmapPool::freeSpare();
 }
+
+// A paint that copies its lines in order takes each line's bitmap as soon as it is drawn, this
+// thread drawing the lines nobody took meanwhile; every line ends with its bitmap.
+TEST(MushafLineTextBatch, ALineAwaitedInOrderHasItsBitmapOnceDrawn) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const PageRenderModelPtr model = m.page(187);
+    MushafLayoutCache::instance().evictAll();
+    MushafLinePainter::dropTextBitmaps();
+    const LineLayouts& layouts = MushafLayoutCache::instance().layoutsFor(model);
+    const MushafGridGeometry g = MushafGridGeometry::resolve(QSizeF(400, 700), layouts, model->lines.size(), false);
+    std::vector<std::unique_ptr<MushafLinePainter>> painters;
+    std::vector<QPointF> places;
+    for (int i = 0; i < model->lines.size(); ++i) {
+        const auto line = layouts.find(i);
+        if (line == layouts.end() || !g.fits.value(i)) continue;
+        painters.push_back(std::make_unique<MushafLinePainter>(QColor(Qt::black), MushafDigitStyle{}, *g.fits[i],
+                                                               line->second, nullptr, QColor(Qt::white),
+                                                               mushafOverlayPalette()));
+        painters.back()->setCachesText(true);
+        places.push_back(g.lineRects[i].topLeft());
+    }
+    ASSERT_GT(painters.size(), 4u);
+    QImage device(800, 1400, QImage::Format_ARGB32_Premultiplied);
+    device.setDevicePixelRatio(2);
+    QPainter p(&device);
+    auto jobOf = [&](std::size_t k) {
+        p.save();
+        p.translate(places[k]);
+        std::optional<LineTextJob> job = painters[k]->textJob(p);
+        p.restore();
+        return job;
+    };
+    std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
+    for (std::size_t k = 0; k < painters.size(); ++k)
+        if (std::optional<LineTextJob> job = jobOf(k)) jobs.emplace_back(painters[k].get(), std::move(*job));
+    ASSERT_EQ(jobs.size(), painters.size()) << "nothing of the page was drawn before";
+    MushafLineTextBatch batch(std::move(jobs), layouts.begin()->second->fontBytes(), 1);
+    MushafLinePainter stranger(QColor(Qt::black), MushafDigitStyle{}, painters.front()->fit(),
+                               layouts.begin()->second, nullptr, QColor(Qt::white), mushafOverlayPalette());
+    batch.awaitLine(&stranger);  // no job of this batch: returns at once
+    for (std::size_t k = 0; k < painters.size(); ++k) {
+        batch.awaitLine(painters[k].get());
+        EXPECT_FALSE(jobOf(k)) << "line " << k << " has its bitmap";
+    }
+    batch.join();
+    p.end();
+    EXPECT_EQ(MushafLineBitmapPool::spareBytes(), 0);
+}
