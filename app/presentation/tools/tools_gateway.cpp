@@ -296,7 +296,8 @@ QWidget* MedallionCard::medallion() const { return medallion_; }
 double MedallionCard::orbitValue() const { return medallion_->value(); }
 bool MedallionCard::isOrbiting() const { return medallion_->running(); }
 
-void MedallionCard::syncOrbit() { medallion_->setRunning(!reducedMotion()); }
+// A card out of sight (a page laid over its tab) keeps its dot where it is.
+void MedallionCard::syncOrbit() { medallion_->setRunning(!reducedMotion() && isVisible()); }
 
 int MedallionCard::heightForWidth(int) const {
     const ThemeData& t = AppTheme::of(this);
@@ -452,6 +453,8 @@ void MedallionCard::changeEvent(QEvent* e) {
 }
 
 void MedallionCard::showEvent(QShowEvent*) { syncOrbit(); }
+
+void MedallionCard::hideEvent(QHideEvent*) { syncOrbit(); }
 
 // ---------------------------------------------------------------------------------------------
 // The gateway

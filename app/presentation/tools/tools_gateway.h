@@ -82,6 +82,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void changeEvent(QEvent*) override;
     void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     void setPressed(bool pressed);
