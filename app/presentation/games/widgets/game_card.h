@@ -43,11 +43,15 @@ private:
     std::optional<qint64> best_;
     std::function<void()> onTap_;
     void setPressed(bool pressed);
+    void paintFace(QPainter& p);
     bool pressed_ = false;
     QPixmap art_;
     // The art fitted to the card's art box, kept until the box changes.
     QPixmap fitted_;
     QSize fittedFor_;
+    // The face at rest, kept until its size, pixel ratio, focus or best score change.
+    QPixmap face_;
+    QString faceKey_;
     platform::Ticker* press_ = nullptr;
     double scale_ = 1, scaleFrom_ = 1;
 };
