@@ -105,6 +105,7 @@ void GameCard::paintEvent(QPaintEvent*) {
         f.setRenderHint(QPainter::SmoothPixmapTransform);
         paintFace(f);
         faceKey_ = key;
+        ++faceRenders_;
     }
     p.drawPixmap(0, 0, face_);
 }
