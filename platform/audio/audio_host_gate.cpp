@@ -1,8 +1,9 @@
 #include "platform/audio/audio_host_gate.h"
 
+#include "platform/time/clock.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -126,7 +127,7 @@ void AudioHostGate::tunnel(QTcpSocket* client, const QString& host, quint16 port
         client->disconnectFromHost();
     });
     connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
-    QTimer::singleShot(connectTimeoutMs_, upstream, [client, upstream] {
+    Clock::current().singleShot(connectTimeoutMs_, upstream, [client, upstream] {
         if (upstream->property("opened").toBool()) return;
         upstream->setProperty("opened", true);  // answered here: no 502 after the 504
         upstream->abort();

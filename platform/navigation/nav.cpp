@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <stdexcept>

@@ -34,11 +34,11 @@
 
 class QPainter;
 class QPixmap;
-class QVariantAnimation;
 
 namespace platform {
 
 class NavRoot;
+class TweenRunner;
 
 // Registers the controllers a route's screen needs; runs each time the route opens, before its
 // screen is made.
@@ -328,7 +328,7 @@ private:
     std::deque<SnackBar> snackQueue_;
     SnackBar snack_;
     QPointer<QWidget> snackWidget_;
-    QPointer<QVariantAnimation> snackAnim_;
+    QPointer<TweenRunner> snackTween_;  // the shown bar's, coming in or going out
     bool snackClosing_ = false;
     qreal snackProgress_ = 1.0;
     QPoint snackPress_;

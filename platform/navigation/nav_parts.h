@@ -13,7 +13,6 @@
 
 class QLabel;
 class QPushButton;
-class QVariantAnimation;
 
 namespace platform {
 
@@ -66,8 +65,12 @@ private:
     bool entering_;
     qreal t_;
     bool done_ = false;
-    QPointer<QVariantAnimation> anim_;
+    TweenRunner* tween_;
 };
+
+// Runs runner from `from` to `to` over ms along a Qt easing curve, on the platform clock.
+void runEased(TweenRunner* runner, qreal from, qreal to, int ms, const QEasingCurve& curve,
+              std::function<void(qreal)> onValue, std::function<void()> onDone = {});
 
 // Paints a picture at progress t (0 out, 1 in place) the way the transition says.
 void paintTransition(QPainter& p, const QPixmap& picture, const QRect& target, const Transition& transition, qreal t,

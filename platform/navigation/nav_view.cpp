@@ -6,6 +6,7 @@
 #include "platform/navigation/nav_parts.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
+#include "platform/views/ticker.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVariantAnimation>
 #include <QShortcut>
 #include <QStyle>
 
@@ -47,6 +47,14 @@ void Barrier::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 // ---- transitions ---------------------------------------------------------------------------
+
+void runEased(TweenRunner* runner, qreal from, qreal to, int ms, const QEasingCurve& curve,
+              std::function<void(qreal)> onValue, std::function<void()> onDone) {
+    // The tween runs evenly; the Qt curve a transition names shapes each value.
+    runner->run({0, 1, ms, Curves::linear},
+                [from, to, curve, onValue = std::move(onValue)](double p) { onValue(from + (to - from) * curve.valueForProgress(p)); },
+                std::move(onDone));
+}
 
 void paintTransition(QPainter& p, const QPixmap& picture, const QRect& target, const Transition& tr, qreal t, bool rtl) {
     t = std::clamp(t, 0.0, 1.0);
@@ -101,30 +109,27 @@ SurfaceLayer::SurfaceLayer(QWidget* parent, QPixmap picture, QRect target, Trans
       barrier_(barrier),
       rtl_(rtl),
       entering_(entering),
-      t_(entering ? 0.0 : 1.0) {
+      t_(entering ? 0.0 : 1.0),
+      tween_(new TweenRunner(this)) {
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(parent->rect());
 }
 
 void SurfaceLayer::start() {
-    auto* anim = new QVariantAnimation(this);
-    anim->setStartValue(entering_ ? 0.0 : 1.0);
-    anim->setEndValue(entering_ ? 1.0 : 0.0);
-    anim->setDuration(std::max(1, entering_ ? transition_.durationMs : transition_.closingMs()));
-    anim->setEasingCurve(entering_ ? transition_.curve : QEasingCurve(QEasingCurve::InCubic));
-    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        t_ = v.toReal();
-        update();
-    });
-    connect(anim, &QVariantAnimation::finished, this, [this] { finish(); });
-    anim_ = anim;
-    anim->start();
+    const qreal from = entering_ ? 0.0 : 1.0;
+    runEased(tween_, from, 1.0 - from, std::max(1, entering_ ? transition_.durationMs : transition_.closingMs()),
+             entering_ ? transition_.curve : QEasingCurve(QEasingCurve::InCubic),
+             [this](qreal t) {
+                 t_ = t;
+                 update();
+             },
+             [this] { finish(); });
 }
 
 void SurfaceLayer::finish() {
     if (done_) return;
     done_ = true;
-    if (anim_) anim_->stop();
+    tween_->stop();
     t_ = entering_ ? 1.0 : 0.0;
     emit finished();
 }
@@ -380,18 +385,12 @@ void Nav::showNextSnackBar() {
         declareSemantics(w, std::move(alert));
     }
     announceAlert(w);
+    snackTween_ = new TweenRunner(w);
     if (motion) {
-        auto* anim = new QVariantAnimation(w);
-        anim->setStartValue(0.0);
-        anim->setEndValue(1.0);
-        anim->setDuration(snack_.animationMs);
-        anim->setEasingCurve(QEasingCurve::OutCubic);
-        connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            snackProgress_ = v.toReal();
+        runEased(snackTween_, 0.0, 1.0, snack_.animationMs, QEasingCurve::OutCubic, [this](qreal t) {
+            snackProgress_ = t;
             layoutSnackBar();
         });
-        snackAnim_ = anim;
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
     // The display time runs on the clock (tests move it). The timer ends with its bar, so a
     // bar that went early never closes a later one.
@@ -420,7 +419,7 @@ void Nav::closeSnackBar() {
     QPointer<QWidget> w = snackWidget_;
     if (!w || snackClosing_) return;
     snackClosing_ = true;
-    if (snackAnim_) snackAnim_->stop();
+    if (snackTween_) snackTween_->stop();
     auto finish = [this, w] {
         if (w) w->deleteLater();
         if (snackWidget_ == w) snackWidget_ = nullptr;
@@ -434,19 +433,14 @@ void Nav::closeSnackBar() {
         finish();
         return;
     }
-    auto* anim = new QVariantAnimation(w);
-    anim->setStartValue(snackProgress_);
-    anim->setEndValue(0.0);
-    anim->setDuration(snack_.animationMs);
-    anim->setEasingCurve(QEasingCurve::InCubic);
-    connect(anim, &QVariantAnimation::valueChanged, this, [this, w](const QVariant& v) {
-        if (snackWidget_ != w) return;
-        snackProgress_ = v.toReal();
-        layoutSnackBar();
-    });
-    connect(anim, &QVariantAnimation::finished, this, finish);
-    snackAnim_ = anim;
-    anim->start();
+    if (!snackTween_) snackTween_ = new TweenRunner(w);
+    runEased(snackTween_, snackProgress_, 0.0, snack_.animationMs, QEasingCurve::InCubic,
+             [this, w](qreal t) {
+                 if (snackWidget_ != w) return;
+                 snackProgress_ = t;
+                 layoutSnackBar();
+             },
+             finish);
 }
 
 void Nav::clearSnackBars() {

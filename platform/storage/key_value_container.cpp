@@ -1,5 +1,6 @@
 #include "platform/storage/key_value_container.h"
 #include "platform/storage/whole_file.h"
+#include "platform/time/clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,9 @@
 namespace platform::storage {
 
 namespace {
+
+// A rewrite the disk refused is tried again this much later.
+constexpr qint64 kRetryMs = 1000;
 
 struct OpenTable {
     QHash<QString, std::shared_ptr<KeyValueContainer>> byPath;
@@ -305,7 +309,7 @@ bool KeyValueContainer::flush() {
         saveFailing_ = true;
         emit saveFailing();
     }
-    QTimer::singleShot(1000, this, [this] { flush(); });
+    Clock::current().singleShot(kRetryMs, this, [this] { flush(); });
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -278,6 +279,20 @@ void DraggableSheet::setExtent(double fraction) {
     setFixedHeight(int(available() * extent_));
     updateGeometry();
     emit extentChanged(extent_);
+}
+
+void DraggableSheet::followExtent(QWidget* root) {
+    connect(this, &DraggableSheet::extentChanged, this, [this, root = QPointer<QWidget>(root)] {
+        if (!root) return;
+        QWidget* surface = this;
+        while (surface->parentWidget() && surface->parentWidget() != root) surface = surface->parentWidget();
+        if (surface->parentWidget() != root) return;
+        for (QWidget* w = this; w && w != root; w = w->parentWidget())
+            if (w->layout()) w->layout()->invalidate();
+        const int w = surface->width();
+        const int h = surface->hasHeightForWidth() ? surface->heightForWidth(w) : surface->sizeHint().height();
+        surface->setGeometry(surface->x(), root->height() - h, w, h);
+    });
 }
 
 void DraggableSheet::mousePressEvent(QMouseEvent* e) {

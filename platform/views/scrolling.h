@@ -95,6 +95,10 @@ public:
     QSize sizeHint() const override;
     // The height of the space the fractions refer to (the parent's, or the given one).
     void setAvailableHeight(int h);
+    // From now on a change of extent refits the surface that holds this sheet, the ancestor
+    // that is a child of root (a bottom sheet's surface in the navigator), anchored to root's
+    // bottom edge. Without a root nothing follows.
+    void followExtent(QWidget* root);
 
 signals:
     void extentChanged(double fraction);

@@ -5,7 +5,9 @@
 #include "platform/async/detach.h"
 #include "platform/async/frame.h"
 #include "platform/storage/key_value_container.h"
+#include "platform/time/clock.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -53,7 +55,7 @@ void followUnsavedChanges(const std::shared_ptr<StorageProviderImpl>& storage) {
 void noticeAfterStart(const QString& text) {
     platform::detach([](QString message) -> QCoro::Task<> {
         co_await platform::afterFirstFrame();
-        QTimer::singleShot(kAfterSplashMs, [message] { GetSnackbars::shortSnackbar(message, kNoticeMs); });
+        platform::Clock::current().singleShot(kAfterSplashMs, qApp, [message] { GetSnackbars::shortSnackbar(message, kNoticeMs); });
     }(text));
 }
 

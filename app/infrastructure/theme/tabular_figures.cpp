@@ -1,5 +1,7 @@
 #include "app/infrastructure/theme/tabular_figures.h"
 
+#include "app/infrastructure/utils/digits.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -8,10 +10,7 @@ namespace app {
 
 namespace {
 
-bool isFigure(QChar c) {
-    const ushort u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9);
-}
+bool isFigure(QChar c) { return asDigit(c).has_value(); }
 
 // The text with every digit replaced by the widest digit of its own script.
 QString withWidestDigits(const QString& text, const QFontMetricsF& m) {
@@ -22,11 +21,8 @@ QString withWidestDigits(const QString& text, const QFontMetricsF& m) {
         return best;
     };
     QString out = text;
-    for (QChar& c : out) {
-        if (!isFigure(c)) continue;
-        const ushort u = c.unicode();
-        c = widest(u <= u'9' ? u'0' : u <= 0x0669 ? 0x0660 : 0x06F0);
-    }
+    for (QChar& c : out)
+        if (const auto digit = asDigit(c)) c = widest(digit->zero);
     return out;
 }
 

@@ -421,18 +421,8 @@ void InfoBottomSheet::build() {
         auto* sheet = new platform::DraggableSheet(scroll, 0.5, 0.25, 0.75);
         sheet->setAvailableHeight(root ? root->height() : 600);
         sheet->setFixedHeight(sheet->sizeHint().height());
-        connect(sheet, &platform::DraggableSheet::extentChanged, this, [this] {
-            // Resize the sheet's surface in place, anchored to the bottom edge.
-            QWidget* root = rootWidget();
-            QWidget* surface = this;
-            while (surface->parentWidget() && surface->parentWidget() != root) surface = surface->parentWidget();
-            if (!root || surface->parentWidget() != root) return;
-            for (QWidget* w = this; w && w != root; w = w->parentWidget())
-                if (w->layout()) w->layout()->invalidate();
-            const int w = surface->width();
-            const int h = surface->hasHeightForWidth() ? surface->heightForWidth(w) : surface->sizeHint().height();
-            surface->setGeometry(surface->x(), root->height() - h, w, h);
-        });
+        // Resize the sheet's surface in place, anchored to the bottom edge.
+        sheet->followExtent(root);
         outer->addWidget(sheet);
     } else {
         outer->addWidget(content);

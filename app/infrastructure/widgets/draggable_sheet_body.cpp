@@ -23,17 +23,8 @@ platform::DraggableSheet* addDraggableSheetBody(QWidget* owner, QWidget* content
     auto* sheet = new platform::DraggableSheet(content, initial, minFraction, maxFraction);
     sheet->setAvailableHeight(root ? root->height() : kFallbackHeight);
     sheet->setFixedHeight(sheet->sizeHint().height());
-    QObject::connect(sheet, &platform::DraggableSheet::extentChanged, owner, [owner, sheet] {
-        sheet->setFixedHeight(sheet->sizeHint().height());
-        // The sheet's surface follows, anchored to the bottom edge.
-        QWidget* surface = owner;
-        while (surface->parentWidget() && surface->parentWidget()->parentWidget()) surface = surface->parentWidget();
-        if (!surface->parentWidget()) return;
-        for (QWidget* w = owner; w && w != surface->parentWidget(); w = w->parentWidget())
-            if (w->layout()) w->layout()->invalidate();
-        const int h = surface->hasHeightForWidth() ? surface->heightForWidth(surface->width()) : surface->sizeHint().height();
-        surface->setGeometry(surface->x(), surface->parentWidget()->height() - h, surface->width(), h);
-    });
+    // The sheet's surface follows, anchored to the bottom edge.
+    sheet->followExtent(root);
     column->addWidget(sheet);
     return sheet;
 }

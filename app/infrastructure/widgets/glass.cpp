@@ -24,6 +24,35 @@ QPainterPath shapePath(const QRectF& r, double radius) {
 
 }  // namespace
 
+void paintGlassShadow(QPainter& p, const QRectF& box, double radius, const QColor& color, QPointF offset, double blur) {
+    if (box.isEmpty()) return;
+    const double sigma = blur / 2;
+    const int pad = int(std::ceil(blur));
+    static QCache<QString, QImage> cache(64);
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5").arg(box.width()).arg(box.height()).arg(radius).arg(color.name(QColor::HexArgb)).arg(blur);
+    QImage* img = cache.object(key);
+    if (!img) {
+        img = new QImage(platform::shadowImage(box.size(), std::min(radius, box.height() / 2), color, sigma, pad));
+        cache.insert(key, img);
+    }
+    p.drawImage(box.topLeft() + offset - QPointF(pad, pad), *img);
+}
+
+void paintGlassSheet(QPainter& p, const QRectF& r, const QPainterPath& shape, const QPainterPath& rim,
+                     const GlassSheetColors& colors, bool sheen) {
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0, colors.top);
+    fill.setColorAt(1, colors.bottom);
+    p.fillPath(shape, fill);
+    if (sheen) {
+        QLinearGradient shine(r.topLeft(), r.bottomLeft());
+        shine.setColorAt(0, colors.sheen);
+        shine.setColorAt(kGlassSheetSheenStop, QColor(255, 255, 255, 0));
+        p.fillPath(shape, shine);
+    }
+    p.strokePath(rim, QPen(colors.border, kGlassSheetBorderWidth));
+}
+
 GlassBase::GlassBase(QWidget* child, QMargins padding, QMargins shadowMargins, QWidget* parent)
     : QWidget(parent), padding_(padding), shadowMargins_(shadowMargins) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -91,19 +120,8 @@ void GlassBase::paintBackdrop(QPainter& p, const QRectF& shape, double sigma, st
 
 void GlassBase::paintShadow(QPainter& p, const QRectF& shape, const QColor& color, QPointF offset, double blur,
                             double spread) {
-    const QRectF s = shape.adjusted(-spread, -spread, spread, spread);
-    if (s.isEmpty()) return;
-    const double sigma = blur / 2;
-    const int pad = int(std::ceil(blur));
-    static QCache<QString, QImage> cache(64);
-    const double radius = std::max(0.0, cornerRadius(shape) + spread);
-    const QString key = QStringLiteral("%1x%2|%3|%4|%5").arg(s.width()).arg(s.height()).arg(radius).arg(color.name(QColor::HexArgb)).arg(blur);
-    QImage* img = cache.object(key);
-    if (!img) {
-        img = new QImage(platform::shadowImage(s.size(), std::min(radius, s.height() / 2), color, sigma, pad));
-        cache.insert(key, img);
-    }
-    p.drawImage(s.topLeft() + offset - QPointF(pad, pad), *img);
+    paintGlassShadow(p, shape.adjusted(-spread, -spread, spread, spread), std::max(0.0, cornerRadius(shape) + spread),
+                     color, offset, blur);
 }
 
 // --- LiquidGlass ------------------------------------------------------------------------------

@@ -11,8 +11,24 @@
 #include <optional>
 
 class QBoxLayout;
+class QPainterPath;
 
 namespace app {
+
+// A soft shadow of a rounded box (the radius capped at half its height), drawn offset from it;
+// cached per size, radius, colour and blur.
+void paintGlassShadow(QPainter& p, const QRectF& box, double radius, const QColor& color, QPointF offset, double blur);
+
+// The colours of a glass sheet (a side drawer, a reader sheet).
+struct GlassSheetColors {
+    QColor top, bottom, sheen, border;
+};
+inline constexpr double kGlassSheetSheenStop = 0.28;  // where the sheen has faded out, of the height
+inline constexpr double kGlassSheetBorderWidth = 1;
+// A sheet over r: the fill from top to bottom on shape, the sheen over its top (when sheen), and
+// the rim on rim.
+void paintGlassSheet(QPainter& p, const QRectF& r, const QPainterPath& shape, const QPainterPath& rim,
+                     const GlassSheetColors& colors, bool sheen);
 
 class GlassBase : public QWidget {
     Q_OBJECT
@@ -21,7 +37,8 @@ public:
     // shape for the soft shadows (the shape itself is the rect minus them).
     GlassBase(QWidget* child, QMargins padding, QMargins shadowMargins, QWidget* parent);
 
-    bool isOpaque() const;
+    // Opaque while "remove transparency" is on; a surface with a look of its own may say otherwise.
+    virtual bool isOpaque() const;
     QRectF shapeRect() const;
     QWidget* child() const { return child_; }
     void setChild(QWidget* child);

@@ -4,6 +4,7 @@
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -62,29 +63,20 @@ void GlassDrawerShell::showEvent(QShowEvent*) {
 }
 
 void GlassDrawerShell::paintGlass(QPainter& p, const QRectF& shape) {
-    const DrawerSheetStyle s = style();
     const double sigma = blurSigma();
     if (sigma > 0) paintBackdrop(p, shape, sigma);
-    QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
-    fill.setColorAt(0, s.top);
-    fill.setColorAt(1, s.bottom);
-    p.fillRect(shape, fill);
-    QLinearGradient sheen(shape.topLeft(), shape.bottomLeft());
-    sheen.setColorAt(0, s.sheen);
-    sheen.setColorAt(kSheenStop, QColor(255, 255, 255, 0));
-    p.fillRect(shape, sheen);
-    p.setPen(QPen(s.border, kBorderWidth));
-    p.drawRect(shape.adjusted(0.5, 0.5, -0.5, -0.5));
+    paintSheet(p, shape, true);
 }
 
-void GlassDrawerShell::paintOpaque(QPainter& p, const QRectF& shape) {
+void GlassDrawerShell::paintOpaque(QPainter& p, const QRectF& shape) { paintSheet(p, shape, false); }
+
+void GlassDrawerShell::paintSheet(QPainter& p, const QRectF& shape, bool sheen) const {
     const DrawerSheetStyle s = style();
-    QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
-    fill.setColorAt(0, s.top);
-    fill.setColorAt(1, s.bottom);
-    p.fillRect(shape, fill);
-    p.setPen(QPen(s.border, kBorderWidth));
-    p.drawRect(shape.adjusted(0.5, 0.5, -0.5, -0.5));
+    QPainterPath body, rim;
+    body.addRect(shape);
+    const double half = kGlassSheetBorderWidth / 2;
+    rim.addRect(shape.adjusted(half, half, -half, -half));
+    paintGlassSheet(p, shape, body, rim, {s.top, s.bottom, s.sheen, s.border}, sheen);
 }
 
 }  // namespace app

@@ -23,8 +23,6 @@ class GlassDrawerShell : public GlassBase {
     Q_OBJECT
 public:
     static constexpr double kMaxBlurSigma = 24;
-    static constexpr double kSheenStop = 0.28;
-    static constexpr double kBorderWidth = 1;
 
     using AccentOf = std::function<QColor(const ColorScheme&)>;
     GlassDrawerShell(AccentOf accentOf, QWidget* content, QWidget* parent = nullptr);
@@ -41,6 +39,8 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
+    // The fill, the sheen (unless opaque) and the rim.
+    void paintSheet(QPainter& p, const QRectF& shape, bool sheen) const;
     AccentOf accentOf_;
 };
 

@@ -6,6 +6,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -62,15 +65,46 @@ QScrollArea* plainScrollArea(QWidget* parent, PlainScroll options) {
 }
 
 Hairline::Hairline(Qt::Orientation orientation, Color color, int thickness, QWidget* parent)
-    : QWidget(parent), color_(color) {
-    if (orientation == Qt::Horizontal) setFixedHeight(thickness);
-    else setFixedWidth(thickness);
+    : Hairline(orientation, std::move(color), Look{.thickness = thickness}, parent) {}
+
+Hairline::Hairline(Qt::Orientation orientation, Color color, Look look, QWidget* parent)
+    : QWidget(parent), orientation_(orientation), color_(std::move(color)), look_(look) {
+    const QMarginsF& in = look_.inset;
+    if (orientation == Qt::Horizontal) setFixedHeight(int(std::lround(look_.thickness + in.top() + in.bottom())));
+    else setFixedWidth(int(std::lround(look_.thickness + in.left() + in.right())));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     onThemeChanged(this);
+}
+
+Hairline::Hairline(Qt::Orientation orientation, ColorAt color, int thickness, QWidget* parent)
+    : Hairline(orientation, Color(nullptr), thickness, parent) {
+    colorAt_ = color;
 }
 
 QColor Hairline::outlineVariant(const ThemeData& theme) { return theme.colorScheme.outlineVariant; }
 QColor Hairline::hairline(const ThemeData& theme) { return theme.appColors.hairline; }
 
-void Hairline::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), color_(AppTheme::of(this))); }
+void Hairline::paintEvent(QPaintEvent*) {
+    QColor color = colorAt_ ? colorAt_(*this) : color_(AppTheme::of(this));
+    if (look_.alpha) color.setAlphaF(float(std::clamp(*look_.alpha, 0.0, 1.0)));
+    const QRectF line = QRectF(rect()).marginsRemoved(look_.inset);
+    if (line.width() <= 0 || line.height() <= 0) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (look_.gap <= 0) {
+        p.fillRect(line, color);
+        return;
+    }
+    // Two ends with the break between them.
+    const bool across = orientation_ == Qt::Horizontal;
+    const double half = std::max(0.0, ((across ? line.width() : line.height()) - look_.gap) / 2);
+    if (across) {
+        p.fillRect(QRectF(line.left(), line.top(), half, line.height()), color);
+        p.fillRect(QRectF(line.right() - half, line.top(), half, line.height()), color);
+    } else {
+        p.fillRect(QRectF(line.left(), line.top(), line.width(), half), color);
+        p.fillRect(QRectF(line.left(), line.bottom() - half, line.width(), half), color);
+    }
+}
 
 }  // namespace app

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -42,11 +45,24 @@ struct PlainScroll {
 QScrollArea* plainScrollArea(QWidget* parent = nullptr, PlainScroll options = {});
 
 // A line across its box, between rows, panes or sections: `thickness` across and as long as the
-// layout makes it, filled with a theme colour read at paint time.
+// layout makes it, filled with a colour read at paint time. It takes no clicks.
 class Hairline : public QWidget {
 public:
-    using Color = QColor (*)(const ThemeData&);
+    using Color = std::function<QColor(const ThemeData&)>;
+    // Where a line lies in its box when it does not fill it, and its tone.
+    struct Look {
+        int thickness = 1;
+        // Room kept clear around the line (fractions draw it between pixels); across the line,
+        // the box is the thickness and this room.
+        QMarginsF inset;
+        std::optional<double> alpha;  // the colour's alpha
+        double gap = 0;               // a break this long in the middle, for an ornament
+    };
     Hairline(Qt::Orientation orientation, Color color, int thickness = 1, QWidget* parent = nullptr);
+    Hairline(Qt::Orientation orientation, Color color, Look look, QWidget* parent = nullptr);
+    // The colour read from the line's place instead (a look its holder hands down).
+    using ColorAt = QColor (*)(const QWidget& line);
+    Hairline(Qt::Orientation orientation, ColorAt color, int thickness = 1, QWidget* parent = nullptr);
 
     // The two colours most lines take.
     static QColor outlineVariant(const ThemeData& theme);
@@ -56,7 +72,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Qt::Orientation orientation_;
     Color color_;
+    ColorAt colorAt_ = nullptr;
+    Look look_;
 };
 
 }  // namespace app

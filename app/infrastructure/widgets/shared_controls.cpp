@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
+#include "platform/views/ticker.h"
 #include "platform/views/svg_icon.h"
 
 #include <QGraphicsOpacityEffect>
@@ -17,8 +18,9 @@
 #include <QPixmapCache>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace app {
 
@@ -26,23 +28,31 @@ namespace app {
 // --- skeletons --------------------------------------------------------------------------------
 
 SkeletonPulse::SkeletonPulse(QWidget* child, double minOpacity, double maxOpacity, int durationMs, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent),
+      minOpacity_(minOpacity),
+      maxOpacity_(maxOpacity),
+      durationMs_(std::max(1, durationMs)),
+      ticker_(new platform::Ticker(this)) {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     if (child) l->addWidget(child);
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(minOpacity);
     setGraphicsEffect(effect);
-    anim_ = new QVariantAnimation(this);
-    // Forward then back: one cycle is twice the duration.
-    anim_->setDuration(2 * durationMs);
-    anim_->setKeyValueAt(0, minOpacity);
-    anim_->setKeyValueAt(0.5, maxOpacity);
-    anim_->setKeyValueAt(1, minOpacity);
-    anim_->setLoopCount(-1);
-    connect(anim_, &QVariantAnimation::valueChanged, effect, [effect](const QVariant& v) { effect->setOpacity(v.toDouble()); });
-    anim_->start();
+    connect(ticker_, &platform::Ticker::tick, effect, [this, effect](qint64 ms) {
+        // Forward then back, evenly: one cycle is twice the duration.
+        const double phase = double(ms % (2 * durationMs_)) / durationMs_;
+        const double up = phase <= 1 ? phase : 2 - phase;
+        effect->setOpacity(minOpacity_ + (maxOpacity_ - minOpacity_) * up);
+    });
 }
+
+void SkeletonPulse::showEvent(QShowEvent*) {
+    // Each showing pulses from the low end.
+    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) e->setOpacity(minOpacity_);
+    ticker_->start();
+}
+void SkeletonPulse::hideEvent(QHideEvent*) { ticker_->stop(); }
 
 double SkeletonPulse::opacity() const {
     auto* e = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());

@@ -16,8 +16,11 @@
 #include <functional>
 #include <optional>
 
-class QVariantAnimation;
 class QLabel;
+
+namespace platform {
+class Ticker;
+}
 
 namespace app {
 
@@ -29,8 +32,15 @@ public:
                   QWidget* parent = nullptr);
     double opacity() const;
 
+protected:
+    // It pulses while shown, on the platform clock.
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
 private:
-    QVariantAnimation* anim_;
+    double minOpacity_, maxOpacity_;
+    int durationMs_;
+    platform::Ticker* ticker_;
 };
 
 class SkeletonBone : public QWidget {

@@ -164,19 +164,8 @@ void AyahActionsBottomSheet::build() {
         auto* sheet = new platform::DraggableSheet(shell_, kInitialExtent, kMinExtent, kMaxExtent);
         sheet->setAvailableHeight(root ? root->height() : 800);
         sheet->setFixedHeight(sheet->sizeHint().height());
-        connect(sheet, &platform::DraggableSheet::extentChanged, this, [this, sheet] {
-            sheet->setFixedHeight(sheet->sizeHint().height());
-            // The sheet's surface keeps its bottom edge where it is.
-            QWidget* root = platform::Nav::tryInstance() ? platform::Nav::instance().overlayContext() : nullptr;
-            QWidget* surface = this;
-            while (surface->parentWidget() && surface->parentWidget() != root) surface = surface->parentWidget();
-            if (!root || surface->parentWidget() != root) return;
-            for (QWidget* w = this; w && w != root; w = w->parentWidget())
-                if (w->layout()) w->layout()->invalidate();
-            const int w = surface->width();
-            const int h = surface->hasHeightForWidth() ? surface->heightForWidth(w) : surface->sizeHint().height();
-            surface->setGeometry(surface->x(), root->height() - h, w, h);
-        });
+        // The sheet's surface keeps its bottom edge where it is.
+        sheet->followExtent(root);
         outer->addWidget(sheet);
     } else {
         outer->addWidget(shell_);

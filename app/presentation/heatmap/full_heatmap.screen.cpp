@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_painters.h"
@@ -161,7 +161,7 @@ private:
 // off). What lies under it changes with every scroll, so its blurred piece is not kept.
 class CtaButton : public GlassButton {
 public:
-    CtaButton() : GlassButton(kLearnNew, true) {
+    CtaButton() : GlassButton(kLearnNew, true, heatmapGlass) {
         setObjectName(QStringLiteral("heatmap.learnNew"));
         setFixedHeight(kCtaHeight);
     }
@@ -595,7 +595,7 @@ QWidget* FullHeatmap::buildError() {
     body->setObjectName(QStringLiteral("heatmap.failure.body"));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
-    auto* retry = new GlassButton(kRetry, true);
+    auto* retry = new GlassButton(kRetry, true, heatmapGlass);
     retry->setObjectName(QStringLiteral("heatmap.retry"));
     retry_ = retry;
     connect(retry, &QAbstractButton::clicked, this, [this] {
@@ -606,7 +606,7 @@ QWidget* FullHeatmap::buildError() {
     column->addWidget(body);
     column->addSpacing(6);
     column->addWidget(retry, 0, Qt::AlignHCenter);
-    auto* panel = new GlassPanel(content, QMargins(20, 22, 20, 22));
+    auto* panel = new GlassPanel(content, QMargins(20, 22, 20, 22), heatmapGlass);
     panel->setMaximumWidth(kErrorMaxWidth);
     panel->setMinimumWidth(kErrorMinWidth);
     outer->addStretch(1);
@@ -745,7 +745,7 @@ void FullHeatmap::showWordSheet(const RootModel& root, int level) {
         top->addWidget(pill, 0, Qt::AlignTop);
         column->addLayout(top);
         column->addSpacing(8);
-        auto* action = new GlassButton(level >= kLevelReading ? QStringLiteral("صفحة الجذر") : QStringLiteral("تعلّم الجذر"), true);
+        auto* action = new GlassButton(level >= kLevelReading ? QStringLiteral("صفحة الجذر") : QStringLiteral("تعلّم الجذر"), true, heatmapGlass);
         action->setObjectName(QStringLiteral("heatmap.sheet.action"));
         column->addWidget(action);
         auto style = [sheet, text, count, pill, level] {

@@ -4,10 +4,11 @@
 
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/layout/physical_keys.h"
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
+#include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "platform/views/curves.h"
 
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector, QWidget* parent) {
     }
     list->addStretch(1);
     outer->addWidget(area, 1);
-    learnNew_ = new GlassButton(kFullHeatmapWideLearnNew, true, column);
+    learnNew_ = new GlassButton(kFullHeatmapWideLearnNew, true, heatmapGlass, column);
     learnNew_->setObjectName(QStringLiteral("heatmap.desk.learnNew"));
     connect(learnNew_, &QAbstractButton::clicked, this, [this] { controller_->learnNewRoots(); });
     outer->addWidget(learnNew_);

@@ -62,8 +62,6 @@ constexpr double kBandGap = 10;
 constexpr double kPrayerHeroCardBandHeight = 78;
 constexpr double kBandInset = 10;
 constexpr double kBandRadius = 18;
-const QColor kBandTopRight(0xFF2E2452);
-const QColor kBandBottomLeft(0xFF453596);
 const QColor kBandShadow(0xFF4A2FA8);
 constexpr double kBandShadowAlpha = 0.35, kBandShadowDy = 4, kBandShadowBlur = 10;
 constexpr double kBandPadding = 14;
@@ -403,8 +401,6 @@ void PrayerHeroFace::paintDayArt(QPainter& p, const QRectF& row) {
 
 void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     const bool rtl = isRightToLeft();
-    QPainterPath shape;
-    shape.addRoundedRect(band, kBandRadius, kBandRadius);
     // The violet shadow under the band, made again only for a new width.
     if (bandShadow_.isNull() || bandShadowFor_ != band.size().toSize()) {
         bandShadowFor_ = band.size().toSize();
@@ -412,12 +408,8 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
                                             int(kBandShadowBlur));
     }
     p.drawImage(QPointF(band.x() - kBandShadowBlur, band.y() - kBandShadowBlur + kBandShadowDy), bandShadow_);
-    QLinearGradient g(band.topRight(), band.bottomLeft());
-    g.setColorAt(0, kBandTopRight);
-    g.setColorAt(1, kBandBottomLeft);
     p.save();
-    p.setClipPath(shape, Qt::IntersectClip);
-    p.fillPath(shape, g);
+    paintNightBand(p, band, kBandRadius);
     const Prayer* entry = nextKey_ ? prayerByKey(*nextKey_) : nullptr;
     if (entry && kind_ == Kind::card) {
         // The watermark, cut by the start and bottom edges.

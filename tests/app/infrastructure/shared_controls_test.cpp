@@ -143,6 +143,31 @@ TEST_F(SharedControlsTest, BoneWithoutWidthStretches) {
     EXPECT_GE(pulse.opacity(), 0.45 - 1e-6);
 }
 
+// The pulse runs on the platform clock while shown: up to its high end in one duration, back
+// down in the next.
+TEST_F(SharedControlsTest, ASkeletonPulsesOnTheClockWhileShown) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    SkeletonPulse pulse(new SkeletonBone(100, 10, 5), 0.2, 0.8, 320);
+    EXPECT_DOUBLE_EQ(pulse.opacity(), 0.2);
+    clock.advance(640);
+    EXPECT_DOUBLE_EQ(pulse.opacity(), 0.2) << "not shown, not pulsing";
+    pulse.show();
+    settle();
+    clock.advance(160);
+    EXPECT_NEAR(pulse.opacity(), 0.5, 1e-9);
+    clock.advance(160);
+    EXPECT_NEAR(pulse.opacity(), 0.8, 1e-9);
+    clock.advance(240);
+    EXPECT_NEAR(pulse.opacity(), 0.35, 1e-9);
+    clock.advance(80);
+    EXPECT_NEAR(pulse.opacity(), 0.2, 1e-9);
+    pulse.hide();
+    const double still = pulse.opacity();
+    clock.advance(160);
+    EXPECT_EQ(pulse.opacity(), still);
+}
+
 TEST_F(SharedControlsTest, AuthWallRevealsItsChildWhenTheFlagTurns) {
     platform::Rx<bool> signedIn{false};
     AuthState::bind(&signedIn);
@@ -520,6 +545,47 @@ TEST_F(SharedControlsTest, APlainScrollAreaIsResizableAndFrameless) {
         EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         EXPECT_EQ(area->viewport()->autoFillBackground(), c.viewportFills);
     }
+}
+
+// A line kept clear of its box's edges, of a tone of its colour, broken in its middle, or drawn
+// between pixels: its box is the line and the room around it across, and it takes no clicks.
+TEST_F(SharedControlsTest, AHairlineLiesWhereItsLookSays) {
+    const auto red = [](const ThemeData&) { return QColor(255, 0, 0); };
+    const auto painted = [](QWidget& w) {
+        QImage image(w.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        w.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    Hairline inset(Qt::Vertical, red, {.inset = QMarginsF(4, 2, 3, 1)});
+    EXPECT_EQ(inset.minimumWidth(), 8);
+    EXPECT_EQ(inset.maximumWidth(), 8);
+    EXPECT_TRUE(inset.testAttribute(Qt::WA_TransparentForMouseEvents));
+    inset.resize(8, 20);
+    const QImage a = painted(inset);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(a.pixel(x, y), (x == 4 && y >= 2 && y <= 18) ? qRgb(255, 0, 0) : qRgb(255, 255, 255)) << x << "," << y;
+
+    Hairline toned(Qt::Horizontal, red, {.thickness = 2, .alpha = 0.5});
+    EXPECT_EQ(toned.maximumHeight(), 2);
+    toned.resize(10, 2);
+    const QRgb half = painted(toned).pixel(5, 1);
+    EXPECT_EQ(qRed(half), 255);
+    EXPECT_NEAR(qGreen(half), 128, 1);
+
+    // Drawn between two rows, with a break of 10 in its middle: 20 on each side of it.
+    Hairline broken(Qt::Horizontal, red, {.inset = QMarginsF(5, 4.5, 5, 4.5), .gap = 10});
+    EXPECT_EQ(broken.maximumHeight(), 10);
+    broken.resize(60, 10);
+    const QImage b = painted(broken);
+    EXPECT_EQ(b.pixel(4, 4), qRgb(255, 255, 255));
+    EXPECT_EQ(b.pixel(5, 3), qRgb(255, 255, 255));
+    for (int x : {5, 24, 35, 54}) {
+        EXPECT_EQ(qGreen(b.pixel(x, 4)), qGreen(b.pixel(x, 5))) << x;
+        EXPECT_NEAR(qGreen(b.pixel(x, 4)), 128, 1) << x;
+    }
+    for (int x : {25, 30, 34, 55}) EXPECT_EQ(b.pixel(x, 4), qRgb(255, 255, 255)) << x;
 }
 
 // A hairline is one thickness across, takes its colour when painted, and follows a theme switch.

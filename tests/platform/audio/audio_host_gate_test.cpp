@@ -2,6 +2,7 @@
 // the gate's time limit instead of a load that waits for minutes.
 
 #include "platform/audio/audio_host_gate.h"
+#include "platform/time/clock.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_service.h"
 
@@ -71,4 +72,31 @@ TEST(AudioHostGate, AHostThatNeverAcceptsGetsThePlayerA504InTime) {
     }, 10000);
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 504 Gateway Timeout")) << answer.toStdString();
     EXPECT_EQ(answer.count("HTTP/1.1"), 1) << "one answer";
+}
+
+// The time limit runs on the platform clock: a test steps it instead of waiting.
+TEST(AudioHostGate, TheTimeLimitRunsOnTheClock) {
+    NeverAccepting hole;
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    platform::audio::AudioHostGate gate({QStringLiteral("127.0.0.1")}, true);
+    ASSERT_TRUE(gate.isListening());
+    const QUrl proxy(gate.proxyUrl());
+    QTcpSocket player;
+    player.connectToHost(proxy.host(), quint16(proxy.port()));
+    ASSERT_TRUE(player.waitForConnected(5000));
+    const QByteArray target = QStringLiteral("http://127.0.0.1:%1/tone.wav").arg(hole.port()).toLatin1();
+    player.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    // The gate has the request and waits for the host.
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return clock.pendingCount() > 0; }, 10000));
+    clock.advance(platform::audio::AudioHostGate::kConnectTimeoutMs - 1);
+    testing_support::settleEvents(10);
+    EXPECT_FALSE(player.bytesAvailable());
+    clock.advance(1);
+    QByteArray answer;
+    testing_support::FakeService::waitUntil([&] {
+        answer += player.readAll();
+        return answer.contains("\r\n\r\n");
+    }, 10000);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 504 Gateway Timeout")) << answer.toStdString();
 }

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
-#include <QVariantAnimation>
 
 using namespace navtest;
 using platform::Nav;
@@ -335,6 +334,8 @@ TEST_F(NavOverlay, ADialogDrawsItsCustomTransitionOverAFadingBarrier) {
 }
 
 TEST_F(NavOverlay, ARouteClosesInItsOwnDuration) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
     nav().setAnimationsEnabled(true);
     platform::DialogOptions options;
     options.transition = platform::Transition::fade(650).closingIn(380);
@@ -343,22 +344,92 @@ TEST_F(NavOverlay, ARouteClosesInItsOwnDuration) {
     nav().showDialog([] { return new Sized("dialog", {200, 100}); }, options);
     auto* opening = root->findChild<platform::SurfaceLayer*>();
     ASSERT_TRUE(opening);
-    auto* openAnim = opening->findChild<QVariantAnimation*>();
-    ASSERT_TRUE(openAnim);
-    EXPECT_EQ(openAnim->duration(), 650);
-    nav().finishTransitions();
+    // Frames come every 16 ms on the clock: the last one before 650 leaves it on its way.
+    clock.advance(640);
+    EXPECT_TRUE(nav().isTransitioning());
+    EXPECT_GT(opening->progress(), 0.0);
+    EXPECT_LT(opening->progress(), 1.0);
+    clock.advance(16);
+    EXPECT_FALSE(nav().isTransitioning());
     settle();
     nav().pop();
     platform::SurfaceLayer* closing = nullptr;
     for (auto* l : root->findChildren<platform::SurfaceLayer*>())
         if (!l->entering()) closing = l;
     ASSERT_TRUE(closing);
-    auto* closeAnim = closing->findChild<QVariantAnimation*>();
-    ASSERT_TRUE(closeAnim);
-    EXPECT_EQ(closeAnim->duration(), 380);
-    nav().finishTransitions();
+    clock.advance(368);
+    EXPECT_TRUE(nav().isTransitioning());
+    EXPECT_GT(closing->progress(), 0.0);
+    EXPECT_LT(closing->progress(), 1.0);
+    clock.advance(16);
+    EXPECT_FALSE(nav().isTransitioning());
     settle();
     EXPECT_EQ(root->findChild<QWidget*>("dialog"), nullptr);
+}
+
+// A transition runs on the platform clock along its curve, and reaches its end there.
+TEST_F(NavOverlay, ATransitionFollowsItsCurveOnTheClock) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    nav().setAnimationsEnabled(true);
+    platform::DialogOptions options;
+    options.transition = platform::Transition::fade(320);
+    options.transition.curve = QEasingCurve::Linear;
+    nav().showDialog([] { return new Sized("dialog", {200, 100}); }, options);
+    auto* layer = root->findChild<platform::SurfaceLayer*>();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->progress(), 0.0);
+    clock.advance(160);
+    EXPECT_NEAR(layer->progress(), 0.5, 1e-3);
+    clock.advance(160);
+    EXPECT_FALSE(nav().isTransitioning());
+    EXPECT_TRUE(root->findChild<QWidget*>("dialog")->isVisible());
+    // Going out it eases in, as it did before: a quarter of the way it is still nearly whole.
+    nav().pop();
+    platform::SurfaceLayer* closing = nullptr;
+    for (auto* l : root->findChildren<platform::SurfaceLayer*>())
+        if (!l->entering()) closing = l;
+    ASSERT_TRUE(closing);
+    clock.advance(80);
+    EXPECT_NEAR(closing->progress(), 1.0 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(0.25), 1e-3);
+    clock.advance(240);
+    settle();
+    EXPECT_EQ(root->findChild<QWidget*>("dialog"), nullptr);
+}
+
+// A snack bar slides in and out on the platform clock; with reduced motion it is in place at once.
+TEST_F(NavOverlay, ASnackBarSlidesOnTheClockUnlessMotionIsReduced) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    root->show();
+    settle();
+    nav().setAnimationsEnabled(true);
+    platform::SnackBar bar;
+    bar.message = QStringLiteral("محفوظ");
+    bar.durationMs = 4000;
+    bar.animationMs = 250;
+    nav().showSnackBar(bar);
+    QWidget* shown = nav().currentSnackBar();
+    ASSERT_TRUE(shown);
+    const int rest = root->height() - bar.margin - shown->height();
+    EXPECT_GT(shown->y(), rest);  // below its place, coming up
+    clock.advance(256);
+    EXPECT_EQ(shown->y(), rest);
+    clock.advance(4000 - 256);  // its time is up: it slides away
+    EXPECT_TRUE(nav().currentSnackBar());
+    clock.advance(256);
+    settle();
+    EXPECT_FALSE(nav().currentSnackBar());
+
+    nav().setReduceMotion(true);
+    nav().showSnackBar(bar);
+    settle();
+    shown = nav().currentSnackBar();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->y(), root->height() - bar.margin - shown->height());
+    clock.advance(4000);
+    settle();
+    EXPECT_FALSE(nav().currentSnackBar());
 }
 
 TEST_F(NavOverlay, ReduceMotionShowsTheEndStateAtOnce) {

@@ -1,5 +1,6 @@
 #include "platform/storage/key_value_container.h"
 
+#include "platform/time/clock.h"
 #include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,27 @@ TEST_F(KeyValueContainerTest, ARewriteTheDiskRefusesIsToldAndSavedOnceThereIsRoo
     EXPECT_FALSE(c->isSaveFailing());
     EXPECT_EQ(rewritten.count(), 1);
     EXPECT_EQ(readJson(dir.filePath("full.gs")).value("b").toString(), QString(4096, u'x'));
+}
+
+// The refused rewrite is tried again a second later on the platform clock, which a test steps.
+TEST_F(KeyValueContainerTest, ARefusedRewriteIsTriedAgainASecondLaterOnTheClock) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    auto c = KeyValueContainer::open("later", dir.path());
+    QSignalSpy rewritten(c.get(), &KeyValueContainer::rewritten);
+    {
+        testing_support::FileSizeLimit full(8);
+        c->write("b", QString(4096, u'x'));
+        EXPECT_FALSE(c->flush());
+    }
+    EXPECT_TRUE(c->hasPendingWrite());
+    clock.advance(999);
+    EXPECT_TRUE(c->hasPendingWrite());
+    EXPECT_EQ(rewritten.count(), 0);
+    clock.advance(1);
+    EXPECT_FALSE(c->hasPendingWrite());
+    EXPECT_EQ(rewritten.count(), 1);
+    EXPECT_EQ(readJson(dir.filePath("later.gs")).value("b").toString(), QString(4096, u'x'));
 }
 
 // ---- Crash and quit, in a child process -------------------------------------------------------

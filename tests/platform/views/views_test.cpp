@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
+#include <QVBoxLayout>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -622,6 +624,39 @@ TEST(DraggableSheetTest, DragChangesTheExtentWithinItsBounds) {
     EXPECT_DOUBLE_EQ(sheet.extent(), 0.75);
     sheet.setExtent(0.1);
     EXPECT_DOUBLE_EQ(sheet.extent(), 0.25);
+}
+
+// A sheet that follows its extent refits its surface, the child of the root it was given, to the
+// root's bottom edge; a window above that root is left alone.
+TEST(DraggableSheetTest, ASheetFollowingItsExtentRefitsItsSurfaceToTheRootsBottom) {
+    QWidget window;
+    window.resize(300, 900);
+    auto* root = new QWidget(&window);
+    root->setGeometry(0, 0, 300, 800);
+    auto* surface = new QWidget(root);
+    auto* column = new QVBoxLayout(surface);
+    column->setContentsMargins(0, 10, 0, 0);
+    auto* sheet = new DraggableSheet(new QLabel("محتوى"), 0.5, 0.25, 0.75);
+    sheet->setAvailableHeight(800);
+    sheet->setFixedHeight(sheet->sizeHint().height());
+    column->addWidget(sheet);
+    surface->setGeometry(0, 390, 300, 410);
+    sheet->followExtent(root);
+    window.show();
+    QCoreApplication::processEvents();
+    sheet->setExtent(0.75);
+    EXPECT_EQ(surface->geometry(), QRect(0, 800 - 610, 300, 610));
+    EXPECT_EQ(root->geometry(), QRect(0, 0, 300, 800));
+    sheet->setExtent(0.25);
+    EXPECT_EQ(surface->geometry(), QRect(0, 800 - 210, 300, 210));
+
+    // Without a root the surface stays as it is.
+    auto* loose = new DraggableSheet(new QLabel("محتوى"), 0.5, 0.25, 0.75, surface);
+    loose->setAvailableHeight(800);
+    loose->followExtent(nullptr);
+    const QRect before = surface->geometry();
+    loose->setExtent(0.75);
+    EXPECT_EQ(surface->geometry(), before);
 }
 
 TEST(PageStepForKeyTest, FollowsTheReadingDirection) {

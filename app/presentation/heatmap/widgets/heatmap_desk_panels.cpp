@@ -56,7 +56,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->addSpacing(kSwatch + kRowGap);  // the swatch's room, at the start side in either direction
         row->addStretch(1);
-        learn_ = new GlassButton(QStringLiteral("تعلّم"), false);
+        learn_ = new GlassButton(QStringLiteral("تعلّم"), false, heatmapGlass);
         learn_->setObjectName(QStringLiteral("heatmap.index.learn"));
         row->addWidget(learn_, 0, Qt::AlignVCenter);
         connect(learn_, &QAbstractButton::clicked, panel, [panel, band] { emit panel->learnRequested(band); });
@@ -156,7 +156,7 @@ void HeatmapPill::paintEvent(QPaintEvent*) {
 // ---- inspector
 
 RootsMapInspector::RootsMapInspector(std::optional<QString> title, QWidget* parent)
-    : GlassPanel(nullptr, kInspectorPadding, parent) {
+    : GlassPanel(nullptr, kInspectorPadding, heatmapGlass, parent) {
     setObjectName(QStringLiteral("heatmap.inspector"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -189,7 +189,7 @@ RootsMapInspector::RootsMapInspector(std::optional<QString> title, QWidget* pare
     pills->addWidget(bandPill_);
     pills->addStretch(1);
     d->addLayout(pills);
-    action_ = new GlassButton(QString(), true);
+    action_ = new GlassButton(QString(), true, heatmapGlass);
     action_->setObjectName(QStringLiteral("heatmap.inspector.action"));
     d->addSpacing(4);
     d->addWidget(action_);
@@ -288,7 +288,7 @@ void MapSearchField::paintEvent(QPaintEvent* e) {
 
 // ---- band index
 
-BandIndexPanel::BandIndexPanel(QWidget* parent) : GlassPanel(nullptr, kIndexPadding, parent) {
+BandIndexPanel::BandIndexPanel(QWidget* parent) : GlassPanel(nullptr, kIndexPadding, heatmapGlass, parent) {
     setObjectName(QStringLiteral("heatmap.bandIndex"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

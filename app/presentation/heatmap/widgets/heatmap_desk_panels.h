@@ -3,7 +3,7 @@
 // search field, the index of the seven bands, and the small tinted pill they share.
 
 #include "app/presentation/heatmap/heatmap_bands.h"
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
 
 #include <QLineEdit>
 #include <QWidget>

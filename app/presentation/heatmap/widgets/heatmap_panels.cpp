@@ -180,7 +180,7 @@ BandHeader::BandHeader(QWidget* parent) : QWidget(parent) {
     texts->addWidget(title_);
     texts->addWidget(stats_);
     row->addLayout(texts, 1);
-    learn_ = new GlassButton(QStringLiteral("تعلّم"), false, this);
+    learn_ = new GlassButton(QStringLiteral("تعلّم"), false, heatmapGlass, this);
     learn_->setObjectName(QStringLiteral("heatmap.band.learn"));
     row->addWidget(learn_, 0, Qt::AlignVCenter);
     chevron_ = new QWidget(this);
@@ -244,7 +244,7 @@ void BandHeader::paintEvent(QPaintEvent*) {
 // ---- band panel
 
 BandPanel::BandPanel(int band, HeatmapController* interaction, QWidget* parent)
-    : GlassPanel(nullptr, kPanelPadding, parent), band_(band), interaction_(interaction) {
+    : GlassPanel(nullptr, kPanelPadding, heatmapGlass, parent), band_(band), interaction_(interaction) {
     setObjectName(QStringLiteral("heatmap.band.%1").arg(band));
     expanded_ = &ownExpanded_;
     auto* content = new QWidget(this);

@@ -3,7 +3,7 @@
 // band with its mosaic.
 
 #include "app/presentation/heatmap/heatmap_bands.h"
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "platform/views/backdrop_group.h"
 #include "platform/views/curves.h"
 
@@ -105,7 +106,7 @@ void LearningLevelRings::applyShare(double t) { view_->setValues(scaled(values_,
 
 // ---- the hero
 
-RingsHero::RingsHero(QWidget* parent) : GlassPanel(nullptr, kHeroPadding, parent) {
+RingsHero::RingsHero(QWidget* parent) : GlassPanel(nullptr, kHeroPadding, heatmapGlass, parent) {
     setObjectName(QStringLiteral("heatmap.ringsHero"));
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);

@@ -3,7 +3,7 @@
 // map tile (LearningLevelRings) and the heatmap's rings hero with the learned count.
 
 #include "app/presentation/heatmap/heatmap_bands.h"
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
 #include "app/presentation/heatmap/widgets/heatmap_painters.h"
 #include "platform/views/ticker.h"
 

@@ -7,6 +7,20 @@
 
 namespace app {
 
+namespace {
+
+// The glass panel's shadow
+constexpr double kShadowDarkOpacity = 0.35;
+constexpr QRgb kShadowLight = 0x24283C6E;
+
+GlassPalette glassOf(const LiquidTheme& t) {
+    return {t.background[0], t.glassTop, t.glassBottom, t.glassBorder,
+            t.isDark ? withAlpha(Qt::black, kShadowDarkOpacity) : QColor::fromRgba(kShadowLight),
+            t.ink, t.accent, t.accentBorder};
+}
+
+}  // namespace
+
 QColor LiquidTheme::levelColor(int level) const {
     switch (level) {
     case 1: return levelReading;
@@ -45,6 +59,11 @@ const LiquidTheme& LiquidTheme::light() {
 }
 
 const LiquidTheme& LiquidTheme::of(const QWidget* widget) { return AppTheme::of(widget).isDark() ? dark() : light(); }
+
+const GlassPalette& heatmapGlass(const QWidget* widget) {
+    static const GlassPalette dark = glassOf(LiquidTheme::dark()), light = glassOf(LiquidTheme::light());
+    return LiquidTheme::of(widget).isDark ? dark : light;
+}
 
 void styleHeatmapLabel(QLabel* label, const QColor& color, const QFont& font) {
     label->setFont(font);

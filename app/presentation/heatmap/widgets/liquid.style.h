@@ -3,6 +3,8 @@
 // background and one colour per learning level, in a dark and a light palette. The palettes are
 // constants; views compare them by identity and read them at paint time.
 
+#include "app/infrastructure/widgets/glass_panel.widget.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -31,6 +33,9 @@ struct LiquidTheme {
     // The dark palette where the app's colour scheme is dark, else the light one.
     static const LiquidTheme& of(const QWidget* widget);
 };
+
+// The heatmap palette's glass, for the kit's panel and button.
+const GlassPalette& heatmapGlass(const QWidget* widget);
 
 // Gives a label its face and colour (called again on every theme change).
 void styleHeatmapLabel(QLabel* label, const QColor& color, const QFont& font);

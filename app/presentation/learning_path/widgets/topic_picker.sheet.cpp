@@ -81,6 +81,7 @@ constexpr int kGoldCardRadius = 18;
 constexpr int kGoldButtonHeight = 42;
 // The summary bar.
 constexpr int kSummaryPadV = 10;
+constexpr double kSummaryLineAlpha = 0.10;
 constexpr int kSummaryTextSize = 14;
 constexpr int kSummarySubSize = 12;
 constexpr int kDoneHeight = 40;
@@ -628,8 +629,15 @@ QWidget* TopicPickerSheet::buildSummary() {
     const auto [count, roots] = callbacks_.summary ? callbacks_.summary() : std::pair<int, qint64>{0, 0};
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("summaryBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, kSummaryPadV, 0, kSummaryPadV + 6);
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The hairline on top, in the padding above the texts.
+    column->addWidget(new Hairline(Qt::Horizontal, [](const ThemeData& t) { return t.colorScheme.onSurface; },
+                                   {.alpha = kSummaryLineAlpha}));
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, kSummaryPadV - 1, 0, kSummaryPadV + 6);
+    column->addLayout(row);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     if (count > 0) {
@@ -658,20 +666,6 @@ QWidget* TopicPickerSheet::buildSummary() {
         if (self && !closeAppSheet(self)) platform::Nav::instance().pop();
     });
     row->addWidget(done);
-    // The hairline on top.
-    class Hairline : public QObject {
-    public:
-        using QObject::QObject;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() != QEvent::Paint) return false;
-            auto* w = static_cast<QWidget*>(o);
-            QPainter p(w);
-            p.setPen(QPen(withAlpha(AppTheme::of(w).colorScheme.onSurface, 0.10), 1));
-            p.drawLine(QPointF(0, 0.5), QPointF(w->width(), 0.5));
-            return false;
-        }
-    };
-    bar->installEventFilter(new Hairline(bar));
     return bar;
 }
 

@@ -51,22 +51,13 @@ std::function<QPixmap(const QColor&, int)> assetIcon(const QString& base, const 
 }
 
 // A 1-unit line in the outline-variant colour, inset at the sides and above and below.
-class RailDivider : public QWidget {
-public:
-    RailDivider() {
-        setObjectName(QStringLiteral("shell.rail.divider"));
-        setFixedHeight(kEdgeLine + 2 * kDividerVertical);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(QRect(kDividerSide, kDividerVertical, width() - 2 * kDividerSide, kEdgeLine),
-                                AppTheme::of(this).colorScheme.outlineVariant);
-    }
-};
-
-QWidget* divider() { return new RailDivider; }
+QWidget* divider() {
+    auto* line = new Hairline(Qt::Horizontal, Hairline::outlineVariant,
+                              {.thickness = kEdgeLine,
+                               .inset = QMarginsF(kDividerSide, kDividerVertical, kDividerSide, kDividerVertical)});
+    line->setObjectName(QStringLiteral("shell.rail.divider"));
+    return line;
+}
 
 }  // namespace
 

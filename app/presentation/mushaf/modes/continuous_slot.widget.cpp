@@ -192,7 +192,7 @@ void ContinuousPageItem::buildSegments(const PageRenderModelPtr& model) {
         }
     }
     flush();
-    if (page_ < quran::kPageCount) divider_ = new MushafPageDivider(config_, this);
+    if (page_ < quran::kPageCount) divider_ = new MushafPageSeam(config_, this);
     for (QWidget* s : segments_) s->show();
     if (divider_) divider_->show();
 }

@@ -48,7 +48,7 @@ public:
         slot_->setGeometry(0, 0, width(), pageHeight);
         slot_->show();
         if (page_ < quran::kPageCount) {
-            divider_ = new MushafPageDivider(config, this);
+            divider_ = new MushafPageSeam(config, this);
             divider_->setGeometry(0, pageHeight, width(), kPageModeViewDividerHeight);
             divider_->show();
         }

@@ -14,6 +14,7 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
+#include "platform/time/clock.h"
 #include "platform/views/controls.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
@@ -25,7 +26,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -268,7 +268,7 @@ private:
             w->clear();
             QObject::disconnect(old, nullptr, this, nullptr);
             if (reducedMotion() || !isVisible()) delete old.data();
-            else QTimer::singleShot(kWheelAreaMs, this, [old] { delete old.data(); });
+            else platform::Clock::current().singleShot(kWheelAreaMs, this, [old] { delete old.data(); });
         }
         ayahCount_ = 0;
     }

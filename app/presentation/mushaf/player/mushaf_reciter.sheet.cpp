@@ -263,7 +263,7 @@ void MushafReciterSheet::rebuild() {
         listColumn_->addSpacing(kSectionTitleGap);
         for (int i = 0; i < rows.size(); ++i) {
             const Row row = rows[i];
-            if (i > 0) listColumn_->addWidget(new MushafHairline(spec));
+            if (i > 0) listColumn_->addWidget(mushafHairline());
             auto* button = new ReciterRow(spec, row.name, current == row.ref, [this, ref = row.ref] { choose(ref); },
                                           [this, row] { openDownloads(row); });
             button->setObjectName(QStringLiteral("mushaf.reciter.row:") + row.ref.encode());

@@ -167,7 +167,7 @@ QWidget* sectionLabel(const MushafGlassSpec& spec, const QString& label, int cou
     text->setFixedWidth(text->sizeHint().width());
     row->addWidget(text);
     row->addSpacing(kLabelGap);
-    auto* line = new MushafHairline(spec);
+    auto* line = mushafHairline();
     line->setFixedHeight(1);
     row->addWidget(line, 1, Qt::AlignVCenter);
     row->addSpacing(kLabelGap);
@@ -452,7 +452,7 @@ MushafSearchPanel::MushafSearchPanel(MushafGlassSpec spec, MushafSearchControlle
     entryBox->addWidget(entry);
     column->addLayout(entryBox);
     column->addSpacing(kEntryGap - kEntryShadowRoom.bottom() / 2);
-    auto* hairline = new MushafHairline(spec);
+    auto* hairline = mushafHairline();
     hairline->setFixedHeight(1);
     column->addWidget(hairline);
 

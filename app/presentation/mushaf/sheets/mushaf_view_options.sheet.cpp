@@ -195,7 +195,7 @@ void MushafViewOptionsSheet::build() {
         }
         QWidget* box = vbox();
         for (int i = 0; i < rows.size(); ++i) {
-            if (i) add(box, new MushafHairline(spec));
+            if (i) add(box, mushafHairline());
             add(box, rows[i]);
         }
         column->addWidget(new MushafGlassCard(spec, box, kMushafViewOptionsCardPadding));
@@ -238,7 +238,7 @@ void MushafViewOptionsSheet::build() {
     add(modeBox, mode_);
     pageRows_ = vbox();
     addSpacing(pageRows_, kMushafViewOptionsRowGap);
-    add(pageRows_, new MushafHairline(spec));
+    add(pageRows_, mushafHairline());
     addSpacing(pageRows_, kMushafViewOptionsRowGap);
     axis_ = new MushafSegmented(spec, {{int(MushafAxis::horizontal), QString::fromUtf8("أفقي")},
                                        {int(MushafAxis::vertical), QString::fromUtf8("عمودي")}},
@@ -254,7 +254,7 @@ void MushafViewOptionsSheet::build() {
     add(axisBox, quickHint_);
     add(pageRows_, axisBox);
     addSpacing(pageRows_, kMushafViewOptionsRowGap);
-    add(pageRows_, new MushafHairline(spec));
+    add(pageRows_, mushafHairline());
     twoPage_ = new MushafSwitchRow(spec, QString::fromUtf8("صفحتان في الوضع الأفقي"),
                                    QString::fromUtf8("عند تدوير الجهاز على الشاشات الواسعة"), true, [view](bool on) {
                                        if (view) view->setTwoPageLandscape(on);
@@ -263,7 +263,7 @@ void MushafViewOptionsSheet::build() {
     add(modeBox, pageRows_);
     continuousRows_ = vbox();
     addSpacing(continuousRows_, kMushafViewOptionsRowGap);
-    add(continuousRows_, new MushafHairline(spec));
+    add(continuousRows_, mushafHairline());
     addSpacing(continuousRows_, kMushafViewOptionsRowGap);
     fontRow_ = new QWidget;
     auto* fontLine = new QHBoxLayout(fontRow_);

@@ -101,7 +101,7 @@ MushafDrawer::MushafDrawer(QWidget* parent) : QWidget(parent) {
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(0);
     for (int i = 0; i < entries.size(); ++i) {
-        if (i) rl->addWidget(new MushafHairline(s));
+        if (i) rl->addWidget(mushafHairline());
         const auto action = entries[i].action;
         auto* row = new MushafNavRow(s, entries[i].title, {}, entries[i].icon, std::nullopt, true,
                                      [this, action] { choose(action); });

@@ -25,30 +25,37 @@ void MushafSurahHeader::paintEvent(QPaintEvent*) {
     paintMushafSurahHeader(p, size(), ligature_, name_, theme_);
 }
 
-MushafPageDivider::MushafPageDivider(MushafColorConfigService* config, QWidget* parent)
-    : QWidget(parent), config_(config) {
-    setFixedHeight(30);
+namespace {
+// The seam: its height, the room at its sides, the diamond and the break around it, the lines' tone.
+constexpr int kSeamHeight = 30;
+constexpr double kSeamSide = 28;
+constexpr double kDiamond = 6, kDiamondRoom = 16;
+constexpr double kSeamLineAlpha = 0.75;
+
+MushafPageTheme seamTheme(const MushafColorConfigService* config) {
+    return config ? config->pageTheme() : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)};
+}
+}  // namespace
+
+MushafPageSeam::MushafPageSeam(MushafColorConfigService* config, QWidget* parent)
+    : Hairline(Qt::Horizontal, [config](const ThemeData&) { return seamTheme(config).preset.rule(); },
+               {.inset = QMarginsF(kSeamSide, (kSeamHeight - 1) / 2.0, kSeamSide, (kSeamHeight - 1) / 2.0),
+                .alpha = kSeamLineAlpha,
+                .gap = kDiamond + kDiamondRoom},
+               parent),
+      config_(config) {
     if (config_) connect(&config_->configVersion, &platform::RxBase::changed, this, qOverload<>(&QWidget::update));
 }
 
-void MushafPageDivider::paintEvent(QPaintEvent*) {
-    const MushafPageTheme theme =
-        config_ ? config_->pageTheme() : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)};
+void MushafPageSeam::paintEvent(QPaintEvent* event) {
+    const MushafPageTheme theme = seamTheme(config_);
+    QPainter(this).fillRect(rect(), theme.preset.background());
+    Hairline::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), theme.preset.background());
-    const QRectF row = QRectF(rect()).adjusted(28, 0, -28, 0);
-    const double cy = row.center().y();
-    const double half = std::max(0.0, (row.width() - 6 - 16) / 2);
-    QColor hair = theme.preset.rule();
-    hair.setAlphaF(0.75);
-    p.fillRect(QRectF(row.left(), cy - 0.5, half, 1), hair);
-    p.fillRect(QRectF(row.right() - half, cy - 0.5, half, 1), hair);
-    p.save();
-    p.translate(row.center());
+    p.translate(QRectF(rect()).center());
     p.rotate(45);
-    p.fillRect(QRectF(-3, -3, 6, 6), theme.preset.rule());
-    p.restore();
+    p.fillRect(QRectF(-kDiamond / 2, -kDiamond / 2, kDiamond, kDiamond), theme.preset.rule());
 }
 
 MushafPagePlaceholder::MushafPagePlaceholder(MushafPageTheme theme, QWidget* parent)

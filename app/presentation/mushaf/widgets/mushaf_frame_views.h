@@ -1,8 +1,9 @@
 #pragma once
-// The frame elements as views: the surah header band, the divider between pages and the
+// The frame elements as views: the surah header band, the seam between pages and the
 // placeholder of a page that is not ready.
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 
 #include <QWidget>
 
@@ -25,14 +26,14 @@ private:
     MushafPageTheme theme_;
 };
 
-// A 30 px bar in the paper colour with a hairline, a diamond and a hairline.
-class MushafPageDivider : public QWidget {
+// The 30 px seam between two pages, in the paper colour: a hairline, a diamond and a hairline.
+class MushafPageSeam : public Hairline {
 public:
-    explicit MushafPageDivider(MushafColorConfigService* config, QWidget* parent = nullptr);
+    explicit MushafPageSeam(MushafColorConfigService* config, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {420, 30}; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     MushafColorConfigService* config_;

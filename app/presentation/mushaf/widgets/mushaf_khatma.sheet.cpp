@@ -318,7 +318,7 @@ void KhatmaaSheet::rebuild() {
                                        QStringLiteral(" — دون تحريك العلامة"),
                                    QStringLiteral("book-open"), std::nullopt, true,
                                    [this, lastOpened] { navigate(QStringLiteral("khatma"), lastOpened); }));
-    rl->addWidget(new MushafHairline(s));
+    rl->addWidget(mushafHairline());
     rl->addWidget(new MushafNavRow(s, QStringLiteral("افتح سورة أو جزءًا"),
                                    QStringLiteral("من فهرس السور والأجزاء — دون تحريك العلامة"), QStringLiteral("compass"),
                                    std::nullopt, true, [this] {
@@ -331,7 +331,7 @@ void KhatmaaSheet::rebuild() {
                                            shellPushMushaf(QStringLiteral("khatma_index"), MushafLaunch{.page = page});
                                        });
                                    }));
-    rl->addWidget(new MushafHairline(s));
+    rl->addWidget(mushafHairline());
     auto* hint = new QWidget;
     auto* hl = new QHBoxLayout(hint);
     hl->setContentsMargins(0, 10, 0, 10);

@@ -3,6 +3,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
 #include "platform/registry/registry.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr quint32 kEditLight = 0x522F4857;
 constexpr quint32 kEditDark = 0xA6FFFFFF;
 constexpr int kPencil = 14;
+// The divider: a line at the middle of its box, its ends clear of the chips' corners.
+constexpr QMarginsF kDividerInset{MushafOccurrenceLegend::kDividerBox / 2, 2, MushafOccurrenceLegend::kDividerBox / 2 - 1, 1};
+constexpr double kDividerAlpha = 0.35;
 
 
 class EditButton : public QAbstractButton {
@@ -55,22 +59,14 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
 };
 
-class Divider : public QWidget {
-public:
-    Divider() {
-        setObjectName(QStringLiteral("mushaf.legend.divider"));
-        setFixedSize(MushafOccurrenceLegend::kDividerBox, MushafOccurrenceLegend::kDividerHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QColor c = AppTheme::of(this).colorScheme.onSurfaceVariant;
-        c.setAlphaF(0.35);
-        p.setPen(QPen(c, 1));
-        p.drawLine(QPointF(width() / 2.0, 2), QPointF(width() / 2.0, height() - 2));
-    }
-};
+// A short upright line between the kinds of chips, a tone of the muted text colour.
+QWidget* divider() {
+    auto* line = new Hairline(Qt::Vertical, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; },
+                              {.inset = kDividerInset, .alpha = kDividerAlpha});
+    line->setObjectName(QStringLiteral("mushaf.legend.divider"));
+    line->setFixedSize(MushafOccurrenceLegend::kDividerBox, MushafOccurrenceLegend::kDividerHeight);
+    return line;
+}
 
 }  // namespace
 
@@ -185,9 +181,9 @@ void MushafOccurrenceLegend::rebuild() {
     } else {
         add(MushafLegendChip::Kind::label, legend.occurrences, 0);
         if (!legend.occurrences.isEmpty() && (!legend.roots.isEmpty() || !legend.groups.isEmpty()))
-            l->addWidget(new Divider);
+            l->addWidget(divider());
         add(MushafLegendChip::Kind::triangle, legend.roots, 1);
-        if (!legend.roots.isEmpty() && !legend.groups.isEmpty()) l->addWidget(new Divider);
+        if (!legend.roots.isEmpty() && !legend.groups.isEmpty()) l->addWidget(divider());
         add(MushafLegendChip::Kind::dot, legend.groups, 2);
     }
     setWidget(row_);

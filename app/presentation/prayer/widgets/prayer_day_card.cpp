@@ -54,8 +54,6 @@ constexpr double kTimeSize = 16;
 constexpr double kStripGap = 12;
 constexpr double kStripHeight = 104;
 constexpr double kStripRadius = 18;
-const QColor kStripTopRight(0xFF2E2452);
-const QColor kStripBottomLeft(0xFF453596);
 constexpr double kBarInset = 16;
 constexpr double kPrayerDayCardBarHeight = 4;
 constexpr double kPrayerDayCardBarTrackAlpha = 0.16;
@@ -364,14 +362,8 @@ void PrayerDayCard::paintTimes(QPainter& p, const QRectF& row) {
 void PrayerDayCard::paintStrip(QPainter& p, const QRectF& strip) {
     ++stripRepaints_;
     const bool rtl = isRightToLeft();
-    QPainterPath shape;
-    shape.addRoundedRect(strip, kStripRadius, kStripRadius);
-    QLinearGradient g(strip.topRight(), strip.bottomLeft());
-    g.setColorAt(0, kStripTopRight);
-    g.setColorAt(1, kStripBottomLeft);
     p.save();
-    p.setClipPath(shape, Qt::IntersectClip);
-    p.fillPath(shape, g);
+    paintNightBand(p, strip, kStripRadius);
     const Prayer* entry = prayerByKey(*shownNextKey());
     const QString key = entry ? entry->keyText() : *shownNextKey();
     // The interval bar along the top edge, filled from the start side.

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,6 +36,10 @@ const QColor kAccentDark(0xFF9678FF);
 const QColor kAccentLight(0xFF7A5AF8);
 const QColor kAccentDeepDark(0xFF7A5AF8);
 const QColor kAccentDeepLight(0xFF4A2FA8);
+
+// The night band's gradient.
+const QColor kNightTopRight(0xFF2E2452);
+const QColor kNightBottomLeft(0xFF453596);
 
 // The sub-header.
 constexpr int kSubHeaderHeight = 56;
@@ -113,6 +118,16 @@ QPixmap prayerIcon(const QString& key, const QColor& color, int size, qreal devi
 
 void paintPrayerIcon(QPainter& painter, const QString& key, const QColor& color, const QRectF& rect) {
     platform::SvgIcon::paint(painter, prayerIconPath(key), color, rect);
+}
+
+void paintNightBand(QPainter& p, const QRectF& band, double radius) {
+    QPainterPath shape;
+    shape.addRoundedRect(band, radius, radius);
+    QLinearGradient g(band.topRight(), band.bottomLeft());
+    g.setColorAt(0, kNightTopRight);
+    g.setColorAt(1, kNightBottomLeft);
+    p.setClipPath(shape, Qt::IntersectClip);
+    p.fillPath(shape, g);
 }
 
 void paintTintedDrawing(QPainter& p, const QString& path, const QColor& color, const QRectF& rect) {

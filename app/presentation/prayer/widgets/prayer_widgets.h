@@ -1,7 +1,8 @@
 #pragma once
 // The pieces that give every prayer tool the same look and behaviour: 12-hour times and
 // Arabic-Indic digits, the icon of each prayer, the two accent colours, and the small controls
-// (the live countdown binder, the page sub-header, the plain card and the keyboard tap target).
+// (the live countdown binder, the page sub-header, the plain card and the keyboard tap target),
+// and the night band of the time left.
 // The tools tab's prayer card and chip use them too.
 
 #include <QColor>
@@ -38,6 +39,11 @@ void paintTintedDrawing(QPainter& painter, const QString& path, const QColor& co
 // countdown does not jitter as its digits change; on the given baseline, or centred in the rect.
 void drawTabularText(QPainter& painter, const QString& text, const QRectF& rect, Qt::Alignment align,
                      std::optional<double> baseline = std::nullopt);
+
+// The night band both prayer cards give the time left on: a rounded violet gradient from the top
+// right to the bottom left. It leaves the painter clipped to the band, for what goes on it; the
+// caller saves the painter before and restores it after.
+void paintNightBand(QPainter& painter, const QRectF& band, double radius);
 
 // The prayer tools' accents, read from the app's global theme at each call.
 QColor prayerAccent();

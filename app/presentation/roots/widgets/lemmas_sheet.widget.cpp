@@ -395,17 +395,8 @@ LemmasBottomSheet::LemmasBottomSheet(Lemmas lemmas, QStringList initialConjugati
     auto* sheet = new platform::DraggableSheet(body_, kInitial, kMin, kMax);
     sheet->setAvailableHeight(root_ ? root_->height() : 700);
     sheet->setFixedHeight(sheet->sizeHint().height());
-    connect(sheet, &platform::DraggableSheet::extentChanged, this, [this, sheet] {
-        sheet->setFixedHeight(sheet->sizeHint().height());
-        // The sheet's surface follows, anchored to the bottom edge.
-        QWidget* surface = this;
-        while (surface->parentWidget() && surface->parentWidget()->parentWidget()) surface = surface->parentWidget();
-        if (!surface->parentWidget()) return;
-        for (QWidget* w = this; w && w != surface->parentWidget(); w = w->parentWidget())
-            if (w->layout()) w->layout()->invalidate();
-        const int h = surface->hasHeightForWidth() ? surface->heightForWidth(surface->width()) : surface->sizeHint().height();
-        surface->setGeometry(surface->x(), surface->parentWidget()->height() - h, surface->width(), h);
-    });
+    // The sheet's surface follows, anchored to the bottom edge.
+    sheet->followExtent(root_);
     column->addWidget(sheet);
 }
 

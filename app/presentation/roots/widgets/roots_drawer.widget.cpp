@@ -1,104 +1,26 @@
 #include "app/presentation/roots/widgets/roots_drawer.widget.h"
 
-#include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/utils/asset_path.h"
-#include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
-#include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/infrastructure/widgets/shared_controls.h"
-#include "app/infrastructure/widgets/svg_logo.widget.h"
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/shared/glass/mushaf_glass_controls.h"
-#include "app/presentation/shared/glass/mushaf_glass.style.h"
-#include "app/presentation/shared/glass/mushaf_glass_views.h"
-
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace app {
 
-namespace {
-
-// The platform's selection click; desktops have no haptics, the call keeps its place.
-void selectionClick() {}
-
-}  // namespace
-
-RootsDrawer::RootsDrawer(std::function<void()> close, QWidget* parent) : QWidget(parent), close_(std::move(close)) {
+RootsDrawer::RootsDrawer(std::function<void()> close, QWidget* parent)
+    : GlassNavDrawer(QStringLiteral("assets/images/tavrel_logo"), [](const ColorScheme& s) { return s.primary; }, parent),
+      close_(std::move(close)) {
     setObjectName(QStringLiteral("roots.drawer"));
-    setLayoutDirection(Qt::RightToLeft);
-    auto* scroll = plainScrollArea();
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    new QVBoxLayout(body_);
-    scroll->setWidget(body_);
-    auto* frame = new GlassDrawerShell([](const ColorScheme& s) { return s.primary; }, scroll);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
+    // This drawer has always kept the scroll area's fill of its body over the frame.
+    body()->setAutoFillBackground(true);
     rebuild();
-    // The glass style (and with it the logo and the rows) follows the theme.
-    onThemeChanged(this, [this] { rebuild(); });
-    connect(&AppTheme::instance().removeTransparency, &platform::RxBase::changed, this, [this] { rebuild(); });
 }
 
-QList<MushafNavRow*> RootsDrawer::rows() const {
-    // Rows of a look being replaced are hidden until they go.
-    QList<MushafNavRow*> out;
-    for (MushafNavRow* row : body_->findChildren<MushafNavRow*>())
-        if (row->isVisibleTo(body_)) out.append(row);
-    return out;
-}
-
-void RootsDrawer::rebuild() {
-    const ThemeData& theme = AppTheme::of(this);
-    // Only a change of brightness or transparency changes the glass; a theme blend's frames do not.
-    const int look = int(theme.isDark()) | int(AppTheme::instance().removeTransparency.peek()) << 1;
-    if (look == look_) return;
-    look_ = look;
-    auto* column = static_cast<QVBoxLayout*>(body_->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        // Later: the theme switch that asked for this change is still inside its click.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    const MushafGlassSpec s = MushafGlassSpec::resolve(theme.isDark(), theme.colorScheme, AppTheme::instance().removeTransparency.peek());
-    column->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)));
-    column->setSpacing(0);
-
-    logo_ = QStringLiteral("assets/images/tavrel_logo") + (s.isDark ? QStringLiteral("_dark") : QString()) + QStringLiteral(".svg");
-    column->addWidget(drawerLogoHeader(assetPath(logo_), kLogoHeight, QMargins(kHeaderStart, kHeaderTop, kHeaderEnd, kHeaderBottom), body_));
-    column->addSpacing(kHeaderGap);
-
-    auto* rows = new QWidget;
-    auto* rl = new QVBoxLayout(rows);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(0);
-    const QList<ShellDestination> places = rootsShellDestinations([this] {
+QList<GlassNavDrawer::Place> RootsDrawer::places() {
+    return placesOf(rootsShellDestinations([this] {
         if (close_) close_();
-    });
-    for (int i = 0; i < places.size(); ++i) {
-        if (i) rl->addWidget(new MushafHairline(s));
-        const auto action = places[i].onTap;
-        auto* row = new MushafNavRow(s, places[i].label, {}, places[i].iconName, std::nullopt, true, [action] {
-            selectionClick();
-            if (action) action();
-        });
-        row->setObjectName(places[i].id);
-        rl->addWidget(row);
-    }
-    auto* cardBox = new QWidget(body_);
-    auto* cl = new QVBoxLayout(cardBox);
-    cl->setContentsMargins(kCardSide, 0, kCardSide, 0);
-    cl->addWidget(new MushafGlassCard(s, rows, kCardPadding));
-    column->addWidget(cardBox);
-    column->addStretch(1);
-    column->addSpacing(kFooterGap);
-    column->addWidget(new DrawerFooter([](const ThemeData& t) { return t.colorScheme.primary; }, QStringLiteral("roots-drawer"), body_));
+    }));
+}
+
+QWidget* RootsDrawer::footer(QWidget* parent) {
+    return new DrawerFooter([](const ThemeData& t) { return t.colorScheme.primary; }, QStringLiteral("roots-drawer"), parent);
 }
 
 }  // namespace app

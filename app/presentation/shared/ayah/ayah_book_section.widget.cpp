@@ -308,7 +308,7 @@ QWidget* AyahBookSection::build() {
         col->addWidget(new WipBadgeWidget(notice, {manage}));
     }
     col->addSpacing(kHairlineGap);
-    col->addWidget(new MushafHairline(spec_));
+    col->addWidget(mushafHairline());
     col->addSpacing(kHairlineGap);
     if (preview->isBookAvailable(selected ? AyahRootPreviewController::bookIdOf(*selected) : std::nullopt)) {
         state_ = QStringLiteral("content");

@@ -1,6 +1,7 @@
 #include "app/presentation/shared/games/game_keys.h"
 
 #include "app/infrastructure/layout/physical_keys.h"
+#include "app/infrastructure/utils/digits.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -87,9 +88,8 @@ std::optional<int> GameKeys::digitOf(const QKeyEvent& e) {
     if (const auto d = digitOfPhysicalKey(nativeKeyOf(e))) return d;
     const QString text = e.text();
     if (text.size() != 1) return std::nullopt;
-    const int c = text.at(0).unicode();
-    for (int base : {0x0030, 0x0660, 0x06F0})
-        if (c > base && c <= base + 9) return c - base;
+    // Zero is no choice: the keys pick the first to the ninth.
+    if (const auto digit = asDigit(text.at(0)); digit && digit->value > 0) return digit->value;
     return std::nullopt;
 }
 

@@ -1,10 +1,9 @@
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
-#include "platform/views/blur.h"
+#include "app/infrastructure/widgets/glass.h"
 #include "platform/views/svg_icon.h"
 
-#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QWidget>
@@ -58,20 +57,8 @@ QPainterPath roundedPath(const QRectF& r, const MushafCorners& c, bool rightToLe
 QPainterPath roundedPath(const QRectF& r, double radius) { return roundedPath(r, MushafCorners::all(radius), false); }
 
 void paintShadows(QPainter& p, const QRectF& shape, double radius, const QList<MushafShadow>& shadows) {
-    static QCache<QString, QImage> cache(64);
-    for (const MushafShadow& s : shadows) {
-        if (shape.isEmpty() || s.color.alpha() == 0) continue;
-        const int pad = int(std::ceil(s.blur));
-        const double r = std::min(radius, shape.height() / 2);
-        const QString key = QStringLiteral("%1x%2|%3|%4|%5")
-                                .arg(shape.width()).arg(shape.height()).arg(r).arg(s.color.rgba()).arg(s.blur);
-        QImage* img = cache.object(key);
-        if (!img) {
-            img = new QImage(platform::shadowImage(shape.size(), r, s.color, s.blur / 2, pad));
-            cache.insert(key, img);
-        }
-        p.drawImage(shape.topLeft() + s.offset - QPointF(pad, pad), *img);
-    }
+    for (const MushafShadow& s : shadows)
+        if (s.color.alpha() != 0) paintGlassShadow(p, shape, radius, s.color, s.offset, s.blur);
 }
 
 void fillVertical(QPainter& p, const QPainterPath& path, const QRectF& r, const QColor& top, const QColor& bottom) {

@@ -33,22 +33,15 @@ void MushafGrabber::paintEvent(QPaintEvent*) {
 // --- Card -------------------------------------------------------------------------------------
 
 MushafGlassCard::MushafGlassCard(MushafGlassSpec spec, QWidget* content, QMargins padding, QWidget* parent)
-    : QWidget(parent), MushafGlassElement(std::move(spec)), content_(content) {
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(kShadowRoom + padding);
-    l->setSpacing(0);
-    if (content_) l->addWidget(content_);
+    : GlassBase(content, padding, kShadowRoom, parent), MushafGlassElement(std::move(spec)) {}
+
+void MushafGlassCard::paintGlass(QPainter& p, const QRectF& r) {
+    glass_paint::paintShadows(p, r, kRadius, spec().cardShadows());
+    paintOpaque(p, r);
 }
 
-QRectF MushafGlassCard::cardRect() const { return QRectF(rect()).marginsRemoved(QMarginsF(kShadowRoom)); }
-
-void MushafGlassCard::paintEvent(QPaintEvent*) {
-    if (platform::BackdropGroup::capturing()) return;
+void MushafGlassCard::paintOpaque(QPainter& p, const QRectF& r) {
     const MushafGlassSpec& s = spec();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = cardRect();
-    glass_paint::paintShadows(p, r, kRadius, s.cardShadows());
     glass_paint::fillVertical(p, glass_paint::roundedPath(r, kRadius), r, s.cardTop, s.cardBottom);
     p.strokePath(glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(s.cardBorder, 1));
 }
@@ -169,14 +162,12 @@ void MushafMiniLabel::paintEvent(QPaintEvent*) {
 
 // --- Hairline ---------------------------------------------------------------------------------
 
-MushafHairline::MushafHairline(MushafGlassSpec spec, QWidget* parent) : QWidget(parent), MushafGlassElement(std::move(spec)) {
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void MushafHairline::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), spec().hairline);
+Hairline* mushafHairline(QWidget* parent) {
+    // The look is read where the line lies: the card or sheet around it hands a new one down.
+    auto* line = new Hairline(
+        Qt::Horizontal, [](const QWidget& w) { return MushafGlassElement::nearestSpec(&w).hairline; }, 1, parent);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return line;
 }
 
 // --- Value badge ------------------------------------------------------------------------------

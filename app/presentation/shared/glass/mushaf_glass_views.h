@@ -1,8 +1,10 @@
 #pragma once
 // The glass kit's static elements: the grabber, the card, the sheet title with its start and end
-// controls, the section title, the mini label, the hairline, the value badge and the round icon
+// controls, the section title, the mini label, the hairline (the kit's), the value badge and the round icon
 // button. Each draws only from its glass look.
 
+#include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 
 #include <QAbstractButton>
@@ -31,21 +33,22 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-class MushafGlassCard : public QWidget, public MushafGlassElement {
+// A card of the kit's glass in the reader's look: its shadow (none when solid), fill and rim.
+class MushafGlassCard : public GlassBase, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr double kRadius = 20;
     // Room kept round the card for its shadow, whether or not one is drawn, so the layout holds.
     static constexpr QMargins kShadowRoom{8, 2, 8, 12};
     MushafGlassCard(MushafGlassSpec spec, QWidget* content, QMargins padding, QWidget* parent = nullptr);
-    QRectF cardRect() const;
-    QWidget* content() const { return content_; }
+    QRectF cardRect() const { return shapeRect(); }
+    QWidget* content() const { return child(); }
+    bool isOpaque() const override { return spec().solid; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QPointer<QWidget> content_;
+    void paintGlass(QPainter& p, const QRectF& shape) override;
+    void paintOpaque(QPainter& p, const QRectF& shape) override;
+    double cornerRadius(const QRectF&) const override { return kRadius; }
 };
 
 class MushafSheetTitle : public QWidget, public MushafGlassElement {
@@ -109,14 +112,8 @@ private:
     Qt::Alignment align_;
 };
 
-class MushafHairline : public QWidget, public MushafGlassElement {
-    Q_OBJECT
-public:
-    explicit MushafHairline(MushafGlassSpec spec, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
+// The line between the rows of a card: the kit's hairline in the glass look around it.
+Hairline* mushafHairline(QWidget* parent = nullptr);
 
 class MushafValueBadge : public QWidget, public MushafGlassElement {
     Q_OBJECT

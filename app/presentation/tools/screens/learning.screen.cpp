@@ -4,6 +4,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "app/presentation/tools/widgets/root_card.widget.h"
@@ -95,12 +96,10 @@ std::shared_ptr<LearningService> learningService() {
 LearningScreen::LearningScreen(double topInset, QWidget* parent) : QWidget(parent), topInset_(topInset) {
     setObjectName(QStringLiteral("learningScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    scroll_ = new QScrollArea(this);
+    scroll_ = plainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("learningScreen.scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
+    // The canvas sizes itself to its cards.
     scroll_->setWidgetResizable(false);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QString());
     auto* canvas = new CardsCanvas(scroll_);
     canvas->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/storage/key_value_container.h"
+#include "platform/time/clock.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/fake_service.h"
 
@@ -73,4 +74,18 @@ TEST_F(StorageNoticesTest, ARefusedRewriteIsToldAtOnceAndItsLaterSaveToo) {
     // The retry finds room.
     EXPECT_TRUE(snackSays(app::kChangesSavedText)) << snack().toStdString();
     EXPECT_FALSE(storage->container().hasPendingWrite());
+}
+
+// Once the first screen is up, the notice waits for the splash to go, on the platform clock.
+TEST_F(StorageNoticesTest, ANoticeAfterTheStartWaitsOutTheSplashOnTheClock) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    app::noticeAfterStart(QString::fromUtf8(app::kOfflineReadOnlyText));
+    navtest::settle();
+    clock.advance(2499);
+    navtest::settle();
+    EXPECT_FALSE(snack().contains(QString::fromUtf8(app::kOfflineReadOnlyText)));
+    clock.advance(1);
+    navtest::settle();
+    EXPECT_TRUE(snack().contains(QString::fromUtf8(app::kOfflineReadOnlyText))) << snack().toStdString();
 }

@@ -8,7 +8,7 @@
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/heatmap/full_heatmap.screen.h"
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"

@@ -364,7 +364,7 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     auto* bodyColumn = new QVBoxLayout(manualBody_);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
-    bodyColumn->addWidget(new MushafHairline(spec));
+    bodyColumn->addWidget(mushafHairline());
     auto* slidersBox = new QWidget;
     auto* slidersLayout = new QVBoxLayout(slidersBox);
     slidersLayout->setContentsMargins(kSlidersPadding);
@@ -384,7 +384,7 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     auto* footerColumn = new QVBoxLayout(footer_);
     footerColumn->setContentsMargins(0, 0, 0, 0);
     footerColumn->setSpacing(0);
-    footerColumn->addWidget(new MushafHairline(spec));
+    footerColumn->addWidget(mushafHairline());
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(kFooterInsets);
     buttons->setSpacing(kFooterGap);

@@ -562,7 +562,7 @@ QWidget* GroupPickerSheet::buildIndexTypeList(const MushafGlassSpec& spec) {
             rebuild();
             detach(loadTopicIndexes());
         }));
-    column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, rows), kColoringPickersCardPadding));
+    column->addWidget(new MushafGlassCard(spec, separatedColumn(rows), kColoringPickersCardPadding));
     column->addStretch(1);
     return glassScroll(inner);
 }
@@ -594,7 +594,7 @@ QWidget* GroupPickerSheet::buildGroupList(const MushafGlassSpec& spec) {
             row->setObjectName(QStringLiteral("groupPicker.group"));
             rows.append(row);
         }
-        column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, rows), kColoringPickersCardPadding));
+        column->addWidget(new MushafGlassCard(spec, separatedColumn(rows), kColoringPickersCardPadding));
         column->addStretch(1);
         return glassScroll(inner);
     }
@@ -644,7 +644,7 @@ QWidget* GroupPickerSheet::buildGroupList(const MushafGlassSpec& spec) {
         row->setObjectName(QStringLiteral("groupPicker.topic"));
         flat.append(row);
     }
-    if (!flat.isEmpty()) column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, flat), kColoringPickersCardPadding));
+    if (!flat.isEmpty()) column->addWidget(new MushafGlassCard(spec, separatedColumn(flat), kColoringPickersCardPadding));
     column->addStretch(1);
     return glassScroll(inner);
 }

@@ -436,21 +436,21 @@ void PickerRow::paintEvent(QPaintEvent*) {
 
 // --- Separated rows ---------------------------------------------------------------------------
 
-QList<QWidget*> separatedRows(const MushafGlassSpec& spec, const QList<QWidget*>& rows) {
+QList<QWidget*> separatedRows(const QList<QWidget*>& rows) {
     QList<QWidget*> out;
     for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0) out.append(new MushafHairline(spec));
+        if (i > 0) out.append(mushafHairline());
         out.append(rows[i]);
     }
     return out;
 }
 
-QWidget* separatedColumn(const MushafGlassSpec& spec, const QList<QWidget*>& rows) {
+QWidget* separatedColumn(const QList<QWidget*>& rows) {
     auto* w = new QWidget;
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (QWidget* row : separatedRows(spec, rows)) column->addWidget(row);
+    for (QWidget* row : separatedRows(rows)) column->addWidget(row);
     return w;
 }
 

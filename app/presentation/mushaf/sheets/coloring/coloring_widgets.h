@@ -237,9 +237,9 @@ private:
 };
 
 // The rows with one hairline between every two neighbours.
-QList<QWidget*> separatedRows(const MushafGlassSpec& spec, const QList<QWidget*>& rows);
+QList<QWidget*> separatedRows(const QList<QWidget*>& rows);
 // The same, stacked in one column widget.
-QWidget* separatedColumn(const MushafGlassSpec& spec, const QList<QWidget*>& rows);
+QWidget* separatedColumn(const QList<QWidget*>& rows);
 
 // A 42-high dialog button rounded 14: primary in the accent with the on-accent label (and,
 // when asked, a soft accent shadow unless solid), plain in the field fill with a border.

@@ -114,7 +114,7 @@ void ColoringTabPage::setContent(QWidget* content) {
 }
 
 QWidget* ColoringTabPage::cardOf(const MushafGlassSpec& spec, const QList<QWidget*>& rows) {
-    return new MushafGlassCard(spec, separatedColumn(spec, rows), kRootsColoringTabsCardPadding);
+    return new MushafGlassCard(spec, separatedColumn(rows), kRootsColoringTabsCardPadding);
 }
 
 QList<ColoringRow*> ColoringTabPage::rows() const {

@@ -110,7 +110,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     slotColumn->setSpacing(0);
     for (int i = 0; i < kMushafThemeSlotCount; ++i) {
         const auto slot = MushafThemeColorSlot(i);
-        if (i) slotColumn->addWidget(new MushafHairline(spec));
+        if (i) slotColumn->addWidget(mushafHairline());
         auto* row = new MushafColorSlotRow(spec, slot, draft_.preset.color(slot), [this, slot] { detach(pickColor(slot)); });
         rows_.insert(i, row);
         slotColumn->addWidget(row);

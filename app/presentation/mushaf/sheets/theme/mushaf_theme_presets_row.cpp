@@ -403,7 +403,7 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     const auto add = [&](QAbstractButton* row) {
-        if (!rows_.isEmpty()) rows->addWidget(new MushafHairline(spec));
+        if (!rows_.isEmpty()) rows->addWidget(mushafHairline());
         rows_.append(row);
         rows->addWidget(row);
     };

@@ -12,6 +12,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
@@ -89,26 +90,12 @@ void pushAuth() {
 }
 
 // A hairline across (k rows apart) or down (between cells), in the text colour at 7%.
-class ShortcutsHairline : public QWidget {
-public:
-    ShortcutsHairline(Qt::Orientation o, QWidget* parent) : QWidget(parent), o_(o) {
-        if (o == Qt::Horizontal) setFixedHeight(1);
-        else setFixedWidth(1);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QColor c = homeShortcutsAlpha(AppTheme::of(this).colorScheme.onSurface, kLineAlpha);
-        if (o_ == Qt::Horizontal) p.fillRect(rect(), c);
-        else p.fillRect(QRect(0, kCellLineInset, 1, std::max(0, height() - 2 * kCellLineInset)), c);
-    }
-
-private:
-    Qt::Orientation o_;
-};
+// The lines between rows, and between the cells of a row (those kept clear at both ends).
+QWidget* shortcutsHairline(Qt::Orientation o, QWidget* parent) {
+    Hairline::Look look{.alpha = kLineAlpha};
+    if (o == Qt::Vertical) look.inset = QMarginsF(0, kCellLineInset, 0, kCellLineInset);
+    return new Hairline(o, [](const ThemeData& t) { return t.colorScheme.onSurface; }, look, parent);
+}
 
 }  // namespace
 
@@ -350,7 +337,7 @@ HomeSectionColumn::HomeSectionColumn(HomeHeroTile* hero, QList<HomeShortcutTile*
     rows->setContentsMargins(kTilesMargins);
     rows->setSpacing(0);
     for (int i = 0; i < tiles_.size(); i += perRow_) {
-        if (i > 0) rows->addWidget(new ShortcutsHairline(Qt::Horizontal, grid_));
+        if (i > 0) rows->addWidget(shortcutsHairline(Qt::Horizontal, grid_));
         if (perRow_ == 1) {
             tiles_[i]->setParent(grid_);
             rows->addWidget(tiles_[i]);
@@ -361,7 +348,7 @@ HomeSectionColumn::HomeSectionColumn(HomeHeroTile* hero, QList<HomeShortcutTile*
         cells->setContentsMargins(0, 0, 0, 0);
         cells->setSpacing(0);
         for (int k = 0; k < perRow_; ++k) {
-            if (k > 0) cells->addWidget(new ShortcutsHairline(Qt::Vertical, row));
+            if (k > 0) cells->addWidget(shortcutsHairline(Qt::Vertical, row));
             if (i + k < tiles_.size()) {
                 tiles_[i + k]->setParent(row);
                 cells->addWidget(tiles_[i + k], 1);

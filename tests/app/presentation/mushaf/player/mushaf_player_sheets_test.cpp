@@ -10,6 +10,7 @@
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
+#include "platform/time/clock.h"
 #include "platform/views/controls.h"
 #include "tests/app/presentation/mushaf/player/player_fixture.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace app;
@@ -219,6 +221,32 @@ TEST_F(SheetsTest, TheWheelsOfOneEndAtATimeAndTheVerseFollowsTheSurah) {
     QTest::mouseClick(sheet.boundRow(Bound::from), Qt::LeftButton);
     EXPECT_EQ(sheet.openBound(), std::nullopt);
     EXPECT_EQ(sheet.surahWheel(), nullptr);
+}
+
+// Closed wheels still draw while their area folds, and go once it has, on the platform clock.
+TEST_F(SheetsTest, ClosedWheelsGoOnceTheirAreaHasFoldedOnTheClock) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    registerReader(1);
+    auto* sheet = openOptions();
+    ASSERT_TRUE(sheet);
+    using Bound = MushafPlayerOptionsSheet::Bound;
+    QTest::mouseClick(sheet->boundRow(Bound::to), Qt::LeftButton);
+    ASSERT_EQ(sheet->openBound(), Bound::to);
+    clock.advance(300);
+    pump();
+    QPointer<QWidget> surah = sheet->surahWheel(), ayah = sheet->ayahWheel();
+    ASSERT_TRUE(surah && ayah);
+    QTest::mouseClick(sheet->boundRow(Bound::to), Qt::LeftButton);
+    EXPECT_EQ(sheet->openBound(), std::nullopt);
+    EXPECT_EQ(sheet->surahWheel(), nullptr);
+    clock.advance(249);
+    pump();
+    EXPECT_TRUE(surah && ayah);
+    clock.advance(1);
+    pump();
+    EXPECT_FALSE(surah);
+    EXPECT_FALSE(ayah);
 }
 
 TEST_F(SheetsTest, TheSteppersStopAtTheirEndsAndTheChipRestsTheRangeStepper) {

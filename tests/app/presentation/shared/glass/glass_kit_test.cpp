@@ -7,6 +7,7 @@
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "platform/views/controls.h"
+#include "tests/app/presentation/shared/glass/glass_sample.h"
 #include "tests/support/shots.h"
 
 #include <QApplication>
@@ -248,34 +249,7 @@ TEST_F(GlassKitTest, ASampleSheetInBothThemes) {
         QPalette pal;
         pal.setColor(QPalette::Window, dark ? argb(0xFF202830) : argb(0xFFF6ECD6));
         page.setPalette(pal);
-        auto* column = new QWidget;
-        auto* l = new QVBoxLayout(column);
-        l->setContentsMargins(16, 10, 16, 16);
-        l->setSpacing(10);
-        l->addWidget(new MushafGrabber(s));
-        l->addWidget(new MushafSheetTitle(s, "خيارات الاستماع", nullptr, new GlassIconButton(s, "x", {}, "إغلاق", 15)));
-        l->addWidget(new MushafSectionTitle(s, "search", "انتقال سريع"));
-        l->addWidget(new MushafSearchField(s, "رقم الصفحة أو اسم السورة", {}, {}, true));
-        auto* rows = new QWidget;
-        auto* rl = new QVBoxLayout(rows);
-        rl->setContentsMargins(0, 0, 0, 0);
-        rl->addWidget(new MushafNavRow(s, "القارئ", "مشاري العفاسي", "settings", std::nullopt, true, {}));
-        rl->addWidget(new MushafHairline(s));
-        rl->addWidget(new MushafSwitchRow(s, "تكرار الآية", "يعيد الآية بعد انتهائها", true, {}));
-        rl->addWidget(new MushafNavRow(s, "إعادة الضبط", {}, "refresh-cw", ColorScheme::light().error, false, {}));
-        l->addWidget(new MushafGlassCard(s, rows, QMargins(12, 4, 12, 4)));
-        l->addWidget(new MushafSegmented(s, {{0, "مطابقة"}, {1, "تحتوي على"}, {2, "تبدأ بـ"}}, 1, {}));
-        auto* pills = new QHBoxLayout;
-        pills->addWidget(new MushafChoicePill(s, "متتالية", true, {}));
-        pills->addWidget(new MushafChoicePill(s, "كل الكلمات", false, {}));
-        pills->addWidget(new MushafValueBadge(s, "12"));
-        pills->addWidget(new MushafMiniLabel(s, "صفحة", "book"));
-        pills->addStretch();
-        l->addLayout(pills);
-        auto* section = new TypeSectionCard(s, "الأسماء", 3, {new MushafNavRow(s, "اسم", {}, {}, std::nullopt, true, {})});
-        section->setOpen(true);
-        l->addWidget(section);
-        l->addStretch();
+        auto* column = glass_testing::sampleColumn(s);
         auto* shell = new MushafSheetShell(s, column, MushafCorners::top(MushafSheetShell::kSheetRadius), true, &page);
         shell->setGeometry(0, 40, 420, 600);
         page.show();

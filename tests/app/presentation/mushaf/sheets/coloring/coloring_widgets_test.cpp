@@ -2,6 +2,7 @@
 // field's filter, the check mark's fade on the virtual clock, the picker row's parts and the
 // hairlines between rows.
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring_widgets.h"
 #include "platform/time/clock.h"
 
@@ -116,12 +117,13 @@ TEST_F(ColoringWidgetsTest, PickerRowsShowOnlyWhatTheyAreGiven) {
 
 TEST_F(ColoringWidgetsTest, RowsAreSeparatedByOneHairlineEach) {
     QList<QWidget*> rows{new QWidget, new QWidget, new QWidget};
-    const QList<QWidget*> out = separatedRows(spec, rows);
+    const QList<QWidget*> out = separatedRows(rows);
     ASSERT_EQ(out.size(), 5);
     EXPECT_EQ(out[0], rows[0]);
-    EXPECT_TRUE(qobject_cast<MushafHairline*>(out[1]));
+    EXPECT_TRUE(dynamic_cast<Hairline*>(out[1]));
+    EXPECT_TRUE(dynamic_cast<Hairline*>(out[3]));
     EXPECT_EQ(out[4], rows[2]);
-    EXPECT_TRUE(separatedRows(spec, {}).isEmpty());
+    EXPECT_TRUE(separatedRows({}).isEmpty());
     qDeleteAll(out);
 }
 

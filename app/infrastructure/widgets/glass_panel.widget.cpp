@@ -1,8 +1,7 @@
-#include "app/presentation/heatmap/widgets/glass_controls.h"
+#include "app/infrastructure/widgets/glass_panel.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "platform/views/backdrop_group.h"
 
 #include <QPainter>
@@ -17,8 +16,6 @@ namespace {
 // The panel
 constexpr double kShadowDrop = 10;
 constexpr double kShadowBlur = 26;
-constexpr double kShadowDarkOpacity = 0.35;
-constexpr QRgb kShadowLight = 0x24283C6E;
 constexpr double kBackdropSigma = 16;
 // The button
 const QMargins kPrimaryPadding(16, 11, 16, 11);
@@ -26,6 +23,8 @@ const QMargins kSecondaryPadding(13, 6, 13, 6);
 constexpr double kLabelSize = 12.5;
 constexpr int kLabelWeight = 800;
 constexpr double kPressedDim = 0.12;
+
+QFont labelFont(const QWidget* w) { return AppTheme::of(w).textTheme.bodyMedium.withSize(kLabelSize).withWeight(kLabelWeight).font(); }
 
 QColor over(const QColor& base, const QColor& top) {
     const double a = top.alphaF();
@@ -35,15 +34,14 @@ QColor over(const QColor& base, const QColor& top) {
 
 }  // namespace
 
-GlassPanel::GlassPanel(QWidget* child, QMargins padding, QWidget* parent)
-    : GlassBase(child, padding, QMargins(0, 0, 0, kBottomMargin), parent) {}
+GlassPanel::GlassPanel(QWidget* child, QMargins padding, GlassPaletteOf palette, QWidget* parent)
+    : GlassBase(child, padding, QMargins(0, 0, 0, kBottomMargin), parent), palette_(palette) {}
 
 void GlassPanel::paintGlass(QPainter& p, const QRectF& shape) {
-    const LiquidTheme& t = LiquidTheme::of(this);
+    const GlassPalette& t = palette_(this);
     // The panel has room for its shadow only below it: drawn from a shape narrowed by the blur,
     // the shadow fades out inside the panel's width instead of being cut at its sides.
-    paintShadow(p, shape.adjusted(kShadowBlur, 0, -kShadowBlur, 0),
-                t.isDark ? withAlpha(Qt::black, kShadowDarkOpacity) : QColor::fromRgba(kShadowLight), {0, kShadowDrop}, kShadowBlur, 0);
+    paintShadow(p, shape.adjusted(kShadowBlur, 0, -kShadowBlur, 0), t.shadow, {0, kShadowDrop}, kShadowBlur, 0);
     QPainterPath path;
     path.addRoundedRect(shape, kRadius, kRadius);
     if (auto* group = platform::BackdropGroup::of(this)) {
@@ -64,24 +62,25 @@ void GlassPanel::paintGlass(QPainter& p, const QRectF& shape) {
         }
     }
     QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
-    fill.setColorAt(0, t.glassTop);
-    fill.setColorAt(1, t.glassBottom);
+    fill.setColorAt(0, t.top);
+    fill.setColorAt(1, t.bottom);
     p.fillPath(path, fill);
-    p.setPen(QPen(t.glassBorder, 1));
+    p.setPen(QPen(t.border, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }
 
 void GlassPanel::paintOpaque(QPainter& p, const QRectF& shape) {
-    const LiquidTheme& t = LiquidTheme::of(this);
-    p.setPen(QPen(over(t.background[0], t.glassBorder), 1));
-    p.setBrush(over(t.background[0], t.glassTop));
+    const GlassPalette& t = palette_(this);
+    p.setPen(QPen(over(t.base, t.border), 1));
+    p.setBrush(over(t.base, t.top));
     p.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }
 
 // ---- the button
 
-GlassButton::GlassButton(QString label, bool primary, QWidget* parent) : QAbstractButton(parent), primary_(primary) {
+GlassButton::GlassButton(QString label, bool primary, GlassPaletteOf palette, QWidget* parent)
+    : QAbstractButton(parent), primary_(primary), palette_(palette) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -92,7 +91,7 @@ GlassButton::GlassButton(QString label, bool primary, QWidget* parent) : QAbstra
 QMargins GlassButton::padding() const { return primary_ ? kPrimaryPadding : kSecondaryPadding; }
 
 QSize GlassButton::sizeHint() const {
-    const QFontMetricsF fm(heatmapFont(this, kLabelSize, kLabelWeight));
+    const QFontMetricsF fm(labelFont(this));
     const QMargins m = padding();
     return QSize(int(std::ceil(fm.horizontalAdvance(text()))) + m.left() + m.right() + 2,
                  int(std::ceil(fm.height())) + m.top() + m.bottom());
@@ -106,7 +105,7 @@ void GlassButton::paintEvent(QPaintEvent*) {
 
 void GlassButton::paintFace(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
-    const LiquidTheme& t = LiquidTheme::of(this);
+    const GlassPalette& t = palette_(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = r.height() / 2;
     if (primary_) {
@@ -117,10 +116,10 @@ void GlassButton::paintFace(QPainter& p) {
         p.setPen(QPen(t.accentBorder, 1));
     } else {
         QLinearGradient g(r.topLeft(), r.topRight());
-        g.setColorAt(0, t.glassTop);
-        g.setColorAt(1, t.glassBottom);
+        g.setColorAt(0, t.top);
+        g.setColorAt(1, t.bottom);
         p.setBrush(g);
-        p.setPen(QPen(t.glassBorder, 1));
+        p.setPen(QPen(t.border, 1));
     }
     p.drawRoundedRect(r, radius, radius);
     if (isDown() || hasFocus()) {
@@ -128,7 +127,7 @@ void GlassButton::paintFace(QPainter& p) {
         p.setBrush(withAlpha(t.ink, isDown() ? kPressedDim : kPressedDim / 2));
         p.drawRoundedRect(r, radius, radius);
     }
-    p.setFont(heatmapFont(this, kLabelSize, kLabelWeight));
+    p.setFont(labelFont(this));
     p.setPen(primary_ ? QColor(Qt::white) : t.ink);
     p.drawText(rect(), Qt::AlignCenter, text());
 }

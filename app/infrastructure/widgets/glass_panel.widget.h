@@ -1,18 +1,31 @@
 #pragma once
-// The heatmap's two glass controls: a frosted panel and a pill button, both coloured by the
-// heatmap palette. Every panel of a window blurs through the window's one shared backdrop
-// capture, and keeps the blurred piece it got until it moves, resizes or the palette changes,
-// so that a repaint inside it (a hover ring) asks for no new capture. With "remove
-// transparency" on, both are opaque.
+// A frosted panel and a pill button in a palette of their own (a feature that keeps its own
+// look apart from the app palette, as the heatmap does). Every panel of a window blurs through
+// the window's one shared backdrop capture, and keeps the blurred piece it got until it moves,
+// resizes or the palette changes, so that a repaint inside it (a hover ring) asks for no new
+// capture. With "remove transparency" on, both are opaque.
 
 #include "app/infrastructure/widgets/glass.h"
 
 #include <QAbstractButton>
 #include <QImage>
 
+#include <array>
+
 namespace app {
 
-struct LiquidTheme;
+// The colours of a palette's glass. Palettes are constants: a panel tells them apart by
+// identity, so a change of palette is a change of address.
+struct GlassPalette {
+    QColor base;  // the page an opaque panel stands for
+    QColor top, bottom, border;
+    QColor shadow;
+    QColor ink;  // the secondary button's label, and the press wash
+    std::array<QColor, 2> accent;  // the primary button's fill, top to bottom
+    QColor accentBorder;
+};
+// The palette in force at a widget, read at paint time.
+using GlassPaletteOf = const GlassPalette& (*)(const QWidget*);
 
 class GlassPanel : public GlassBase {
     Q_OBJECT
@@ -20,7 +33,7 @@ public:
     static constexpr double kRadius = 22;
     static constexpr int kBottomMargin = 12;
 
-    GlassPanel(QWidget* child, QMargins padding, QWidget* parent = nullptr);
+    GlassPanel(QWidget* child, QMargins padding, GlassPaletteOf palette, QWidget* parent = nullptr);
     // How many times this panel asked the shared capture for its backdrop.
     int backdropRequests() const { return backdropRequests_; }
 
@@ -33,9 +46,10 @@ private:
     struct Key {
         QPoint at;
         QSize size, window;
-        const LiquidTheme* theme = nullptr;
+        const GlassPalette* palette = nullptr;
         bool operator==(const Key&) const = default;
     };
+    GlassPaletteOf palette_;
     Key key_;
     QImage backdrop_;
     int backdropRequests_ = 0;
@@ -44,7 +58,8 @@ private:
 class GlassButton : public QAbstractButton {
     Q_OBJECT
 public:
-    GlassButton(QString label, bool primary, QWidget* parent = nullptr);
+    // primary: filled in the accent; else a glass pill.
+    GlassButton(QString label, bool primary, GlassPaletteOf palette, QWidget* parent = nullptr);
     bool isPrimary() const { return primary_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -58,6 +73,7 @@ protected:
 private:
     QMargins padding() const;
     bool primary_;
+    GlassPaletteOf palette_;
 };
 
 }  // namespace app
