@@ -47,19 +47,6 @@ void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// How many times a widget was painted.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QObject* target) { target->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 // One frame of a window resized to `width`: the resize, the layouts it posts, and the paint of
 // the backing store that follows them.
 void resizeFrame(QWidget& window, int width) {
@@ -121,7 +108,7 @@ int main(int argc, char** argv) {
     plain.show();
     settle();
     std::vector<double> relayout, plainRelayout, after;
-    PaintCounter bodyPaints(body), plainPaints(frames);
+    bench::PaintCounter bodyPaints(body), plainPaints(frames);
     for (int r = 0; r < runs; ++r) {
         const int w = r % 2 ? 1000 : 1200;  // two columns, then rows
         const int before = bodyPaints.paints, plainBefore = plainPaints.paints;
