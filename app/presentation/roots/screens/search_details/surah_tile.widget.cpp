@@ -139,7 +139,7 @@ namespace {
 // What a frame gives to making cards, across all columns: a frame that has many to make (every
 // surah opened at once, a jump) makes what fits, each column at least one, and the rest in the
 // frames after. On the process clock, so that tests on a virtual one make all they meet.
-constexpr qint64 kMakeBudgetMs = 4;
+constexpr qint64 kMakeBudgetMs = 6;
 qint64 budgetWindow = -1, budgetSpent = 0;
 quint64 budgetWindows = 0;  // counts the windows, so that a column knows it made one in this one
 bool budgetLeft() {
