@@ -20,12 +20,12 @@ public:
     const QString& initialRoute() const { return initialRoute_; }
     // The root view: the route stack with its overlays, themed and right to left.
     QWidget* build() const;
-    // The same for the start, whose first frame draws the launch splash alone: the routes under
-    // it stay hidden and the style sheet held until `reveal`, after that frame. The root is
-    // thus styled once, in the host's view (a styled tree put into another is styled again
-    // whole), and laid out while the splash plays.
+    // The same for the start, whose first frame draws the launch splash alone: the first route
+    // opens, the routes under the splash show and the style sheet is applied at `reveal`, after
+    // that frame. The root is thus styled once, in the host's view (a styled tree put into
+    // another is styled again whole), and laid out while the splash plays.
     QWidget* buildBehindSplash() const;
-    static void reveal(QWidget* root);
+    static void reveal(QWidget* root, const QString& initialRoute);
 
 private:
     QString initialRoute_;

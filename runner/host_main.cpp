@@ -134,8 +134,9 @@ int RunHost(int argc, char** argv) {
         return 0;
     }
     // The engine project (step 4). This start is the instance: its app library loads from here
-    // on, while the instance channel opens and the window is made. (Not earlier: a start that
-    // hands off must not begin the app's work, and the preparation's folders follow the names.)
+    // on, while the window is made; the instance channel opens after the first frame. (Not
+    // earlier: a start that hands off must not begin the app's work, and the preparation's
+    // folders follow the names.)
     engine::EngineProject project(QStringLiteral("data"));
     // The icon's images are read beside the library's load; the window takes the icon when made.
     // Its thread starts first: a thread started while the loader maps the library waits for it.
@@ -147,7 +148,6 @@ int RunHost(int argc, char** argv) {
     if (claim.lock) {
         qCDebug(lcHost) << "instance claimed";
         instance = std::make_unique<InstanceServer>(className, title);
-        if (!instance->listen()) qCWarning(lcHost) << "the single-instance channel cannot listen";
     } else {
         qCWarning(lcHost) << "the instance that holds the claim does not answer; starting anyway";
     }

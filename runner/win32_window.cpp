@@ -3,6 +3,7 @@
 #include "runner/instance.h"
 
 #include "engine/engine.h"
+#include "plugins/first_frame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -89,10 +90,14 @@ bool Win32Window::Show() {
     if (!shown_once_ && start_maximized_) window_handle_->showMaximized();
     else window_handle_->showNormal();
     shown_once_ = true;
-    // Later starts' links and requests wait until the window is on screen.
+    // Later starts' links and requests wait until the first frame is on screen: until then they
+    // find the claim taken and wait for the channel (opening it costs the start a few ms).
     if (instance_) {
-        if (!instance_->listen()) qCWarning(lcHost) << "the single-instance channel cannot listen";
-        instance_->release();
+        plugins::deferUntilFirstFrame([server = QPointer<InstanceServer>(instance_.get())] {
+            if (!server) return;
+            if (!server->listen()) qCWarning(lcHost) << "the single-instance channel cannot listen";
+            server->release();
+        });
     }
     qCDebug(lcHost) << "window shown";
     return wasVisible;

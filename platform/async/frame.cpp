@@ -1,5 +1,7 @@
 #include "platform/async/frame.h"
 
+#include "platform/time/clock.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -40,7 +42,9 @@ public:
         : QObject(qApp), widget_(widget), fn_(std::move(fn)) {
         widget->installEventFilter(this);
         connect(widget, &QObject::destroyed, this, [this] { fire(); });
-        QTimer::singleShot(fallbackMs, this, [this] { fire(); });
+        // The system clock, not the process one: it waits for the window system, which a test
+        // clock does not move, and a start waiting on an unmoved clock would never end.
+        Clock::system().singleShot(fallbackMs, this, [this] { fire(); });
     }
 
 protected:

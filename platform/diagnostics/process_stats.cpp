@@ -13,8 +13,21 @@
 
 namespace platform {
 
+double bootClockMs() {
+#ifdef Q_OS_LINUX
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+#else
+    return -1;
+#endif
+}
+
 double msSinceProcessStart() {
 #ifdef Q_OS_LINUX
+    bool given = false;
+    const double launchedAt = qEnvironmentVariable("TAVREL_LAUNCHED_AT").toDouble(&given);
+    if (given && launchedAt > 0) return bootClockMs() - launchedAt;
     QFile stat(QStringLiteral("/proc/self/stat"));
     if (!stat.open(QIODevice::ReadOnly)) return -1;
     const QByteArray text = stat.readAll();
@@ -22,10 +35,7 @@ double msSinceProcessStart() {
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 20) return -1;
     const double startTicks = fields[19].toDouble();  // field 22: start time in clock ticks
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-    return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return bootClockMs() - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 #else
     return -1;
 #endif

@@ -5,8 +5,12 @@
 
 namespace platform {
 
-// Milliseconds since the process was started (by the system's record of its start), or -1.
+// Milliseconds since the process was started, or -1. A launcher that set TAVREL_LAUNCHED_AT to
+// bootClockMs() just before starting it gives the start to the microsecond; otherwise the system's
+// record of the start counts, which is rounded to its clock ticks (10 ms here).
 double msSinceProcessStart();
+// The boot clock (CLOCK_BOOTTIME) in milliseconds, the scale the start is read on; or -1.
+double bootClockMs();
 // Resident memory in KiB, or -1.
 qint64 residentKb();
 // CPU milliseconds the calling thread has used, or -1.

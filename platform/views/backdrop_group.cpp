@@ -118,7 +118,12 @@ QImage BackdropGroup::backdropFor(QWidget* glass, double sigma, const std::optio
                                        .arg(glass->width())
                                        .arg(glass->height());
     QImage source = capture_.copy(region);
-    if (const auto known = given_.constFind(givenKey); known != given_.constEnd() && known->source == source) return known->backdrop;
+    QList<Given>& given = given_[givenKey];
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        if (given.at(i).source != source) continue;
+        if (i > 0) given.move(i, 0);
+        return given.constFirst().backdrop;
+    }
     auto it = blurred_.find(key);
     if (it == blurred_.end()) {
         QImage b = source;
@@ -128,9 +133,14 @@ QImage BackdropGroup::backdropFor(QWidget* glass, double sigma, const std::optio
         it = blurred_.insert(key, b);
     }
     QImage backdrop = drawnUp(*it, wanted.translated(-region.topLeft()), glass->size());
+    given.prepend({std::move(source), backdrop});
+    if (given.size() > kGivenPerGlass) given.removeLast();
     // A few glass sizes a window: a resize that leaves many behind starts the record afresh.
-    if (given_.size() >= kGivenKept) given_.clear();
-    given_.insert(givenKey, {std::move(source), backdrop});
+    if (given_.size() > kGivenKept) {
+        QList<Given> kept = std::move(given);
+        given_.clear();
+        given_.insert(givenKey, std::move(kept));
+    }
     return backdrop;
 }
 

@@ -43,14 +43,17 @@ private:
     QImage capture_;
     QRegion painted_;  // the capture's pixels rendered this turn
     QHash<QString, QImage> blurred_;
-    // The last backdrop given for each glass size and blur, with the capture's pixels it came
-    // from: a frame whose pixels under the glass did not change gets it again without a blur.
+    // The last few backdrops given for each glass size and blur, newest first, with the capture's
+    // pixels each came from: a frame whose pixels under the glass did not change gets its picture
+    // again without a blur, and so does one whose pixels came back to an earlier picture's (a bar
+    // over sections switched back and forth).
     struct Given {
         QImage source;
         QImage backdrop;
     };
-    QHash<QString, Given> given_;
+    QHash<QString, QList<Given>> given_;
     static constexpr int kGivenKept = 16;
+    static constexpr int kGivenPerGlass = 4;
     // Every surface that asked for a backdrop (left out of the capture), with how far its blur
     // reached when it last asked, in the capture's pixels.
     struct Surface {

@@ -4,6 +4,7 @@
 // process memory.
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 
 #include <QCoro/QCoroTask>
@@ -16,6 +17,19 @@
 #include <vector>
 
 namespace bench {
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QObject* target) { target->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 template <typename T>
 T run(QCoro::Task<T> task) {

@@ -122,10 +122,11 @@ const std::vector<Run>& plan() {
         {"review_bench", {}, {}, {{"keystroke", kFrame}}},
         {"root_index_bench", {}, {}, {{"filter rebuilt", kFrame}, {"global search, last hit", kWait}, {"global search, longest stall", kFrame}}},
         {"root_index_screen_bench", {}, {}, {{"first painted index", kWait}, {"table scroll", kFrame}, {"groups + spine scroll", kFrame}}},
+        // Expanding all is waited on until the view holds its cards; each of its frames is a frame.
         {"root_page_bench",
          {},
          {},
-         {{"expand all", kFrame}, {"scroll frames", kFrame}}},
+         {{"expand all to every card in view", kWait}, {"expand all", kFrame}, {"frames after expand all", kFrame}, {"scroll frames", kFrame}}},
         {"roots_home_bench", {}, {}, {{"open", kWait}, {"slide frame", kFrame}}},
         {"roots_bench", {}, {}, {{"keystroke", kFrame}, {"search", kWait}}},
         {"roots_tree_bench", {}, {}, {{"tree ", kFrame}}},

@@ -2,14 +2,17 @@
 // the roots at some level. Each figure comes with a plain Qt reference measured in the same run
 // and their ratio:
 //   - the first paint of every dot: the screen made, its load done and all seven mosaics drawn
-//     (the window grabbed, then each band below the fold), against a bare window painting as
-//     many circles;
+//     (the window's frame painted into its backing store, then each band below the fold that it
+//     did not draw), against a bare window painting as many circles (with how many widgets were
+//     restyled after their polish on the way);
 //   - a hover change: the pointer moved to another dot and the ring layer drawn, against a bare
 //     mosaic of the same band in one layer, which draws its dots and the ring again on every
 //     hover (and, for scale, against a bare layer drawing one ring only);
 //   - the search per keystroke: roots of the seed typed letter by letter into the search, against
 //     a bare line edit scanning the same roots' texts on every change.
-//   heatmap_bench [--opens N] [--hovers N] [--roots N]
+//   heatmap_bench [--opens N] [--hovers N] [--roots N] [--grab-again]
+// --grab-again grabs the whole window and every mosaic after the frame, as this bench once
+// measured the first paint (a second paint that no frame on screen makes).
 
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/learning.service.h"
@@ -106,6 +109,22 @@ private:
     int dots_;
 };
 
+// How many times widgets already polished were restyled (each restyle sends a style change; a
+// widget made with its parent gets one before its polish, which costs nothing).
+class RestyleCounter : public QObject {
+public:
+    RestyleCounter() { qApp->installEventFilter(this); }
+    ~RestyleCounter() override { qApp->removeEventFilter(this); }
+    int restyles = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::StyleChange && o->isWidgetType() && static_cast<QWidget*>(o)->testAttribute(Qt::WA_WState_Polished))
+            ++restyles;
+        return false;
+    }
+};
+
 bool allDotsDrawn(app::FullHeatmap& s) {
     for (int b = 0; b < app::kHeatmapBandCount; ++b) {
         app::BandPanel* panel = s.bandPanel(b);
@@ -122,10 +141,12 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const QStringList args = qapp.arguments().mid(1);
     int opens = 7, hovers = 400, typed = 300;
+    bool grabAgain = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--opens" && i + 1 < args.size()) opens = args[++i].toInt();
         if (args[i] == "--hovers" && i + 1 < args.size()) hovers = args[++i].toInt();
         if (args[i] == "--roots" && i + 1 < args.size()) typed = args[++i].toInt();
+        if (args[i] == "--grab-again") grabAgain = true;
     }
     app::AppTheme::loadFonts();
     app::AppTheme::instance().install();
@@ -161,10 +182,12 @@ int main(int argc, char** argv) {
     // First paint of every dot, over several screens opened one after another in the process
     // (each reads the roots the root index holds); the last one serves the other figures.
     std::vector<double> first, reference;
+    std::vector<int> restyles;
     std::unique_ptr<app::FullHeatmap> made;
     for (int i = 0; i < opens; ++i) {
         made.reset();
         QCoreApplication::processEvents();
+        RestyleCounter restyled;
         QElapsedTimer t;
         t.start();
         made = std::make_unique<app::FullHeatmap>();
@@ -176,11 +199,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         QCoreApplication::processEvents();
-        screen.grab();
+        QCoreApplication::sendPostedEvents(&screen, QEvent::UpdateRequest);  // the frame, if still to come
+        if (grabAgain) screen.grab();
         // Bands below the fold are drawn as well, as a scroll would show them.
         for (int b = 0; b < app::kHeatmapBandCount; ++b)
-            if (app::BandPanel* panel = screen.bandPanel(b); panel && panel->mosaic()) panel->mosaic()->grab();
+            if (app::BandPanel* panel = screen.bandPanel(b); panel && panel->mosaic())
+                if (grabAgain || panel->mosaic()->dots()->rasterCount() == 0) panel->mosaic()->grab();
         first.push_back(double(t.nsecsElapsed()) / 1e6);
+        restyles.push_back(restyled.restyles);
         if (!allDotsDrawn(screen)) {
             std::fprintf(stderr, "opening %d: layout %d, failed load %d, %lld roots on the screen, %lld in the root index\n", i + 1,
                          int(screen.body()), int(screen.controller()->failed.peek()),
@@ -198,6 +224,8 @@ int main(int argc, char** argv) {
             bare.grab();
         }));
     }
+    std::printf("widgets restyled after their polish, per opening: %d to %d\n", *std::min_element(restyles.begin(), restyles.end()),
+                *std::max_element(restyles.begin(), restyles.end()));
     bench::reportRatio("first paint of all dots", first, "bare circles", reference);
 
     // Hover changes and the search.

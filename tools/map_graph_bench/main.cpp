@@ -87,19 +87,6 @@ void spin(const std::function<bool()>& done, int timeoutMs) {
     while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Counts the paints of one widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QObject* target) { target->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 // The least a step must do: the distance of every pair of nodes.
 double barePairPass(const std::vector<QPointF>& at) {
     double sum = 0;
@@ -251,7 +238,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 200; ++i) pairMs.push_back(bench::msOf([&] { sink = sink + barePairPass(at); }));
         }
         // 2. The screen settling on the real clock: frames painted and the time to rest.
-        PaintCounter counter(view);
+        bench::PaintCounter counter(view);
         bool settled = false;
         QObject::connect(view, &platform::ForceGraphView::settled, view, [&] { settled = true; });
         const qint64 before = view->totalSteps();

@@ -390,7 +390,9 @@ int main(int argc, char** argv) {
         {
             app::MushafPageWidget::Options options;
             options.neighbourStep = 1;
-            app::MushafPageWidget prepared(450, &inputs, options);
+            // Opened before the first page, so that every round reads forward: a view that came
+            // back to it would prepare the page before it first, and the next might not fit.
+            app::MushafPageWidget prepared(439, &inputs, options);
             prepared.resize(viewSize);
             for (int i = 0; i < std::min(samples, 20); ++i) {
                 const int base = 440 + 7 * i;

@@ -3,7 +3,11 @@
 // crosses a tier (two columns to rows and back), each against a plain reference of the same run
 // (one pass over the items into a hash of dates; a bare layout of six frames moved between a
 // column and a row).
-//   progress_bench [--items N] [--runs N]
+// A relayout is one frame as the window makes it: the resize, the layout it posts, and one paint
+// of what changed into the window's backing store (no second paint of the whole window).
+//   progress_bench [--items N] [--runs N] [--grab-again]
+// --grab-again grabs the whole window once more after each relayout's frame, as this bench once
+// measured it (a second paint that no frame on screen makes).
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/progress/progress_history_stats.h"
@@ -17,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -42,15 +47,25 @@ void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
+// One frame of a window resized to `width`: the resize, the layouts it posts, and the paint of
+// the backing store that follows them.
+void resizeFrame(QWidget& window, int width) {
+    window.resize(width, window.height());
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     int n = 20000, runs = 15;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--items")) n = std::atoi(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
+    bool grabAgain = false;
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 < argc && !std::strcmp(argv[i], "--items")) n = std::atoi(argv[i + 1]);
+        if (i + 1 < argc && !std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--grab-again")) grabAgain = true;
     }
     app::AppTheme::loadFonts();
     app::AppTheme::instance().install();
@@ -92,23 +107,31 @@ int main(int argc, char** argv) {
     plain.resize(1000, 900);
     plain.show();
     settle();
-    std::vector<double> relayout, plainRelayout;
+    std::vector<double> relayout, plainRelayout, after;
+    bench::PaintCounter bodyPaints(body), plainPaints(frames);
     for (int r = 0; r < runs; ++r) {
         const int w = r % 2 ? 1000 : 1200;  // two columns, then rows
+        const int before = bodyPaints.paints, plainBefore = plainPaints.paints;
         relayout.push_back(bench::msOf([&] {
-            area.resize(w, 900);
-            settle();
-            area.grab();
+            resizeFrame(area, w);
+            if (grabAgain) area.grab();
         }));
         plainRelayout.push_back(bench::msOf([&] {
             delete frames->layout();
             QBoxLayout* l = r % 2 ? static_cast<QBoxLayout*>(new QVBoxLayout(frames)) : new QHBoxLayout(frames);
             for (QFrame* f : cards) l->addWidget(f);
-            plain.resize(w, 900);
-            settle();
-            plain.grab();
+            resizeFrame(plain, w);
+            if (grabAgain) plain.grab();
         }));
+        if (bodyPaints.paints == before || plainPaints.paints == plainBefore) {
+            std::fprintf(stderr, "a relayout painted nothing\n");
+            return 1;
+        }
+        // What the frame left to the event loop runs before the next one, timed apart.
+        after.push_back(bench::msOf(settle));
     }
+    std::printf("dashboard painted %d times in %d relayouts; the loop's work after them: median %.2f ms, max %.2f ms\n",
+                bodyPaints.paints, runs, bench::median(after), *std::max_element(after.begin(), after.end()));
     bench::reportRatio("tier relayout", relayout, "plain relayout", plainRelayout);
     return 0;
 }

@@ -1,6 +1,8 @@
 // root_page_bench: times the root page over the shipped databases with the machine offline, for
 // "قول" (84 surahs, 1,383 verses) in the two-pane layout: from the search's verses reaching the
-// controller to the first painted surah tile of the stream, the frame that expands all tiles, and
+// controller to the first painted surah tile of the stream, the frame that expands all tiles, the
+// frames after it that make the cards in view it left for them (each a frame's events and the
+// verse pane painted) with the time from the press until the view holds all its cards, and
 // the frames of scrolling the expanded stream to its end a wheel step at a time.
 //   root_page_bench [--rounds N] [--width W] [--step PX] [--no-glass] [--no-scroll]
 // Prints median and 95th percentile of each, and the expanding and scrolling frames against a
@@ -15,6 +17,7 @@
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
+#include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
 #include "tools/bench/offline_roots.h"
@@ -24,6 +27,7 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -144,7 +148,7 @@ int main(int argc, char** argv) {
     settle();
 
     const QString word = QString::fromUtf8("قول");
-    std::vector<double> toPaint, expandFrame, scrollFrames, fullFrames;
+    std::vector<double> toPaint, expandFrame, scrollFrames, fullFrames, afterFrames, expandAll;
     std::vector<double> plainExpand, plainFrames, plainFull;
     std::unique_ptr<PlainStream> plain;
     int cards = 0, verses = 0;
@@ -161,11 +165,39 @@ int main(int argc, char** argv) {
         QScrollArea* scroller = screen.currentLayout().isTwoPane() ? screen.ayahScroll() : screen.mainScroll();
         if (!screen.currentLayout().isTwoPane()) screen.changeTab(1);
         if (noGlass) screen.capsule()->hide();
+        QElapsedTimer pressed;
+        pressed.start();
         expandFrame.push_back(bench::msOf([&] {
             controller->expandAllAyahsTiles();
             settle();
             screen.repaint();
         }));
+        // The frames after it make the cards in view it left for them: each frame's work, and the
+        // time from the press until the view holds all of its cards.
+        QWidget* view = scroller->viewport();
+        const auto cardsInView = [&] {
+            int n = 0;
+            for (app::SurahTile* t : screen.stream()->tiles())
+                for (int i = 0; t->column() && i < t->column()->count(); ++i)
+                    if (app::AyahCard* c = t->column()->card(i))
+                        n += QRect(c->mapTo(view, QPoint(0, 0)), c->size()).intersects(view->rect());
+            return n;
+        };
+        double allAt = double(pressed.nsecsElapsed()) / 1e6;
+        for (int f = 0, last = cardsInView(), steady = 0; f < 30 && steady < 2; ++f) {
+            QElapsedTimer frame;
+            frame.start();
+            while (frame.elapsed() < 16) QThread::usleep(500);
+            afterFrames.push_back(bench::msOf([&] {
+                QCoreApplication::processEvents();
+                view->repaint();
+            }));
+            const int now = cardsInView();
+            if (now > last) allAt = double(pressed.nsecsElapsed()) / 1e6;
+            steady = now > last ? 0 : steady + 1;
+            last = now;
+        }
+        expandAll.push_back(allAt);
         if (!noScroll) scrollToEnd(scroller->verticalScrollBar(), screen.window(), step, scrollFrames, fullFrames);
 
         // The page finishes what it left for the frames after (the cards made ahead) before the
@@ -207,9 +239,13 @@ int main(int argc, char** argv) {
                 verses, size_t(screen.stream()->tiles().size()), cards);
     report("search answer to first painted tile", toPaint);
     report("expand all, one frame", expandFrame);
+    report("frames after expand all", afterFrames);
+    report("expand all to every card in view", expandAll);
     report("scroll frames to the end", scrollFrames);
     report("scroll frames, whole window repainted", fullFrames);
     bench::reportRatio("expand all, one frame", expandFrame, "plain list expanded", plainExpand);
+    bench::reportRatio("frames after expand all", afterFrames, "plain list expanded", plainExpand);
+    bench::reportRatio("expand all to every card in view", expandAll, "plain list expanded", plainExpand);
     bench::reportRatio("scroll frames to the end", scrollFrames, "plain list scrolled", plainFrames);
     bench::reportRatio("scroll frames, whole window", fullFrames, "plain list repainted", plainFull);
     std::printf("scroll step %d px; frames per round %zu; RSS %ld KiB\n", step,

@@ -4,8 +4,9 @@
 //  2. Fitting 2:282 (the longest verse) into the night poster's band, fallbacks included.
 //     Reference: one layout of the same verse at one size.
 //  3. The share picker's time per keystroke: a search answered at once with 60 verses, from the
-//     text change to the list rebuilt and painted; and the longest of the frames after it that
-//     show the cards below the view. Reference: a QListWidget filled with the same 60 lines.
+//     text change to the list rebuilt and painted; and the longest of the frames after it: one
+//     left alone, then each step of scrolling the list a view at a time to its end (the cards
+//     below the view come in then). Reference: a QListWidget filled with the same 60 lines.
 //   share_bench [--runs N] [--out DIR] [--only capture|fit|picker]   (DIR gets the posters as PNG
 //   files; --only runs one of the three)
 
@@ -23,7 +24,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -180,10 +182,8 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         std::vector<double> key, plain, after;
         const QStringList texts = {QStringLiteral("قل"), QStringLiteral("قل ه"), QStringLiteral("قل هو"), QStringLiteral("قل هو ا")};
-        const auto allShown = [&] {
-            const QList<QWidget*> cards = picker.list()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^picker\\.ayah\\.")));
-            return std::all_of(cards.begin(), cards.end(), [&](QWidget* c) { return c->isVisibleTo(picker.list()); });
-        };
+        auto* area = picker.findChild<QScrollArea*>();
+        QScrollBar* bar = area->verticalScrollBar();
         for (int i = 0; i < runs * 2; ++i) {
             key.push_back(bench::msOf([&] {
                 picker.field()->setText(texts[i % texts.size()]);
@@ -191,14 +191,20 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
                 picker.repaint();
             }));
-            // Cards below the view come in the frames after: each such frame, painted, is timed
-            // on its own, and none is left for the reference.
-            double longest = 0;
-            for (int spin = 0; spin < 1000 && !allShown(); ++spin)
+            // The frames after it: one left alone, then the list scrolled a view at a time to its
+            // end, which brings the cards below the view in; each painted and timed on its own.
+            double longest = bench::msOf([&] {
+                QApplication::processEvents();
+                picker.repaint();
+            });
+            for (int spin = 0; spin < 100 && bar->value() < bar->maximum(); ++spin)
                 longest = std::max(longest, bench::msOf([&] {
+                    bar->setValue(bar->value() + area->viewport()->height());
                     QApplication::processEvents();
                     picker.repaint();
                 }));
+            bar->setValue(0);
+            QApplication::processEvents();
             after.push_back(longest);
             QListWidget list;
             list.resize(420, 900);

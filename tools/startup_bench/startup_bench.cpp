@@ -7,6 +7,7 @@
 // With --steps the app and the bare window also report their start-up steps, and the bench lists
 // each step's median time since the step before, the UI thread's CPU time in it, the memory it
 // added and the threads then, for both.
+#include "platform/diagnostics/process_stats.h"
 #include "tools/bench/bench.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,11 @@ using bench::median;
 
 Sample runOnce(const QString& program, const QProcessEnvironment& env) {
     QProcess p;
-    p.setProcessEnvironment(env);
+    // The start to the microsecond: the kernel's record of it is rounded to 10 ms ticks, an error
+    // as large as a third of the bare window's whole time.
+    QProcessEnvironment launched = env;
+    launched.insert(QStringLiteral("TAVREL_LAUNCHED_AT"), QString::number(platform::bootClockMs(), 'f', 3));
+    p.setProcessEnvironment(launched);
     p.start(program, {});
     if (!p.waitForFinished(60000)) {
         p.kill();

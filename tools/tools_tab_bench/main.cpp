@@ -1,9 +1,14 @@
 // Times the tools tab: its first show (the page made, laid out and painted once, gateway and
 // board), a switch between built sections on the board (the stack shows another child and the
-// window repaints), and the games hub's star field painted from its seed at 1920 x 1080, each
-// against a plain reference of the same run (a page of four labels; a filled rectangle).
+// window paints one frame into its backing store; all switches, then the switches into each
+// section), and the games hub's star field painted from its seed at 1920 x 1080, each against a
+// plain reference of the same run (a page of four labels; a filled rectangle; the window's frame
+// painted again without a switch).
 //
-//   tools_tab_bench [--runs N]
+//   tools_tab_bench [--runs N] [--render-again]
+//
+// --render-again renders the whole window once more after each switch's frame, as this bench
+// once measured it (a second paint that no frame on screen makes).
 
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -21,6 +26,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -39,14 +45,23 @@ void settle() {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// One frame of the window: what the change posted, then the paint of the backing store.
+void frame(QWidget* window) {
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     int runs = 15;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+    bool renderAgain = false;
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 < argc && !std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--render-again")) renderAgain = true;
+    }
     app::AppTheme::loadFonts();
     app::AppTheme::instance().install();
     app::AppTheme::instance().reduceMotion = true;
@@ -106,27 +121,40 @@ int main(int argc, char** argv) {
             settle();
         }
         std::vector<double> ms, reference;
+        std::array<std::vector<double>, app::kBoardOrder.size()> into;
         for (int i = 0; i < runs * 4; ++i) {
             const app::ToolsSection next = app::boardStep(tools->currentSection.peek(), 1);
             QElapsedTimer t;
             t.start();
             tools->openSection(next);
-            settle();
-            QPainter p(&target);
-            screen->render(&p);
-            p.end();
+            frame(screen);
+            if (renderAgain) {
+                QPainter p(&target);
+                screen->render(&p);
+            }
             ms.push_back(msSince(t));
+            into[size_t(app::boardIndexOf(next))].push_back(ms.back());
+            settle();  // the turn ends, as between two frames
         }
         // The reference: the same window painted again without a switch.
         for (int i = 0; i < runs * 4; ++i) {
             QElapsedTimer t;
             t.start();
-            QPainter p(&target);
-            screen->render(&p);
-            p.end();
+            screen->update();
+            frame(screen);
+            if (renderAgain) {
+                QPainter p(&target);
+                screen->render(&p);
+            }
             reference.push_back(msSince(t));
+            settle();
         }
         bench::reportRatio("section switch on the board (built sections)", ms, "repaint only", reference);
+        for (app::ToolsSection s : app::kBoardOrder) {
+            static const char* const names[] = {"progress", "learning", "challenges", "muslim tools"};
+            const QByteArray name = QByteArray("section switch to ") + names[app::boardIndexOf(s)];
+            bench::reportRatio(name.constData(), into[size_t(app::boardIndexOf(s))], "repaint only", reference);
+        }
         delete screen;
         settle();
     }

@@ -13,6 +13,7 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
+#include "platform/views/lazy_list.h"
 #include "platform/views/ticker.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ constexpr int kCompactGap = 10;
 // The column layout
 constexpr int kColumnSide = 16, kColumnTopBottom = 12;
 constexpr int kColumnGap = 12;
+constexpr int kCappedShare = 100;  // the capped column's share of the width, beside two of space
 // The card
 constexpr double kCardRadius = 14;
 constexpr double kSelectedFill = 0.08;
@@ -163,13 +165,16 @@ void GroupBrowseCard::setSelected(bool selected) {
     update();
 }
 
-// Lays the chips right to left in runs; returns the height they take.
-int GroupBrowseCard::placeChips(int width, bool apply) const {
-    Q_UNUSED(apply);
-    const QFontMetrics fm(chipStyle(AppTheme::of(this)).font());
+int GroupBrowseCard::heightFor(const RootGroupBrowseEntry& entry, bool compact, int width, const ThemeData& t) {
+    const QFont title = (entry.title && !entry.title->isEmpty()) ? t.textTheme.titleSmall.withWeight(700).font()
+                                                                   : t.textTheme.bodySmall.font();
+    const int head = std::max(QFontMetrics(title).height(), kBadgeHeight);
+    int h = kCardPad + head;
+    // The chips, right to left in runs.
+    const QFontMetrics fm(chipStyle(t).font());
     const int room = std::max(1, width - 2 * kCardPad);
-    int x = 0, rows = entry_.roots.isEmpty() ? 0 : 1;
-    for (const QString& r : entry_.roots) {
+    int x = 0, rows = entry.roots.isEmpty() ? 0 : 1;
+    for (const QString& r : entry.roots) {
         const int w = fm.horizontalAdvance(r) + 2 * kChipPad;
         if (x > 0 && x + w > room) {
             ++rows;
@@ -177,20 +182,13 @@ int GroupBrowseCard::placeChips(int width, bool apply) const {
         }
         x += w + kChipSpacing;
     }
-    return rows == 0 ? 0 : rows * kChipHeight + (rows - 1) * kChipRunSpacing;
+    if (rows > 0) h += (compact ? kChipsGapCompact : kChipsGap) + rows * kChipHeight + (rows - 1) * kChipRunSpacing;
+    if (!compact) h += kFooterGap + QFontMetrics(t.textTheme.bodySmall.font()).height();
+    return h + kCardPad;
 }
 
 int GroupBrowseCard::heightForWidth(int w) const {
-    if (heightFor_.first == w) return heightFor_.second;
-    const ThemeData& t = AppTheme::of(this);
-    const QFont title = (entry_.title && !entry_.title->isEmpty()) ? t.textTheme.titleSmall.withWeight(700).font()
-                                                                     : t.textTheme.bodySmall.font();
-    const int head = std::max(QFontMetrics(title).height(), kBadgeHeight);
-    int h = kCardPad + head;
-    const int chips = placeChips(w, false);
-    if (chips > 0) h += (compact_ ? kChipsGapCompact : kChipsGap) + chips;
-    if (!compact_) h += kFooterGap + QFontMetrics(t.textTheme.bodySmall.font()).height();
-    heightFor_ = {w, h + kCardPad};
+    if (heightFor_.first != w) heightFor_ = {w, heightFor(entry_, compact_, w, AppTheme::of(this))};
     return heightFor_.second;
 }
 
@@ -336,6 +334,10 @@ RootGroupsBrowseScreen::RootGroupsBrowseScreen(QString title, QList<RootGroupBro
         connect(&learning->progress, &platform::RxBase::changed, this, [this] { refreshBadges(); });
     split_ = width() >= kSplitFrom;
     buildLayout();
+    // The rows' heights follow the theme's fonts.
+    onThemeChanged(this, [this] {
+        if (list_) list_->invalidateHeights();
+    });
 }
 
 RootGroupsBrowseScreen::~RootGroupsBrowseScreen() {
@@ -352,10 +354,19 @@ std::optional<int> RootGroupsBrowseScreen::firstUnlearnedIndex(const QList<RootG
     return 0;
 }
 
+QScrollArea* RootGroupsBrowseScreen::listScroll() const { return list_; }
+
+QList<int> RootGroupsBrowseScreen::shownRows() const {
+    QList<int> out;
+    for (const RootGroupBrowseRow& row : filterBrowseEntries(entries_, query_)) out << row.index;
+    return out;
+}
+
 QList<GroupBrowseCard*> RootGroupsBrowseScreen::shownCards() const {
     QList<GroupBrowseCard*> out;
-    for (const RootGroupBrowseRow& row : filterBrowseEntries(entries_, query_))
-        if (auto card = cards_.value(row.index)) out << card.data();
+    if (!list_) return out;
+    for (const int index : shownRows())
+        if (auto card = cards_.value(index); card && !card->isHidden()) out << card.data();
     return out;
 }
 
@@ -470,29 +481,11 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     listNode_ = list;
     auto* listCol = new QVBoxLayout(list);
     listCol->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = plainScrollArea();
-    scroll->setObjectName(QStringLiteral("browseListScroll"));
+    platform::LazyList* scroll = makeList(listCol);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->installEventFilter(this);
-    scroll_ = scroll;
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, kSideTop);
-    cards->setSpacing(kCompactGap);
-    for (int i = 0; i < entries_.size(); ++i) {
-        auto* card = new GroupBrowseCard(entries_.at(i), i, accent_, true);
-        card->setOnTap([this, i] { select(i, selected_.value_or(0) < i); });
-        card->setOnPress([this] { claimIdle(); });
-        cards_.insert(i, card);
-        cards->addWidget(card);
-    }
-    auto* empty = textLabel(kNoResults, appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
-    empty->setObjectName(QStringLiteral("browseNoResults"));
-    cards->addWidget(empty);
-    empty_ = empty;
-    cards->addStretch(1);
-    scroll->setWidget(content);
-    listContent_ = content;
+    scroll->setMargins(QMargins(0, 0, 0, kSideTop));
+    scroll->setSpacing(kCompactGap);
     listCol->addWidget(scroll);
     sideCol->addWidget(list, 1);
     row->addWidget(side);
@@ -524,52 +517,54 @@ QWidget* RootGroupsBrowseScreen::buildColumn() {
     sh->setContentsMargins(kColumnSide, 0, kColumnSide, 0);
     sh->addLayout(cappedColumn(searchRow(), kColumnMaxWidth));
     col->addWidget(searchHolder);
-    auto* scroll = plainScrollArea();
-    scroll->setObjectName(QStringLiteral("browseListScroll"));
-    scroll_ = scroll;
-    auto* content = new QWidget;
-    auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(kColumnSide, 0, kColumnSide, kColumnTopBottom);
-    auto* inner = new QWidget;
-    auto* cards = new QVBoxLayout(inner);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kColumnGap);
-    for (int i = 0; i < entries_.size(); ++i) {
-        auto* card = new GroupBrowseCard(entries_.at(i), i, accent_, false);
-        card->setOnTap([this, i] { openPage(i); });
-        cards_.insert(i, card);
-        cards->addWidget(card);
-    }
-    auto* empty = textLabel(kNoResults, appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
-    empty->setObjectName(QStringLiteral("browseNoResults"));
-    cards->addWidget(empty);
-    empty_ = empty;
-    outer->addLayout(cappedColumn(inner, kColumnMaxWidth));
-    outer->addStretch(1);
-    scroll->setWidget(content);
-    listContent_ = content;
+    platform::LazyList* scroll = makeList(col);
+    scroll->setMargins(QMargins(kColumnSide, 0, kColumnSide, kColumnTopBottom));
+    // As wide as the search field's capped column above it makes it.
+    scroll->setRowWidth([](int room) { return std::min(kColumnMaxWidth, room * kCappedShare / (kCappedShare + 2)); });
+    scroll->setSpacing(kColumnGap);
     col->addWidget(scroll, 1);
     return column;
 }
 
+// The no-results line, added to the column, and the list whose cards are made as their rows near
+// the view (compact in the split layout).
+platform::LazyList* RootGroupsBrowseScreen::makeList(QVBoxLayout* column) {
+    auto* empty = textLabel(kNoResults, appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
+    empty->setObjectName(QStringLiteral("browseNoResults"));
+    empty->hide();
+    column->addWidget(empty);
+    empty_ = empty;
+    auto* list = new platform::LazyList;
+    list->setObjectName(QStringLiteral("browseListScroll"));
+    list->viewport()->setAutoFillBackground(false);
+    list->setHeight([this](int i, int w) { return GroupBrowseCard::heightFor(entries_.at(i), split_, w, AppTheme::of(this)); });
+    list->setMake([this](int i) { return makeCard(i); });
+    list_ = list;
+    return list;
+}
+
+GroupBrowseCard* RootGroupsBrowseScreen::makeCard(int i) {
+    auto* card = new GroupBrowseCard(entries_.at(i), i, accent_, split_);
+    if (split_) {
+        card->setOnTap([this, i] { select(i, selected_.value_or(0) < i); });
+        card->setOnPress([this] { claimIdle(); });
+    } else {
+        card->setOnTap([this, i] { openPage(i); });
+    }
+    card->setSelected(split_ && selected_ == i);
+    card->badge()->setLevel(groupMinLevel(entries_.at(i).roots, currentProgress()));
+    cards_.insert(i, card);
+    return card;
+}
+
 void RootGroupsBrowseScreen::refreshList() {
     const QList<RootGroupBrowseRow> rows = filterBrowseEntries(entries_, query_);
-    QSet<int> shown;
-    for (const RootGroupBrowseRow& r : rows) shown.insert(r.index);
-    // Many cards coming back at once are shown while the list itself is hidden, so that they are
-    // laid out once instead of one show and relayout each.
-    int changes = 0;
+    QList<int> keys;
+    keys.reserve(rows.size());
+    for (const RootGroupBrowseRow& r : rows) keys << r.index;
     for (auto it = cards_.begin(); it != cards_.end(); ++it)
-        if (it.value() && it.value()->isVisibleTo(listContent_) != shown.contains(it.key())) ++changes;
-    const bool bulk = listContent_ && listContent_->isVisible() && changes > 20;
-    if (bulk) listContent_->hide();
-    for (auto it = cards_.begin(); it != cards_.end(); ++it) {
-        if (!it.value()) continue;
-        const bool visible = shown.contains(it.key());
-        if (it.value()->isVisibleTo(listContent_) != visible) it.value()->setVisible(visible);
-        it.value()->setSelected(split_ && selected_ == it.key());
-    }
-    if (bulk) listContent_->show();
+        if (it.value()) it.value()->setSelected(split_ && selected_ == it.key());
+    if (list_) list_->setRows(std::move(keys));
     if (empty_) empty_->setVisible(rows.isEmpty());
     if (clear_) clear_->setVisible(!query_.isEmpty());
     if (pane_) {
@@ -667,20 +662,19 @@ void RootGroupsBrowseScreen::select(int index, bool forward, bool reveal) {
 }
 
 void RootGroupsBrowseScreen::revealSelected(bool forward) {
-    if (!isVisible() || !selected_ || !scroll_) return;
-    GroupBrowseCard* card = cards_.value(*selected_);
-    if (!card || !card->isVisible()) return;
-    QScrollBar* bar = scroll_->verticalScrollBar();
-    const int viewport = scroll_->viewport()->height();
-    const QPoint top = card->mapTo(scroll_->widget(), QPoint(0, 0));
+    if (!isVisible() || !selected_ || !list_) return;
+    const QRect row = list_->rowRect(list_->positionOf(*selected_));
+    if (row.isNull()) return;
+    QScrollBar* bar = list_->verticalScrollBar();
+    const int viewport = list_->viewport()->height();
     const int current = bar->value();
     int target = current;
     if (forward) {
-        if (top.y() + card->height() > current + viewport) target = top.y() + card->height() - viewport;
-        else if (top.y() < current) target = top.y();
+        if (row.bottom() + 1 > current + viewport) target = row.bottom() + 1 - viewport;
+        else if (row.top() < current) target = row.top();
     } else {
-        if (top.y() < current) target = top.y();
-        else if (top.y() + card->height() > current + viewport) target = top.y() + card->height() - viewport;
+        if (row.top() < current) target = row.top();
+        else if (row.bottom() + 1 > current + viewport) target = row.bottom() + 1 - viewport;
     }
     target = std::clamp(target, bar->minimum(), bar->maximum());
     if (target == current) return;
@@ -763,7 +757,7 @@ bool RootGroupsBrowseScreen::eventFilter(QObject* watched, QEvent* event) {
         default: break;
         }
     }
-    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::MouseButtonPress) claimIdle();
+    if (list_ && watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) claimIdle();
     if (watched == chordNode_ && chordNode_ && event->type() == QEvent::KeyPress)
         return onChordKey(static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);

@@ -23,6 +23,7 @@
 class QVBoxLayout;
 
 namespace platform {
+class LazyList;
 class TweenRunner;
 }
 
@@ -65,6 +66,8 @@ public:
     void setOnPress(std::function<void()> press) { onPress_ = std::move(press); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
+    // The height a card of this entry takes at a width, without making it.
+    static int heightFor(const RootGroupBrowseEntry& entry, bool compact, int width, const ThemeData& theme);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -77,7 +80,6 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
 
 private:
-    int placeChips(int width, bool apply) const;
     QColor accentColor() const;
     RootGroupBrowseEntry entry_;
     int index_;
@@ -116,8 +118,10 @@ public:
     QWidget* listNode() const { return listNode_; }
     QWidget* chordNode() const { return chordNode_; }
     RootGroupDetailView* detailPane() const { return pane_; }
-    QScrollArea* listScroll() const { return scroll_; }
-    // The cards of the filtered rows, in list order.
+    QScrollArea* listScroll() const;
+    // The filtered rows by index, in list order; only those near the view have cards.
+    QList<int> shownRows() const;
+    // The cards of the filtered rows that stand in the list (those in view), in list order.
     QList<GroupBrowseCard*> shownCards() const;
     QLabel* emptyLabel() const { return empty_; }
 
@@ -151,6 +155,8 @@ private:
     void refreshBadges();
     void refreshPane();
     void openPage(int index);
+    platform::LazyList* makeList(QVBoxLayout* column);
+    GroupBrowseCard* makeCard(int index);
 
     QString title_;
     QList<RootGroupBrowseEntry> entries_;
@@ -168,12 +174,13 @@ private:
     QWidget* clear_ = nullptr;
     QWidget* chordNode_ = nullptr;
     QWidget* listNode_ = nullptr;
-    QPointer<QScrollArea> scroll_;
-    QPointer<QWidget> listContent_;
+    // Cards are made for the rows near the view only, and kept by row index for when they show
+    // again: a keystroke lays out a screenful, not every group.
+    QPointer<platform::LazyList> list_;
     QPointer<QLabel> empty_;
     QPointer<QWidget> paneHost_;
     QPointer<RootGroupDetailView> pane_;
-    // By row index, made the first time a layout shows the row; one set per layout.
+    // By row index, made the first time a layout shows the row in view; one set per layout.
     QHash<int, QPointer<GroupBrowseCard>> cards_;
     platform::TweenRunner* reveal_ = nullptr;
     std::function<void()> placeIcons_;

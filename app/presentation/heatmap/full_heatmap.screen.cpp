@@ -262,11 +262,14 @@ void putBackScroll(QScrollBar* bar, int value) {
 
 }  // namespace
 
-QScrollArea* FullHeatmap::clearScrollArea(QWidget* content) {
+QScrollArea* FullHeatmap::clearScrollArea(QWidget* parent) {
     // Transparent without a style sheet of its own: one would give the area a style of its own,
     // and every widget put in it, and the area put in the desk, would be restyled down its tree.
-    auto* area = plainScrollArea();
+    // Made in its place with its content in the viewport: with the app's style sheet, a widget
+    // put into another parent is restyled down its tree, and the area holds the whole list.
+    auto* area = plainScrollArea(parent);
     area->setAutoFillBackground(false);
+    auto* content = new QWidget(area->viewport());
     area->setWidget(content);
     // setWidget fills the content with the window colour; the lit background shows through.
     content->setAutoFillBackground(false);
@@ -472,30 +475,34 @@ BandPanel* FullHeatmap::bandPanel(int band) const {
 
 // ---- narrow
 
-QWidget* FullHeatmap::buildBandList(bool wide) {
-    auto* content = new QWidget;
+QWidget* FullHeatmap::buildBandList(bool wide, QWidget* parent) {
+    auto* area = clearScrollArea(parent);
+    area->setObjectName(QStringLiteral("heatmap.bandList"));
+    QWidget* content = area->widget();
     content->setObjectName(QStringLiteral("heatmap.list"));
     auto* column = new QVBoxLayout(content);
     column->setSpacing(0);
     const int bottom = int(GetSizes::bottomPadding()) + (wide ? 24 : kNarrowBottomRoom);
     column->setContentsMargins(wide ? 8 : kNarrowSide, kNarrowTop, wide ? 8 : kNarrowSide, bottom);
     if (!wide) {
-        hero_ = new RingsHero;
+        hero_ = new RingsHero(content);
         column->addWidget(hero_);
-        legend_ = new LegendChips(false, [this](int level) { toggleLevelFilter(level); });
-        column->addWidget(reveal(0, legend_));
+        QWidget* box = revealBox(0, content);
+        legend_ = new LegendChips(false, [this](int level) { toggleLevelFilter(level); }, box);
+        box->layout()->addWidget(legend_);
+        column->addWidget(box);
     }
     for (int b = 0; b < kHeatmapBandCount; ++b) {
         if (wide) expanded_[b] = true;  // the desk opens every band
-        auto* panel = new BandPanel(b, wide ? controller_.get() : nullptr);
+        QWidget* box = revealBox(b + 1, content);
+        auto* panel = new BandPanel(b, wide ? controller_.get() : nullptr, box);
+        box->layout()->addWidget(panel);
         panels_[b] = panel;
         connect(panel, &BandPanel::learnRequested, this, [this](int band) { controller_->learnBand(band); });
         connect(panel, &BandPanel::cellActivated, this, [this](int band, int index) { onCell(band, index); });
-        column->addWidget(reveal(b + 1, panel));
+        column->addWidget(box);
     }
     column->addStretch(1);
-    auto* area = clearScrollArea(content);
-    area->setObjectName(QStringLiteral("heatmap.bandList"));
     list_ = area;
     if (!wide) {
         // At most 760 wide and centred, while the whole width scrolls.
@@ -504,7 +511,7 @@ QWidget* FullHeatmap::buildBandList(bool wide) {
     return area;
 }
 
-QWidget* FullHeatmap::buildNarrow() { return buildBandList(false); }
+QWidget* FullHeatmap::buildNarrow() { return buildBandList(false, host_); }
 
 void FullHeatmap::onCell(int band, int index) {
     if (body_ == Body::narrow) {
@@ -646,11 +653,16 @@ double FullHeatmap::revealProgress(int item, double intro) {
 }
 
 QWidget* FullHeatmap::reveal(int item, QWidget* view) {
-    auto* box = new QWidget;
+    QWidget* box = revealBox(item, nullptr);
+    box->layout()->addWidget(view);
+    return box;
+}
+
+QWidget* FullHeatmap::revealBox(int item, QWidget* parent) {
+    auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("heatmap.reveal.%1").arg(item));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
     reveals_.append({item, box});
     return box;
 }

@@ -92,7 +92,8 @@ protected:
 
 private:
     // Frame and states (full_heatmap.screen.cpp).
-    static QScrollArea* clearScrollArea(QWidget* content);
+    // A transparent scroll area in `parent` with its content widget already in place.
+    static QScrollArea* clearScrollArea(QWidget* parent);
     Body bodyFor() const;
     void rebuild();
     void refreshData();
@@ -101,8 +102,10 @@ private:
     QWidget* buildError();
     QWidget* withLevelsFailure(QWidget* body);
     QWidget* buildNarrow();
-    QWidget* buildBandList(bool wide);
+    QWidget* buildBandList(bool wide, QWidget* parent);
     QWidget* reveal(int item, QWidget* view);
+    // The reveal's box alone, made in `parent`, for a view to be made in it.
+    QWidget* revealBox(int item, QWidget* parent);
     void applyIntro();
     void playIntro();
     void armAfterTransition();
@@ -116,8 +119,8 @@ private:
 
     // The desk (full_heatmap.screen.wide.cpp).
     QWidget* buildWide(bool withInspector);
-    QWidget* buildIndexColumn(bool withInspector);
-    QWidget* buildInspectorColumn();
+    QWidget* buildIndexColumn(bool withInspector, QWidget* parent);
+    QWidget* buildInspectorColumn(QWidget* parent);
     void refreshCells();
     void revealBand(int band);
     void focusSearch();

@@ -42,9 +42,9 @@ QWidget* FullHeatmap::buildWide(bool withInspector) {
     auto* row = new QHBoxLayout(desk);
     row->setContentsMargins(kDeskSide, 0, kDeskSide, 0);
     row->setSpacing(0);
-    row->addWidget(buildIndexColumn(withInspector));
-    row->addWidget(buildBandList(true), 1);
-    if (withInspector) row->addWidget(buildInspectorColumn());
+    row->addWidget(buildIndexColumn(withInspector, desk));
+    row->addWidget(buildBandList(true, desk), 1);
+    if (withInspector) row->addWidget(buildInspectorColumn(desk));
     auto* focus = new QWidget(desk);
     focus->setObjectName(QStringLiteral("map shortcuts"));
     focus->setAccessibleName(QString::fromUtf8("خريطة الجذور"));
@@ -56,22 +56,23 @@ QWidget* FullHeatmap::buildWide(bool withInspector) {
     return desk;
 }
 
-QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
-    auto* column = new QWidget;
+QWidget* FullHeatmap::buildIndexColumn(bool withInspector, QWidget* parent) {
+    auto* column = new QWidget(parent);
     column->setObjectName(QStringLiteral("heatmap.indexColumn"));
     column->setFixedWidth(kIndexColumn);
     auto* outer = new QVBoxLayout(column);
     outer->setContentsMargins(0, 0, 0, 12);
     outer->setSpacing(0);
-    auto* content = new QWidget;
+    QScrollArea* area = clearScrollArea(column);
+    QWidget* content = area->widget();
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(4, kColumnTop, 4, 12);
     list->setSpacing(0);
-    hero_ = new RingsHero;
+    hero_ = new RingsHero(content);
     list->addWidget(hero_);
-    legend_ = new LegendChips(true, [this](int level) { toggleLevelFilter(level); });
+    legend_ = new LegendChips(true, [this](int level) { toggleLevelFilter(level); }, content);
     list->addWidget(legend_);
-    search_ = new MapSearchField;
+    search_ = new MapSearchField(content);
     searchWatched_ = search_.data();
     search_->setAccessibleName(search_->placeholderText());
     search_->installEventFilter(this);
@@ -79,36 +80,36 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
     connect(search_, &QLineEdit::returnPressed, this, [this] { controller_->searchRoots(search_->text()); });
     list->addWidget(search_);
     list->addSpacing(GlassPanel::kBottomMargin);
-    bandIndex_ = new BandIndexPanel;
+    bandIndex_ = new BandIndexPanel(content);
     connect(bandIndex_, &BandIndexPanel::revealRequested, this, [this](int band) { revealBand(band); });
     connect(bandIndex_, &BandIndexPanel::learnRequested, this, [this](int band) { controller_->learnBand(band); });
     list->addWidget(bandIndex_);
     if (!withInspector) {
-        pinnedInspector_ = new RootsMapInspector(kPinnedTitle);
+        pinnedInspector_ = new RootsMapInspector(kPinnedTitle, content);
         pinnedInspector_->setObjectName(QStringLiteral("heatmap.pinnedInspector"));
         connect(pinnedInspector_, &RootsMapInspector::learnRequested, this, [this](const RootModel& r) { controller_->learnRoot(r); });
         connect(pinnedInspector_, &RootsMapInspector::openRequested, this, [this](const QString& r) { controller_->openRootPage(r); });
         list->addWidget(pinnedInspector_);
     }
     list->addStretch(1);
-    outer->addWidget(clearScrollArea(content), 1);
-    learnNew_ = new GlassButton(kFullHeatmapWideLearnNew, true, heatmapGlass);
+    outer->addWidget(area, 1);
+    learnNew_ = new GlassButton(kFullHeatmapWideLearnNew, true, heatmapGlass, column);
     learnNew_->setObjectName(QStringLiteral("heatmap.desk.learnNew"));
     connect(learnNew_, &QAbstractButton::clicked, this, [this] { controller_->learnNewRoots(); });
     outer->addWidget(learnNew_);
     return column;
 }
 
-QWidget* FullHeatmap::buildInspectorColumn() {
-    auto* content = new QWidget;
+QWidget* FullHeatmap::buildInspectorColumn(QWidget* parent) {
+    QScrollArea* area = clearScrollArea(parent);
+    QWidget* content = area->widget();
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(4, kColumnTop, 4, 12);
-    inspector_ = new RootsMapInspector;
+    inspector_ = new RootsMapInspector(std::nullopt, content);
     connect(inspector_, &RootsMapInspector::learnRequested, this, [this](const RootModel& r) { controller_->learnRoot(r); });
     connect(inspector_, &RootsMapInspector::openRequested, this, [this](const QString& r) { controller_->openRootPage(r); });
     list->addWidget(inspector_);
     list->addStretch(1);
-    auto* area = clearScrollArea(content);
     area->setObjectName(QStringLiteral("heatmap.inspectorColumn"));
     area->setFixedWidth(kInspectorColumn);
     return area;

@@ -16,6 +16,7 @@
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/async/frame.h"
+#include "platform/views/lazy_list.h"
 #include "platform/views/svg_icon.h"
 
 #include <QApplication>
@@ -46,11 +47,9 @@ constexpr int kPagePadding = 16, kFieldHeight = 48, kFieldRadius = 14, kProgress
 // Cards
 constexpr int kSharePickerCardRadius = 16, kCardPadding = 14, kCardGap = 10;
 constexpr double kAyahSize = 17, kSampleSize = 15;
-// Verse cards below the view are made with the list (it holds them all) but shown a few a frame
-// after it: a keystroke styles and lays out only the cards in view. No verse card stands lower
-// than this, so this many to the view's height fill it.
+// A row not yet made is taken for this tall (no verse card is lower), so that the first rows
+// made fill the view.
 constexpr int kLeastAyahCardHeight = 64;
-constexpr int kAyahCardsPerFrame = 8;
 constexpr int kSampleWords = 12;
 // Tiles
 constexpr double kTileRatio = 1.45;
@@ -220,7 +219,11 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
     sl->addWidget(bar);
     body->addWidget(slot);
 
-    scroll_ = plainScrollArea(nullptr, {.clearViewport = false});
+    scroll_ = new platform::LazyList;
+    scroll_->setMargins(QMargins(0, 4, 0, kPagePadding));
+    scroll_->setSpacing(kCardGap);
+    scroll_->setEstimate(kLeastAyahCardHeight);
+    scroll_->setMake([this](int row) { return row < int(rows_.size()) ? rows_[size_t(row)]() : nullptr; });
     connect(scroll_->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { edit_->clearFocus(); });
     body->addWidget(scroll_, 1);
     v->addLayout(body, 1);
@@ -457,91 +460,87 @@ QCoro::Task<> SharePickerScreen::openRoot(RootSearchCard card) {
 
 void SharePickerScreen::rebuildList() {
     progress_->setVisible(progressShown());
-    const int scrollPos = scroll_->verticalScrollBar()->value();
-    // Made where it will live, so that neither it nor its cards are moved again; at the width it
-    // will have, so that the scroll area does not size it from its hint first.
-    auto* list = new QWidget(scroll_->viewport());
-    list->resize(scroll_->viewport()->width(), scroll_->viewport()->height());
-    list->setObjectName(QStringLiteral("picker.list"));
-    auto* v = new QVBoxLayout(list);
-    v->setContentsMargins(0, 4, 0, kPagePadding);
-    v->setSpacing(kCardGap);
-    const ThemeData& t = AppTheme::of(this);
-    QList<QPointer<QWidget>> later;
+    std::vector<std::function<QWidget*()>> rows;
+    const auto content = [this] { return scroll_->content(); };
     const auto section = [&](const QString& text) {
-        auto* l = label(text, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface);
-        l->setObjectName(QStringLiteral("picker.section"));
-        v->addWidget(l);
+        rows.push_back([this, text] {
+            const ThemeData& t = AppTheme::of(this);
+            auto* l = label(text, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface);
+            l->setObjectName(QStringLiteral("picker.section"));
+            return l;
+        });
+    };
+    // A block of centred lines with room above it (the error and the empty answer).
+    const auto block = [content](std::function<void(QVBoxLayout*)> fill) {
+        return [content, fill = std::move(fill)] {
+            auto* w = new QWidget(content());
+            auto* v = new QVBoxLayout(w);
+            v->setContentsMargins(0, 32, 0, 0);
+            v->setSpacing(kCardGap);
+            fill(v);
+            return w;
+        };
     };
     if (std::holds_alternative<SharePickerIdle>(outcome_)) {
         if (tab_ == SharePickerTab::ayah) {
             if (idleLoaded_ && !idleAyahs_.isEmpty()) {
                 section(QStringLiteral("آيات للمشاركة"));
-                for (const QuranAyah& a : idleAyahs_) v->addWidget(ayahCard(a, list));
+                for (const QuranAyah& a : idleAyahs_) rows.push_back([this, a, content] { return ayahCard(a, content()); });
             }
         } else {
             section(QStringLiteral("جذور للمشاركة"));
-            auto* grid = new QWidget;
-            auto* g = new QGridLayout(grid);
-            g->setContentsMargins(0, 0, 0, 0);
-            g->setSpacing(kCardGap);
-            for (int i = 0; i < suggestedRoots().size(); ++i) g->addWidget(rootTile(suggestedRoots()[i], i), i / 2, i % 2);
-            v->addWidget(grid);
+            rows.push_back([this] {
+                auto* grid = new QWidget;
+                auto* g = new QGridLayout(grid);
+                g->setContentsMargins(0, 0, 0, 0);
+                g->setSpacing(kCardGap);
+                for (int i = 0; i < suggestedRoots().size(); ++i) g->addWidget(rootTile(suggestedRoots()[i], i), i / 2, i % 2);
+                return grid;
+            });
         }
     } else if (const auto* ayahs = std::get_if<SharePickerAyahs>(&outcome_)) {
-        auto* count = label(arabicVerseCount(int(ayahs->ayahs.size())), t.textTheme.bodySmall, TextTone::onSurfaceVariant);
-        count->setObjectName(QStringLiteral("picker.count"));
-        v->addWidget(count);
-        const int inView = (scrollPos + scroll_->viewport()->height()) / kLeastAyahCardHeight + 1;
-        for (const QuranAyah& a : ayahs->ayahs) {
-            QWidget* card = ayahCard(a, list);
-            if (v->count() > inView) {
-                card->hide();
-                later << card;
-            }
-            v->addWidget(card);
-        }
+        rows.push_back([this, n = int(ayahs->ayahs.size())] {
+            const ThemeData& t = AppTheme::of(this);
+            auto* count = label(arabicVerseCount(n), t.textTheme.bodySmall, TextTone::onSurfaceVariant);
+            count->setObjectName(QStringLiteral("picker.count"));
+            return count;
+        });
+        for (const QuranAyah& a : ayahs->ayahs) rows.push_back([this, a, content] { return ayahCard(a, content()); });
     } else if (const auto* roots = std::get_if<SharePickerRoots>(&outcome_)) {
-        for (const RootSearchCard& c : roots->cards) v->addWidget(rootCard(c, list));
+        for (const RootSearchCard& c : roots->cards) rows.push_back([this, c, content] { return rootCard(c, content()); });
     } else if (const auto* error = std::get_if<SharePickerError>(&outcome_)) {
-        auto* m = label(error->message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant);
-        m->setAlignment(Qt::AlignCenter);
-        m->setObjectName(QStringLiteral("picker.error"));
-        v->addSpacing(32);
-        v->addWidget(m);
-        auto* again = new QPushButton(QStringLiteral("حاول مجددًا"));
-        again->setObjectName(QStringLiteral("picker.retry"));
-        again->setProperty("variant", "outlined");
-        connect(again, &QPushButton::clicked, this, [this] { retry(); });
-        v->addWidget(again, 0, Qt::AlignHCenter);
+        rows.push_back(block([this, message = error->message](QVBoxLayout* v) {
+            const ThemeData& t = AppTheme::of(this);
+            auto* m = label(message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant);
+            m->setAlignment(Qt::AlignCenter);
+            m->setObjectName(QStringLiteral("picker.error"));
+            v->addWidget(m);
+            auto* again = new QPushButton(QStringLiteral("حاول مجددًا"));
+            again->setObjectName(QStringLiteral("picker.retry"));
+            again->setProperty("variant", "outlined");
+            connect(again, &QPushButton::clicked, this, [this] { retry(); });
+            v->addWidget(again, 0, Qt::AlignHCenter);
+        }));
     } else {
-        auto* m = label(QStringLiteral("لا نتائج لـ «") + query_ + QStringLiteral("»"), t.textTheme.bodyLarge, TextTone::onSurface);
-        m->setAlignment(Qt::AlignCenter);
-        m->setObjectName(QStringLiteral("picker.empty"));
-        auto* hint = label(sharePickerTabEmptyHint(tab_), t.textTheme.bodySmall, TextTone::onSurfaceVariant);
-        hint->setAlignment(Qt::AlignCenter);
-        v->addSpacing(32);
-        v->addWidget(m);
-        v->addWidget(hint);
+        rows.push_back(block([this, query = query_, tab = tab_](QVBoxLayout* v) {
+            const ThemeData& t = AppTheme::of(this);
+            auto* m = label(QStringLiteral("لا نتائج لـ «") + query + QStringLiteral("»"), t.textTheme.bodyLarge, TextTone::onSurface);
+            m->setAlignment(Qt::AlignCenter);
+            m->setObjectName(QStringLiteral("picker.empty"));
+            auto* hint = label(sharePickerTabEmptyHint(tab), t.textTheme.bodySmall, TextTone::onSurfaceVariant);
+            hint->setAlignment(Qt::AlignCenter);
+            v->addWidget(m);
+            v->addWidget(hint);
+        }));
     }
-    v->addStretch(1);
-    // The old list goes with the new one set: taken out first, its whole tree would be styled
-    // again on its way out of the window.
-    scroll_->setWidget(list);
-    list_ = list;
-    scroll_->verticalScrollBar()->setValue(scrollPos);
-    showLater(std::move(later));
-}
-
-void SharePickerScreen::showLater(QList<QPointer<QWidget>> cards) {
-    if (cards.isEmpty()) return;
-    const QPointer<QWidget> list = list_;
-    platform::afterNextFrame(this, [this, list, cards = std::move(cards)]() mutable {
-        if (!list || list != list_) return;  // a newer list took its place
-        for (int i = 0; i < kAyahCardsPerFrame && !cards.isEmpty(); ++i)
-            if (QWidget* card = cards.takeFirst()) card->show();
-        showLater(std::move(cards));
-    });
+    rows_ = std::move(rows);
+    QList<int> keys;
+    for (int i = 0; i < int(rows_.size()); ++i) keys << i;
+    // A new content widget where the list stood, with the rows near the view; the old one goes
+    // with its cards.
+    scroll_->reset(std::move(keys));
+    list_ = scroll_->content();
+    list_->setObjectName(QStringLiteral("picker.list"));
 }
 
 QWidget* SharePickerScreen::ayahCard(const QuranAyah& ayah, QWidget* list) {

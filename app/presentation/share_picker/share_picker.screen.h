@@ -12,14 +12,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/navigation/nav.h"
 #include "platform/views/focus_watch.h"
 
 class QLineEdit;
-class QScrollArea;
 class QTimer;
-class QVBoxLayout;
+
+namespace platform {
+class LazyList;
+}
 
 namespace app {
 
@@ -84,7 +87,6 @@ private:
     QCoro::Task<> loadRootSummary(QString root);
     QCoro::Task<> openRoot(RootSearchCard card);
     void rebuildList();
-    void showLater(QList<QPointer<QWidget>> cards);
     // Each made in the list it goes in: a card moved there later has its style worked out again.
     QWidget* ayahCard(const QuranAyah& ayah, QWidget* list);
     QWidget* rootCard(const RootSearchCard& card, QWidget* list);
@@ -111,7 +113,10 @@ private:
     QLineEdit* edit_ = nullptr;
     QWidget* clearButton_ = nullptr;
     QWidget* progress_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    // The list makes a row when it comes near the view: an answer of 60 verses makes the cards
+    // of a screenful, and the others as the list scrolls to them.
+    platform::LazyList* scroll_ = nullptr;
+    std::vector<std::function<QWidget*()>> rows_;
     QWidget* list_ = nullptr;
     platform::FocusWatch focusWatch_;
 };

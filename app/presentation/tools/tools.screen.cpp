@@ -19,6 +19,7 @@
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/views/backdrop_group.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -44,6 +45,7 @@ public:
         if (path == path_) return;
         path_ = path;
         svg_ = std::make_unique<QSvgRenderer>(path);
+        picture_ = QPixmap();
         const QSizeF s = svg_->defaultSize();
         const double h = ToolsScreen::kLogoHeight;
         setFixedSize(int(std::ceil(s.height() > 0 ? s.width() * h / s.height() : h)), ToolsScreen::kLogoHeight);
@@ -54,14 +56,30 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!svg_->isValid()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (svg_->isValid()) svg_->render(&p, QRectF(rect()));
+        if (!platform::BackdropGroup::capturing()) return svg_->render(&p, QRectF(rect()));
+        // The glass beside it captures the logo in every frame, a quarter of its size and blurred:
+        // its text outlines, drawn glyph by glyph, are rendered once for that and copied.
+        const qreal dpr = devicePixelRatioF();
+        const QSize px = (QSizeF(size()) * dpr).toSize();
+        if (picture_.size() != px || picture_.devicePixelRatio() != dpr) {
+            picture_ = QPixmap(px);
+            picture_.setDevicePixelRatio(dpr);
+            picture_.fill(Qt::transparent);
+            QPainter s(&picture_);
+            s.setRenderHint(QPainter::Antialiasing);
+            svg_->render(&s, QRectF(rect()));
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(0, 0, picture_);
     }
 
 private:
     QString path_;
     std::unique_ptr<QSvgRenderer> svg_;
+    QPixmap picture_;
 };
 
 AuthService* auth() { return platform::tryFind<AuthService>(); }

@@ -8,11 +8,14 @@
 #include "app/presentation/prayer/prayer.tab.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/blur.h"
+#include "platform/time/clock.h"
+#include "platform/time/clock_switch.h"
 #include "platform/views/curves.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -77,28 +80,75 @@ void DashedCirclePainter::paint(QPainter& p, const QRectF& area) const {
 // ---------------------------------------------------------------------------------------------
 // The medallion: its own widget, so that the orbiting dot repaints it alone.
 
+class MedallionOrbit;
+
+// The frames of every running orbit, from one timer: the dots of a gateway move in the same
+// frame and are painted in one pass. The dot travels about 26 pixels a second: 25 frames a
+// second move it about a pixel a step, and every frame more would wake and paint the idle page
+// for nothing.
+class OrbitFrames {
+public:
+    static constexpr qint64 kFrameMs = 40;
+    static OrbitFrames& instance() {
+        static OrbitFrames frames;
+        return frames;
+    }
+    OrbitFrames() {
+        // A test's virtual clock may go while a frame waits on it: the frames move to the new one.
+        platform::onClockSwitch([this] {
+            ++generation_;
+            return std::function<void()>([this] {
+                if (!orbits_.isEmpty()) schedule();
+            });
+        });
+    }
+    void add(MedallionOrbit* orbit) {
+        orbits_.append(orbit);
+        if (orbits_.size() == 1) schedule();
+    }
+    void remove(MedallionOrbit* orbit) {
+        orbits_.removeAll(orbit);
+        if (orbits_.isEmpty()) ++generation_;  // the frame already asked for finds nobody
+    }
+
+private:
+    void schedule();
+    QList<MedallionOrbit*> orbits_;
+    quint64 generation_ = 0;
+    QObject context_;
+};
+
 class MedallionOrbit : public QWidget {
 public:
     MedallionOrbit(ToolsSection section, double phase, QWidget* parent) : QWidget(parent), section_(section), phase_(phase) {
         setObjectName(QStringLiteral("tools.medallion.") + toolsSectionSlug(section));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedSize(MedallionCard::kBox, MedallionCard::kBox);
-        connect(&ticker_, &platform::Ticker::tick, this, [this](qint64 ms) {
-            value_ = std::fmod(base_ + double(ms) / MedallionCard::kTurnMs, 1.0);
-            update();
-        });
         onThemeChanged(this);
     }
+    ~MedallionOrbit() override { setRunning(false); }
     void setRunning(bool on) {
-        if (on == ticker_.isActive()) return;
+        if (on == running_) return;
+        running_ = on;
         if (on) {
-            base_ = value_;
-            ticker_.start();
+            lastFrameAt_ = platform::Clock::current().elapsedMs();
+            OrbitFrames::instance().add(this);
         } else {
-            ticker_.stop();
+            OrbitFrames::instance().remove(this);
         }
     }
-    bool running() const { return ticker_.isActive(); }
+    bool running() const { return running_; }
+    // One frame of the orbit: the dot moves on by the time passed since the last one.
+    void frame(qint64 now) {
+        const qint64 passed = std::max<qint64>(0, now - lastFrameAt_);  // 0 across a change of clock
+        lastFrameAt_ = now;
+        // Inside a paused subtree (a hidden tab) the dot stands still, its time too.
+        if (platform::Ticker::isMuted(this)) return;
+        const QRect before = dotBounds();
+        value_ = std::fmod(value_ + double(passed) / MedallionCard::kTurnMs, 1.0);
+        // Only the dot moves: what lies under its old and new places is painted again.
+        update(before.united(dotBounds()));
+    }
     double value() const { return value_; }
     void setScale(double s) {
         scale_ = s;
@@ -115,6 +165,59 @@ protected:
         p.translate(c);
         p.scale(scale_, scale_);
         p.translate(-c);
+        // The ring, the disc and its icon stay as they are while the dot turns: drawn once for
+        // their colours, at rest; a press's scaling draws them anew.
+        const QColor page = theme.scaffoldBackground.isValid() ? theme.scaffoldBackground : theme.colorScheme.surface;
+        const qreal dpr = devicePixelRatioF();
+        if (scale_ != 1 || p.paintEngine()->type() != QPaintEngine::Raster) {
+            paintFace(p, style, page);
+        } else {
+            if (face_.isNull() || faceAccent_ != style.accent || facePage_ != page || face_.devicePixelRatio() != dpr) {
+                face_ = QPixmap((QSizeF(size()) * dpr).toSize());
+                face_.setDevicePixelRatio(dpr);
+                face_.fill(Qt::transparent);
+                QPainter fp(&face_);
+                fp.setRenderHint(QPainter::Antialiasing);
+                paintFace(fp, style, page);
+                faceAccent_ = style.accent;
+                facePage_ = page;
+            }
+            p.drawPixmap(0, 0, face_);
+        }
+        // The dot on the ring's top, turned about the centre.
+        const QColor dotColor = style.glow.value_or(style.accent);
+        p.save();
+        p.translate(c);
+        p.rotate((value_ + phase_) * 360.0);
+        const QPointF dot = dotAtTop();
+        const double glowRadius = MedallionCard::kDot / 2.0 + MedallionCard::kDotGlowBlur;
+        QRadialGradient glow(dot, glowRadius);
+        glow.setColorAt(0, fadedBy(dotColor, MedallionCard::kDotGlowOpacity));
+        glow.setColorAt(1, fadedBy(dotColor, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(dot, glowRadius, glowRadius);
+        p.setBrush(dotColor);
+        p.drawEllipse(dot, MedallionCard::kDot / 2.0, MedallionCard::kDot / 2.0);
+        p.restore();
+    }
+
+private:
+    // The dot's centre before its turn, from the ring's centre.
+    static QPointF dotAtTop() { return QPointF(0, -MedallionCard::kBox / 2.0 + DashedCirclePainter::kStroke / 2); }
+
+    // Where the dot and its glow are drawn now, with a pixel to spare for the antialiasing.
+    QRect dotBounds() const {
+        const double a = (value_ + phase_) * 2 * std::numbers::pi;
+        const QPointF top = dotAtTop();
+        const QPointF turned(top.x() * std::cos(a) - top.y() * std::sin(a), top.x() * std::sin(a) + top.y() * std::cos(a));
+        const QPointF at = QPointF(width() / 2.0, height() / 2.0) + turned * scale_;
+        const double r = (MedallionCard::kDot / 2.0 + MedallionCard::kDotGlowBlur) * scale_ + 1;
+        return QRectF(at - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
+    }
+
+    void paintFace(QPainter& p, const ToolsSectionStyle& style, const QColor& page) {
+        const QPointF c(width() / 2.0, height() / 2.0);
         const QRectF box(0, 0, MedallionCard::kBox, MedallionCard::kBox);
         const DashedCirclePainter ring{fadedBy(style.accent, MedallionCard::kRingOpacity)};
         ring.paint(p, box);
@@ -128,7 +231,6 @@ protected:
         }
         const double pad = MedallionCard::kDiscShadowBlur;
         p.drawImage(QPointF(disc.x() - pad, disc.y() - pad + MedallionCard::kDiscShadowDy), shadow_);
-        const QColor page = theme.scaffoldBackground.isValid() ? theme.scaffoldBackground : theme.colorScheme.surface;
         p.setPen(Qt::NoPen);
         p.setBrush(page);
         p.drawEllipse(disc);
@@ -140,32 +242,30 @@ protected:
         p.drawEllipse(disc.adjusted(b, b, -b, -b));
         const double ic = MedallionCard::kDiscIcon;
         p.drawPixmap(QRectF(c.x() - ic / 2, c.y() - ic / 2, ic, ic).toRect(), style.icon(Qt::white, int(ic), devicePixelRatioF()));
-        // The dot on the ring's top, turned about the centre.
-        const QColor dotColor = style.glow.value_or(style.accent);
-        p.save();
-        p.translate(c);
-        p.rotate((value_ + phase_) * 360.0);
-        const double r = MedallionCard::kBox / 2.0;
-        const QPointF dot(0, -r + DashedCirclePainter::kStroke / 2);
-        QRadialGradient glow(dot, MedallionCard::kDot / 2.0 + MedallionCard::kDotGlowBlur);
-        glow.setColorAt(0, fadedBy(dotColor, MedallionCard::kDotGlowOpacity));
-        glow.setColorAt(1, fadedBy(dotColor, 0));
-        p.setBrush(glow);
-        p.drawEllipse(dot, MedallionCard::kDot / 2.0 + MedallionCard::kDotGlowBlur, MedallionCard::kDot / 2.0 + MedallionCard::kDotGlowBlur);
-        p.setBrush(dotColor);
-        p.drawEllipse(dot, MedallionCard::kDot / 2.0, MedallionCard::kDot / 2.0);
-        p.restore();
     }
 
-private:
     ToolsSection section_;
     double phase_;
-    double value_ = 0, base_ = 0;
+    double value_ = 0;
     double scale_ = 1;
-    platform::Ticker ticker_{this};
+    bool running_ = false;
+    qint64 lastFrameAt_ = 0;
     QImage shadow_;
     QColor shadowColor_;
+    QPixmap face_;
+    QColor faceAccent_, facePage_;
 };
+
+void OrbitFrames::schedule() {
+    platform::Clock::current().singleShot(kFrameMs, &context_, [this, run = generation_] {
+        if (run != generation_ || orbits_.isEmpty()) return;
+        const qint64 now = platform::Clock::current().elapsedMs();
+        // A copy: a frame may stop an orbit.
+        for (MedallionOrbit* orbit : QList<MedallionOrbit*>(orbits_))
+            if (orbits_.contains(orbit)) orbit->frame(now);
+        if (!orbits_.isEmpty()) schedule();
+    });
+}
 
 // ---------------------------------------------------------------------------------------------
 // The card
@@ -196,7 +296,8 @@ QWidget* MedallionCard::medallion() const { return medallion_; }
 double MedallionCard::orbitValue() const { return medallion_->value(); }
 bool MedallionCard::isOrbiting() const { return medallion_->running(); }
 
-void MedallionCard::syncOrbit() { medallion_->setRunning(!reducedMotion()); }
+// A card out of sight (a page laid over its tab) keeps its dot where it is.
+void MedallionCard::syncOrbit() { medallion_->setRunning(!reducedMotion() && isVisible()); }
 
 int MedallionCard::heightForWidth(int) const {
     const ThemeData& t = AppTheme::of(this);
@@ -217,10 +318,31 @@ void MedallionCard::resizeEvent(QResizeEvent*) {
     medallion_->move(int(std::round(card.center().x() - kBox / 2.0)), int(std::round(card.top() - kBox / 2.0)));
 }
 
+// The card is drawn once for its size, colours, faces and focus, and kept: the medallion's dot
+// repaints a little of it every frame.
 void MedallionCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    // Drawn into anything but pixels (a recording, a picture), the card draws itself whole.
+    if (p.paintEngine()->type() != QPaintEngine::Raster) return paintCard(p);
     const ThemeData& theme = AppTheme::of(this);
     const ToolsSectionStyle& style = toolsSectionStyle(section_);
-    QPainter p(this);
+    const LayerKey key{{theme.colorScheme.surface.rgba(), theme.colorScheme.onSurface.rgba(), theme.colorScheme.onSurfaceVariant.rgba(),
+                        style.accent.rgba()},
+                       titleFont(theme), subtitleFont(theme), devicePixelRatioF(), size(), hasFocus(), layoutDirection()};
+    if (layer_.isNull() || !(key == layerKey_)) {
+        layerKey_ = key;
+        layer_ = QPixmap((QSizeF(size()) * key.dpr).toSize());
+        layer_.setDevicePixelRatio(key.dpr);
+        layer_.fill(Qt::transparent);
+        QPainter lp(&layer_);
+        paintCard(lp);
+    }
+    p.drawPixmap(0, 0, layer_);
+}
+
+void MedallionCard::paintCard(QPainter& p) {
+    const ThemeData& theme = AppTheme::of(this);
+    const ToolsSectionStyle& style = toolsSectionStyle(section_);
     // A painter starts left to right whatever its widget says: the description's trailing
     // commas and full stops would land at the start of its lines.
     p.setLayoutDirection(layoutDirection());
@@ -331,6 +453,8 @@ void MedallionCard::changeEvent(QEvent* e) {
 }
 
 void MedallionCard::showEvent(QShowEvent*) { syncOrbit(); }
+
+void MedallionCard::hideEvent(QHideEvent*) { syncOrbit(); }
 
 // ---------------------------------------------------------------------------------------------
 // The gateway

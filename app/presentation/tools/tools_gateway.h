@@ -8,7 +8,9 @@
 #include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/views/ticker.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -80,6 +82,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void changeEvent(QEvent*) override;
     void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     void setPressed(bool pressed);
@@ -92,8 +95,21 @@ private:
     bool pressed_ = false;
     double scale_ = 1;
     platform::TweenRunner press_{this};
+    void paintCard(QPainter& p);
+    // What the kept drawing of the card was made for.
+    struct LayerKey {
+        QRgb colors[4] = {};
+        QFont title, subtitle;
+        qreal dpr = 0;
+        QSize size;
+        bool focus = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const LayerKey&) const = default;
+    };
     QImage shadow_;
     QSize shadowFor_;
+    QPixmap layer_;
+    LayerKey layerKey_;
 };
 
 class ToolsGatewayView : public QWidget {

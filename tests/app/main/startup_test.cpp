@@ -233,6 +233,37 @@ TEST_F(StartupTest, SwitchingTheThemeModeRestylesTheWholeApp) {
     settle();
 }
 
+#include "app/presentation/shared/launch/lens_splash.overlay.h"
+#include "tests/support/user_input.h"
+
+#include <QTest>
+
+TEST_F(StartupTest, TheFirstFrameIsTheSplashAloneAndAClickOnItSkipsItBeforeTheFirstRouteOpens) {
+    // The start's first frame: the splash over a route stack with nothing open yet. The first
+    // route opens once that frame is on screen; a click given on it already skips the splash.
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    LensSplashOverlay::resetPlayedForTests();
+    const Main app(QStringLiteral("/main"));
+    std::unique_ptr<QWidget> root(app.buildBehindSplash());
+    auto& nav = static_cast<platform::NavRoot*>(root.get())->nav();
+    auto* splash = root->findChild<LensSplashOverlay*>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(nav.current().name.isEmpty()) << "nothing is built below the first frame";
+    root->resize(800, 600);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    ASSERT_EQ(splash->sequenceValue(), 0) << "the first frame";
+    testing_support::userClick(root.get(), QPoint(400, 300));
+    EXPECT_TRUE(splash->isFading());
+    Main::reveal(root.get(), app.initialRoute());
+    EXPECT_EQ(nav.current().name, QStringLiteral("/main"));
+    for (int t = 0; t < LensSplashOverlay::kFadeMs + 32; t += 16) clock.advance(16);
+    EXPECT_TRUE(splash->isDone());
+    EXPECT_FALSE(LensSplashOverlay::playing().peek());
+    LensSplashOverlay::resetPlayedForTests();
+}
+
 TEST(StartupProcess, AnUnreadableQuranDatabaseAssetEndsTheProcessWithAMessage) {
     // A data folder like the shipped one, but with a damaged Quran database.
     QTemporaryDir home;

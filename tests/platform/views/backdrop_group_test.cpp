@@ -195,3 +195,30 @@ TEST(BackdropGroupTest, AFrameWhosePixelsUnderTheGlassDidNotChangeGetsTheSameBac
     // Another blur strength is its own picture.
     EXPECT_LE(testing_support::greatestChannelDifference(group->backdropFor(glass, 12), wholeWindowBackdrop(&window, glass, 12)), 2);
 }
+
+TEST(BackdropGroupTest, PixelsUnderTheGlassThatComeBackToAnEarlierPictureGetItWithoutABlur) {
+    // A bar over sections switched back and forth: each section's pixels are blurred once.
+    BarOverPage bar;
+    QWidget& window = bar.window;
+    Glass* glass = bar.glass;
+    Far* under = bar.under;
+    BackdropGroup* group = BackdropGroup::of(&window);
+    const QRect first = under->geometry(), second(200, 12, 150, 30);
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        under->setGeometry(i ? second : first);
+        turn();
+        pictures[i] = group->backdropFor(glass, 5);
+        ASSERT_FALSE(pictures[i].isNull());
+    }
+    ASSERT_NE(pictures[0], pictures[1]);
+    const int blurs = group->blurCount();
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 2; ++i) {
+            under->setGeometry(i ? second : first);
+            turn();
+            EXPECT_EQ(group->backdropFor(glass, 5), pictures[i]) << round << "," << i;
+        }
+    EXPECT_EQ(group->blurCount(), blurs);
+    EXPECT_LE(testing_support::greatestChannelDifference(group->backdropFor(glass, 5), wholeWindowBackdrop(&window, glass, 5)), 2);
+}

@@ -80,11 +80,37 @@ double GameCard::radiusFor(QSizeF size) {
 
 void GameCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(width() / 2.0, height() / 2.0);
-    p.scale(scale_, scale_);
-    p.translate(-width() / 2.0, -height() / 2.0);
+    if (scale_ != 1) {
+        // Pressed: drawn straight at its scale, a few frames long.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(scale_, scale_);
+        p.translate(-width() / 2.0, -height() / 2.0);
+        paintFace(p);
+        return;
+    }
+    // At rest the face is the same picture in every frame (a switch to the hub, a backdrop
+    // captured under the glass): drawn once for its size, focus and best score, then copied.
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3|%4|%5").arg(width()).arg(height()).arg(dpr).arg(hasFocus()).arg(best_.value_or(-1));
+    if (key != faceKey_ || face_.isNull()) {
+        face_ = QPixmap((QSizeF(size()) * dpr).toSize());
+        face_.setDevicePixelRatio(dpr);
+        face_.fill(Qt::transparent);
+        QPainter f(&face_);
+        f.setLayoutDirection(layoutDirection());  // as a painter on the card starts
+        f.setFont(font());
+        f.setRenderHint(QPainter::Antialiasing);
+        f.setRenderHint(QPainter::SmoothPixmapTransform);
+        paintFace(f);
+        faceKey_ = key;
+        ++faceRenders_;
+    }
+    p.drawPixmap(0, 0, face_);
+}
+
+void GameCard::paintFace(QPainter& p) {
     const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -4);
     const double radius = std::min(radiusFor(card.size()), card.height() / 2);
     // A soft glow in the game's colour around the card.

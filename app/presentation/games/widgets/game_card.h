@@ -31,6 +31,8 @@ public:
     // The card's scale now: 1 at rest, easing to 0.95 while pressed.
     double shownScale() const { return scale_; }
     QSize sizeHint() const override { return {180, 220}; }
+    // How many times the face at rest was drawn into its picture.
+    int faceRenders() const { return faceRenders_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -43,11 +45,16 @@ private:
     std::optional<qint64> best_;
     std::function<void()> onTap_;
     void setPressed(bool pressed);
+    void paintFace(QPainter& p);
     bool pressed_ = false;
     QPixmap art_;
     // The art fitted to the card's art box, kept until the box changes.
     QPixmap fitted_;
     QSize fittedFor_;
+    // The face at rest, kept until its size, pixel ratio, focus or best score change.
+    QPixmap face_;
+    QString faceKey_;
+    int faceRenders_ = 0;
     platform::Ticker* press_ = nullptr;
     double scale_ = 1, scaleFrom_ = 1;
 };

@@ -171,18 +171,19 @@ BandHeader::BandHeader(QWidget* parent) : QWidget(parent) {
     row->addSpacing(kHeatmapPanelsSwatch + kHeaderGap);  // room for the swatch, at the start side in either direction
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = new QLabel;
+    // Made in place: a child put into its parent later is restyled with the app's style sheet.
+    title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("heatmap.band.title"));
     title_->setTextFormat(Qt::RichText);
-    stats_ = new QLabel;
+    stats_ = new QLabel(this);
     stats_->setObjectName(QStringLiteral("heatmap.band.stats"));
     texts->addWidget(title_);
     texts->addWidget(stats_);
     row->addLayout(texts, 1);
-    learn_ = new GlassButton(QStringLiteral("تعلّم"), false, heatmapGlass);
+    learn_ = new GlassButton(QStringLiteral("تعلّم"), false, heatmapGlass, this);
     learn_->setObjectName(QStringLiteral("heatmap.band.learn"));
     row->addWidget(learn_, 0, Qt::AlignVCenter);
-    chevron_ = new QWidget;
+    chevron_ = new QWidget(this);
     chevron_->setFixedSize(kChevron, kChevron);
     chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron_, 0, Qt::AlignVCenter);
@@ -246,13 +247,13 @@ BandPanel::BandPanel(int band, HeatmapController* interaction, QWidget* parent)
     : GlassPanel(nullptr, kPanelPadding, heatmapGlass, parent), band_(band), interaction_(interaction) {
     setObjectName(QStringLiteral("heatmap.band.%1").arg(band));
     expanded_ = &ownExpanded_;
-    auto* content = new QWidget;
+    auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    header_ = new BandHeader;
+    header_ = new BandHeader(content);
     column->addWidget(header_);
-    body_ = new QWidget;
+    body_ = new QWidget(content);
     body_->setObjectName(QStringLiteral("heatmap.band.body"));
     body_->setFixedHeight(0);
     column->addWidget(body_);

@@ -347,17 +347,10 @@ MushafIndexSheet::MushafIndexSheet(std::function<void(int)> onSelect, AppSheetPr
     auto* sheet = new platform::DraggableSheet(body_, kInitialExtent, kMinExtent, kMaxExtent);
     sheet->setAvailableHeight(root ? root->height() : 800);
     sheet->setFixedHeight(sheet->sizeHint().height());
-    connect(sheet, &platform::DraggableSheet::extentChanged, this, [this, sheet] {
-        sheet->setFixedHeight(sheet->sizeHint().height());
-        // The sheet's surface follows, anchored to the bottom edge.
-        QWidget* surface = this;
-        while (surface->parentWidget() && surface->parentWidget()->parentWidget()) surface = surface->parentWidget();
-        if (!surface->parentWidget()) return;
-        for (QWidget* w = this; w && w != surface->parentWidget(); w = w->parentWidget())
-            if (w->layout()) w->layout()->invalidate();
-        const int h = surface->hasHeightForWidth() ? surface->heightForWidth(surface->width()) : surface->sizeHint().height();
-        surface->setGeometry(surface->x(), surface->parentWidget()->height() - h, surface->width(), h);
-    });
+    connect(sheet, &platform::DraggableSheet::extentChanged, this,
+            [sheet] { sheet->setFixedHeight(sheet->sizeHint().height()); });
+    // The sheet's surface follows, anchored to the bottom edge.
+    sheet->followExtent(root);
     l->addWidget(sheet);
 }
 

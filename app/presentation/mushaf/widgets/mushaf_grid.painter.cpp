@@ -15,28 +15,17 @@ const QuranSurah* mushafChapterFor(const QList<QuranSurah>* chapters, std::optio
     return &(*chapters)[*surah - 1];
 }
 
-void paintMushafGrid(QPainter& painter, const QList<QuranSurah>* chapters, const MushafDigitStyle& digitStyle,
-                     const LineLayouts& layouts, const PageRenderModel& model, const NotedVerses& noted,
-                     const MushafOverlayPalette& palette, QSizeF size) {
-    const int n = model.lines.size();
-    const MushafGridGeometry g = MushafGridGeometry::resolve(size, layouts, n, false);
-    for (int i = 0; i < n; ++i) {
+void paintMushafLines(QPainter& painter, const PageRenderModel& model, const QList<QRectF>& lineRects,
+                      const QList<QuranSurah>* chapters, const std::function<void(QPainter&, int)>& ayah,
+                      const std::function<bool(const QRectF&)>& wanted) {
+    for (int i = 0; i < model.lines.size() && i < lineRects.size(); ++i) {
         const LineRenderModel& line = model.lines[i];
-        const QRectF slot = g.lineRects[i];
+        const QRectF slot = lineRects[i];
+        if (wanted && !wanted(slot)) continue;
         painter.save();
         painter.translate(slot.topLeft());
         if (line.type == MushafLineType::ayah) {
-            auto it = layouts.find(i);
-            if (it != layouts.end() && g.fits[i]) {
-                LineOverlay overlay;
-                if (noted && !noted->isEmpty())
-                    for (const WordRun& run : line.runs)
-                        if (noted->contains(run.verseKey)) overlay.notedVerses.insert(run.verseKey);
-                MushafLinePainter linePainter(model.theme.preset.ayahMarkFill(), digitStyle, *g.fits[i], it->second,
-                                              nullptr, model.theme.preset.background(), palette);
-                linePainter.setCachesSmallText(true);
-                linePainter.paint(painter, overlay);
-            }
+            ayah(painter, i);
         } else if (line.type == MushafLineType::basmallah) {
             paintMushafBasmallah(painter, slot.size(), model.theme);
         } else {
@@ -53,6 +42,24 @@ void paintMushafGrid(QPainter& painter, const QList<QuranSurah>* chapters, const
         }
         painter.restore();
     }
+}
+
+void paintMushafGrid(QPainter& painter, const QList<QuranSurah>* chapters, const MushafDigitStyle& digitStyle,
+                     const LineLayouts& layouts, const PageRenderModel& model, const NotedVerses& noted,
+                     const MushafOverlayPalette& palette, QSizeF size) {
+    const MushafGridGeometry g = MushafGridGeometry::resolve(size, layouts, model.lines.size(), false);
+    paintMushafLines(painter, model, g.lineRects, chapters, [&](QPainter& p, int i) {
+        auto it = layouts.find(i);
+        if (it == layouts.end() || !g.fits.value(i)) return;
+        LineOverlay overlay;
+        if (noted && !noted->isEmpty())
+            for (const WordRun& run : model.lines[i].runs)
+                if (noted->contains(run.verseKey)) overlay.notedVerses.insert(run.verseKey);
+        MushafLinePainter linePainter(model.theme.preset.ayahMarkFill(), digitStyle, *g.fits[i], it->second, nullptr,
+                                      model.theme.preset.background(), palette);
+        linePainter.setCachesSmallText(true);
+        linePainter.paint(p, overlay);
+    });
 }
 
 MushafPageFrameLayout mushafPageFrameLayout(QSizeF size, QMarginsF margin) {

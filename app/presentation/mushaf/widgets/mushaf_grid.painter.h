@@ -28,6 +28,13 @@ using NotedVerses = std::shared_ptr<const QSet<QString>>;
 // The surah's name from the list (index surah - 1), or none.
 const QuranSurah* mushafChapterFor(const QList<QuranSurah>* chapters, std::optional<int> surah);
 
+// Each line of a page in its slot, the painter moved to the slot's top left: the ayah lines by
+// `ayah` (given the line's index), the basmala and surah-name lines here; a slot `wanted` turns
+// down is left out. The one line loop of every whole-page painter.
+void paintMushafLines(QPainter& painter, const PageRenderModel& model, const QList<QRectF>& lineRects,
+                      const QList<QuranSurah>* chapters, const std::function<void(QPainter&, int)>& ayah,
+                      const std::function<bool(const QRectF&)>& wanted = {});
+
 void paintMushafGrid(QPainter& painter, const QList<QuranSurah>* chapters, const MushafDigitStyle& digitStyle,
                      const LineLayouts& layouts, const PageRenderModel& model, const NotedVerses& noted,
                      const MushafOverlayPalette& palette, QSizeF size);

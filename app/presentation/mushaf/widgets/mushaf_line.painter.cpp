@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/data/models/mushaf/lru_map.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_line_bitmap_pool.h"
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 
@@ -19,6 +20,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <tuple>
@@ -131,6 +133,24 @@ void keepLineBitmap(const LineBitmapKey& key, const LineLayoutPtr& layout, const
         store.bytes -= store.entries.oldest().second.image.sizeInBytes();
         store.entries.remove(store.entries.oldest().first);
     }
+}
+
+// Pushes out now the bitmaps that keeping `bytes` more would push out, their memory given to the
+// bitmaps about to be drawn (UI thread).
+void makeRoomForLineBitmaps(qint64 bytes) {
+    auto& store = lineBitmaps();
+    MushafLineBitmapPool::setCollecting(true);
+    while (store.bytes + bytes > MushafLinePainter::kTextBitmapBudget && store.entries.size() > 0) {
+        store.bytes -= store.entries.oldest().second.image.sizeInBytes();
+        store.entries.remove(store.entries.oldest().first);
+    }
+    MushafLineBitmapPool::setCollecting(false);
+}
+
+qint64 lineTextJobBytes(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs) {
+    qint64 bytes = 0;
+    for (const auto& [painter, job] : jobs) bytes += qint64(job.size.width()) * job.size.height() * 4;
+    return bytes;
 }
 
 }  // namespace
@@ -278,8 +298,8 @@ TextPlacement placementFor(const QTransform& t, const LineLayout& layout) {
 // The line's glyphs into a fresh bitmap; `draw` draws one coloured glyph run.
 template <typename Draw>
 QImage drawTextBitmap(QSize size, QPointF shift, double scale, int runs, Draw draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = MushafLineBitmapPool::make(size);
+    if (image.isNull()) return image;
     QPainter ip(&image);
     ip.setRenderHint(QPainter::Antialiasing);
     ip.translate(shift);
@@ -576,19 +596,33 @@ void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTex
 struct MushafLineTextBatch::Work {
     std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
     std::vector<QImage> images;
+    std::unique_ptr<std::atomic<bool>[]> done;  // images[k] is final
+    std::vector<bool> adopted;  // UI thread only
     QByteArray fontBytes;
     std::atomic<std::size_t> next = 0;
-    void drawSome() {
+    // Draws the next line nobody took with `font` (made on first use); false when none is left.
+    bool drawNext(std::optional<QRawFont>& font) {
+        const std::size_t k = next++;
+        if (k >= jobs.size()) return false;
         try {
-            std::optional<QRawFont> font;
-            for (std::size_t k = next++; k < jobs.size(); k = next++) {
-                if (!font) font.emplace(fontBytes, MushafFontService::kReferenceSize);
-                if (!font->isValid()) return;
-                images[k] = MushafLinePainter::drawTextJob(jobs[k].second, *font, fontBytes);
-            }
+            if (!font) font.emplace(fontBytes, MushafFontService::kReferenceSize);
+            if (font->isValid()) images[k] = MushafLinePainter::drawTextJob(jobs[k].second, *font, fontBytes);
         } catch (...) {
-            // The lines left undrawn are drawn by the paint itself.
+            // A line left undrawn is drawn by the paint itself.
         }
+        done[k].store(true, std::memory_order_release);
+        done[k].notify_all();
+        return true;
+    }
+    void drawSome() {
+        std::optional<QRawFont> font;
+        while (drawNext(font)) {
+        }
+    }
+    void adopt(std::size_t k) {
+        if (adopted[k]) return;
+        adopted[k] = true;
+        jobs[k].first->adoptText(jobs[k].second, images[k]);
     }
 };
 
@@ -596,9 +630,12 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
                                          const QByteArray& fontBytes, int minLines) {
     if (static_cast<int>(jobs.size()) < minLines || fontBytes.isEmpty()) return;
     linesDrawnInPaints += static_cast<qint64>(jobs.size());
+    makeRoomForLineBitmaps(lineTextJobBytes(jobs));
     work_ = std::make_shared<Work>();
     work_->jobs = std::move(jobs);
     work_->images.resize(work_->jobs.size());
+    work_->done = std::make_unique<std::atomic<bool>[]>(work_->jobs.size());
+    work_->adopted.assign(work_->jobs.size(), false);
     work_->fontBytes = fontBytes;
     QThreadPool* pool = lineTextPool();
     const int threads = std::min(pool->maxThreadCount(), static_cast<int>(work_->jobs.size()) / 2);
@@ -607,13 +644,27 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
 
 MushafLineTextBatch::~MushafLineTextBatch() { join(); }
 
+void MushafLineTextBatch::awaitLine(const MushafLinePainter* painter) {
+    if (!work_) return;
+    const auto& jobs = work_->jobs;
+    const auto it = std::find_if(jobs.begin(), jobs.end(), [&](const auto& job) { return job.first == painter; });
+    if (it == jobs.end()) return;
+    const std::size_t k = std::size_t(it - jobs.begin());
+    while (!work_->done[k].load(std::memory_order_acquire))
+        if (!work_->drawNext(font_)) work_->done[k].wait(false, std::memory_order_acquire);
+    work_->adopt(k);
+}
+
 void MushafLineTextBatch::join() {
     if (!work_) return;
-    work_->drawSome();
+    while (work_->drawNext(font_)) {
+    }
     for (QFuture<void>& f : running_) f.waitForFinished();
     running_.clear();
-    for (std::size_t k = 0; k < work_->jobs.size(); ++k) work_->jobs[k].first->adoptText(work_->jobs[k].second, work_->images[k]);
+    for (std::size_t k = 0; k < work_->jobs.size(); ++k) work_->adopt(k);
     work_.reset();
+    font_.reset();
+    MushafLineBitmapPool::freeSpare();
 }
 
 }  // namespace app

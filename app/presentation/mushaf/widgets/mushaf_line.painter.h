@@ -165,7 +165,7 @@ void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTex
 
 // The same, begun now and finished by join(): the line threads draw while the UI thread does the
 // rest of its paint, then join() draws whatever lines are left on the calling thread too, waits
-// for the threads and hands each bitmap to its painter. The painters must outlive the join; the
+// for the threads and hands each bitmap to its painter (awaitLine hands one over earlier). The painters must outlive the join; the
 // destructor joins.
 class MushafLineTextBatch {
 public:
@@ -174,12 +174,17 @@ public:
     ~MushafLineTextBatch();
     MushafLineTextBatch(const MushafLineTextBatch&) = delete;
     MushafLineTextBatch& operator=(const MushafLineTextBatch&) = delete;
+    // Hands this painter its bitmap once drawn (nothing for a painter without a job), the calling
+    // thread drawing the lines nobody has taken meanwhile: a paint that copies its lines in order
+    // as they come keeps the threads drawing while it copies.
+    void awaitLine(const MushafLinePainter* painter);
     void join();
 
 private:
     struct Work;
     std::shared_ptr<Work> work_;
     std::vector<QFuture<void>> running_;
+    std::optional<QRawFont> font_;  // the calling thread's own
 };
 
 // Draws these lines' text bitmaps on the line threads without waiting for them, keeps each (as

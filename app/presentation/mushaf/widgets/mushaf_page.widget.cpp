@@ -307,12 +307,6 @@ QString MushafPageWidget::nameFor(int surah) const {
     return QString::number(surah);
 }
 
-QString MushafPageWidget::ligatureFor(std::optional<int> surah) const {
-    const auto& chapters = pages_ ? pages_->cachedChapters() : std::nullopt;
-    if (!chapters || !surah || *surah < 1 || chapters->size() < *surah) return {};
-    return (*chapters)[*surah - 1].ligature.trimmed();
-}
-
 void MushafPageWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -381,29 +375,19 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
         return;
     }
     turnLanded_ = false;
-    if (text) {
-        prepareLineOrnaments(gridPlacement, dirty, frame.grid.topLeft());
-        text->join();
-    }
-    for (int i = 0; i < model_->lines.size(); ++i) {
-        const LineRenderModel& line = model_->lines[i];
-        const QRectF slot = lineRects_.value(i);
+    if (text) prepareLineOrnaments(gridPlacement, dirty, frame.grid.topLeft());
+    const auto& chapters = pages_ ? pages_->cachedChapters() : std::nullopt;
+    paintMushafLines(
+        p, *model_, lineRects_, chapters ? &*chapters : nullptr,
+        [&](QPainter& q, int i) {
+            if (i >= static_cast<int>(painters_.size()) || !painters_[i]) return;
+            // Its text may still be drawing on a thread: this thread draws other lines meanwhile.
+            if (text) text->awaitLine(painters_[i].get());
+            painters_[i]->paint(q);
+        },
         // A highlight repaints its own lines only.
-        if (!dirty.intersects(slot.translated(frame.grid.topLeft()).toAlignedRect())) continue;
-        p.save();
-        p.translate(slot.topLeft());
-        if (line.type == MushafLineType::ayah) {
-            if (i < static_cast<int>(painters_.size()) && painters_[i]) painters_[i]->paint(p);
-        } else if (line.type == MushafLineType::basmallah) {
-            paintMushafBasmallah(p, slot.size(), theme);
-        } else {
-            const double m = 0.12 * slot.height();
-            p.translate(0, m);
-            paintMushafSurahHeader(p, QSizeF(slot.width(), slot.height() - 2 * m), ligatureFor(line.surahNumber),
-                                   line.surahNumber ? nameFor(*line.surahNumber) : QString(), theme);
-        }
-        p.restore();
-    }
+        [&](const QRectF& slot) { return dirty.intersects(slot.translated(frame.grid.topLeft()).toAlignedRect()); });
+    if (text) text->join();
     p.restore();
     scheduleIdleRasters();
     scheduleNeighbours(gridPlacement, frame.grid.size());

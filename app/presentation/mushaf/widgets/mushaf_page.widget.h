@@ -107,7 +107,6 @@ private:
     bool animates() const;
     void rebuildGeometry();
     QString nameFor(int surah) const;
-    QString ligatureFor(std::optional<int> surah) const;
     // The lines whose text bitmaps this paint lacks, each with its job.
     std::vector<std::pair<MushafLinePainter*, LineTextJob>> missingLineText(QPainter& p, const QRect& dirty,
                                                                             QPointF gridOrigin);

@@ -86,12 +86,32 @@ namespace {
 
 // Pictures of shadows up to this many device pixels each, and this many pixels in all.
 constexpr qint64 kShadowPictureMaxPixels = 4'000'000, kShadowPicturesPixels = 24'000'000;
+int shadowPicturesMade = 0;
+
+// Along one axis of a shadow's picture (device pixels from its first one): the first pixel of its
+// straight middle, where no corner of any of its steps reaches, and how many pixels wide that
+// middle is. A corner's curve lies between the outermost step's edge and `radius` inside the
+// rectangle's edge; a pixel more on each side keeps the antialiasing out of it.
+struct Middle {
+    int from = 0;
+    int count = 0;
+};
+
+Middle middleOf(double start, double end, double radius, double offset, double scale, int origin) {
+    const int from = int(std::ceil((start + radius + offset) * scale)) - origin + 1;
+    const int to = int(std::floor((end - radius + offset) * scale)) - origin - 1;
+    return {from, std::max(0, to - from)};
+}
 
 }  // namespace
 
+int softShadowPicturesMade() { return shadowPicturesMade; }
+
 void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur) {
     // A card's shadow is the same picture in every frame, and a dozen card-sized rectangles
-    // blended one over another each time: drawn once into a picture, then copied.
+    // blended one over another each time: drawn once into a picture, then copied. The picture
+    // is of the corners and one pixel of each straight middle, which is stretched to the card's
+    // size: a window resized across widths draws every width from the same picture.
     const QTransform world = p.worldTransform();
     if (world.type() > QTransform::TxTranslate || p.opacity() < 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
         !p.device() || rect.isEmpty())
@@ -104,11 +124,20 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor colo
     // Where the shadow falls within its first pixel: a picture serves one such place.
     const QPointF within = device - QPointF(origin);
     const QSize size(int(std::ceil(outer.width() * s + within.x())), int(std::ceil(outer.height() * s + within.y())));
-    if (qint64(size.width()) * size.height() > kShadowPictureMaxPixels) return paintSoftShadowSteps(p, rect, radius, color, dy, blur);
+    // The straight middles, less the one pixel the picture keeps of each: whole device pixels,
+    // so that the far edges fall within their pixels as they do on the card.
+    const QRectF shadow = rect.translated(0, dy);
+    const Middle mx = middleOf(shadow.left(), shadow.right(), radius, world.dx(), s, origin.x());
+    const Middle my = middleOf(shadow.top(), shadow.bottom(), radius, world.dy(), s, origin.y());
+    const int cutX = std::max(0, mx.count - 1), cutY = std::max(0, my.count - 1);
+    const QSize pictureSize(size.width() - cutX, size.height() - cutY);
+    if (qint64(pictureSize.width()) * pictureSize.height() > kShadowPictureMaxPixels)
+        return paintSoftShadowSteps(p, rect, radius, color, dy, blur);
+    const QRectF drawn = rect.adjusted(0, 0, -cutX / s, -cutY / s);
     static QCache<QString, QImage> pictures{qsizetype(kShadowPicturesPixels)};
-    const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6|%7@%8,%9|%10")
-                            .arg(rect.width())
-                            .arg(rect.height())
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6|%7@%8,%9|%10|%11,%12")
+                            .arg(drawn.width())
+                            .arg(drawn.height())
                             .arg(radius)
                             .arg(color.rgba())
                             .arg(blur)
@@ -116,10 +145,12 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor colo
                             .arg(dy)
                             .arg(std::round(within.x() * 64) / 64)
                             .arg(std::round(within.y() * 64) / 64)
-                            .arg(int(p.renderHints()));
+                            .arg(int(p.renderHints()))
+                            .arg(cutX > 0 ? mx.from : -1)
+                            .arg(cutY > 0 ? my.from : -1);
     QImage* picture = pictures.object(key);
     if (!picture) {
-        picture = new QImage(size, QImage::Format_ARGB32_Premultiplied);
+        picture = new QImage(pictureSize, QImage::Format_ARGB32_Premultiplied);
         picture->fill(Qt::transparent);
         {
             QPainter ip(picture);
@@ -127,14 +158,29 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor colo
             // The rectangle where it lies on the device, less the picture's first pixel.
             ip.setTransform(QTransform::fromTranslate(world.dx(), world.dy()) * QTransform::fromScale(s, s) *
                             QTransform::fromTranslate(-origin.x(), -origin.y()));
-            paintSoftShadowSteps(ip, rect, radius, color, dy, blur);
+            paintSoftShadowSteps(ip, drawn, radius, color, dy, blur);
         }
-        picture->setDevicePixelRatio(s);
-        pictures.insert(key, picture, qsizetype(size.width()) * size.height());
+        ++shadowPicturesMade;
+        pictures.insert(key, picture, qsizetype(pictureSize.width()) * pictureSize.height());
     }
     p.save();
     p.setWorldTransform(QTransform());
-    p.drawImage(QPointF(origin) / s, *picture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Up to three spans an axis: before the middle, the middle's one pixel stretched, after it.
+    struct Span {
+        int from, length, to, stretched;
+    };
+    const auto spans = [](int length, int from, int cut) {
+        if (cut == 0) return QList<Span>{{0, length, 0, length}};
+        return QList<Span>{{0, from, 0, from}, {from, 1, from, cut + 1}, {from + 1, length - from - 1, from + 1 + cut, length - from - 1}};
+    };
+    for (const Span& x : spans(pictureSize.width(), mx.from, cutX))
+        for (const Span& y : spans(pictureSize.height(), my.from, cutY)) {
+            if (x.length <= 0 || y.length <= 0) continue;
+            const QRectF target(QPointF(origin.x() + x.to, origin.y() + y.to) / s, QSizeF(x.stretched, y.stretched) / s);
+            p.drawImage(target, *picture, QRectF(x.from, y.from, x.length, y.length));
+        }
     p.restore();
 }
 

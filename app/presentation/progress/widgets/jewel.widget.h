@@ -33,6 +33,8 @@ struct Jewel {
 void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur);
 // The same shadow drawn straight, rectangle by rectangle: what its picture holds.
 void paintSoftShadowSteps(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur);
+// How many shadow pictures were drawn in this run.
+int softShadowPicturesMade();
 // One piece of card text in the card's own direction, never clipped to its box. A painter guesses
 // the direction from the text (a leading U+200E reads as left to right, which puts "400" after
 // "يومًا"), and a clipped box cuts the dots under a final "ي", which reach below the font's descent.

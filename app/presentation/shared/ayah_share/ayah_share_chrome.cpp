@@ -310,6 +310,12 @@ double bisectFontSize(const std::function<bool(double)>& fits, double startSize,
     return low;
 }
 
+// The size the bisection would stop at if every size up to `target` fitted: its answer is always
+// one of these sizes, so an estimate taken there may be the answer itself, already laid out.
+double bisectionSizeAtOrBelow(double target, double startSize, double minFontSize) {
+    return bisectFontSize([target](double size) { return size <= target; }, startSize, minFontSize);
+}
+
 }  // namespace
 
 // The bisection's answer, found with a few layouts instead of one a halving. A wrapped text
@@ -317,7 +323,8 @@ double bisectFontSize(const std::function<bool(double)>& fits, double startSize,
 // overflowed overflows: the bisection is walked with those answers, laying out only the sizes
 // between the largest that fitted and the smallest that overflowed. Two estimates narrow that
 // gap first: as if the height grew with the square of the size, then a secant in logarithms
-// through the two measures, taken a little to the far side of the first estimate.
+// through the two measures, taken a little to the far side of the first estimate; each is moved
+// down to a size the bisection stops at, so that the last one is often the answer's layout.
 double fitAyahShareFontSize(const SpansMeasure& measure, double availableHeight, double startSize, double availableWidth,
                             double minFontSize) {
     double largestFit = -1, smallestOverflow = startSize;
@@ -336,11 +343,13 @@ double fitAyahShareFontSize(const SpansMeasure& measure, double availableHeight,
         return measured(size).first;
     };
     if (startSize - minFontSize > 0.25 && atStart.height() > 0 && availableHeight > 0) {
-        const double first = std::clamp(startSize * std::sqrt(availableHeight / atStart.height()), minFontSize, startSize);
+        const double first = bisectionSizeAtOrBelow(
+            std::clamp(startSize * std::sqrt(availableHeight / atStart.height()), minFontSize, startSize), startSize, minFontSize);
         const auto [firstFits, firstHeight] = measured(first);
         const double rise = std::log(atStart.height() / std::max(1e-9, firstHeight)) / std::log(startSize / first);
         if (firstHeight > 0 && std::isfinite(rise) && rise > 0.5 && rise < 4) {
-            const double second = first * std::pow(availableHeight / firstHeight, 1 / rise) + (firstFits ? 0.1 : -0.1);
+            const double second = bisectionSizeAtOrBelow(first * std::pow(availableHeight / firstHeight, 1 / rise) + (firstFits ? 0.1 : -0.1),
+                                                         startSize, minFontSize);
             if (second > largestFit && second < smallestOverflow && second > minFontSize) measured(second);
         }
     }

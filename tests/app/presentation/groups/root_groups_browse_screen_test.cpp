@@ -9,6 +9,8 @@
 #include "app/presentation/shared/roots/root_actions_ports.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QPushButton>
 
 namespace groups_testing {
@@ -202,6 +204,117 @@ TEST_F(RootGroupsBrowseScreenTest, NarrowTapOpensThePageWhichClosesAfterASave) {
     const QJsonObject body = service.requests("POST", "/v2/progress/group").last().jsonObject();
     EXPECT_EQ(body.value("Common_semantic_domain").toString(), "القوة");
     EXPECT_EQ(body.value("level").toDouble(), 3);
+}
+
+// Many groups: a card is made for a row once it comes into view, and kept for when it shows again.
+QList<RootGroupBrowseEntry> manyGroups(int n) {
+    QList<RootGroupBrowseEntry> out;
+    for (int i = 0; i < n; ++i) {
+        RootGroupBrowseEntry e;
+        e.title = (i % 2 ? QStringLiteral("الصبر ") : QStringLiteral("الهدى ")) + QString::number(i);
+        e.roots = {QStringLiteral("صبر"), QStringLiteral("هدي")};
+        out << e;
+    }
+    return out;
+}
+
+// The cards that stand inside the list's viewport.
+QList<GroupBrowseCard*> cardsInView(RootGroupsBrowseScreen* s) {
+    QList<GroupBrowseCard*> out;
+    const QRect view = s->listScroll()->viewport()->rect();
+    for (GroupBrowseCard* c : s->shownCards())
+        if (QRect(c->mapTo(s->listScroll()->viewport(), QPoint(0, 0)), c->size()).intersects(view)) out << c;
+    return out;
+}
+
+TEST_F(RootGroupsBrowseScreenTest, ARowScrolledIntoViewGetsItsCard) {
+    for (const QSize size : {QSize(1280, 800), QSize(700, 800)}) {
+        auto* s = open(manyGroups(300), size);
+        navtest::settle();
+        EXPECT_EQ(s->shownRows().size(), 300);
+        const QList<GroupBrowseCard*> first = s->shownCards();
+        ASSERT_FALSE(first.isEmpty());
+        EXPECT_LT(first.size(), 60) << "only the rows near the view have cards";
+        EXPECT_EQ(first.first()->index(), 0);
+        EXPECT_FALSE(cardsInView(s).isEmpty());
+        EXPECT_FALSE(s->findChild<QWidget*>(QStringLiteral("groupCard-299")));
+        // Scrolled to the end, the last group's card is there and in view, below its neighbour.
+        QScrollBar* bar = s->listScroll()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        navtest::settle();
+        const QList<GroupBrowseCard*> last = cardsInView(s);
+        ASSERT_FALSE(last.isEmpty());
+        EXPECT_EQ(last.last()->index(), 299);
+        EXPECT_EQ(last.last()->titleText(), "الصبر 299");
+        for (int i = 1; i < last.size(); ++i) {
+            EXPECT_EQ(last[i]->index(), last[i - 1]->index() + 1);
+            EXPECT_GT(last[i]->y(), last[i - 1]->geometry().bottom());
+        }
+        // Every row is reached on the way back up, each with its own card.
+        QSet<int> seen;
+        for (int v = bar->maximum(); v >= 0; v -= s->listScroll()->viewport()->height() / 2) {
+            bar->setValue(v);
+            for (GroupBrowseCard* c : cardsInView(s)) seen.insert(c->index());
+        }
+        bar->setValue(0);
+        for (GroupBrowseCard* c : cardsInView(s)) seen.insert(c->index());
+        EXPECT_EQ(seen.size(), 300);
+    }
+}
+
+TEST_F(RootGroupsBrowseScreenTest, ASearchNarrowsWhatShowsAndClearingBringsTheCardsBack) {
+    auto* s = open(manyGroups(200));
+    navtest::settle();
+    const QPointer<GroupBrowseCard> top = s->shownCards().first();
+    ASSERT_EQ(top->index(), 0);
+    type(s, QStringLiteral("الصبر 1"));
+    // 1, 11, 13 … 19, 101, 103 … 199: the odd rows whose number starts with 1.
+    QList<int> odd;
+    for (int i = 1; i < 200; i += 2)
+        if (QString::number(i).startsWith(u'1')) odd << i;
+    EXPECT_EQ(s->shownRows(), odd);
+    const QList<GroupBrowseCard*> shown = cardsInView(s);
+    ASSERT_FALSE(shown.isEmpty());
+    for (int i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i]->index(), odd[i]);
+    EXPECT_TRUE(top->isHidden());
+    EXPECT_EQ(s->selectedIndex(), 1);  // the first match, as the selected row was hidden
+    // Cleared: every row again, the first one with the card it had.
+    type(s, QString());
+    EXPECT_EQ(s->shownRows().size(), 200);
+    ASSERT_FALSE(cardsInView(s).isEmpty());
+    EXPECT_EQ(cardsInView(s).first(), top.data());
+    EXPECT_FALSE(top->isHidden());
+    EXPECT_TRUE(s->emptyLabel()->isHidden());
+}
+
+TEST_F(RootGroupsBrowseScreenTest, KeyboardAndMouseSelectAmongManyRows) {
+    auto* s = open(manyGroups(200));
+    ASSERT_TRUE(waitFor([&] { return paneReady(s); }));
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(s->listNode(), &enter);
+    navtest::settle();
+    ASSERT_TRUE(s->listNode()->hasFocus());
+    // Stepping down past the view scrolls the selected row's card into it.
+    for (int i = 0; i < 40; ++i) EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(s->selectedIndex(), 40);
+    ASSERT_TRUE(waitFor([&] {
+        const QList<GroupBrowseCard*> shown = cardsInView(s);
+        return !shown.isEmpty() && shown.last()->index() == 40;
+    }));
+    GroupBrowseCard* selected = cardsInView(s).last();
+    EXPECT_TRUE(selected->isSelected());
+    ASSERT_TRUE(waitFor([&] { return paneReady(s); }));
+    EXPECT_EQ(s->detailPane()->args().index, 40);
+    // A click on a card in view selects it.
+    GroupBrowseCard* other = cardsInView(s).first();
+    ASSERT_NE(other, selected);
+    QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+    navtest::settle();
+    EXPECT_EQ(s->selectedIndex(), other->index());
+    EXPECT_TRUE(other->isSelected());
+    EXPECT_FALSE(selected->isSelected());
+    EXPECT_EQ(s->detailKey(), QStringLiteral("group-%1").arg(other->index()));
 }
 
 TEST_F(RootGroupsBrowseScreenTest, NoEntriesSaysSo) {

@@ -156,6 +156,33 @@ TEST_F(HeatmapScreenTest, TheBandListKeepsItsPlaceAcrossTheDesksWidth) {
     }
 }
 
+// Each widget of a body is made in its place: one put into another parent later is restyled
+// down its tree with the app's style sheet, which took a tenth of the first paint.
+TEST_F(HeatmapScreenTest, ABodyIsMadeWithoutRestylingWidgetsAlreadyPolished) {
+    struct Restyles : QObject {
+        int polishedRestyled = 0, made = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (!o->isWidgetType()) return false;
+            if (e->type() == QEvent::Polish) ++made;
+            if (e->type() == QEvent::StyleChange && static_cast<QWidget*>(o)->testAttribute(Qt::WA_WState_Polished)) ++polishedRestyled;
+            return false;
+        }
+    };
+    FullHeatmap* s = pushLoaded(700);
+    ASSERT_TRUE(s);
+    for (const auto& [width, body] : {std::pair{1400, FullHeatmap::Body::wideWithInspector}, std::pair{1000, FullHeatmap::Body::wide},
+                                      std::pair{700, FullHeatmap::Body::narrow}}) {
+        Restyles restyles;
+        qApp->installEventFilter(&restyles);
+        nav->resize(width, 900);
+        navtest::settle();
+        qApp->removeEventFilter(&restyles);
+        EXPECT_EQ(s->body(), body) << width;
+        EXPECT_GT(restyles.made, 20) << width;  // a new body was made and polished
+        EXPECT_EQ(restyles.polishedRestyled, 0) << width;
+    }
+}
+
 TEST_F(HeatmapScreenTest, AHeaderTapOpensItsBandAndBuildsTheMosaicOnlyWhileOpen) {
     FullHeatmap* s = pushLoaded(700);
     ASSERT_TRUE(s);

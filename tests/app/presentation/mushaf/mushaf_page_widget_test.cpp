@@ -6,6 +6,7 @@
 #include "tests/support/fake_service.h"
 
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_line_bitmap_pool.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
@@ -595,4 +596,153 @@ TEST(MushafPageWidget, APageMovedOutOfSightStopsPreparing) {
     view->repaint();
     ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !view->preparingNeighbours(); }, 60000));
     EXPECT_EQ(view->preparedNeighbours(), (QList<int>{91, 89, 92}));
+}
+
+// A new page whose lines push older ones out of the store is drawn in their memory, and paints
+// the same picture as a cold paint in fresh memory; no memory is left held after the paint.
+TEST(MushafPageWidget, APageDrawnInTheMemoryOfPushedOutLinesPaintsAsAColdPaint) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    MushafLayoutCache::instance().evictAll();
+    MushafLinePainter::dropTextBitmaps();
+    PageView v(70);
+    QImage image(840, 1600, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    auto show = [&](int page) {
+        m.fonts->loadNow(page);
+        m.page(page);
+        v.view->setPage(page);
+        image.fill(Qt::black);
+        v.view->render(&image);
+        return image;
+    };
+    // More pages than the store holds: the next page's lines push the oldest out.
+    for (int page = 71; page <= 90; ++page) show(page);
+    ASSERT_GT(MushafLinePainter::textBitmapBytes(), MushafLinePainter::kTextBitmapBudget / 2);
+    const qint64 reused = MushafLineBitmapPool::reused();
+    const QImage turned = show(95);
+    EXPECT_GT(MushafLineBitmapPool::reused(), reused) << "lines were drawn in given-back memory";
+    EXPECT_EQ(MushafLineBitmapPool::spareBytes(), 0);
+    EXPECT_LE(MushafLinePainter::textBitmapBytes(), MushafLinePainter::kTextBitmapBudget);
+    MushafLayoutCache::instance().evictAll();
+    EXPECT_EQ(turned, coldPaint(95, 2));
+}
+
+namespace {
+
+// Whether every pixel of a bitmap is transparent.
+bool everyPixelTransparent(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Line bitmaps drawn in the memory of the bitmaps a paint pushes out.
+TEST(MushafLineBitmapPool, ABitmapDroppedWhileCollectingLendsItsMemoryToTheNextOne) {
+    MushafLineBitmapPool::freeSpare();
+    QImage first = MushafLineBitmapPool::make(QSize(600, 70));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(everyPixelTransparent(first));
+    first.fill(Qt::black);
+    const uchar* memory = first.constBits();
+    MushafLineBitmapPool::setCollecting(true);
+    first = QImage();
+    MushafLineBitmapPool::setCollecting(false);
+    EXPECT_GE(MushafLineBitmapPool::spareBytes(), 600 * 70 * 4);
+    const qint64 reused = MushafLineBitmapPool::reused();
+    // A little smaller fits; the ink the memory held is cleared.
+    const QImage second = MushafLineBitmapPool::make(QSize(590, 70));
+    EXPECT_EQ(MushafLineBitmapPool::reused(), reused + 1);
+    EXPECT_EQ(second.constBits(), memory);
+    EXPECT_EQ(second.size(), QSize(590, 70));
+    EXPECT_TRUE(everyPixelTransparent(second));
+    EXPECT_EQ(MushafLineBitmapPool::spareBytes(), 0);
+}
+
+TEST(MushafLineBitmapPool, NothingIsHeldOnceCollectingEndsOrTheSpareIsFreed) {
+    MushafLineBitmapPool::freeSpare();
+    QImage dropped = MushafLineBitmapPool::make(QSize(300, 40));
+    dropped = QImage();
+    EXPECT_EQ(MushafLineBitmapPool::spareBytes(), 0) << "dropped outside a paint: freed";
+    MushafLineBitmapPool::setCollecting(true);
+    QImage kept = MushafLineBitmapPool::make(QSize(600, 100));
+    kept = QImage();
+    MushafLineBitmapPool::setCollecting(false);
+    EXPECT_GT(MushafLineBitmapPool::spareBytes(), 0);
+    // Far larger bitmaps do not take it: the line store counts a bitmap by its size.
+    const qint64 reused = MushafLineBitmapPool::reused();
+    const QImage larger = MushafLineBitmapPool::make(QSize(600, 101));
+    const QImage smaller = MushafLineBitmapPool::make(QSize(100, 100));
+    EXPECT_EQ(MushafLineBitmapPool::reused(), reused);
+    MushafLineBitmapPool::freeSpare();
+    EXPECT_EQ(MushafLineBitmapPool::spareBytes(), 0);
+}
+
+// A copy keeps the memory from going back while it lives; one that is drawn on leaves it.
+TEST(MushafLineBitmapPool, CopiesShareTheMemoryUntilTheLastGoes) {
+    MushafLineBitmapPool::freeSpare();
+    QImage a = MushafLineBitmapPool::make(QSize(200, 30));
+    QImage b = a;
+    MushafLineBitmapPool::setCollecting(true);
+    a = QImage();
+    EXPECT_EQ(MushafLineBitmapPool::spareBytes(), 0);
+    b.fill(Qt::red);  // the last copy is drawn on in place
+    EXPECT_EQ(b.pixel(0, 0), QColor(Qt::red).rgba());
+    b = QImage();
+    MushafLineBitmapPool::setCollecting(false);
+    EXPECT_GT(MushafLineBitmapPool::spareBytes(), 0);
+    MushafLineBitmapPool::freeSpare();
+}
+
+// A paint that copies its lines in order takes each line's bitmap as soon as it is drawn, this
+// thread drawing the lines nobody took meanwhile; every line ends with its bitmap.
+TEST(MushafLineTextBatch, ALineAwaitedInOrderHasItsBitmapOnceDrawn) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const PageRenderModelPtr model = m.page(187);
+    MushafLayoutCache::instance().evictAll();
+    MushafLinePainter::dropTextBitmaps();
+    const LineLayouts& layouts = MushafLayoutCache::instance().layoutsFor(model);
+    const MushafGridGeometry g = MushafGridGeometry::resolve(QSizeF(400, 700), layouts, model->lines.size(), false);
+    std::vector<std::unique_ptr<MushafLinePainter>> painters;
+    std::vector<QPointF> places;
+    for (int i = 0; i < model->lines.size(); ++i) {
+        const auto line = layouts.find(i);
+        if (line == layouts.end() || !g.fits.value(i)) continue;
+        painters.push_back(std::make_unique<MushafLinePainter>(QColor(Qt::black), MushafDigitStyle{}, *g.fits[i],
+                                                               line->second, nullptr, QColor(Qt::white),
+                                                               mushafOverlayPalette()));
+        painters.back()->setCachesText(true);
+        places.push_back(g.lineRects[i].topLeft());
+    }
+    ASSERT_GT(painters.size(), 4u);
+    QImage device(800, 1400, QImage::Format_ARGB32_Premultiplied);
+    device.setDevicePixelRatio(2);
+    QPainter p(&device);
+    auto jobOf = [&](std::size_t k) {
+        p.save();
+        p.translate(places[k]);
+        std::optional<LineTextJob> job = painters[k]->textJob(p);
+        p.restore();
+        return job;
+    };
+    std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
+    for (std::size_t k = 0; k < painters.size(); ++k)
+        if (std::optional<LineTextJob> job = jobOf(k)) jobs.emplace_back(painters[k].get(), std::move(*job));
+    ASSERT_EQ(jobs.size(), painters.size()) << "nothing of the page was drawn before";
+    MushafLineTextBatch batch(std::move(jobs), layouts.begin()->second->fontBytes(), 1);
+    MushafLinePainter stranger(QColor(Qt::black), MushafDigitStyle{}, painters.front()->fit(),
+                               layouts.begin()->second, nullptr, QColor(Qt::white), mushafOverlayPalette());
+    batch.awaitLine(&stranger);  // no job of this batch: returns at once
+    for (std::size_t k = 0; k < painters.size(); ++k) {
+        batch.awaitLine(painters[k].get());
+        EXPECT_FALSE(jobOf(k)) << "line " << k << " has its bitmap";
+    }
+    batch.join();
+    p.end();
+    EXPECT_EQ(MushafLineBitmapPool::spareBytes(), 0);
 }

@@ -331,4 +331,35 @@ TEST(JewelKitTest, ASoftShadowFromItsPictureMatchesTheShadowDrawnStraight) {
     }
 }
 
+TEST(JewelKitTest, ASoftShadowResizedAcrossWidthsComesFromOnePictureAndMatchesTheStraightOne) {
+    // A window dragged wider gives the cards a new width in every frame: each is drawn from the
+    // picture of the corners, its straight middles stretched, and looks as the straight shadow.
+    const QColor color(0x43, 0x63, 0xD8, 0x21);
+    for (const qreal dpr : {1.0, 2.0}) {
+        const int before = softShadowPicturesMade();
+        for (int grow = 0; grow < 24; grow += 3) {
+            const QRectF rect(12.5, 10.25, 300 + grow, 180 + grow / 3);
+            auto shot = [&](bool straight) {
+                QImage img((QSizeF(360, 240) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+                img.setDevicePixelRatio(dpr);
+                img.fill(Qt::white);
+                QPainter p(&img);
+                p.setRenderHint(QPainter::Antialiasing);
+                (straight ? paintSoftShadowSteps : paintSoftShadow)(p, rect, 16, color, 4, 14);
+                return img;
+            };
+            const QImage expected = shot(true), drawn = shot(false);
+            int off = 0;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QRgb a = expected.pixel(x, y), b = drawn.pixel(x, y);
+                    off += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 2;
+                }
+            EXPECT_EQ(off, 0) << grow << " at " << dpr;
+        }
+        // Eight sizes, one place within a pixel: a picture or two, not one a size.
+        EXPECT_LE(softShadowPicturesMade() - before, 2) << dpr;
+    }
+}
+
 }  // namespace progress_testing

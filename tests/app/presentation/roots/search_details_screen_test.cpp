@@ -566,6 +566,9 @@ TEST(LazyAyahColumnTest, AHeightForAnotherWidthFollowsTheCardsMadeAndLetGo) {
         a.text = a.uthmani;
         ayahs << a;
     }
+    // On a clock that stands still, the frame's budget for making cards never runs out.
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
     QScrollArea area;
     area.setWidgetResizable(true);
     auto* column = new LazyAyahColumn(ayahs, [](const QuranAyah& a, QWidget* parent) {
@@ -596,4 +599,150 @@ TEST(LazyAyahColumnTest, AHeightForAnotherWidthFollowsTheCardsMadeAndLetGo) {
     // Other cards answer for themselves now, and the estimates have learned from them.
     EXPECT_NE(after, before);
     EXPECT_EQ(column->heightForWidth(other), after);
+}
+
+namespace {
+
+QList<QuranAyah> versesOfSurah(int surah, int n) {
+    QList<QuranAyah> ayahs;
+    for (int i = 1; i <= n; ++i) {
+        QuranAyah a;
+        a.id = surah * 1000 + i;
+        a.surah = surah;
+        a.ayah = i;
+        a.verseKey = QStringLiteral("%1:%2").arg(surah).arg(i);
+        a.uthmani = QString(QStringLiteral("كلمة ")).repeated(6 + (i * 7) % 30);
+        a.text = a.uthmani;
+        ayahs << a;
+    }
+    return ayahs;
+}
+
+// A clock whose time moves only when told (each card made takes a while on it), firing its
+// timers on a virtual clock when the frames go by.
+class SlowCardsClock final : public platform::Clock {
+public:
+    qint64 elapsedMs() const override { return timers.elapsedMs() + extra; }
+    QDateTime now() const override { return timers.now(); }
+    quint64 singleShot(qint64 ms, QObject* context, std::function<void()> fn) override {
+        return timers.singleShot(ms, context, std::move(fn));
+    }
+    void cancel(quint64 id) override { timers.cancel(id); }
+    platform::VirtualClock timers;
+    qint64 extra = 0;
+};
+
+struct TileStackPage {
+    QScrollArea area;
+    SurahTileStack* stack = new SurahTileStack;
+    QList<SurahTile*> tiles;
+    int made = 0;
+    TileStackPage(int surahs, int verses, std::function<void()> onMake = {}) {
+        area.setWidgetResizable(true);
+        for (int s = 1; s <= surahs; ++s) {
+            SurahTile::Options o;
+            o.name = QStringLiteral("سورة %1").arg(s);
+            o.ayahs = versesOfSurah(s, verses);
+            o.factory = [this, onMake](const QuranAyah& a, QWidget* parent) {
+                ++made;
+                if (onMake) onMake();
+                AyahCardSettings settings;
+                settings.ayah = a;
+                return new AyahCard(std::move(settings), parent);
+            };
+            auto* tile = new SurahTile(std::move(o));
+            tiles << tile;
+            stack->addTile(tile);
+        }
+        area.setWidget(stack);
+        area.resize(480, 600);
+        area.show();
+        settle();
+    }
+    static void settle() {
+        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    }
+    int inView() const {
+        int n = 0;
+        for (SurahTile* t : tiles)
+            for (int i = 0; t->column() && i < t->column()->count(); ++i)
+                if (AyahCard* c = t->column()->card(i))
+                    n += QRect(c->mapTo(area.viewport(), QPoint(0, 0)), c->size()).intersects(area.viewport()->rect());
+        return n;
+    }
+    int built() const {
+        int n = 0;
+        for (SurahTile* t : tiles) n += t->column() ? t->column()->builtCount() : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+// Opening every tile of a long stack makes only the cards that show (the rest are estimates), and
+// a card deep in it is made once it is scrolled to; the tiles sit one under the other, as high as
+// their cards.
+TEST(SurahTileStackTest, OpeningAllMakesOnlyWhatShowsAndACardScrolledToIsMade) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    TileStackPage page(40, 30);
+    EXPECT_EQ(page.made, 0);
+    for (SurahTile* t : page.tiles) t->setExpanded(true);
+    page.settle();
+    for (SurahTile* t : page.tiles) {
+        EXPECT_TRUE(t->isExpanded());
+        ASSERT_TRUE(t->column());
+        EXPECT_EQ(t->column()->count(), 30);
+    }
+    EXPECT_GT(page.inView(), 0);
+    EXPECT_EQ(page.built(), page.inView()) << "only the cards in view are made in the opening frame";
+    EXPECT_LT(page.built(), 40);
+    for (int i = 1; i < page.tiles.size(); ++i)
+        EXPECT_EQ(page.tiles[i]->y(), page.tiles[i - 1]->geometry().bottom() + 1);
+    EXPECT_EQ(page.stack->height(), page.tiles.last()->geometry().bottom() + 1);
+    // A card in the middle of the 20th surah, scrolled to.
+    SurahTile* deep = page.tiles[20];
+    LazyAyahColumn* column = deep->column();
+    ASSERT_EQ(column->card(15), nullptr);
+    for (int i = 0; i < 20 && !column->card(15); ++i) {
+        page.area.verticalScrollBar()->setValue(deep->y() + column->y() + 15 * 60);
+        page.settle();
+        clock.advance(platform::Ticker::kFrameMs);
+        page.settle();
+    }
+    ASSERT_NE(column->card(15), nullptr);
+    EXPECT_TRUE(column->card(15)->isVisible());
+    EXPECT_EQ(page.tiles.first()->column()->card(0), nullptr) << "the cards far above were let go";
+    // Folding a tile gives its room back to the tiles below it.
+    const int below = page.tiles[21]->y();
+    const int height = deep->height();
+    deep->setExpanded(false);
+    page.settle();
+    EXPECT_FALSE(deep->isExpanded());
+    EXPECT_LT(deep->height(), height);
+    EXPECT_EQ(page.tiles[21]->y(), below - (height - deep->height()));
+}
+
+// When making cards takes long, the opening frame makes the first of those in view and the frames
+// after make the rest, none of them moving what already shows.
+TEST(SurahTileStackTest, CardsThatTakeLongComeOverTheFramesAfter) {
+    SlowCardsClock clock;
+    platform::ScopedClock scoped{clock};
+    TileStackPage page(6, 30, [&clock] { clock.extra += 10; });
+    for (SurahTile* t : page.tiles) t->setExpanded(true);
+    page.settle();
+    const int first = page.built();
+    EXPECT_EQ(first, 1) << "a card costs more than the frame's budget: one is made in the opening frame";
+    AyahCard* top = page.tiles.first()->column()->card(0);
+    ASSERT_TRUE(top);
+    const QPoint at = top->mapTo(page.area.viewport(), QPoint(0, 0));
+    int shown = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        clock.timers.advance(platform::Ticker::kFrameMs);
+        page.settle();
+        shown = page.inView();
+    }
+    EXPECT_GT(page.built(), first);
+    EXPECT_GE(shown, 4) << "the view filled up";
+    EXPECT_EQ(top->mapTo(page.area.viewport(), QPoint(0, 0)), at);
 }

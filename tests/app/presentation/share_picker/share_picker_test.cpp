@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -165,6 +167,31 @@ protected:
         for (auto* l : bar->findChildren<QLabel*>()) texts << l->text();
         return texts.join(u' ');
     }
+    // The verse cards that stand inside the list's view, top to bottom.
+    QList<QWidget*> cardsInView() const {
+        QScrollArea* scroll = screen->findChild<QScrollArea*>();
+        QList<QWidget*> out;
+        for (QWidget* c : screen->list()->findChildren<QWidget*>(QRegularExpression("^picker\\.ayah\\.")))
+            if (c->isVisibleTo(screen->list()) &&
+                QRect(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size()).intersects(scroll->viewport()->rect()))
+                out << c;
+        std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        return out;
+    }
+    // Every verse card met while the list scrolls from its top to its end, half a view at a time.
+    QStringList versesReachedByScrolling() const {
+        QScrollBar* bar = screen->findChild<QScrollArea*>()->verticalScrollBar();
+        QStringList seen;
+        for (int v = 0;; v += screen->findChild<QScrollArea*>()->viewport()->height() / 2) {
+            bar->setValue(v);
+            navtest::settle();
+            for (QWidget* c : cardsInView())
+                if (!seen.contains(c->objectName())) seen << c->objectName();
+            if (bar->value() >= bar->maximum()) break;
+        }
+        bar->setValue(0);
+        return seen;
+    }
     Held held;
     std::unique_ptr<platform::NavRoot> root;
     SharePickerScreen* screen = nullptr;
@@ -299,7 +326,10 @@ TEST_F(SharePicker, AtMostSixtyVersesEmptyAndError) {
     EXPECT_TRUE(until([&] { return std::holds_alternative<SharePickerAyahs>(screen->outcome()); }));
     EXPECT_EQ(std::get<SharePickerAyahs>(screen->outcome()).ayahs.size(), 60);
     EXPECT_EQ(screen->list()->findChild<QLabel*>("picker.count")->text(), arabicVerseCount(60));
-    EXPECT_EQ(screen->list()->findChildren<QWidget*>(QRegularExpression("^picker\\.ayah\\.")).size(), 60);
+    // Sixty cards, one per verse in order, each reached by scrolling.
+    const QStringList seen = versesReachedByScrolling();
+    ASSERT_EQ(seen.size(), 60);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(seen[i], QStringLiteral("picker.ayah.112:%1").arg(i + 1));
 
     screen->field()->setText(QStringLiteral("  لاشيء "));
     screen->submit();
@@ -320,16 +350,11 @@ TEST_F(SharePicker, AtMostSixtyVersesEmptyAndError) {
     EXPECT_EQ(held.rootQueries.last(), QStringLiteral("خطأ"));
 }
 
-TEST_F(SharePicker, VersesBelowTheViewComeInTheFramesAfterTheAnswer) {
+TEST_F(SharePicker, AVerseScrolledIntoViewGetsItsCard) {
     open();
     until([&] { return !screen->idleLoading(); });
     held.verseCount = 60;
     const auto cards = [&] { return screen->list()->findChildren<QWidget*>(QRegularExpression("^picker\\.ayah\\.")); };
-    const auto shown = [&] {
-        int n = 0;
-        for (QWidget* c : cards()) n += c->isVisibleTo(screen->list()) ? 1 : 0;
-        return n;
-    };
     struct Case {
         const char* text;
         int scrollTo;  // where the list stands when the next answer comes
@@ -340,17 +365,28 @@ TEST_F(SharePicker, VersesBelowTheViewComeInTheFramesAfterTheAnswer) {
         const int at = scroll->verticalScrollBar()->value();
         screen->field()->setText(QString::fromUtf8(c.text));
         screen->submit();
-        // The answer is at hand: it is shown within the call, the cards below the view after it.
+        // The answer is at hand: it is shown within the call, with the cards of the view made.
         ASSERT_TRUE(std::holds_alternative<SharePickerAyahs>(screen->outcome())) << c.text;
-        ASSERT_EQ(cards().size(), 60) << c.text;
-        const int first = shown();
-        EXPECT_GT(first, 0) << c.text;
-        EXPECT_LT(first, 60) << c.text;
-        // Those shown at once are the first ones, down to below the view where it stood.
-        for (int i = 0; i < first; ++i) EXPECT_TRUE(cards()[i]->isVisibleTo(screen->list())) << c.text << " " << i;
-        EXPECT_GE(cards()[first - 1]->geometry().bottom(), at + scroll->viewport()->height()) << c.text;
         EXPECT_EQ(scroll->verticalScrollBar()->value(), at) << c.text;
-        EXPECT_TRUE(until([&] { return shown() == 60; })) << c.text;
+        const QList<QWidget*> inView = cardsInView();
+        ASSERT_FALSE(inView.isEmpty()) << c.text;
+        EXPECT_LT(cards().size(), 60) << c.text << ": the cards below the view wait until it scrolls to them";
+        // They fill the view where it stood, one after the other.
+        const QWidget* viewport = scroll->viewport();
+        EXPECT_GE(inView.last()->mapTo(viewport, QPoint(0, inView.last()->height())).y(), viewport->height()) << c.text;
+        if (c.scrollTo == 0) EXPECT_EQ(inView.first()->objectName(), "picker.ayah.112:1");
+        for (int i = 1; i < inView.size(); ++i) EXPECT_GT(inView[i]->y(), inView[i - 1]->geometry().bottom()) << c.text;
+        // Scrolled to the end, the last verse has its card, in view.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        navtest::settle();
+        ASSERT_FALSE(cardsInView().isEmpty()) << c.text;
+        EXPECT_EQ(cardsInView().last()->objectName(), "picker.ayah.112:60") << c.text;
+        // A tap on a card in view shares its verse.
+        QWidget* last = cardsInView().last();
+        held.sharedAyahs.clear();
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        ASSERT_EQ(held.sharedAyahs.size(), 1) << c.text;
+        EXPECT_EQ(held.sharedAyahs.first().verseKey, "112:60") << c.text;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "app/presentation/tools/tools.open.h"
 #include "tests/app/presentation/tools/tools_fixture.h"
 #include "tests/support/image_difference.h"
+#include "platform/time/clock.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -576,6 +577,42 @@ TEST_F(ToolsScreenTest, WithoutMotionTheDotsStandAtTheirPhases) {
     AppTheme::instance().reduceMotion = false;
     navtest::settle();
     EXPECT_TRUE(s.gateway()->medallion(ToolsSection::progress)->isOrbiting());
+}
+
+// An idle gateway keeps its dots turning: each of their frames repaints only the dot's old and
+// new places, not the whole medallion and the card's texts under it, and at most 25 times a
+// second.
+TEST_F(ToolsScreenTest, AnOrbitingDotRepaintsOnlyAroundItselfAFewTimesASecond) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    QWidget window;
+    window.resize(320, 280);
+    auto* card = new MedallionCard(ToolsSection::learning, 0.25, {}, &window);
+    card->setGeometry(20, 20, 273, card->heightForWidth(273));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    navtest::settle();
+    ASSERT_TRUE(card->isOrbiting());
+    struct Paints : QObject {
+        QList<QRect> rects;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) rects << static_cast<QPaintEvent*>(e)->rect();
+            return false;
+        }
+    } paints;
+    card->installEventFilter(&paints);
+    const double before = card->orbitValue();
+    for (int i = 0; i < 50; ++i) {
+        clock.advance(20);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_NEAR(card->orbitValue() - before, 1000.0 / MedallionCard::kTurnMs, 0.01) << "a second of its turn";
+    ASSERT_FALSE(paints.rects.isEmpty());
+    EXPECT_LE(paints.rects.size(), 26);
+    for (const QRect& r : paints.rects) {
+        EXPECT_LE(r.width(), 2 * (MedallionCard::kDot / 2 + int(MedallionCard::kDotGlowBlur)) + 6) << r.width();
+        EXPECT_LE(r.height(), 2 * (MedallionCard::kDot / 2 + int(MedallionCard::kDotGlowBlur)) + 6) << r.height();
+    }
 }
 
 TEST_F(ToolsScreenTest, TheDrawerListsTheCompetitionOnlyWhileOneIsLoaded) {

@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +135,25 @@ void learn(const QuranAyah& a, int width, int measured) {
 }
 }  // namespace
 
+namespace {
+// What a frame gives to making cards, across all columns: a frame that has many to make (every
+// surah opened at once, a jump) makes what fits, each column at least one, and the rest in the
+// frames after. On the process clock, so that tests on a virtual one make all they meet.
+constexpr qint64 kMakeBudgetMs = 6;
+qint64 budgetWindow = -1, budgetSpent = 0;
+quint64 budgetWindows = 0;  // counts the windows, so that a column knows it made one in this one
+bool budgetLeft() {
+    const qint64 now = platform::Clock::current().elapsedMs();
+    if (budgetWindow < 0 || now < budgetWindow || now - budgetWindow >= platform::Ticker::kFrameMs) {
+        budgetWindow = now;
+        budgetSpent = 0;
+        ++budgetWindows;
+    }
+    return budgetSpent < kMakeBudgetMs;
+}
+void spend(qint64 since) { budgetSpent += platform::Clock::current().elapsedMs() - since; }
+}  // namespace
+
 int LazyAyahColumn::estimate(const QuranAyah& a, int width) const {
     return kCardChrome + int(estimatedLines(a, width) * learnedLineHeight);
 }
@@ -231,7 +249,11 @@ void LazyAyahColumn::watchScroller() {
     }
 }
 
-void LazyAyahColumn::realize() {
+void LazyAyahColumn::realize() { realize(false); }
+
+void LazyAyahColumn::makeShown() { realize(true); }
+
+void LazyAyahColumn::realize(bool wholeView) {
     const bool aheadPass = std::exchange(aheadPass_, false);
     if (!isVisible() || width_ <= 0 || !factory_) return;
     // Cards another column just built may have moved this one: take the layout's word for where
@@ -250,8 +272,9 @@ void LazyAyahColumn::realize() {
     } else {
         shown = view = keep = rect();
     }
-    // What shows (and what lies above it) is made now; what lies below, a few cards a frame, on a
-    // timer of its own: the frame that opens every surah at once makes only the cards it paints.
+    // What lies above what shows is made now; what shows, as far as the frame's budget goes (the
+    // first card always); what lies below, a few cards a frame, on a timer of its own: the frame
+    // that opens every surah at once makes only cards it paints.
     int ahead = aheadPass ? kAheadPerFrame : 0;
     bool more = false;
     bool grew = false;
@@ -272,12 +295,17 @@ void LazyAyahColumn::realize() {
         if (!inView) continue;
         // Only cards below the view wait: one made above it later would move what the user sees.
         if (top > shown.bottom()) {
-            if (ahead <= 0) {
+            if (ahead <= 0 || !budgetLeft()) {
                 more = true;
                 continue;
             }
             --ahead;
+        } else if (top > shown.top() && !wholeView && !budgetLeft() && madeInWindow_ == budgetWindows) {
+            more = true;
+            continue;
         }
+        const qint64 since = platform::Clock::current().elapsedMs();
+        madeInWindow_ = budgetWindows;
         s.card = factory_(s.ayah, this);
         cardsChanged();
         const int h = s.card->heightForWidth(width_);
@@ -289,6 +317,7 @@ void LazyAyahColumn::realize() {
         s.measured = true;
         s.card->setGeometry(0, top, width_, s.height);
         s.card->show();
+        spend(since);
         y = top + s.height + kSpacing;
     }
     if (grew) {
@@ -308,9 +337,9 @@ void LazyAyahColumn::realize() {
 SurahTile::SurahTile(Options options, QWidget* parent) : QWidget(parent), o_(std::move(options)) {
     setObjectName(QStringLiteral("surahTile"));
     setProperty("surah", o_.name);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     header_ = new TileHeader(title(), o_.repeats && !o_.skeleton, [this] {
         if (!o_.skeleton) setExpanded(!expanded_);
     }, this);
@@ -319,8 +348,6 @@ SurahTile::SurahTile(Options options, QWidget* parent) : QWidget(parent), o_(std
         for (QWidget* w : header_->findChildren<QWidget*>()) w->hide();
         header_->setCursor(Qt::ArrowCursor);
     }
-    column->addWidget(header_);
-    column->addSpacing(kTileGap);
     setExpanded(o_.initiallyExpanded && !o_.skeleton);
     onThemeChanged(this);
 }
@@ -337,14 +364,44 @@ void SurahTile::setExpanded(bool expanded) {
     expanded_ = expanded;
     static_cast<TileHeader*>(header_)->setOpen(expanded);
     // The column is made on the first opening and kept with its cards afterwards.
-    if (expanded && !column_) {
-        column_ = new LazyAyahColumn(o_.ayahs, o_.factory, this);
-        auto* box = static_cast<QVBoxLayout*>(layout());
-        box->insertWidget(1, column_);
-        box->setContentsMargins(kChildrenInset, 0, kChildrenInset, kChildrenInset);
-    }
+    if (expanded && !column_) column_ = new LazyAyahColumn(o_.ayahs, o_.factory, this);
     if (column_) column_->setVisible(expanded);
+    place();
+    updateGeometry();
     if (o_.onExpansionChanged) o_.onExpansionChanged(expanded);
+}
+
+// Once opened, the header and the verses sit inside a small inset, folded again too.
+int SurahTile::inset() const { return column_ ? kChildrenInset : 0; }
+
+int SurahTile::heightForWidth(int w) const {
+    const int i = inset();
+    const int verses = column_ && expanded_ ? column_->heightForWidth(std::max(0, w - 2 * i)) : 0;
+    return kHeaderHeight + verses + kTileGap + i;
+}
+
+QSize SurahTile::sizeHint() const {
+    const int w = width() > 0 ? width() : header_->sizeHint().width();
+    return {w, heightForWidth(w)};
+}
+
+QSize SurahTile::minimumSizeHint() const { return {header_->minimumSizeHint().width() + 2 * inset(), kHeaderHeight}; }
+
+void SurahTile::place() {
+    const int i = inset(), w = std::max(0, width() - 2 * i);
+    header_->setGeometry(i, 0, w, kHeaderHeight);
+    if (column_ && expanded_) column_->setGeometry(i, kHeaderHeight, w, column_->heightForWidth(w));
+}
+
+void SurahTile::resizeEvent(QResizeEvent*) { place(); }
+
+bool SurahTile::event(QEvent* e) {
+    // The column asks for another height: so does the tile, at once (the stack above places all).
+    if (e->type() == QEvent::LayoutRequest) {
+        place();
+        updateGeometry();
+    }
+    return QWidget::event(e);
 }
 
 void SurahTile::paintEvent(QPaintEvent*) {
@@ -368,6 +425,68 @@ void SurahTile::paintEvent(QPaintEvent*) {
     const double y = (kHeaderHeight - h) / 2;
     p.drawRoundedRect(QRectF(width() - kHeaderSide - w, y, w, h), h / 2, h / 2);
     p.drawRoundedRect(QRectF(kHeaderSide, (kHeaderHeight - kChevronSize) / 2.0, kChevronSize, kChevronSize), 4, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SurahTileStack::SurahTileStack(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("surahTiles"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void SurahTileStack::addTile(SurahTile* tile) {
+    tile->setParent(this);
+    tiles_ << tile;
+    heights_.clear();
+    minimumWidth_.reset();
+    tile->show();
+    updateGeometry();
+}
+
+int SurahTileStack::heightForWidth(int w) const {
+    if (const auto known = heights_.constFind(w); known != heights_.cend()) return *known;
+    int h = 0;
+    for (const SurahTile* t : tiles_) h += t->heightForWidth(w);
+    if (heights_.size() > 16) heights_.clear();
+    heights_.insert(w, h);
+    return h;
+}
+
+QSize SurahTileStack::sizeHint() const {
+    const int w = width() > 0 ? width() : 400;
+    return {w, heightForWidth(w)};
+}
+
+QSize SurahTileStack::minimumSizeHint() const {
+    if (!minimumWidth_) {
+        int w = 0;
+        for (const SurahTile* t : tiles_) w = std::max(w, t->minimumSizeHint().width());
+        minimumWidth_ = w;
+    }
+    return {*minimumWidth_, 0};
+}
+
+void SurahTileStack::place() {
+    int y = 0;
+    for (SurahTile* t : tiles_) {
+        const int h = t->heightForWidth(width());
+        t->setGeometry(0, y, width(), h);
+        y += h;
+    }
+}
+
+void SurahTileStack::resizeEvent(QResizeEvent*) { place(); }
+
+bool SurahTileStack::event(QEvent* e) {
+    if (e->type() == QEvent::LayoutRequest) {
+        heights_.clear();
+        minimumWidth_.reset();
+        place();
+        updateGeometry();
+    }
+    return QWidget::event(e);
 }
 
 }  // namespace app

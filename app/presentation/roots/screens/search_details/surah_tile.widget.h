@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -30,9 +31,11 @@ public:
     int count() const { return int(slots_.size()); }
     int builtCount() const;
     AyahCard* card(int i) const;
-    // Builds the cards in view at once, and those within a screenful of it a few a frame after
-    // (called on scrolls and layouts).
+    // Builds the cards in view as far as the frame's time allows and the rest of them, with
+    // those within a screenful of it, a few a frame after (called on scrolls and layouts).
     void realize();
+    // Builds every card in view now (hosts that measure or draw right after).
+    void makeShown();
     static constexpr int kAheadPerFrame = 3;
 
     bool hasHeightForWidth() const override { return true; }
@@ -54,6 +57,7 @@ private:
     int estimate(const QuranAyah& a, int width) const;
     void remeasure(int width);
     void place();
+    void realize(bool wholeView);
     void watchScroller();
     void scheduleRealize();
 
@@ -64,6 +68,7 @@ private:
     bool realizeQueued_ = false;
     quint64 aheadTimer_ = 0;  // the next frame's cards made ahead
     bool aheadPass_ = false;
+    quint64 madeInWindow_ = 0;  // the frame's budget window this column last made a card in
     // Heights for other widths than the column's: the layouts above ask the same few widths
     // hundreds of times while all tiles open. Kept until a card is made, let go or changes, or
     // the learned line height moves.
@@ -73,6 +78,8 @@ private:
     void cardsChanged();
 };
 
+// The tiles place their header and cards themselves, and the stack places the tiles: opening
+// every surah at once then lays out no nested layouts, only the heights of the tiles.
 class SurahTile : public QWidget {
     Q_OBJECT
 public:
@@ -95,14 +102,47 @@ public:
     QWidget* header() const { return header_; }
     bool showsRepeatMark() const;
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
+    // The header and the column inside the tile's insets (kept once the tile was first opened).
+    void place();
+    int inset() const;
     Options o_;
     QWidget* header_;
     LazyAyahColumn* column_ = nullptr;
     bool expanded_ = false;
+};
+
+// The surah tiles one under the other, each as high as its width asks.
+class SurahTileStack : public QWidget {
+    Q_OBJECT
+public:
+    explicit SurahTileStack(QWidget* parent = nullptr);
+    void addTile(SurahTile* tile);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void place();
+    QList<SurahTile*> tiles_;
+    // The layouts above ask the same few widths many times; any change of a tile forgets them.
+    mutable QHash<int, int> heights_;
+    mutable std::optional<int> minimumWidth_;
 };
 
 }  // namespace app

@@ -154,6 +154,8 @@ void VerseStream::scheduleRebuild() {
 void VerseStream::flush() {
     if (queued_) rebuild();
     if (expansionQueued_) openAll();
+    if (content_)
+        for (LazyAyahColumn* c : content_->findChildren<LazyAyahColumn*>()) c->makeShown();
 }
 
 void VerseStream::scheduleExpansion() {
@@ -407,6 +409,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
     }
     state_ = State::tiles;
     const bool all = controller_->allAyahsExpanded.peek();
+    auto* stack = new SurahTileStack;
     for (const auto& [name, verses] : *map) {
         SurahTile::Options o;
         o.name = name;
@@ -419,8 +422,9 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         auto* tile = new SurahTile(std::move(o));
         if (tiles_.isEmpty()) markCoachTarget(tile->header(), RootCoachKeys::ayahsKey);  // the root's tour points at it
         tiles_ << tile;
-        into->addWidget(tile);
+        stack->addTile(tile);
     }
+    into->addWidget(stack);
 }
 
 QString VerseStream::headingText() const { return heading_ ? heading_->text() : QString(); }

@@ -69,7 +69,8 @@ public:
     QWidget* retryButton() const { return retry_; }
     QWidget* showAllButton() const { return showAll_; }
     int buildCount() const { return builds_; }
-    // Rebuilds now instead of on the next turn (tests, and hosts that measure right after).
+    // Rebuilds now instead of on the next turn and makes every card in view (tests, and hosts that
+    // measure right after).
     void flush();
 
 signals:

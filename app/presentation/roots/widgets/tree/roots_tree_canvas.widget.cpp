@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QMutex>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
@@ -120,6 +121,18 @@ void drawBlade(QPainter& p, const TreeLeaf& leaf, double size, const QPen& pen, 
     p.setWorldTransform(base);
 }
 
+// A blade's picture: drawn once for a size on screen (device pixels along its length), its
+// colour and its turn, then copied at the leaf's pixel while the size stays within 2 % of it.
+struct LeafSprite {
+    double length = 0;
+    QRgb color = 0;
+    QImage image;
+    QPoint origin;  // the picture's top left from the leaf's pixel
+};
+constexpr double kSpriteSlack = 0.02;
+// Larger blades are filled as they are: their pictures would cost more memory than time.
+constexpr double kSpriteMaxLengthPx = 96;
+
 // The point of a branch's curve at t.
 QPointF curveAt(const TreeBranch& b, double t) {
     const double u = 1 - t;
@@ -208,6 +221,65 @@ QTransform TreeCamera::clamp(const QTransform& t, QSizeF view) {
     return QTransform(s, 0, 0, s, x, y);
 }
 
+struct TreeLeafSprites {
+    QMutex lock;
+    QHash<qsizetype, LeafSprite> byLeaf;  // by the leaf's index in the model
+};
+
+namespace {
+// Copies the blade of a fully grown leaf from its picture (made now when its size or colour
+// moved); false when the painter's transform turns or shears, or the blade is large: the caller
+// fills it itself.
+bool drawBladeSprite(QPainter& p, const TreeLeaf& leaf, qsizetype index, double size, QColor color,
+                     TreeLeafSprites& sprites) {
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0) return false;
+    const double length = size * kBladeLength * device.m11();
+    if (length > kSpriteMaxLengthPx || length < 1) return false;
+    const QRgb rgba = color.rgba();
+    LeafSprite sprite;
+    {
+        QMutexLocker hold(&sprites.lock);
+        const auto it = sprites.byLeaf.constFind(index);
+        if (it != sprites.byLeaf.cend()) sprite = *it;
+    }
+    if (sprite.image.isNull() || std::abs(length / sprite.length - 1) > kSpriteSlack || sprite.color != rgba) {
+        const double drawn = length;
+        const QPointF d = leaf.position - leaf.anchor;
+        const double angle = d.x() * d.x() + d.y() * d.y() >= 0.01 ? std::atan2(d.y(), d.x()) : double(leaf.hash % 628) / 100;
+        const double turn = angle + M_PI / 2 + (double(int((leaf.hash / 128) % 100) - 50) / 100) * 0.5;
+        QTransform m;
+        m.rotateRadians(turn);
+        m.scale(drawn, drawn);
+        const QPolygonF& blade =
+            unitBladePolygon(drawn < kBladeSmallPx ? kBladeStepsSmall : drawn < kBladeMediumPx ? kBladeStepsMedium : kBladeStepsLarge);
+        const QRect box = m.map(blade).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.setTransform(m * QTransform::fromTranslate(-box.left(), -box.top()));
+        ip.setPen(Qt::NoPen);
+        ip.setBrush(color);
+        ip.drawPolygon(blade);
+        ip.end();
+        sprite = {drawn, rgba, image, box.topLeft()};
+        QMutexLocker hold(&sprites.lock);
+        sprites.byLeaf.insert(index, sprite);
+    }
+    const QPointF at = device.map(leaf.position);
+    const QPoint pixel(int(std::lround(at.x())) + sprite.origin.x(), int(std::lround(at.y())) + sprite.origin.y());
+    p.save();
+    p.resetTransform();
+    // In device pixels: the painter's own ratio scales a plain transform.
+    const qreal dpr = p.device()->devicePixelRatioF();
+    sprite.image.setDevicePixelRatio(dpr);
+    p.drawImage(QPointF(pixel) / dpr, sprite.image);
+    p.restore();
+    return true;
+}
+}  // namespace
+
 // Everything the tree layer's pixels depend on.
 struct RootsTreeCanvas::FrameKey {
     double growth, detail, zoom;
@@ -251,7 +323,7 @@ struct RootsTreeCanvas::FrameKey {
     }
 };
 
-RootsTreeCanvas::RootsTreeCanvas(QWidget* parent) : QWidget(parent) {
+RootsTreeCanvas::RootsTreeCanvas(QWidget* parent) : QWidget(parent), sprites_(std::make_unique<TreeLeafSprites>()) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     onThemeChanged(this);
@@ -353,6 +425,7 @@ void RootsTreeCanvas::ensureModel() {
         modelSignature_ = inputSignature_;
         lastReportedFit_.reset();
         frameKey_.reset();
+        sprites_->byLeaf.clear();
     }
     scheduleLayoutReport();
 }
@@ -669,7 +742,11 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::opti
         } else {
             const double w = double((leaf.hash / 16) % 100) / 100;
             const QColor tone = w >= 0.5 ? mixed(base, white, (w - 0.5) * kLightenBy) : mixed(base, deep, (0.5 - w) * kDeepenBy);
-            drawBlade(p, leaf, u * (0.4 + 0.6 * h), Qt::NoPen, withOpacity(tone, k * kLeafOpacity * h), zs);
+            const QColor fill = withOpacity(tone, k * kLeafOpacity * h);
+            // A growing or revealing leaf changes every frame: filled as it is.
+            const bool still = k >= 1 && h >= 1 && sprites_;
+            if (!still || !drawBladeSprite(p, leaf, &leaf - model_->leaves.data(), u * (0.4 + 0.6 * h), fill, *sprites_))
+                drawBlade(p, leaf, u * (0.4 + 0.6 * h), Qt::NoPen, fill, zs);
         }
         if (highlighted_ && leaf.root == *highlighted_) {
             highlightedLeaf = &leaf;

@@ -27,6 +27,8 @@ QString treeLevelLabel(int leafLevel);
 // Branches, twigs and the ground shadow.
 QColor treeInkColor(bool dark);
 
+struct TreeLeafSprites;
+
 // The camera kept within the tree: scale 1..10 and no margin beyond the view's edges.
 struct TreeCamera {
     static constexpr double kMinScale = 1, kMaxScale = 10;
@@ -149,6 +151,11 @@ private:
     // layer while they fade in (buffers kept for the next frame of the same size).
     QImage frame_, labelLayer_;
     std::unique_ptr<FrameKey> frameKey_;
+
+    // Each grown leaf's blade as drawn at its size of the moment (device pixels, rounded to a
+    // fine step), copied into the frames while that size holds: a zoom's frames then fill few
+    // blades again. Shared by the bands that paint a frame.
+    std::unique_ptr<TreeLeafSprites> sprites_;
 
     std::optional<QPointF> pressAt_;
     QTransform pressCamera_;

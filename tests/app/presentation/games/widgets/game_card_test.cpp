@@ -48,3 +48,19 @@ TEST(GameCardView, StripRadiusAndTap) {
     EXPECT_EQ(taps, 2);
     EXPECT_FALSE(card.grab().isNull());
 }
+
+TEST(GameCardView, AtRestItsFaceIsDrawnOnceAndFollowsItsBestScore) {
+    GameCard card(*findGame("anagram"), 40, [] {});
+    card.resize(180, 220);
+    const QImage first = card.grab().toImage();
+    const QImage again = card.grab().toImage();
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(card.faceRenders(), 1);  // the second paint copies the picture
+    card.setBestScore(85);
+    const QImage best = card.grab().toImage();
+    EXPECT_EQ(card.faceRenders(), 2);
+    EXPECT_NE(best, first);  // the strip shows the new best
+    card.resize(200, 220);
+    card.grab();
+    EXPECT_EQ(card.faceRenders(), 3);
+}

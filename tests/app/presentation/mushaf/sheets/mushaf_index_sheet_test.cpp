@@ -5,6 +5,9 @@
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet_common.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"
+#include "tests/platform/navigation/nav_test_support.h"
+#include "platform/navigation/nav_parts.h"
+#include "platform/views/scrolling.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -202,4 +205,34 @@ TEST_F(IndexTest, TheDockedSurahListScrollsOnlyWhenTheMarkedRowLeavesTheView) {
     EXPECT_GE(top, list->offset());
     EXPECT_LE(top + MushafIndexRow::kHeight, list->offset() + list->viewportHeight());
     EXPECT_NEAR(list->offset(), top - (list->viewportHeight() - MushafIndexRow::kHeight) / 2, 2);
+}
+
+// The navigator sits inside a host window, as in the app: a drag of the bottom sheet refits the
+// sheet's surface to the navigator's bottom edge and leaves the navigator where it is.
+TEST_F(IndexTest, TheBottomSheetFollowsItsDragInsideTheNavigator) {
+    QWidget host;
+    host.resize(520, 900);
+    auto* root = new platform::NavRoot(&host);
+    root->setGeometry(10, 40, 480, 800);
+    root->nav().setAnimationsEnabled(false);
+    root->nav().setRoutes({navtest::page("/main")});
+    auto opened = navtest::resultOf(root->nav().offAll("/main"));
+    host.show();
+    navtest::settle();
+    auto shown = MushafIndexSheet::present({});
+    Q_UNUSED(shown);
+    navtest::settle();
+    ASSERT_TRUE(root->nav().isBottomSheetOpen.peek());
+    auto* drag = root->findChild<platform::DraggableSheet*>();
+    ASSERT_TRUE(drag);
+    QWidget* surface = root->nav().surfaceOf(root->nav().current().id);
+    ASSERT_TRUE(surface);
+    for (double extent : {drag->maxExtent(), drag->minExtent()}) {
+        drag->setExtent(extent);
+        navtest::settle();
+        EXPECT_EQ(root->geometry(), QRect(10, 40, 480, 800)) << extent;
+        EXPECT_EQ(surface->geometry().bottom(), root->rect().bottom()) << extent;
+    }
+    root->nav().pop();
+    navtest::settle();
 }

@@ -220,3 +220,41 @@ TEST(RootsTree, GrowthFramesPaintTimes) {
     std::sort(ms.begin(), ms.end());
     std::printf("home tree growth frames (1642 roots, 1280 wide): median %.2f ms, worst %.2f ms\n", ms[ms.size() / 2], ms.back());
 }
+
+// A zoom's frames copy the grown blades from pictures made for a size within 2 % of theirs: a
+// canvas nudged from zoom 4 by 1 % paints what a new canvas paints at the nudged zoom, but for a
+// shade at the blades' edges; and a picture is made again when the size moves further.
+TEST(RootsTreeCanvas, ANudgedZoomPaintsTheBladesAsANewCanvasDoes) {
+    const auto paintAt = [](RootsTreeCanvas& canvas, double zoom) {
+        canvas.setZoom(zoom);
+        // Zoomed at the view's centre, as the screen's buttons do.
+        const QPointF centre(canvas.width() / 2.0, canvas.height() / 2.0);
+        canvas.setCamera(QTransform::fromTranslate(centre.x() * (1 - zoom), centre.y() * (1 - zoom)).scale(zoom, zoom));
+        QImage shot(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::white);
+        canvas.render(&shot);
+        return shot;
+    };
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                if (std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())}) > 60) ++n;
+            }
+        return n;
+    };
+    for (const double step : {1.01, 1.1}) {
+        SCOPED_TRACE(testing::Message() << "nudged by " << step);
+        RootsTreeCanvas nudged, fresh;
+        for (RootsTreeCanvas* c : {&nudged, &fresh}) {
+            c->resize(700, 450);
+            c->setRoots(sampleRoots(300));
+        }
+        const QImage before = paintAt(nudged, 4);
+        const QImage after = paintAt(nudged, 4 * step);
+        const QImage expected = paintAt(fresh, 4 * step);
+        EXPECT_GT(differing(before, after), 0) << "the nudge moved the picture";
+        EXPECT_LT(differing(after, expected), after.width() * after.height() / 2000);
+    }
+}
