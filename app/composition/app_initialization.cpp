@@ -79,6 +79,10 @@
 #include "app/composition/auth.binding.h"
 #include "app/composition/tutorial_coach.h"
 #include "app/presentation/groups/group_ports.h"
+#include "app/presentation/learning_path/learning_path.open.h"
+#include "app/presentation/root_index/root_index.open.h"
+#include "app/presentation/roots/roots.open.h"
+#include "app/presentation/tools/tools.open.h"
 #include "app/presentation/membership/star_celebration.service.h"
 #include "app/composition/shell_deep_link_navigator.h"
 #include "app/presentation/map/graph_providers/register_graph_providers.h"
@@ -454,6 +458,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<CompetitionService>(std::make_shared<CompetitionService>(r.findShared<RootIndexService>()))
         ->followSession(r.findShared<AuthService>());
     registerGroupPorts(r);
+    registerRootIndexPorts();
+    registerLearningPathPorts();
+    registerRootsPorts();
+    registerToolsPorts();
     // 64. PrayerService
     r.put<PrayerService>(std::make_shared<PrayerService>(prayerRepository));
     // The free tasbih's counts, in the main container.

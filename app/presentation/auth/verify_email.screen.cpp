@@ -37,7 +37,7 @@ constexpr int kVerifyEmailBackBox = 44;
 constexpr int kVerifyEmailBackInset = 8;
 constexpr int kTopSpace = 32;
 constexpr int kIconSize = 72;
-constexpr int kGap = 16;
+constexpr int kSectionGap = 16;
 constexpr int kSmallGap = 6;
 // The box.
 constexpr double kBoxRadius = 12;
@@ -115,20 +115,20 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     col->addSpacing(kTopSpace);
     col->addWidget(new AppIcon(QStringLiteral("mail-check"), kIconSize, [](const ThemeData& t) { return t.colorScheme.primary; }),
                    0, Qt::AlignHCenter);
-    col->addSpacing(kGap);
+    col->addSpacing(kSectionGap);
     col->addWidget(textLabel(QStringLiteral("تحقق من بريدك الإلكتروني"), t.textTheme.headlineSmall.withWeight(700),
                              TextTone::onSurface, Qt::AlignCenter));
-    col->addSpacing(kGap);
+    col->addSpacing(kSectionGap);
     col->addWidget(textLabel(QStringLiteral("أرسلنا رابط التحقق إلى:"), t.textTheme.bodyMedium, TextTone::onSurfaceVariant,
                              Qt::AlignCenter));
     col->addSpacing(kSmallGap);
     QLabel* address = textLabel(email_, t.textTheme.bodyLarge.withWeight(600), TextTone::onSurface, Qt::AlignCenter);
     address->setObjectName("verifyEmailAddress");
     col->addWidget(address);
-    col->addSpacing(kGap + kSmallGap);
+    col->addSpacing(kSectionGap + kSmallGap);
     col->addWidget(new InstructionBox(QStringLiteral(
         "افتح بريدك الإلكتروني وانقر على رابط التحقق، ثم عد إلى هنا واضغط على الزر أدناه للدخول إلى حسابك.")));
-    col->addSpacing(kGap + kSmallGap);
+    col->addSpacing(kSectionGap + kSmallGap);
     confirm_ = new BusyButton(QStringLiteral("لقد تحققت، تسجيل الدخول"));
     confirm_->setObjectName("verifiedSignInButton");
     confirm_->setFixedHeight(kVerifyEmailButtonHeight);

@@ -1,11 +1,13 @@
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 
+#include "app/presentation/ayah_actions/ayah_actions.open.h"
+
 #include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
-#include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
+#include "app/infrastructure/widgets/text_editing.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
 #include "app/presentation/shared/ayah_spans.h"
@@ -93,7 +95,7 @@ void AyahActionsBottomSheet::showEvent(QShowEvent* e) {
     // The sheet takes the keyboard, so that the arrows step through the words; text being typed
     // elsewhere keeps it.
     QWidget* focus = QApplication::focusWidget();
-    if (!(focus && isAncestorOf(focus)) && !mushafEditingText()) setFocus(Qt::OtherFocusReason);
+    if (!(focus && isAncestorOf(focus)) && !textIsBeingEdited()) setFocus(Qt::OtherFocusReason);
 }
 
 void AyahActionsBottomSheet::startFirstLoads() {
@@ -323,6 +325,10 @@ void AyahActionsBottomSheet::goToWord(int index) {
     if (tabs_) tabs_->setRootEnabled(currentRoot().has_value());
     rebuildHeader();
     rebuildBody();
+}
+
+QWidget* makeAyahActionsPane(std::shared_ptr<MushafAyahActions> actions, QWidget* parent) {
+    return new AyahActionsBottomSheet(std::move(actions), parent);
 }
 
 }  // namespace app

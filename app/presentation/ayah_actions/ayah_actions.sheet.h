@@ -7,7 +7,7 @@
 // any other presentation (the reader's study pane) it fills its place with square corners.
 
 #include "app/presentation/shared/ayah/ayah_sheet_controls.h"
-#include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
+#include "app/presentation/shared/ayah/ayah_actions_ports.h"
 
 #include <QPointer>
 #include <QWidget>

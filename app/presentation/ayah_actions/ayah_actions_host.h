@@ -3,7 +3,7 @@
 // per-verse preview controllers under their tags, the verse actions sheet as a bottom sheet, the
 // root page of a word, and the share sheet of a verse.
 
-#include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
+#include "app/presentation/shared/ayah/ayah_actions_ports.h"
 
 namespace app {
 

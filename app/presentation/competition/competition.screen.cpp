@@ -11,7 +11,7 @@
 #include "app/presentation/competition/competition.open.h"
 #include "app/presentation/competition/competition_exam.screen.h"
 #include "app/presentation/shared/competition/competition.style.h"
-#include "app/presentation/groups/controllers/group_sheet.controller.h"
+#include "app/presentation/groups/groups.open.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/data/services/competition.service.h"
 #include "app/data/services/group.service.h"

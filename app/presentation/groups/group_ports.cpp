@@ -2,10 +2,12 @@
 
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
+#include "app/presentation/groups/widgets/group_list.sheet.h"
 #include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/groups/groups_learning_hub.screen.h"
 #include "app/presentation/groups/root_groups_browse.screen.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
+#include "app/presentation/shared/roots/root_list_sheets_port.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -38,7 +40,27 @@ public:
     }
 };
 
+// The root page's list sheets.
+class RootListSheets final : public RootListSheetsPort {
+public:
+    void showRootList(QString title, QList<RootModel> rows, std::optional<QString> currentRoot,
+                      std::function<void(const RootModel&)> open) override {
+        showRootListSheet(std::move(title), std::move(rows), std::move(currentRoot), std::move(open));
+    }
+    void showTopicRoots(RootTopicRoot topic, std::function<std::optional<QString>()> currentRoot,
+                        std::function<void(const RootModel&, const QList<RootModel>&)> open) override {
+        showTopicRootsSheet(std::move(topic), std::move(currentRoot), std::move(open));
+    }
+    std::function<void()> learnAction(QString title, QList<RootModel> roots) override {
+        return learnRootsAction(std::move(title), std::move(roots));
+    }
+};
+
 }  // namespace
+
+void registerRootListSheets(platform::Registry& registry) {
+    if (!registry.isRegistered<RootListSheetsPort>()) registry.put<RootListSheetsPort>(std::make_shared<RootListSheets>());
+}
 
 void registerGroupPorts(platform::Registry& registry) {
     RootGroupsPages& pages = rootGroupsPages();
@@ -52,6 +74,7 @@ void registerGroupPorts(platform::Registry& registry) {
     if (!registry.isRegistered<AddRootToGroupPort>())
         registry.put<AddRootToGroupPort>(std::make_shared<AddRootToGroupPicker>());
     if (!registry.isRegistered<UserGroupsLensPort>()) registry.put<UserGroupsLensPort>(std::make_shared<RootIndexLens>());
+    registerRootListSheets(registry);
 }
 
 }  // namespace app

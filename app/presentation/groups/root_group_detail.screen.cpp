@@ -10,8 +10,8 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
-#include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -352,7 +352,7 @@ QWidget* RootGroupDetailView::domainCard() {
     auto* col = new QVBoxLayout(holder);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* card = new DifferenceDomainCard(a_.entry.title.value_or(QString()), a_.accent.value_or(kDefaultDomainAccent),
+    auto* card = makeDifferenceDomainCard(a_.entry.title.value_or(QString()), a_.accent.value_or(kDefaultDomainAccent),
                                           a_.differenceType);
     card->setObjectName(QStringLiteral("groupDomainCard"));
     col->addWidget(card);
@@ -362,12 +362,9 @@ QWidget* RootGroupDetailView::domainCard() {
 
 QWidget* RootGroupDetailView::rootCard(const RootSearchResult& record) {
     const QString key = keyOf(record);
-    JourneyStackCard::Options o;
-    o.root = record;
-    o.ayah = ayahs_.value(key, std::nullopt);
-    o.hideInflection = true;
-    if (a_.entry.differenceItems && a_.entry.differenceItems->contains(key)) o.differenceItems = a_.entry.differenceItems->value(key);
-    auto* card = new JourneyStackCard(std::move(o));
+    std::optional<QList<DifferenceItem>> items;
+    if (a_.entry.differenceItems && a_.entry.differenceItems->contains(key)) items = a_.entry.differenceItems->value(key);
+    auto* card = makeJourneyRootCard(record, ayahs_.value(key, std::nullopt), true, std::move(items));
     card->setObjectName(QStringLiteral("groupRootCard"));
     return card;
 }

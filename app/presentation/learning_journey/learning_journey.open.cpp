@@ -2,6 +2,7 @@
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_scope.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -155,6 +156,63 @@ QCoro::Task<> replaceLearningJourneyForSuggestion(ProgressSuggestedGroup group) 
     const QStringList roots = group.unlearnedRoots;
     QCoro::Task<> replacing = replaceAfterPause(singleJourneyMap(group.name, roots, {}));
     co_await std::move(replacing);
+}
+
+JourneyHandle JourneyHandle::made() {
+    JourneyHandle handle;
+    auto& registry = platform::Registry::instance();
+    if (!registry.isMade<LearningJourneyController>()) return handle;
+    handle.journey_ = registry.findShared<LearningJourneyController>();
+    handle.set_ = true;
+    return handle;
+}
+
+JourneyHandle JourneyHandle::registered() {
+    JourneyHandle handle;
+    auto& registry = platform::Registry::instance();
+    if (!registry.isRegistered<LearningJourneyController>()) return handle;
+    handle.journey_ = registry.findShared<LearningJourneyController>();
+    handle.set_ = true;
+    return handle;
+}
+
+bool JourneyHandle::isGone() const {
+    const std::shared_ptr<LearningJourneyController> journey = journey_.lock();
+    return !journey || journey->isClosed();
+}
+
+bool JourneyHandle::isPlanSession() const {
+    const std::shared_ptr<LearningJourneyController> journey = journey_.lock();
+    return journey && journey->planSession.peek();
+}
+
+bool JourneyHandle::isEnded() const {
+    const std::shared_ptr<LearningJourneyController> journey = journey_.lock();
+    return journey && journey->isEnded.peek();
+}
+
+int JourneyHandle::loadedChunkCount() const {
+    const std::shared_ptr<LearningJourneyController> journey = journey_.lock();
+    return journey ? int(journey->loadedChunks.peek().size()) : 0;
+}
+
+QCoro::Task<> JourneyHandle::restartWithChunks(QList<QStringList> chunks) const {
+    const std::shared_ptr<LearningJourneyController> journey = journey_.lock();
+    if (!journey) co_return;
+    QCoro::Task<> restart = journey->restartWithChunks(std::move(chunks));
+    co_await std::move(restart);
+}
+
+std::function<QCoro::Task<>()>& nextPlanSessionRound() {
+    static std::function<QCoro::Task<>()> next;
+    return next;
+}
+
+void dropJourneyOffItsRoute() {
+    auto& registry = platform::Registry::instance();
+    auto* nav = platform::Nav::tryInstance();
+    if (nav && registry.isRegistered<LearningJourneyController>() && nav->currentPage().name != QLatin1String(kLearningJourneyRoute))
+        registry.remove<LearningJourneyController>({}, true);
 }
 
 }  // namespace app

@@ -7,8 +7,11 @@
 #include "app/data/models/offline/topic.model.h"
 #include "app/data/models/difference_learning_group.model.h"
 #include "app/data/models/learning_group_ref.model.h"
+#include "app/data/models/offline/root_search_result.model.h"
+#include "app/data/models/quran/quran_ayah.model.h"
 #include "app/data/models/revision.model.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -182,6 +185,7 @@ bool groupHasLearnedRoots(const QStringList& roots, const ProgressList& progress
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace app {
@@ -212,5 +216,53 @@ QCoro::Task<> openLearningJourneyForComposedTopicGroup(QStringList roots, TopicG
 QCoro::Task<> replaceLearningJourneyForComposedTopicGroup(QStringList roots, TopicGroupComposeOptions options);
 // A journey over a suggested group's unlearned roots in place of the current one.
 QCoro::Task<> replaceLearningJourneyForSuggestion(ProgressSuggestedGroup group);
+
+class LearningJourneyController;
+
+// A journey controller as the plan session's flows reach it, held weakly: one that closed or went
+// meanwhile reads as gone.
+class JourneyHandle {
+public:
+    // The journey controller already made, else an empty handle.
+    static JourneyHandle made();
+    // The registered journey controller (made now if it waited in the registry), else empty.
+    static JourneyHandle registered();
+    // Whether the handle was taken from a journey (it may have gone since).
+    bool isSet() const { return set_; }
+    // Gone, or closed.
+    bool isGone() const;
+    bool isPlanSession() const;
+    bool isEnded() const;
+    int loadedChunkCount() const;
+    // Starts the journey again over the chunks; completes at once when it is gone.
+    QCoro::Task<> restartWithChunks(QList<QStringList> chunks) const;
+
+private:
+    std::weak_ptr<LearningJourneyController> journey_;
+    bool set_ = false;
+};
+
+// The plan session's next round of a whole goal, which its ending offers; set by the learning
+// path when it is part of the app (registerLearningPathPorts), empty until then.
+std::function<QCoro::Task<>()>& nextPlanSessionRound();
+
+// A journey controller left registered by another route would keep its old arguments: before a
+// new journey is pushed it is dropped, unless the journey's own route is on top.
+void dropJourneyOffItsRoute();
+
+// The cards the root group screens share with the journeys over several roots: a root's card
+// (name and count, tags, core meaning, optionally its inflection and one verse; with difference
+// items, the meaning read as a difference meaning with lemma marks), and the card above a
+// difference group that shows the meaning its roots share.
+QWidget* makeJourneyRootCard(RootSearchResult root, std::optional<QuranAyah> ayah, bool hideInflection,
+                             std::optional<QList<DifferenceItem>> differenceItems, QWidget* parent = nullptr);
+QWidget* makeDifferenceDomainCard(QString domain, QColor accent, std::optional<DifferenceType> type = {},
+                                  QWidget* parent = nullptr);
+
+// The scope sheet (all, new only, by status, or the groups); completes with the chosen
+// selection, or none when the sheet is dismissed.
+QCoro::Task<std::optional<LearningJourneyScopeSelection>> showLearningJourneyScopeSheet(
+    std::optional<QList<ProgressLevel>> progress = std::nullopt, QStringList roots = {},
+    bool showBrowseGroupsOption = false, std::optional<QString> title = std::nullopt);
 
 }  // namespace app

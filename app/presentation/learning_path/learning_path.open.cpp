@@ -6,8 +6,8 @@
 #include "app/data/services/coach.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -128,10 +128,7 @@ QCoro::Task<> startPlanSession(bool askGoal) {
     const std::optional<NextRootsBatch> batch = co_await std::move(fetching);
     nav = platform::Nav::tryInstance();
     if (!batch || !nav) co_return;
-    // A journey controller left registered by another route would keep its old arguments.
-    auto& registry = platform::Registry::instance();
-    if (registry.isRegistered<LearningJourneyController>() && nav->currentPage().name != kJourneyRoute)
-        registry.remove<LearningJourneyController>({}, true);
+    dropJourneyOffItsRoute();
     QCoro::Task<QVariant> journey = nav->push(kJourneyRoute, planJourneyArguments(batch->roots));
     co_await std::move(journey);
     if (auto* after = platform::tryFind<LearningService>()) {
@@ -143,35 +140,30 @@ QCoro::Task<> startPlanSession(bool askGoal) {
 QCoro::Task<> replacePlanSessionWithNextBatch() {
     auto* paths = platform::tryFind<LearningPathService>();
     if (!paths) co_return;
-    auto& registry = platform::Registry::instance();
     // The journey that asked: when it has closed by the answer, nothing opens in its place.
-    const bool fromJourney = registry.isMade<LearningJourneyController>();
-    std::weak_ptr<LearningJourneyController> asking;
-    if (fromJourney) asking = registry.findShared<LearningJourneyController>();
+    const JourneyHandle asking = JourneyHandle::made();
     const int take = paths->dailyGoal().value_or(LearningPathService::kDefaultDailyGoal);
     QCoro::Task<std::optional<NextRootsBatch>> fetching = fetchBatch(take);
     const std::optional<NextRootsBatch> batch = co_await std::move(fetching);
     if (!batch) co_return;
-    if (fromJourney) {
-        const std::shared_ptr<LearningJourneyController> journey = asking.lock();
-        if (!journey || journey->isClosed()) co_return;
+    if (asking.isSet()) {
+        if (asking.isGone()) co_return;
         // A restart asked meanwhile is superseded by this one: the journey keeps the newest load.
-        QCoro::Task<> restart = journey->restartWithChunks(oneRootPerChunk(batch->roots));
+        QCoro::Task<> restart = asking.restartWithChunks(oneRootPerChunk(batch->roots));
         co_await std::move(restart);
         co_return;
     }
-    if (registry.isMade<LearningJourneyController>()) co_return;
+    if (JourneyHandle::made().isSet()) co_return;
     if (auto* nav = platform::Nav::tryInstance()) nav->push(kJourneyRoute, planJourneyArguments(batch->roots));
 }
 
 QCoro::Task<> syncActiveSessionWithGoal() {
-    auto& registry = platform::Registry::instance();
     auto* paths = platform::tryFind<LearningPathService>();
-    if (!paths || !registry.isRegistered<LearningJourneyController>()) co_return;
-    std::shared_ptr<LearningJourneyController> journey = registry.findShared<LearningJourneyController>();
-    if (!journey->planSession.peek() || journey->isEnded.peek()) co_return;
+    if (!paths) co_return;
+    const JourneyHandle journey = JourneyHandle::registered();
+    if (!journey.isSet() || !journey.isPlanSession() || journey.isEnded()) co_return;
     const std::optional<int> goal = paths->dailyGoal();
-    if (!goal || *goal == journey->loadedChunks.peek().size()) co_return;
+    if (!goal || *goal == journey.loadedChunkCount()) co_return;
     // A newer goal change supersedes this one, whichever answer comes first.
     static int syncs = 0;
     const int sync = ++syncs;
@@ -179,8 +171,8 @@ QCoro::Task<> syncActiveSessionWithGoal() {
     const Result<NextRootsBatch> batch = co_await std::move(fetching);
     if (sync != syncs || !batch || batch->roots.isEmpty()) co_return;
     // The session may have ended or closed meanwhile.
-    if (journey->isClosed() || journey->isEnded.peek()) co_return;
-    journey->restartWithChunks(oneRootPerChunk(batch->roots));
+    if (journey.isGone() || journey.isEnded()) co_return;
+    journey.restartWithChunks(oneRootPerChunk(batch->roots));
     GetSnackbars::shortSnackbar(QStringLiteral("حُدِّثت مهمة اليوم وفق هدفك الجديد: ") +
                                 arabicCount(batch->roots.size(), nouns::root()));
 }
@@ -191,6 +183,10 @@ QCoro::Task<> openPlanBuilder(LearningPathPurpose purpose) {
     QCoro::Task<QVariant> builder =
         nav->push(kBuilderRoute, QVariantMap{{QStringLiteral("purpose"), LearningPathPurposes::toApi(purpose)}});
     co_await std::move(builder);
+}
+
+void registerLearningPathPorts() {
+    if (!nextPlanSessionRound()) nextPlanSessionRound() = [] { return replacePlanSessionWithNextBatch(); };
 }
 
 }  // namespace app

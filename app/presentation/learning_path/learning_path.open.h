@@ -25,6 +25,9 @@ QCoro::Task<> replacePlanSessionWithNextBatch();
 // After the goal changed: refills a running plan session with a batch of the new goal.
 QCoro::Task<> syncActiveSessionWithGoal();
 QCoro::Task<> openPlanBuilder(LearningPathPurpose purpose);
+// Gives the plan session's ending its next round (nextPlanSessionRound); once for the run, at
+// start-up.
+void registerLearningPathPorts();
 
 // The request size of a plan session: the goal less today's learned roots while that count is
 // between 0 and the goal (both excluded), else the whole goal.

@@ -10,7 +10,7 @@
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/widgets/plan_views.h"
-#include "app/presentation/roots/roots.open.h"
+#include "app/presentation/shared/roots/root_page_port.h"
 #include "platform/registry/rx.h"
 #include "platform/views/curves.h"
 
@@ -200,7 +200,7 @@ StageRootChip::StageRootChip(QString root, bool learned, QWidget* parent)
     setAccessibleName(root_);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("stageRootChip"));
-    connect(this, &QAbstractButton::clicked, this, [root = root_] { openRootDetails(root, WordCategory::root); });
+    connect(this, &QAbstractButton::clicked, this, [root = root_] { openRootPage(root, WordCategory::root); });
     onThemeChanged(this);
 }
 

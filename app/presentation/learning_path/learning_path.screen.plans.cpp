@@ -17,7 +17,7 @@
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/learning_path.open.h"
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "app/presentation/learning_path/widgets/dashed_add_card.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/plan_views.h"

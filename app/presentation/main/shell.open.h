@@ -151,27 +151,11 @@ public:
     virtual bool hasBoardOnScreen() const = 0;
 };
 
-// The stand-ins while the tabs are not built: their pages say so, and their operations are the
-// ones of an empty tab (nothing to go back to, no result, no sections).
-class PendingRootsTab final : public ShellRootsTab {
-public:
-    QWidget* makePage() override;
-    bool isIndexOpen() const override { return indexOpen_; }
-    void setIndexOpen(bool open) override { indexOpen_ = open; }
-    bool hasRootResult() const override { return false; }
-    bool canGoBackInRoots() const override { return false; }
-    bool goBackInRoots() override { return false; }
-    void openIndex() override {}
-    void clearSearch() override { indexOpen_ = false; }
-    QCoro::Task<> search(QString root, WordCategory category) override;
-    QCoro::Task<> searchRootById(qint64 rootId) override;
-    void openSearchSuggestions() override {}
-    QCoro::Task<> showDailyHarvestSheet() override;
+// A page that names a part of the app still to come and says so in a plain line.
+QWidget* makeComingTabPage(QString title, QString message, QWidget* parent = nullptr);
 
-private:
-    bool indexOpen_ = false;
-};
-
+// The tools tab's stand-in while it is not built: its page says so, and its operations are the
+// ones of an empty tab (no sections). The roots tab's stand-in is the roots' own (roots.tab.h).
 class PendingToolsTab final : public ShellToolsTab {
 public:
     QWidget* makePage() override;
@@ -214,6 +198,9 @@ const platform::Rx<bool>* shellNavBarVisible();
 void setShellNavBarVisible(bool visible);
 const platform::Rx<ShellTab>* shellCurrentTab();
 void changeShellTab(ShellTab tab);
+// A tab page's frame on narrow windows (the side drawer with the tab's places, the floating app
+// bar) around the page.
+QWidget* makeShellTabScaffold(ShellTab tab, QWidget* page);
 // Returns at once.
 void shellPushMushaf(QString source, MushafLaunch launch = {});
 // False before the shell is made: nothing was done.

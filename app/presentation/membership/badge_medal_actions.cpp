@@ -5,7 +5,7 @@
 #include "app/data/services/competition.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/about/controllers/about.controller.h"
+#include "app/presentation/about/about.open.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/root_index/root_index.open.h"

@@ -1,14 +1,19 @@
 #pragma once
 // Opening the membership from elsewhere: its screen as a plain page, and a badge's medal over the
-// app (the roots home).
+// app (the roots home); and the membership card the roots home shows on its board.
 
 #include "app/data/models/achievements.model.h"
+#include "app/data/models/membership_level.model.h"
 
+#include <QMargins>
 #include <QRect>
+#include <QString>
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
+
+class QWidget;
 
 namespace app {
 
@@ -19,5 +24,14 @@ void openMembershipScreen();
 // all-badges chip; from a membership tile in 650 ms without it. heroFrom: the opener's medal in
 // window coordinates.
 QCoro::Task<> openBadgeMedalScreen(BadgeState badge, bool fromHome, std::optional<QRect> heroFrom = std::nullopt);
+
+// The shadows a host paints under a membership card (it leaves this room around the card).
+inline constexpr double kMembershipCardShadowRoom = 24;
+
+// The roots home's card at a level for the learner's stars (none while unknown) and name, in a box
+// with those margins that paints its shadows; a tap opens the membership screen. With fadeInMs
+// the card fades in over that time, unless motion is reduced.
+QWidget* makeHomeMembershipCard(MembershipLevel level, std::optional<int> stars, std::optional<QString> name, std::optional<qint64> fadeInMs,
+                                QMargins margins);
 
 }  // namespace app

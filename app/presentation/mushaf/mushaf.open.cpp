@@ -1,11 +1,9 @@
 #include "app/presentation/mushaf/mushaf.open.h"
 
+#include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
+
 namespace app {
 
-QString mushafTargetText(const MushafTarget& target) {
-    if (const auto* verse = std::get_if<VerseTarget>(&target))
-        return QStringLiteral("MushafTarget.verse(") + verse->verseKey + QLatin1Char(')');
-    return QStringLiteral("MushafTarget.page(") + QString::number(std::get<PageTarget>(target).page) + QLatin1Char(')');
-}
+void showKhatmaSheet() { KhatmaaSheet::show(); }
 
 }  // namespace app

@@ -6,7 +6,7 @@
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review.screen.h"
-#include "app/presentation/quizzes/quiz_config.screen.h"
+#include "app/presentation/quizzes/quizzes.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -31,7 +31,7 @@ QCoro::Task<> openQuizConfig() {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) co_return;
     QCoro::Task<QVariant> pushed =
-        nav->pushPage(platform::Page{kQuizConfigPage, [] { return new QuizConfigScreen; }, nullptr, std::nullopt});
+        nav->pushPage(platform::Page{kQuizConfigPage, [] { return makeQuizConfigScreen(); }, nullptr, std::nullopt});
     co_await std::move(pushed);
 }
 

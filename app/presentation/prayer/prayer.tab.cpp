@@ -7,7 +7,6 @@
 #include "app/presentation/prayer/prayer.screen.h"
 #include "app/presentation/prayer/widgets/prayer_day_card.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
-#include "app/presentation/tools/tools.open.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/blur.h"
@@ -516,8 +515,13 @@ void PrayerHeroFace::paintShimmer(QPainter& p, const QRectF& card) {
 
 // ---- the card -----------------------------------------------------------------------------------
 
+std::function<void()>& prayerToolsOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
+
 void PrayerHeroCard::openMore() {
-    openToolsSection(ToolsSection::muslimTools);
+    if (const auto& open = prayerToolsOpener()) open();
 }
 
 PrayerHeroCard::PrayerHeroCard(QWidget* parent) : QWidget(parent), controller_(platform::tryFind<PrayerController>()) {

@@ -93,12 +93,16 @@ private:
 
 // The card itself: the skeleton while the first times load, the fallback when loading ended
 // without times, otherwise the full card. A reload keeps the shown times until new ones arrive.
+// Where a tap on the card or the chip leads (the Muslim tools section); set by the tools tab that
+// hosts them (registerToolsPorts), empty until then.
+std::function<void()>& prayerToolsOpener();
+
 class PrayerHeroCard : public QWidget {
     Q_OBJECT
 public:
     explicit PrayerHeroCard(QWidget* parent = nullptr);
 
-    // Opens the Muslim tools section through the tools tab's door.
+    // Opens the Muslim tools section through the opener the tools tab sets.
     static void openMore();
     // "skeleton", "fallback" or "card".
     QString state() const;

@@ -1,5 +1,6 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/quizzes/quiz_config.screen.h"
+#include "app/presentation/quizzes/quizzes.open.h"
 
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
@@ -261,5 +262,7 @@ void QuizConfigScreen::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     QPainter(this).fillRect(rect(), t.scaffoldBackground.isValid() ? t.scaffoldBackground : t.colorScheme.surface);
 }
+
+QWidget* makeQuizConfigScreen() { return new QuizConfigScreen; }
 
 }  // namespace app

@@ -6,8 +6,8 @@
 #include "app/data/services/revision_outbox.service.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/navigation/nav.h"
@@ -113,9 +113,7 @@ QCoro::Task<> runRound(int goal, bool ahead) {
     const std::optional<RevisionBatch> batch = co_await std::move(fetch);
     auto* nav = platform::Nav::tryInstance();
     if (!batch || !nav) co_return;
-    // A journey left registered by another route would keep its old arguments.
-    if (platform::Registry::instance().isRegistered<LearningJourneyController>() && nav->currentPage().name != kJourneyRoute)
-        platform::Registry::instance().remove<LearningJourneyController>({}, true);
+    dropJourneyOffItsRoute();
     QCoro::Task<QVariant> opened = nav->push(kJourneyRoute, buildRevisionJourneyArguments(*batch));
     co_await std::move(opened);
 }

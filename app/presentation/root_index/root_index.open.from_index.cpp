@@ -1,7 +1,6 @@
 #include "app/presentation/root_index/root_index.open.h"
 
 #include "app/presentation/root_index/controllers/root_index.controller.h"
-#include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/roots.open.h"
 #include "platform/registry/registry.h"
 
@@ -24,11 +23,9 @@ RootListContext indexListContextFor(const QString& root) {
         if (group) break;
     }
     if (!group) return NoRootList;
-    if (reg.isRegistered<RootsController>()) {
-        const RootListContext& current = reg.find<RootsController>()->listContext.peek();
-        if (current.kind() == RootListContext::Kind::index && current.groupKey() == group->key && current.indexOf(root) >= 0)
-            return current;
-    }
+    const RootListContext current = shownRootListContext();
+    if (current.kind() == RootListContext::Kind::index && current.groupKey() == group->key && current.indexOf(root) >= 0)
+        return current;
     const QList<RootModel> rows = controller->sortedRoots(group->roots);
     const QString wanted = root.trimmed();
     const bool holds = std::any_of(rows.begin(), rows.end(),
@@ -44,11 +41,8 @@ QCoro::Task<> openRootFromIndex(QString root, WordCategory category, bool standa
         co_await std::move(opening);
         co_return;
     }
-    auto& reg = platform::Registry::instance();
-    if (!reg.isRegistered<RootsController>()) co_return;
-    std::shared_ptr<RootsController> roots = reg.findShared<RootsController>();
-    auto searching = roots->search(root, category, list, true);
-    co_await std::move(searching);
+    auto showing = showRootInRootsTab(root, category, list);
+    co_await std::move(showing);
 }
 
 }  // namespace app

@@ -41,6 +41,9 @@ QCoro::Task<> refreshRootIndexUserGroups();
 QCoro::Task<std::optional<DrillGroup>> learnableGroupInRootIndex(QString name, std::optional<QString> topic,
                                                                  std::optional<QString> type);
 
+// Gives the roots tab its index page (rootsTabIndexHost); once for the run, at start-up.
+void registerRootIndexPorts();
+
 }  // namespace app
 
 // Opening a root from the root index with its open group as the list, so that the root's page

@@ -15,7 +15,7 @@
 #include "app/presentation/root_index/widgets/index.style.h"
 #include "app/presentation/root_index/widgets/index_table_column.h"
 #include "app/presentation/root_index/widgets/index_toolbar.h"
-#include "app/presentation/roots/controllers/roots.controller.h"
+#include "app/presentation/roots/roots.open.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -134,29 +134,25 @@ RootIndexScreen::RootIndexScreen(bool standalone, QWidget* parent) : QWidget(par
     rebuildFrame();
     // In the roots tab, Back closes the deck, then an open group, before it leaves the index.
     if (!standalone_) {
-        if (auto* roots = platform::Registry::instance().tryFind<RootsController>()) {
-            std::weak_ptr<RootIndexController> weak = controller_;
-            roots->indexBackStep = std::function<bool()>([weak] {
-                auto c = weak.lock();
-                if (!c) return false;
-                if (c->deckOpen.peek()) {
-                    c->deckOpen = false;
-                    return true;
-                }
-                if (c->backClosesDrillGroup && c->openDrillGroupKey.peek()) {
-                    c->openDrillGroupKey = std::nullopt;
-                    return true;
-                }
-                return false;
-            });
-        }
+        std::weak_ptr<RootIndexController> weak = controller_;
+        setRootsIndexBackStep([weak] {
+            auto c = weak.lock();
+            if (!c) return false;
+            if (c->deckOpen.peek()) {
+                c->deckOpen = false;
+                return true;
+            }
+            if (c->backClosesDrillGroup && c->openDrillGroupKey.peek()) {
+                c->openDrillGroupKey = std::nullopt;
+                return true;
+            }
+            return false;
+        });
     }
 }
 
 RootIndexScreen::~RootIndexScreen() {
-    if (!standalone_) {
-        if (auto* roots = platform::Registry::instance().tryFind<RootsController>()) roots->indexBackStep = std::function<bool()>();
-    }
+    if (!standalone_) setRootsIndexBackStep(std::function<bool()>());
 }
 
 int RootIndexScreen::topGap() const {
@@ -419,6 +415,10 @@ void RootIndexScreen::reportBackRule(bool value) {
     platform::afterNextFrame(this, [self, value] {
         if (self) self->controller_->backClosesDrillGroup = value;
     });
+}
+
+void registerRootIndexPorts() {
+    if (!rootsTabIndexHost()) rootsTabIndexHost() = [](QWidget* slot) { hostRootIndexIn(slot); };
 }
 
 RootIndexScreen* hostRootIndexIn(QWidget* slot) {

@@ -1,5 +1,7 @@
 #include "app/presentation/roots/roots.open.h"
 
+#include "app/presentation/shared/roots/root_page_port.h"
+
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
@@ -58,6 +60,32 @@ QCoro::Task<> closeAndShowRoot(QString root) {
     if (!controller) co_return;
     QCoro::Task<> searching = controller->search(root, WordCategory::root);
     co_await std::move(searching);
+}
+
+RootListContext shownRootListContext() {
+    std::shared_ptr<RootsController> controller = rootsController();
+    return controller ? controller->listContext.peek() : NoRootList;
+}
+
+QCoro::Task<> showRootInRootsTab(QString root, WordCategory category, RootListContext list) {
+    std::shared_ptr<RootsController> controller = rootsController();
+    if (!controller) co_return;
+    QCoro::Task<> searching = controller->search(root, category, std::move(list), true);
+    co_await std::move(searching);
+}
+
+void setRootsIndexBackStep(std::function<bool()> step) {
+    if (auto* controller = platform::tryFind<RootsController>()) controller->indexBackStep = std::move(step);
+}
+
+void registerRootsPorts() {
+    if (!rootPageOpener())
+        rootPageOpener() = [](QString root, WordCategory category) { return openRootDetails(std::move(root), category); };
+}
+
+std::function<void(QWidget* slot)>& rootsTabIndexHost() {
+    static std::function<void(QWidget*)> host;
+    return host;
 }
 
 QCoro::Task<> pushDetails(std::shared_ptr<RootsController> controller) {

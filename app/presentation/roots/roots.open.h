@@ -75,6 +75,7 @@ inline const RootListContext NoRootList = RootListContext::none();
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -91,9 +92,29 @@ platform::Page rootDetailsPage();
 QCoro::Task<> openRootDetails(QString root, WordCategory category, std::optional<RootListContext> listContext = {});
 QCoro::Task<> openRootDetailsById(qint64 id);
 QCoro::Task<> closeAndShowRoot(QString root);
+// What the root index asks of the roots tab it sits in: the list the shown root was opened from
+// (none without a roots controller), a root shown in place with a list to step through, and the
+// back step the index takes first (an empty function gives it back). Each does nothing without a
+// roots controller.
+RootListContext shownRootListContext();
+QCoro::Task<> showRootInRootsTab(QString root, WordCategory category, RootListContext list);
+void setRootsIndexBackStep(std::function<bool()> step);
+// Builds the root index into the roots tab's slot the first time the index opens there; set by
+// the root index when it is part of the app (registerRootIndexPorts), empty until then.
+std::function<void(QWidget* slot)>& rootsTabIndexHost();
+
 // The shared tail of the openings: completes once the pushed page is gone and the controller is
 // back at its earlier view (at once when the page was already on top).
 QCoro::Task<> pushDetails(std::shared_ptr<RootsController> controller);
+
+// Gives the features the roots tab shows their way to a root's page (rootPageOpener); once for
+// the run, at start-up.
+void registerRootsPorts();
+
+// The fan of a root's actions (add to a group, share, export, note, relation maps, report), as the
+// root page shows it beside the name; the journeys' name card shows it too.
+QWidget* makeRootActionsFan(const QWidget* context, const RootSearchResult& result, std::function<QString()> sourceTitle,
+                            bool review = false);
 
 // The page built for the route: a top bar with the back control and the root's name in wide
 // windows, over the root details screen.

@@ -16,7 +16,7 @@
 #include "app/presentation/download_manager/download_manager.open.h"
 #include "app/presentation/groups/groups.tab.h"
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/notes/widgets/note_sheet.widget.h"
+#include "app/infrastructure/widgets/confirm.dialog.h"
 #include "app/presentation/notification_preferences/notification_preferences.open.h"
 #include "app/presentation/profile/profile.open.h"
 #include "app/presentation/settings/widgets/appearance_pickers.widget.h"

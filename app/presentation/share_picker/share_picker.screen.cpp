@@ -9,7 +9,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/prayer/widgets/prayer_widgets.h"
+#include "app/presentation/prayer/prayer.open.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/ayah_share/ayah_share.sheet.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
@@ -164,7 +164,7 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(new PrayerSubHeader(QStringLiteral("مشاركة"), QColor::fromRgba(kAccent)));
+    v->addWidget(makePrayerSubHeader(QStringLiteral("مشاركة"), QColor::fromRgba(kAccent)));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(kPagePadding, 8, kPagePadding, 0);
     body->setSpacing(12);

@@ -1,5 +1,7 @@
 #include "app/presentation/tools/tools.open.h"
 
+#include "app/presentation/prayer/prayer.tab.h"
+
 #include "app/presentation/tools/controllers/tools.controller.h"
 
 namespace app {
@@ -10,6 +12,10 @@ void openToolsSection(ToolsSection section) {
 
 void openCompetitionTopics() {
     if (ToolsController* tools = ToolsController::to()) tools->openCompetitionTopicsSheet();
+}
+
+void registerToolsPorts() {
+    if (!prayerToolsOpener()) prayerToolsOpener() = [] { openToolsSection(ToolsSection::muslimTools); };
 }
 
 }  // namespace app

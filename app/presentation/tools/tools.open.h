@@ -11,4 +11,8 @@ void openToolsSection(ToolsSection section);
 // The loaded competition's topics; after a failed load it loads again and opens what comes.
 void openCompetitionTopics();
 
+// Gives the prayer card and chip the tools tab hosts their way into the Muslim tools section
+// (prayerToolsOpener); once for the run, at start-up.
+void registerToolsPorts();
+
 }  // namespace app

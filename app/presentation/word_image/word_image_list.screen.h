@@ -3,6 +3,7 @@
 // sides); a tile opens the deck over the cards shown, at that card. The list is the learning
 // service's own: the screen keeps only the query.
 
+#include "app/presentation/word_image/word_image.open.h"
 #include "app/data/models/root_photo.model.h"
 #include "app/infrastructure/errors/failures.h"
 #include "platform/navigation/nav.h"
@@ -117,8 +118,5 @@ private:
     PullToRefresh* pull_ = nullptr;
     QList<RootPhoto> shown_;
 };
-
-// The list as a page of its own.
-platform::Page wordImageListPage();
 
 }  // namespace app

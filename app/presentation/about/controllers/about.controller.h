@@ -2,6 +2,7 @@
 // The About screen's controller: the app's version as "v" + version, empty until the platform
 // answers (and for good when it cannot).
 
+#include "app/presentation/about/about.open.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -29,10 +30,5 @@ public:
 private:
     VersionSource version_;
 };
-
-// Hands the app's invitation text and the maker's site to the share service.
-void shareTavrelApp();
-// The invitation text that shareTavrelApp hands on.
-QString tavrelShareText();
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/data/models/group.model.h"
 #include "app/data/models/offline/topic.model.h"
+#include "app/presentation/groups/groups.open.h"
 #include "app/presentation/groups/widgets/icon_selector.widget.h"
 #include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
@@ -129,19 +130,5 @@ private:
 
 // "#" and six lower-case hex digits of a colour, alpha dropped: the form a group's colour is sent in.
 QString groupColorHex(const QColor& color);
-
-struct GroupSheetOptions {
-    std::optional<std::pair<qint64, QString>> competitionGoalTopic;
-    bool customRootsOnly = false;
-    bool hideTypeSection = false;  // the type section is hidden for any edit anyway
-    std::optional<GroupSheetEntities> initialData;
-    std::optional<QStringList> initialRoots;
-    bool isGoal = false;
-};
-
-// The one way to make or change a group: true once the sheet closed after a save or a delete;
-// false at once while another group sheet is shown.
-QCoro::Task<bool> showGroupSheet(GroupSheetOptions options = {});
-bool isGroupSheetOpen();
 
 }  // namespace app

@@ -4,7 +4,6 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
-#include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
@@ -47,11 +46,6 @@ AppSheetOptions groupSheetOptions() {
     barrier.setAlphaF(kBarrierOpacity);
     o.barrierColor = barrier;
     return o;
-}
-
-std::shared_ptr<RootsController> rootsController() {
-    auto& r = platform::Registry::instance();
-    return r.tryFind<RootsController>() ? r.findShared<RootsController>() : nullptr;
 }
 
 }  // namespace
@@ -149,31 +143,23 @@ void GroupListSheet::paintEvent(QPaintEvent*) {
     p.fillPath(path, fill);
 }
 
-void showListContextSheet(RootsController* controller) {
-    if (!controller || !controller->listContext.peek().isNotEmpty()) return;
-    const RootListContext list = controller->listContext.peek();
-    const auto& shown = controller->root.peek();
-    const std::optional<QString> current = shown ? shown->root : std::nullopt;
-    std::function<QWidget*()> build = [list, current] {
+void showRootListSheet(QString title, QList<RootModel> rows, std::optional<QString> currentRoot,
+                       std::function<void(const RootModel&)> open) {
+    std::function<QWidget*()> build = [title, rows, currentRoot, open] {
         GroupListSheet::Options o;
-        o.title = list.title();
-        o.rows = list.rows();
-        o.currentRoot = current;
+        o.title = title;
+        o.rows = rows;
+        o.currentRoot = currentRoot;
         auto* sheet = new GroupListSheet(std::move(o));
         QPointer<GroupListSheet> self(sheet);
         GroupListSheet::Options withOpen;
-        withOpen.title = list.title();
-        withOpen.rows = list.rows();
-        withOpen.currentRoot = current;
-        withOpen.onOpen = [self, list](const RootModel& row) {
+        withOpen.title = title;
+        withOpen.rows = rows;
+        withOpen.currentRoot = currentRoot;
+        withOpen.onOpen = [self, open](const RootModel& row) {
+            const auto opening = open;
             if (self) closeAppSheet(self);
-            const int index = list.indexOf(row.root);
-            std::shared_ptr<RootsController> c = rootsController();
-            if (index < 0 || !c) return;
-            platform::detach([](std::shared_ptr<RootsController> c, int index) -> QCoro::Task<> {
-                QCoro::Task<bool> opening = c->openListRow(index);
-                co_await std::move(opening);
-            }(c, index));
+            if (opening) opening(row);
         };
         sheet->setOptions(std::move(withOpen));
         return sheet;
@@ -181,15 +167,18 @@ void showListContextSheet(RootsController* controller) {
     showAppSheet(build, groupSheetOptions());
 }
 
-void showTopicRootsBottomSheet(RootTopicRoot topic) {
-    std::function<QWidget*()> build = [topic] { return new TopicRootsSheet(topic); };
+void showTopicRootsSheet(RootTopicRoot topic, std::function<std::optional<QString>()> currentRoot,
+                         std::function<void(const RootModel&, const QList<RootModel>&)> open) {
+    std::function<QWidget*()> build = [topic, currentRoot, open] { return new TopicRootsSheet(topic, currentRoot, open); };
     showAppSheet(build, groupSheetOptions());
 }
 
 // --- the topic's roots ------------------------------------------------------------------------
 
-TopicRootsSheet::TopicRootsSheet(RootTopicRoot topic, QWidget* parent)
-    : GroupListSheet(Options{topic.topic, {}, {}, std::nullopt, true, false, {}}, parent), topic_(std::move(topic)) {
+TopicRootsSheet::TopicRootsSheet(RootTopicRoot topic, std::function<std::optional<QString>()> currentRoot,
+                                 std::function<void(const RootModel&, const QList<RootModel>&)> open, QWidget* parent)
+    : GroupListSheet(Options{topic.topic, {}, {}, std::nullopt, true, false, {}}, parent), topic_(std::move(topic)),
+      currentRoot_(std::move(currentRoot)), open_(std::move(open)) {
     setObjectName(QStringLiteral("topicRootsSheet"));
     load();
 }
@@ -212,8 +201,7 @@ QCoro::Task<> TopicRootsSheet::load() {
     o.title = topic_.topic;
     o.rows = roots_;
     o.onOpen = [this](const RootModel& row) { openRoot(row); };
-    if (auto* c = platform::Registry::instance().tryFind<RootsController>(); c && c->root.peek())
-        o.currentRoot = c->root.peek()->root;
+    if (currentRoot_) o.currentRoot = currentRoot_();
     o.loading = false;
     o.unavailable = answer.unavailable;
     o.onLearn = learnRootsAction(topic_.topic, roots_);
@@ -221,15 +209,10 @@ QCoro::Task<> TopicRootsSheet::load() {
 }
 
 void TopicRootsSheet::openRoot(const RootModel& row) {
-    const TopicGroupList list(topic_, roots_);
-    const QString text = row.root.value_or(QString()).trimmed();
+    const QList<RootModel> roots = roots_;
+    const auto opening = open_;
     closeAppSheet(this);
-    std::shared_ptr<RootsController> c = rootsController();
-    if (text.isEmpty() || !c) return;
-    platform::detach([](std::shared_ptr<RootsController> c, QString text, RootListContext list) -> QCoro::Task<> {
-        QCoro::Task<> searching = c->search(text, WordCategory::root, list);
-        co_await std::move(searching);
-    }(c, text, list));
+    if (opening) opening(row, roots);
 }
 
 }  // namespace app

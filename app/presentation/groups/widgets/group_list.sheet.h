@@ -1,11 +1,11 @@
 #pragma once
 // The sheets that list a group of roots over the root page: the list the root was opened from,
 // and the roots of one of its topics (loaded from the offline database, with a learn action).
-// Picking a row closes the sheet and opens that root, walking the same list from then on.
+// Picking a row closes the sheet and hands the row back to the root page (RootListSheetsPort).
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/offline/topic.model.h"
-#include "app/presentation/groups/widgets/root_group_list.widget.h"
+#include "app/presentation/shared/roots/root_group_list.widget.h"
 
 #include <QList>
 #include <QString>
@@ -17,8 +17,6 @@
 #include <optional>
 
 namespace app {
-
-class RootsController;
 
 class GroupListSheet : public QWidget {
     Q_OBJECT
@@ -52,11 +50,14 @@ private:
     RootGroupList* list_ = nullptr;
 };
 
-// The list context's sheet: nothing for a root opened from no list. A pick opens that row.
-void showListContextSheet(RootsController* controller);
+// The rows of a list in a sheet; a pick closes it and hands the row to open.
+void showRootListSheet(QString title, QList<RootModel> rows, std::optional<QString> currentRoot,
+                       std::function<void(const RootModel&)> open);
 
-// The roots of a topic in a sheet, loaded when it opens; returns at once.
-void showTopicRootsBottomSheet(RootTopicRoot topic);
+// The roots of a topic in a sheet, loaded when it opens; returns at once. A pick closes it and
+// hands the row and the topic's roots to open.
+void showTopicRootsSheet(RootTopicRoot topic, std::function<std::optional<QString>()> currentRoot,
+                         std::function<void(const RootModel&, const QList<RootModel>&)> open);
 
 // The learning journey over the roots of a list, titled with its name; none when the journey
 // cannot be opened in this build.
@@ -66,15 +67,20 @@ std::function<void()> learnRootsAction(QString title, QList<RootModel> roots);
 class TopicRootsSheet : public GroupListSheet {
     Q_OBJECT
 public:
-    explicit TopicRootsSheet(RootTopicRoot topic, QWidget* parent = nullptr);
+    // currentRoot: the root to highlight once loaded; open: what a pick does with the row and the
+    // topic's roots.
+    TopicRootsSheet(RootTopicRoot topic, std::function<std::optional<QString>()> currentRoot,
+                    std::function<void(const RootModel&, const QList<RootModel>&)> open, QWidget* parent = nullptr);
     const RootTopicRoot& topic() const { return topic_; }
     bool loaded() const { return loaded_; }
-    // Closes the sheet and opens the root with this topic's roots as its list.
+    // Closes the sheet and hands the row and this topic's roots on.
     void openRoot(const RootModel& row);
 
 private:
     QCoro::Task<> load();
     RootTopicRoot topic_;
+    std::function<std::optional<QString>()> currentRoot_;
+    std::function<void(const RootModel&, const QList<RootModel>&)> open_;
     QList<RootModel> roots_;
     bool loaded_ = false;
 };

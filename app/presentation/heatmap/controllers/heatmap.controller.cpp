@@ -7,7 +7,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/root_index/root_index.open.h"
-#include "app/presentation/roots/roots.open.h"
+#include "app/presentation/shared/roots/root_page_port.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
@@ -142,7 +142,7 @@ void HeatmapController::actOnRoot(const RootModel& root, int level) {
 
 void HeatmapController::openRootPage(const QString& root) {
     if (root.isEmpty()) return;
-    platform::detach(openRootDetails(root, WordCategory::root));
+    platform::detach(app::openRootPage(root, WordCategory::root));
 }
 
 }  // namespace app

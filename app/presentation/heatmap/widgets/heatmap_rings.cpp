@@ -1,5 +1,6 @@
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
 
+#include "app/presentation/heatmap/heatmap.open.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/heatmap/widgets/liquid.style.h"
@@ -81,6 +82,10 @@ void RingsView::paintEvent(QPaintEvent*) {
 }
 
 // ---- the small public rings
+
+QWidget* makeLearningLevelRings(std::array<double, 3> values, int size, bool animate, QWidget* parent) {
+    return new LearningLevelRings(values, size, animate, parent);
+}
 
 LearningLevelRings::LearningLevelRings(std::array<double, 3> values, int size, bool animate, QWidget* parent)
     : QWidget(parent), values_(values), animate_(animate) {

@@ -9,7 +9,7 @@
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/journey_guest_progress.h"
-#include "app/presentation/revision/revision.open.h"
+#include "app/presentation/shared/journey/revision_round.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 

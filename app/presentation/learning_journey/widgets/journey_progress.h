@@ -5,6 +5,7 @@
 // bar of four round move buttons that drive the deck as a drag would.
 
 #include "app/presentation/shared/journey/journey_moves.h"
+#include "app/presentation/shared/journey/single_action_button.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,6 @@
 namespace app {
 
 class LearningJourneyController;
-class TapRipple;
 
 class JourneyProgressStrip : public QWidget {
     Q_OBJECT
@@ -79,35 +79,6 @@ protected:
 
 private:
     LearningJourneyController* c_;
-};
-
-class SingleActionButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    static constexpr int kFillMs = 140;
-    SingleActionButton(QString icon, QString label, QColor color, std::function<void()> onTap = {}, bool armed = false,
-                       std::optional<QString> keyHint = {}, QWidget* parent = nullptr);
-    void setArmed(bool armed);
-    void setOnTap(std::function<void()> onTap);
-    bool isArmed() const { return armed_; }
-    bool hasAction() const { return bool(onTap_); }
-    QColor effectiveColor() const;
-    QSize sizeHint() const override;
-    TapRipple* ripple() const { return ripple_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    TapRipple* ripple_;
-    QString icon_;
-    QColor color_;
-    std::function<void()> onTap_;
-    bool armed_ = false;
-    double fill_ = 0;  // 0 at rest .. 1 armed, as drawn now
-    platform::TweenRunner tween_{this};
 };
 
 class SingleActionBar : public QWidget {

@@ -1,5 +1,7 @@
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 
+#include "app/presentation/learning_journey/learning_journey.open.h"
+
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_sheet.h"
@@ -277,6 +279,20 @@ void DifferenceDomainCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kDomainRadius, kDomainRadius);
+}
+
+QWidget* makeJourneyRootCard(RootSearchResult root, std::optional<QuranAyah> ayah, bool hideInflection,
+                             std::optional<QList<DifferenceItem>> differenceItems, QWidget* parent) {
+    JourneyStackCard::Options o;
+    o.root = std::move(root);
+    o.ayah = std::move(ayah);
+    o.hideInflection = hideInflection;
+    o.differenceItems = std::move(differenceItems);
+    return new JourneyStackCard(std::move(o), parent);
+}
+
+QWidget* makeDifferenceDomainCard(QString domain, QColor accent, std::optional<DifferenceType> type, QWidget* parent) {
+    return new DifferenceDomainCard(std::move(domain), accent, type, parent);
 }
 
 }  // namespace app

@@ -17,8 +17,7 @@
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/shared/journey/journey_moves.h"
-#include "app/presentation/learning_path/learning_path.open.h"
-#include "app/presentation/revision/revision.open.h"
+#include "app/presentation/shared/journey/revision_round.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/async/detach.h"
@@ -524,7 +523,7 @@ void LearningJourneyCompletionView::buildEnding() {
                                   kFilledHeight);
         next->setObjectName(QStringLiteral("journeyPlanNext"));
         connect(next, &QPushButton::clicked, this, [] {
-            platform::detach(replacePlanSessionWithNextBatch());
+            if (const auto& round = nextPlanSessionRound()) platform::detach(round());
         });
         col->addWidget(next);
         QPushButton* stop = sized(journeyButton(QStringLiteral("يكفي اليوم — أكملت مهمتي"), QString(), "outlined"), kOutlinedHeight);

@@ -82,9 +82,6 @@ private:
     int toHeight_ = 0;
 };
 
-// Completes with the chosen selection, or none when the sheet is dismissed.
-QCoro::Task<std::optional<LearningJourneyScopeSelection>> showLearningJourneyScopeSheet(
-    std::optional<QList<ProgressLevel>> progress = std::nullopt, QStringList roots = {},
-    bool showBrowseGroupsOption = false, std::optional<QString> title = std::nullopt);
+// showLearningJourneyScopeSheet, the sheet's way in, is declared in the door.
 
 }  // namespace app

@@ -17,7 +17,6 @@
 #include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
-#include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
 #include "platform/accessibility/semantics.h"
@@ -369,9 +368,9 @@ void RootNameCard::buildFace() {
         };
         QPointer<LearningJourneyController> weak = c;
         const RootSearchResult root = o_.root;
-        name.fan = new RootActionsFan(rootFanActions(this, root, [weak, root] {
+        name.fan = makeRootActionsFan(this, root, [weak, root] {
             return weak ? weak->meaningSourceLabelFor(root) : QString();
-        }, {}, revision));
+        }, revision);
         auto* nameWidget = new RootNameWidget(name);
         nameWidget->setObjectName(QStringLiteral("rootNameCardName"));
         col->addWidget(nameWidget);

@@ -5,7 +5,7 @@
 // the shell's back step.
 
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/mushaf/mushaf.open.h"
+#include "app/presentation/shared/mushaf_args.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 

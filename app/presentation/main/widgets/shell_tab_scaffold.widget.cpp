@@ -71,4 +71,6 @@ void ShellTabScaffold::resizeEvent(QResizeEvent*) {
     if (bar_) bar_->place();
 }
 
+QWidget* makeShellTabScaffold(ShellTab tab, QWidget* page) { return new ShellTabScaffold(tab, page); }
+
 }  // namespace app

@@ -7,6 +7,8 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "platform/views/blur.h"
+#include "platform/views/curves.h"
+#include "platform/views/ticker.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
@@ -610,6 +612,18 @@ void CardShadowBox::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(card->opacity());
     card->paintShadows(p, QRectF(card->geometry()));
+}
+
+QWidget* makeHomeMembershipCard(MembershipLevel level, std::optional<int> stars, std::optional<QString> name, std::optional<qint64> fadeInMs,
+                                QMargins margins) {
+    auto* velvet = new VelvetMembershipCard(level, stars.value_or(0), std::move(name), !stars.has_value());
+    QObject::connect(velvet, &QAbstractButton::clicked, velvet, [] { openMembershipScreen(); });
+    if (fadeInMs && !AppTheme::instance().reduceMotion.peek()) {
+        velvet->setOpacity(0);
+        auto* runner = new platform::TweenRunner(velvet);
+        runner->run(platform::Tween{0, 1, *fadeInMs, platform::Curves::easeOut}, [velvet](double v) { velvet->setOpacity(v); });
+    }
+    return new CardShadowBox(velvet, margins);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 // level. Both wear the level's palette, a jewel (or the painted crest when its picture does not
 // load), the progress line and bar, a corner tag, and hold still under reduced motion.
 
+#include "app/presentation/membership/membership.open.h"
 #include "app/data/models/membership_level.model.h"
 #include "app/presentation/membership/widgets/membership_effects.h"
 #include "platform/views/ticker.h"
@@ -57,7 +58,7 @@ public:
     // Whether the jewel is the painted crest (its picture did not load).
     bool jewelIsCrest() const { return crest_; }
     // The shadows the host paints under the card (it leaves room for them).
-    static constexpr double kShadowRoom = 24;
+    static constexpr double kShadowRoom = kMembershipCardShadowRoom;
     void paintShadows(QPainter& p, const QRectF& at) const;
     // The host's fade of the whole card (a new star count cross-fades it in).
     void setOpacity(double opacity);

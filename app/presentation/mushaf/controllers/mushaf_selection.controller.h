@@ -7,6 +7,7 @@
 #include "app/data/models/quran/quran_ayah.model.h"
 #include "app/data/models/quran/quran_word.model.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
+#include "app/presentation/shared/ayah/ayah_actions_ports.h"
 #include "app/presentation/mushaf/widgets/mushaf_highlight_fade.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
@@ -26,60 +27,12 @@ namespace app {
 
 class MushafSelectionController;
 
-// The notes, as the reader's marks and the note action need them (the notes controller).
-class MushafNotesLink {
-public:
-    virtual ~MushafNotesLink() = default;
-    // Changes whenever the notes list does.
-    virtual const platform::RxBase& notesList() const = 0;
-    // Surah and verse of every note whose content carries a verse.
-    virtual QList<std::pair<int, int>> notedVerses() const = 0;
-    // Opens the add or edit dialog of that verse's note.
-    virtual void handleNoteTap(int surah, int verse) = 0;
-};
-
-// One opening of the ayah actions: what the sheet shows and the actions it offers.
-struct MushafAyahActions {
-    QString tag;  // "ayah_root_" + verse key: the registry tag of its root preview
-    QString verseKey;
-    QString displayText;
-    QString root;
-    WordType type = WordType::root;
-    QList<QuranWord> studyWords;
-    int index = 0;
-    QHash<QString, QList<QuranWord>> wordsByVerse;
-    bool paneMode = false;
-
-    std::function<void(const QuranWord&)> studyWord;  // pane mode only
-    std::function<void()> close;
-    std::function<void(const QString& verseKey)> verseNote;
-    std::function<QCoro::Task<>(QString verseKey, QString rootText, bool asRoot)> share;
-    std::function<QCoro::Task<>(QString verseKey)> play;
-    std::function<void(const QuranWord&)> openRoot;
-};
-
 // What the docked study pane shows; the pane rebuilds whenever seq changes.
 struct MushafStudyPaneEntry {
     int seq = 0;
     QString tag;
     std::shared_ptr<MushafAyahActions> sheet;
     bool operator==(const MushafStudyPaneEntry& o) const { return seq == o.seq && tag == o.tag; }
-};
-
-// The rest of the app behind the ayah actions (the reader screen registers one).
-class MushafAyahActionsHost {
-public:
-    virtual ~MushafAyahActionsHost() = default;
-    virtual void createRootPreview(const QString& tag) = 0;
-    virtual void removeRootPreview(const QString& tag) = 0;
-    virtual bool hasRootPreview(const QString& tag) const = 0;
-    // The root result the tag's preview loaded (null when none).
-    virtual QVariant rootResultOf(const QString& tag) const = 0;
-    // Shows the sheet as a bottom sheet; completes when it closes, however it was closed.
-    virtual QCoro::Task<> showSheet(std::shared_ptr<MushafAyahActions> sheet) = 0;
-    virtual void openRoot(const QString& base, WordType category) = 0;
-    virtual QCoro::Task<> share(QuranAyah verse, QVariant rootResult, QString rootText, bool asRoot,
-                                QList<QuranWord> words) = 0;
 };
 
 class MushafSelectionController : public platform::Controller {

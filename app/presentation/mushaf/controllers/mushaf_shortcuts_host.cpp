@@ -4,6 +4,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_find_key_helper.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
+#include "app/infrastructure/widgets/text_editing.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
@@ -36,16 +37,6 @@ void fill(QWidget* host, QWidget* content) {
 bool plain(const QKeyEvent& event) { return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
 }  // namespace
-
-bool mushafEditingText() {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus) return false;
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) return !line->isReadOnly();
-    if (auto* text = qobject_cast<QTextEdit*>(focus)) return !text->isReadOnly();
-    if (auto* plainText = qobject_cast<QPlainTextEdit*>(focus)) return !plainText->isReadOnly();
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return !spin->isReadOnly();
-    return false;
-}
 
 MushafShortcuts::MushafShortcuts(QWidget* content, MushafShortcutsScaffold scaffold, QWidget* parent)
     : QWidget(parent), scaffold_(std::move(scaffold)) {
@@ -87,7 +78,7 @@ void MushafShortcuts::reclaimFocus() {
 
 bool MushafShortcuts::canNavigate() {
     auto* s = search();
-    return !mushafEditingText() && !(s && s->isOpen.peek()) && !MushafPanel::holdsFocus();
+    return !textIsBeingEdited() && !(s && s->isOpen.peek()) && !MushafPanel::holdsFocus();
 }
 
 bool MushafShortcuts::canDismiss() {
@@ -185,7 +176,7 @@ bool MushafPanel::holdsFocus() {
 
 void MushafPanel::keyPressEvent(QKeyEvent* event) {
     const bool edge = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
-    if (!edge || !plain(*event) || mushafEditingText()) return event->ignore();
+    if (!edge || !plain(*event) || textIsBeingEdited()) return event->ignore();
     toEdge(event->key() == Qt::Key_Home);
     event->accept();
 }

@@ -44,9 +44,6 @@ struct MushafShortcutsScaffold {
     std::function<bool()> routeIsCurrent;
 };
 
-// Whether a text field has the focus.
-bool mushafEditingText();
-
 class MushafShortcuts : public QWidget {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/ayah_actions/ayah_actions.sheet.h"
+#include "app/presentation/ayah_actions/ayah_actions.open.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_gesture_host.h"
@@ -177,7 +177,7 @@ void MushafScreen::syncStudyColumn(const std::optional<MushafStudyPaneEntry>& en
     // A new entry always starts a fresh sheet.
     if (studyColumn_ && studySeq_ == entry->seq) return;
     delete studyColumn_.data();
-    auto* pane = new AyahActionsBottomSheet(entry->sheet);
+    QWidget* pane = makeAyahActionsPane(entry->sheet);
     AppSheetScope::set(pane, AppSheetPresentation::endPanel);
     studyColumn_ = new MushafPanel(pane, workspace_);
     studyColumn_->setObjectName(QStringLiteral("mushaf-study-pane"));

@@ -1,35 +1,15 @@
 #pragma once
 // The cards of the notes lists: a root note card and a Quran note card, each with its menu of
-// edit and delete, drawn selected in the wide layout. Also the text clamped to a few lines that
-// both use.
+// edit and delete, drawn selected in the wide layout.
 
 #include "app/data/models/note.model.h"
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/widgets/clamped_text.widget.h"
 
 #include <QFrame>
 
 #include <functional>
 
 namespace app {
-
-class ClampedText : public QWidget {
-    Q_OBJECT
-public:
-    ClampedText(QString text, TextStyle style, int maxLines, QWidget* parent = nullptr);
-    QString text() const { return text_; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {40, heightForWidth(120)}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString text_;
-    TextStyle style_;
-    int maxLines_;
-};
 
 struct NoteCardActions {
     std::function<void()> tap, edit, remove;

@@ -3,6 +3,7 @@
 // field and the save row; the edit sheet also offers deleting. Saving keeps the sheet open and
 // busy until the service has answered, so that a refusal loses none of the typed text.
 
+#include "app/infrastructure/widgets/confirm.dialog.h"
 #include "app/data/models/note.model.h"
 
 #include <QPointer>
@@ -59,17 +60,6 @@ private:
     QWidget* grabber_ = nullptr;
     bool saving_ = false;
 };
-
-// A two-button confirmation dialog; true when the confirming button was pressed (dismissing it
-// counts as no). With a warning, a red warning sign stands for the title and the confirming
-// button is the red pill.
-struct ConfirmDialogSpec {
-    QString title;  // none with a warning
-    QString text;
-    QString confirmLabel;
-    bool warning = false;
-};
-QCoro::Task<bool> confirmDialog(ConfirmDialogSpec spec);
 
 // The short preview of a note's verse: "﴿ " the first words " ﴾" and the number.
 class NoteVersePreview : public QWidget {

@@ -1,5 +1,7 @@
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 
+#include "app/presentation/prayer/prayer.open.h"
+
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
@@ -179,6 +181,10 @@ QColor prayerAccent(const QWidget* place) { return AppTheme::of(place).isDark() 
 QColor prayerAccentDeep(const QWidget* place) { return AppTheme::of(place).isDark() ? kAccentDeepDark : kAccentDeepLight; }
 
 // ---- PrayerSubHeader, PrayerCard ---------------------------------------------------------------
+
+QWidget* makePrayerSubHeader(QString title, QColor accent, QWidget* trailing, QWidget* parent) {
+    return new PrayerSubHeader(std::move(title), accent, trailing, parent);
+}
 
 PrayerSubHeader::PrayerSubHeader(QString title, QColor accent, QWidget* trailing, QWidget* parent)
     : QWidget(parent), accent_(accent) {

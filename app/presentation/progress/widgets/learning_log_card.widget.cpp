@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/presentation/progress/widgets/learning_log_parts.h"
-#include "app/presentation/roots/roots.open.h"
+#include "app/presentation/shared/roots/root_page_port.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
 #include "platform/registry/registry.h"
@@ -662,7 +662,7 @@ void LearningLogCard::showRootCard(QWidget* source, const QString& root, double 
         open.label = QStringLiteral("صفحة الجذر");
         open.onTap = [root, close] {
             close();
-            openRootDetails(root, WordCategory::root);
+            openRootPage(root, WordCategory::root);
         };
         return QList<RootFlipCardAction>{open};
     };

@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
-#include "app/presentation/notes/widgets/note_cards.widget.h"
+#include "app/infrastructure/widgets/clamped_text.widget.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_insets.h"
 #include "app/presentation/root_index/root_index.open.h"

@@ -17,7 +17,6 @@
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
-#include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
 #include "platform/async/detach.h"
@@ -171,7 +170,7 @@ HomeBoardCarousel::HomeBoardCarousel(std::function<QWidget*()> first, std::funct
     connect(view, &platform::PageView::scrollStarted, this, [this](bool byDrag) { dragging_ = byDrag; });
     connect(view, &platform::PageView::scrollEnded, this, [this] { dragging_ = false; });
     view_ = view;
-    setFixedHeight(kBoardHeight + int(MembershipCardBase::kShadowRoom));
+    setFixedHeight(kBoardHeight + int(kMembershipCardShadowRoom));
     arm();
     // Reduced motion switched off later lets the carousel turn; once made, the timer stays.
     connect(&AppTheme::instance().reduceMotion, &platform::RxBase::changed, this, [this] { arm(); });
@@ -403,14 +402,8 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
         shownStarsKnown_ = true;
         shownStarsBefore_ = stars;
         auto membership = [stars, name, fadeIn](QMargins margins) {
-            auto* velvet = new VelvetMembershipCard(membershipLevelForStars(stars), stars.value_or(0), name, !stars.has_value());
-            connect(velvet, &QAbstractButton::clicked, velvet, [] { openMembershipScreen(); });
-            if (fadeIn && !AppTheme::instance().reduceMotion.peek()) {
-                velvet->setOpacity(0);
-                auto* runner = new platform::TweenRunner(velvet);
-                runner->run(platform::Tween{0, 1, kCardFadeMs, platform::Curves::easeOut}, [velvet](double v) { velvet->setOpacity(v); });
-            }
-            return new CardShadowBox(velvet, margins);
+            const std::optional<qint64> fade = fadeIn ? std::optional<qint64>(kCardFadeMs) : std::nullopt;
+            return makeHomeMembershipCard(membershipLevelForStars(stars), stars, name, fade, margins);
         };
         auto card = [count, list, today, goal](QMargins margins) {
             auto* box = new QWidget;
@@ -419,7 +412,7 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
             b->addWidget(new ProgressCard(count, list, today, goal), 1, Qt::AlignTop);
             return box;
         };
-        const int room = int(MembershipCardBase::kShadowRoom);
+        const int room = int(kMembershipCardShadowRoom);
         if (layout.sideBySide) {
             auto* row = new QWidget(inner);
             auto* r = new QHBoxLayout(row);
@@ -439,7 +432,7 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
         c->addWidget(padded(new HomeGuestCard, kSide, inner));
     }
     // The board's shadow room already stands between it and the shortcuts.
-    c->addSpacing(signedIn ? std::max(0, int(layout.gap) - int(MembershipCardBase::kShadowRoom)) : int(layout.gap));
+    c->addSpacing(signedIn ? std::max(0, int(layout.gap) - int(kMembershipCardShadowRoom)) : int(layout.gap));
     // The shortcut row keeps the bottom gap itself, under its cards' shadows.
     c->addWidget(new HomeShortcutColumns(int(roots.size()), layout.columns, layout.gap, inner));
     col->addWidget(capped(inner, layout.maxWidth, page));

@@ -11,7 +11,6 @@
 #include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/shared/coaching/coach_targets.h"
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/root_index/root_index.screen.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
@@ -20,6 +19,8 @@
 #include "app/presentation/roots/widgets/roots_drawer.widget.h"
 #include "app/presentation/roots/widgets/roots.tour.h"
 #include "app/presentation/shared/search/search_field.widget.h"
+#include "app/presentation/roots/roots.open.h"
+#include "app/presentation/roots/roots.tab.h"
 #include "platform/async/detach.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
@@ -211,7 +212,7 @@ void RootsScreen::refresh() {
     auto c = controller();
     const bool indexOpen = c && c->isIndexOpen.peek();
     const bool rootShown = c && c->root.peek().has_value();
-    if (indexOpen) hostRootIndexIn(indexSlot_);
+    if (indexOpen && rootsTabIndexHost()) rootsTabIndexHost()(indexSlot_);
     if (rootShown) ensureDetails();
     stack_->setCurrentIndex(indexOpen ? 0 : rootShown ? 2 : 1);
     rebuildBar();

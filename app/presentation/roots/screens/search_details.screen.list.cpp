@@ -7,8 +7,8 @@
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
 #include "app/presentation/roots/screens/search_details/capped_box.h"
-#include "app/presentation/groups/widgets/group_list.sheet.h"
-#include "app/presentation/groups/widgets/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_list_sheets.h"
+#include "app/presentation/shared/roots/root_group_list.widget.h"
 #include "platform/async/detach.h"
 #include "platform/time/clock.h"
 
@@ -124,7 +124,7 @@ void SearchDetailsScreen::refreshListColumn() {
     };
     if (!pendingTopic_) o.subtitle = countedSubtitle(list.rows().size());
     o.currentRoot = shown ? shown->root : std::nullopt;
-    if (!pendingTopic_) o.onLearn = learnRootsAction(list.title(), list.rows());
+    if (!pendingTopic_) o.onLearn = rootListLearnAction(list.title(), list.rows());
     o.onClose = [this] {
         listHidden_ = true;
         relayout();

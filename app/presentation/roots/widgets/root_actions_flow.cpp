@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -132,6 +133,11 @@ QCoro::Task<> sendRootReport(QString sourceTitle, std::optional<QString> root) {
     if (opened) co_return;
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(address);
     GetSnackbars::shortSnackbar(QStringLiteral("لا يوجد تطبيق بريد — تم نسخ العنوان ") + address);
+}
+
+QWidget* makeRootActionsFan(const QWidget* context, const RootSearchResult& result, std::function<QString()> sourceTitle,
+                            bool review) {
+    return new RootActionsFan(rootFanActions(context, result, std::move(sourceTitle), {}, review));
 }
 
 }  // namespace app

@@ -20,7 +20,7 @@ constexpr int kBadge = 28;
 constexpr double kBadgeRadius = 9;
 constexpr int kBadgeGap = 8;
 constexpr double kLineHeight = 1.5;
-constexpr int kPadding = 14;
+constexpr int kTilePadding = 14;
 constexpr double kRadius = 16;
 constexpr double kBorder = 1.5;
 constexpr int kColorMs = 250;
@@ -156,14 +156,14 @@ int QuizChoiceTile::textHeight(int width) const {
     const ThemeData& t = AppTheme::of(this);
     const QFont f = textFont(t);
     QTextLayout layout(choice_.text, f);
-    return int(std::ceil(layoutText(layout, std::max(10, width - 2 * kPadding), QFontInfo(f).pixelSize() * kLineHeight)));
+    return int(std::ceil(layoutText(layout, std::max(10, width - 2 * kTilePadding), QFontInfo(f).pixelSize() * kLineHeight)));
 }
 
-int QuizChoiceTile::heightForWidth(int width) const { return kPadding * 2 + kBadge + kBadgeGap + textHeight(width); }
+int QuizChoiceTile::heightForWidth(int width) const { return kTilePadding * 2 + kBadge + kBadgeGap + textHeight(width); }
 
 QSize QuizChoiceTile::sizeHint() const { return {240, heightForWidth(240)}; }
 
-QSize QuizChoiceTile::minimumSizeHint() const { return {120, kPadding * 2 + kBadge}; }
+QSize QuizChoiceTile::minimumSizeHint() const { return {120, kTilePadding * 2 + kBadge}; }
 
 void QuizChoiceTile::changeEvent(QEvent* e) {
     QAbstractButton::changeEvent(e);
@@ -200,7 +200,7 @@ void QuizChoiceTile::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(box.adjusted(3, 3, -3, -3), kRadius - 3, kRadius - 3);
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF badge(rtl ? width() - kPadding - kBadge : kPadding, kPadding, kBadge, kBadge);
+    const QRectF badge(rtl ? width() - kTilePadding - kBadge : kTilePadding, kTilePadding, kBadge, kBadge);
     p.setPen(QPen(c.badgeBorder, 1));
     p.setBrush(c.badgeFill);
     p.drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), kBadgeRadius, kBadgeRadius);
@@ -228,10 +228,10 @@ void QuizChoiceTile::paintEvent(QPaintEvent*) {
     }
     const QFont f = textFont(t);
     QTextLayout layout(choice_.text, f);
-    const double textWidth = width() - 2 * kPadding;
+    const double textWidth = width() - 2 * kTilePadding;
     layoutText(layout, textWidth, QFontInfo(f).pixelSize() * kLineHeight, rtl);
     p.setPen(c.text);
-    layout.draw(&p, QPointF(kPadding, kPadding + kBadge + kBadgeGap));
+    layout.draw(&p, QPointF(kTilePadding, kTilePadding + kBadge + kBadgeGap));
 }
 
 ChoicesGrid::ChoicesGrid(Feed feed, int gap, QWidget* parent) : QWidget(parent), feed_(std::move(feed)) {

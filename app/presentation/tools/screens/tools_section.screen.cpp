@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/games_dark.h"
-#include "app/presentation/main/widgets/coming_tab.widget.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/prayer/prayer.tab.h"
 #include "app/presentation/tools/screens/learning.screen.h"
 #include "app/presentation/games/games.tab.h"
@@ -39,7 +39,7 @@ const QColor kPrayerAccentLight = QColor::fromRgba(0xFF7A5AF8);
 constexpr double kSpinTurnMs = 1000;
 
 QWidget* comingPage(const QString& title, const QString& message, QWidget* parent) {
-    return new ComingTabPage(title, message, parent);
+    return makeComingTabPage(title, message, parent);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ protected:
         indexSettled();
         pages = std::make_shared<RootsController>(searchService, quranService, nullptr, nullptr, nullptr);
         r.put<RootsController>(pages);
+        // The map opens a root's page through the opener the roots set at start-up.
+        registerRootsPorts();
         nav->nav().addRoute(navtest::page(QString::fromLatin1(kRootDetailsRoute)));
         service.on("POST", "/v2/root/occurrences-aggregation", [this](const FakeRequest&) {
             if (totalsStatus != 200) return FakeResponse::json(QJsonObject{{"message", "down"}}, totalsStatus);

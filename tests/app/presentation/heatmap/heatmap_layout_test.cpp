@@ -193,9 +193,10 @@ TEST_F(HeatmapLayoutTest, TheHomeMapTileShowsTheHeatmapRingsAndOpensItWithItsCou
     card.resize(360, ProgressCard::kHeight);
     card.show();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(card.mapRings());
+    auto* mapRings = qobject_cast<LearningLevelRings*>(card.mapRings());
+    ASSERT_TRUE(mapRings);
     const double total = kQuranicRootCount;
-    const std::array<double, 3> shares = card.mapRings()->shownValues();
+    const std::array<double, 3> shares = mapRings->shownValues();
     EXPECT_DOUBLE_EQ(shares[0], 6 / total);
     EXPECT_DOUBLE_EQ(shares[1], 3 / total);
     EXPECT_DOUBLE_EQ(shares[2], 2 / total);

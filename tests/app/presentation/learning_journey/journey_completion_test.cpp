@@ -11,6 +11,7 @@
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
+#include "app/presentation/learning_path/learning_path.open.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 
 #include <QAbstractButton>
@@ -124,7 +125,9 @@ TEST_F(JourneyCompletionTest, AnotherRoundSpinsWhileBusyAndTwoPressesAskOnce) {
     EXPECT_EQ(again->text(), QStringLiteral("راجع مبكرًا"));
 }
 
+// The ending's next round is the one the learning path gives it at start-up.
 TEST_F(JourneyCompletionTest, ThePlanEndingAsksForTheStoredGoal) {
+    registerLearningPathPorts();
     auth->signIn();
     const struct {
         std::optional<int> stored;

@@ -7,7 +7,7 @@
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.binding.h"
 #include "app/presentation/learning_path/learning_path.screen.h"
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 
 using namespace path_testing;
 

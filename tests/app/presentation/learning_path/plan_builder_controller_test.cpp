@@ -4,7 +4,7 @@
 #include "tests/app/presentation/learning_path/plan_server.h"
 
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "platform/time/clock.h"
 
 using namespace path_testing;

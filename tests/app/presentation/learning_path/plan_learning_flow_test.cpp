@@ -6,7 +6,7 @@
 #include "app/data/services/coach.service.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_path/learning_path.open.h"
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 
 #include "tests/support/shifted_clock.h"
 

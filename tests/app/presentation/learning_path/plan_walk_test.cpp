@@ -25,7 +25,7 @@
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
 #include "app/presentation/learning_path/widgets/builder_stage_views.h"
 #include "app/presentation/learning_path/widgets/clone_journey.sheet.h"
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 #include "platform/widgets/rebuild_box.h"

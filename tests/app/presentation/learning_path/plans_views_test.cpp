@@ -4,7 +4,7 @@
 #include "tests/app/presentation/learning_path/path_screen_fixture.h"
 #include "tests/support/semantics_audit.h"
 
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "platform/time/clock.h"
 
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"
 #include "app/presentation/main/widgets/main_navigation_rail.widget.h"
 #include "app/presentation/main/widgets/shell_shortcuts.h"
+#include "app/presentation/roots/roots.tab.h"
 
 #include <QDir>
 #include <QKeyEvent>

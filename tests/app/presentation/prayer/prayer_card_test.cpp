@@ -13,6 +13,7 @@
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 #include "app/presentation/tools/tools_gateway.h"
 #include "app/presentation/prayer/prayer.tab.h"
+#include "app/presentation/tools/tools.open.h"
 #include "tests/support/learning_session.h"
 #include "tests/support/shots.h"
 
@@ -51,6 +52,8 @@ protected:
         PrayerScreensTest::SetUp();
         tools = std::make_shared<ToolsController>(nullptr, nullptr);
         platform::Registry::instance().put(tools);
+        // The card leads on through the opener the tools tab sets at start-up.
+        registerToolsPorts();
     }
     void TearDown() override {
         delete host.data();

@@ -15,6 +15,7 @@
 #include "app/presentation/quizzes/widgets/quiz_question.view.h"
 #include "app/presentation/shared/questions/quiz.style.h"
 #include "app/presentation/quizzes/widgets/quiz_summary.view.h"
+#include "app/presentation/roots/roots.tab.h"
 #include "tests/app/presentation/quizzes/quiz_fixture.h"
 #include "tests/support/async.h"
 #include "tests/support/semantics_audit.h"

@@ -5,6 +5,7 @@
 #include "tests/app/presentation/root_index/root_index_fixture.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/root_index/root_index.screen.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/root_index/widgets/global_search_results.h"
@@ -696,7 +697,9 @@ TEST_F(RootIndexScreenTest, PullingTheTableDownReloadsTheLensAndEachGroupKeepsIt
     EXPECT_FALSE(table->rows()->puller()->end());
 }
 
+// The roots tab hosts the index page the root index gives it at start-up.
 TEST_F(RootIndexScreenTest, TheRootsTabHostsTheIndexInItsSlotOnceAndBackClosesTheDeckFirst) {
+    registerRootIndexPorts();
     auto roots = std::make_shared<RootsController>(searchService, quranService, nullptr, nullptr, nullptr);
     platform::Registry::instance().lazyPut<RootsController>([roots] { return roots; }, {}, true);
     {

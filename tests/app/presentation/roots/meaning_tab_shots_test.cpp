@@ -7,8 +7,11 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include "app/presentation/shared/roots/definitions_picker.sheet.h"
+#include "app/presentation/groups/group_ports.h"
 #include "app/presentation/groups/widgets/group_list.sheet.h"
-#include "app/presentation/groups/widgets/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_list_sheets.h"
+#include "app/presentation/shared/roots/root_list_sheets_port.h"
+#include "app/presentation/shared/roots/root_group_list.widget.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "tests/support/shots.h"
 
@@ -42,8 +45,11 @@ protected:
         RootPageTest::SetUp();
         if (IsSkipped()) return;
         platform::Registry::instance().put<StorageProvider>(std::shared_ptr<StorageProvider>(&storage, [](auto*) {}));
+        // The list sheets are the ones the groups register at start-up.
+        registerRootListSheets(platform::Registry::instance());
     }
     void TearDown() override {
+        platform::Registry::instance().remove<RootListSheetsPort>({}, true);
         platform::Registry::instance().remove<StorageProvider>({}, true);
         RootPageTest::TearDown();
     }

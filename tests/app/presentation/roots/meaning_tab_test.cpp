@@ -13,8 +13,11 @@
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include "app/presentation/roots/widgets/definition_markdown.widget.h"
 #include "app/presentation/shared/roots/definitions_picker.sheet.h"
+#include "app/presentation/groups/group_ports.h"
 #include "app/presentation/groups/widgets/group_list.sheet.h"
-#include "app/presentation/groups/widgets/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_list_sheets.h"
+#include "app/presentation/shared/roots/root_list_sheets_port.h"
+#include "app/presentation/shared/roots/root_group_list.widget.h"
 #include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"
 #include "platform/storage/key_value_container.h"
@@ -184,8 +187,11 @@ protected:
         RootPageTest::SetUp();
         if (IsSkipped()) return;
         platform::Registry::instance().put<StorageProvider>(std::shared_ptr<StorageProvider>(&storage, [](auto*) {}));
+        // The list sheets are the ones the groups register at start-up.
+        registerRootListSheets(platform::Registry::instance());
     }
     void TearDown() override {
+        platform::Registry::instance().remove<RootListSheetsPort>({}, true);
         platform::Registry::instance().remove<StorageProvider>({}, true);
         RootPageTest::TearDown();
     }
@@ -539,6 +545,34 @@ TEST_F(MeaningTabTest, ATopicChipOpensTheSheetBelow1280AndTheColumnFrom1280) {
     QTest::mouseClick(s->stepper()->listButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(s->listHidden());
+}
+
+// The stepper's list button lives on the root page; the sheet behind it is the one the groups
+// register at start-up, and a pick comes back to the page, which opens that row.
+TEST_F(MeaningTabTest, TheStepperListButtonOpensTheListSheetTheGroupsRegistered) {
+    SearchDetailsScreen* s = showScreen(700);
+    const QStringList roots{"كتب", "قول", "رحم", "علم"};
+    runTask(controller->search(roots[1], WordCategory::root,
+                               IndexGroupList(QStringLiteral("g"), QString::fromUtf8("مجموعتي"), rowsOf(roots), WordCategory::root)));
+    settle();
+    ASSERT_TRUE(s->stepper());
+    QTest::mouseClick(s->stepper()->listButton(), Qt::LeftButton);
+    auto* sheet = waitForSheet<GroupListSheet>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->list());
+    EXPECT_EQ(sheet->list()->rows().size(), 4);
+    EXPECT_EQ(sheet->list()->highlightIndex(), 1);
+    sheet->list()->options().onOpen(sheet->list()->options().rows[3]);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return controller->listPosition() == 3; }));
+    EXPECT_TRUE(FakeService::waitUntil([&] { return !root->findChild<GroupListSheet*>(); }));
+    ASSERT_TRUE(controller->root.peek());
+    EXPECT_EQ(controller->root.peek()->root, roots[3]);
+
+    // Without the groups' sheets the button opens nothing.
+    platform::Registry::instance().remove<RootListSheetsPort>({}, true);
+    QTest::mouseClick(s->stepper()->listButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(root->findChild<GroupListSheet*>());
 }
 
 TEST_F(MeaningTabTest, TheListColumnFollowsItsCursorAndEnterMovesToTheMeaningPane) {

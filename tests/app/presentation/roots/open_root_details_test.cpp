@@ -7,6 +7,8 @@
 #include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"
+#include "app/presentation/roots/roots.tab.h"
+#include "app/presentation/shared/roots/root_page_port.h"
 #include "tests/support/shots.h"
 
 #include <QLineEdit>
@@ -95,6 +97,19 @@ TEST_F(RootPageTest, ASecondOpenOnThePagePushesNothingAndThePopReturnsToTheFirst
     ASSERT_TRUE(controller->root.peek());
     EXPECT_EQ(controller->root.peek()->root, "كتب");
     EXPECT_EQ(controller->viewHistory().size(), 1);
+}
+
+// The map, the learning log and the path's pane open a root through the domain kit's opener; the
+// one the roots register at start-up searches the root and pushes its page.
+TEST_F(RootPageTest, TheKitsRootPageOpenerIsTheOneTheRootsRegistered) {
+    registerRootsPorts();
+    QCoro::Task<> opening = openRootPage(QStringLiteral("علم"), WordCategory::root);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return routeNames().size() == 2; }));
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/root-details"}));
+    ASSERT_TRUE(controller->root.peek());
+    EXPECT_EQ(controller->root.peek()->root, "علم");
+    nav().pop();
+    settle();
 }
 
 TEST_F(RootPageTest, CloseAndShowRootPopsAndSearchesWithoutAPage) {

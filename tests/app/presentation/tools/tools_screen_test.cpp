@@ -17,6 +17,8 @@
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/presentation/tools/widgets/tools_section.style.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
+#include "app/presentation/roots/roots.tab.h"
+#include "app/presentation/tools/tools.open.h"
 #include "tests/app/presentation/tools/tools_fixture.h"
 #include "tests/support/image_difference.h"
 #include "platform/time/clock.h"
@@ -89,6 +91,8 @@ protected:
         ToolsTest::SetUp();
         controller = std::make_shared<ToolsController>(nullptr, std::static_pointer_cast<AuthService>(auth));
         platform::Registry::instance().put(controller);
+        // The prayer card and chip lead on through the opener the tools tab sets at start-up.
+        registerToolsPorts();
         ToolsBoard::bodyBuilderOverride() = [this](ToolsSection section, QWidget* parent) -> QWidget* {
             built << section;
             auto* body = new QLineEdit(parent);

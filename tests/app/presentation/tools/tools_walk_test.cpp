@@ -14,6 +14,7 @@
 #include "app/presentation/tools/widgets/tools_section.style.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 #include "app/data/services/game_scores.service.h"
+#include "app/presentation/tools/tools.open.h"
 #include "tests/app/presentation/prayer/prayer_screens_fixture.h"
 #include "tests/app/presentation/progress/progress_fixture.h"
 #include "tests/support/semantics_audit.h"
@@ -31,6 +32,8 @@ protected:
     void SetUp() override {
         ProgressTest::SetUp();
         if (IsSkipped()) return;
+        // The prayer card and chip lead on through the opener the tools tab sets at start-up.
+        registerToolsPorts();
         AppTheme::instance().transitionMs = 0;
         for (const char* path : {"/v2/duo", "/v2/root-photo", "/v2/difference"})
             service.on("GET", path, [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}}); });

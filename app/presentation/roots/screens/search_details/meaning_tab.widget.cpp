@@ -16,7 +16,7 @@
 #include "app/presentation/shared/roots/definitions_picker.sheet.h"
 #include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
-#include "app/presentation/groups/widgets/group_list.sheet.h"
+#include "app/presentation/roots/widgets/root_list_sheets.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

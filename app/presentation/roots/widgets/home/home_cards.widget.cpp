@@ -5,7 +5,6 @@
 #include "app/data/services/achievements.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/heatmap/heatmap.open.h"
-#include "app/presentation/heatmap/widgets/heatmap_rings.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/membership/membership.open.h"
 #include "app/presentation/progress/progress.open.h"
@@ -253,7 +252,7 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
     }, this);
     // The heatmap's own rings, as shares of every root the map covers.
     const double total = kQuranicRootCount;
-    mapRings_ = new LearningLevelRings({(rings_.reading + rings_.understanding + rings_.mastery) / total,
+    mapRings_ = makeLearningLevelRings({(rings_.reading + rings_.understanding + rings_.mastery) / total,
                                         (rings_.understanding + rings_.mastery) / total, rings_.mastery / total},
                                        kMapRings, !AppTheme::instance().reduceMotion.peek(), map_);
     mapRings_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -15,7 +15,6 @@
 
 namespace app {
 
-class LearningLevelRings;
 
 class HomeLevelLegend : public QWidget {
     Q_OBJECT
@@ -81,7 +80,8 @@ public:
     QAbstractButton* missionTile() const { return mission_; }
     QAbstractButton* starTile() const { return star_; }
     QAbstractButton* mapTile() const { return map_; }
-    LearningLevelRings* mapRings() const { return mapRings_; }
+    // The heatmap's level rings on the map tile.
+    QWidget* mapRings() const { return mapRings_; }
     // The badge closest to its next star, none when every badge is complete.
     const std::optional<BadgeState>& nearestStar() const { return nearest_; }
 
@@ -97,7 +97,7 @@ private:
     QAbstractButton* mission_;
     QAbstractButton* star_;
     DailyRing* ring_;
-    LearningLevelRings* mapRings_;
+    QWidget* mapRings_;
     std::optional<BadgeState> nearest_;
 };
 

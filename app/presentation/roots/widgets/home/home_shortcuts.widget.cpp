@@ -16,7 +16,7 @@
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
-#include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
+#include "app/presentation/mushaf/mushaf.open.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
@@ -111,7 +111,7 @@ HomeHeroData quranHeroData(std::optional<int> page) {
         d.line = QStringLiteral("الصفحة الأولى تنتظرك");
         d.callToAction = QStringLiteral("لنبدأ معاً");
     }
-    d.action = [] { KhatmaaSheet::show(); };
+    d.action = [] { showKhatmaSheet(); };
     return d;
 }
 

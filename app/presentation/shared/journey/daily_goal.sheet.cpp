@@ -1,4 +1,4 @@
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/shell_insets.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/groups/widgets/root_group_list.widget.h"
+#include "app/presentation/shared/roots/root_group_list.widget.h"
 
 #include "app/data/services/offline_library.service.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -25,11 +25,11 @@ namespace app {
 namespace {
 // The header
 constexpr int kHeaderGap = 8;
-constexpr int kHeaderButton = 36, kHeaderIcon = 20;
+constexpr int kHeaderButton = 36, kListHeaderIcon = 20;
 // The rows
 constexpr int kRowGap = 8;
 constexpr int kCompactMargin = 2;
-constexpr int kRowPadding = 10;
+constexpr int kListRowPadding = 10;
 constexpr int kRowSide = 12;
 constexpr int kNumberColumn = 28;
 constexpr int kCountColumn = 40;
@@ -92,7 +92,7 @@ int RootGroupRow::heightForWidth(int w) const {
     const QString root = row_.root.value_or(QString()), form = row_.form.value_or(QString());
     const int h = std::max(fm.boundingRect(QRect(0, 0, column, 10000), Qt::TextWordWrap, root).height(),
                            fm.boundingRect(QRect(0, 0, column, 10000), Qt::TextWordWrap, form).height());
-    return h + 2 * kRowPadding;
+    return h + 2 * kListRowPadding;
 }
 
 QSize RootGroupRow::sizeHint() const {
@@ -174,13 +174,13 @@ RootGroupList::RootGroupList(Options options, QWidget* parent) : QWidget(parent)
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     headerRow->addLayout(texts, 1);
-    learn_ = new IconButton(QStringLiteral("book-open"), kHeaderIcon, kHeaderButton,
+    learn_ = new IconButton(QStringLiteral("book-open"), kListHeaderIcon, kHeaderButton,
                             [](const ThemeData& th) { return details_style::accentInk(th); });
     learn_->setObjectName(QStringLiteral("rootGroupList.learn"));
     learn_->setToolTip(QStringLiteral("تعلم"));
     connect(learn_, &QAbstractButton::clicked, this, [this] { if (o_.onLearn) o_.onLearn(); });
     headerRow->addWidget(learn_, 0, Qt::AlignTop);
-    close_ = new IconButton(QStringLiteral("x"), kHeaderIcon, kHeaderButton,
+    close_ = new IconButton(QStringLiteral("x"), kListHeaderIcon, kHeaderButton,
                             [](const ThemeData& th) { return th.colorScheme.onSurfaceVariant; });
     close_->setObjectName(QStringLiteral("rootGroupList.close"));
     connect(close_, &QAbstractButton::clicked, this, [this] { if (o_.onClose) o_.onClose(); });

@@ -1,4 +1,4 @@
-#include "app/presentation/revision/revision.open.h"
+#include "app/presentation/shared/journey/revision_round.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 

@@ -3,10 +3,12 @@
 #include "tests/app/presentation/learning_path/path_fixture.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 
-#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
+#include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "app/presentation/revision/revision.open.h"
 #include "app/infrastructure/theme/revision_theme.h"
 
+// A named namespace keeps the path fixture's names to this file when files are compiled together.
+namespace daily_goal_testing {
 using namespace path_testing;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(DailyGoalSheetTest, Screenshots) {
 }
 
 }  // namespace
+
+}  // namespace daily_goal_testing
