@@ -2,7 +2,7 @@
 // The theme's extra colours, text styles and the learning-path rail accents: the slots that the
 // standard colour scheme has no room for.
 
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 
 #include <QColor>
 

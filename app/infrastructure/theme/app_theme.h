@@ -4,7 +4,7 @@
 // in effect, which every themed widget follows live.
 
 #include "app/infrastructure/theme/app_colors.h"
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 #include "platform/registry/rx.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "app/infrastructure/theme/ui_fonts.h"
 
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 #include "app/infrastructure/utils/asset_path.h"
 
 #include <QDir>

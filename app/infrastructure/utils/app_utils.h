@@ -2,7 +2,7 @@
 // Small helpers many screens share: colours from hex text, root letters, Arabic-Indic digits,
 // opening links, footnotes and formatted definition text.
 
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 
 #include <QColor>
 #include <QList>

@@ -2,7 +2,7 @@
 // A right-to-left text clamped to a few lines, the last one shown ending with an ellipsis when
 // text remains (the notes' cards, the root index's desk).
 
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // name, chips and tiles are drawn with it so that a theme switch never rebuilds them.
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 
 #include <QImage>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "app/presentation/ayah_actions/ayah_actions.open.h"
 
 #include "app/data/models/quran/word_keys.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"

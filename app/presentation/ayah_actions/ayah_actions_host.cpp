@@ -4,7 +4,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/roots/roots.open.h"

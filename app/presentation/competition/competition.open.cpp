@@ -5,7 +5,7 @@
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/competition/certificate_viewer.screen.h"
 #include "app/presentation/competition/widgets/license_profile.sheet.h"
 #include "app/data/services/competition.service.h"

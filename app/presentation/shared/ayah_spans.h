@@ -4,7 +4,7 @@
 // verse outside the mushaf builds it here.
 
 #include "app/data/models/quran/quran_ayah.model.h"
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 
 #include <QColor>
 #include <QList>

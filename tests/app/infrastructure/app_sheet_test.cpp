@@ -1,5 +1,5 @@
 #include "tests/support/shots.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "platform/navigation/nav_parts.h"

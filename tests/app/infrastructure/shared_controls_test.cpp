@@ -1,7 +1,7 @@
 #include "tests/support/shots.h"
 #include "tests/support/user_input.h"
 #include "app/infrastructure/layout/app_escape.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/presentation/auth/auth.screen.h"
 #include "app/presentation/auth/controllers/auth.controller.h"

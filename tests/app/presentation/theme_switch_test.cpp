@@ -2,7 +2,7 @@
 // (and back) each looks exactly as one built fresh in the new theme, and not as before.
 
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/launch/update_required.screen.h"

@@ -5,7 +5,7 @@
 #include "app/data/services/root_topics.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/anagram/anagram_game.controller.h"
 #include "app/presentation/games/anagram/widgets/anagram_board.h"
 #include "app/presentation/games/setup/game_setup.screen.h"

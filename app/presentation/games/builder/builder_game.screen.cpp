@@ -2,7 +2,7 @@
 
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/builder/builder_game.controller.h"
 #include "app/presentation/games/builder/widgets/builder_stage.h"
 #include "app/presentation/games/setup/game_setup.screen.h"

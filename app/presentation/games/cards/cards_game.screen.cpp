@@ -3,7 +3,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/cards/cards_game.controller.h"
 #include "app/presentation/games/cards/widgets/card_hand.h"
 #include "app/presentation/games/setup/game_setup.screen.h"

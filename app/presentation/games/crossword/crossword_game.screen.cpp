@@ -3,7 +3,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
 #include "app/presentation/games/crossword/widgets/crossword_board.h"
 #include "app/presentation/games/crossword/widgets/crossword_clues.h"

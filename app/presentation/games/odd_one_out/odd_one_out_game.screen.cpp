@@ -3,7 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
 #include "app/presentation/games/odd_one_out/widgets/odd_option_board.h"
 #include "app/presentation/games/setup/game_setup.screen.h"

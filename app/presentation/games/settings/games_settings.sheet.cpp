@@ -3,7 +3,7 @@
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/services/game_sound.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/shared/game_helpers.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/games/shared/game_round.view.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/setup/game_setup.screen.h"

@@ -5,7 +5,7 @@
 
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_round.view.h"
 #include "platform/registry/registry.h"

@@ -5,7 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "platform/async/detach.h"

@@ -3,7 +3,7 @@
 // the icon row of the group sheet (a few quick icons and "المزيد" in a bottom sheet, the whole
 // grid inline in a dialog or side panel).
 
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/groups/widgets/icon_picker_grid.widget.h"
 #include "platform/registry/rx.h"
 

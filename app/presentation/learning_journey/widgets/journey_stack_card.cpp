@@ -4,7 +4,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"

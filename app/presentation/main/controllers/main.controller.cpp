@@ -4,7 +4,7 @@
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/services/orientation.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"

@@ -5,7 +5,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/services/orientation.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"

@@ -6,7 +6,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/utils/digits.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "platform/async/detach.h"
 #include "platform/async/frame.h"

@@ -7,7 +7,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "platform/navigation/nav.h"

@@ -3,7 +3,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/navigation/route_names.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/ayah_actions/ayah_actions.open.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"

@@ -7,7 +7,7 @@
 
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_index_rows.h"
 
 #include <QCoro/QCoroTask>

@@ -2,7 +2,7 @@
 
 #include "app/data/models/quran/quran_facts.h"
 #include "app/data/models/quran/quran_surah.model.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"

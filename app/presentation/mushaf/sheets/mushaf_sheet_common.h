@@ -3,7 +3,7 @@
 // face, the wide accent button that confirms a sheet, the juz names, how a sheet reaches the
 // reader's drawer, and the presentation a sheet will get for the window it opens in.
 
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/shared/glass/mushaf_glass_views.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"

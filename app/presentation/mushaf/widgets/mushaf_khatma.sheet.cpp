@@ -5,7 +5,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"

@@ -4,7 +4,7 @@
 #include "app/data/services/note.service.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
 #include "platform/async/detach.h"
 

@@ -6,7 +6,7 @@
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "platform/navigation/nav.h"

@@ -3,7 +3,7 @@
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

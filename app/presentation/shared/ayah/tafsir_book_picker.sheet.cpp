@@ -2,7 +2,7 @@
 
 #include "app/data/models/tafsir/tafsir_books_catalog.model.h"
 #include "app/data/services/source_favorites.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/ayah/ayah_book_section.widget.h"

@@ -8,7 +8,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"

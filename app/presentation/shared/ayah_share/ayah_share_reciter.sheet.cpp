@@ -3,7 +3,7 @@
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "platform/views/svg_icon.h"

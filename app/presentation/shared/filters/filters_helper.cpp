@@ -1,7 +1,7 @@
 #include "app/presentation/shared/filters/filters_helper.h"
 
 #include "app/data/services/quran.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/shared/filters/filters.sheet.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"

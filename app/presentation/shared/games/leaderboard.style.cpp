@@ -3,7 +3,7 @@
 #include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 #include "app/infrastructure/utils/asset_path.h"
 
 #include <QFontDatabase>

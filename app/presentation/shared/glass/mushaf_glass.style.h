@@ -5,7 +5,7 @@
 // both are light or both dark). A value: resolved afresh whenever a sheet is (re)built.
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 
 #include <QColor>
 #include <QList>

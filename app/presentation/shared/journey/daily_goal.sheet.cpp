@@ -5,7 +5,7 @@
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"

@@ -4,7 +4,7 @@
 // the name stays centred), and the glass chip that carries its short meanings and labels.
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 #include "app/infrastructure/widgets/glass.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 // and offline rows, the text shown as text, and the reader's host opening it as a bottom sheet.
 #include "tests/app/presentation/ayah_actions/ayah_study_fixture.h"
 
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/shared/ayah/tafsir_book_picker.sheet.h"

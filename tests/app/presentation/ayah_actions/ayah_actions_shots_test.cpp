@@ -4,7 +4,7 @@
 #include "tests/app/presentation/ayah_actions/ayah_study_fixture.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/shared/ayah/tafsir_book_picker.sheet.h"

@@ -2,7 +2,7 @@
 // TAVREL_SHOT_DIR names a folder. The browse page at 700 and 1280, a group's page and pane, the
 // hub at 700 and 1200, the composer at 420 and 1000, and the picker in both layouts.
 
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/groups/groups_learning_hub.screen.h"
 #include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "tests/app/presentation/groups/group_learning_fixture.h"

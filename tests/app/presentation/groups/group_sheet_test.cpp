@@ -1,7 +1,7 @@
 // The group sheet against the fake service and the shipped data: what each save sends, the
 // validation in its order, goal mode with and without the competition index, and the sheet's
 // modes as a learner meets them.
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/groups/widgets/group.sheet.h"

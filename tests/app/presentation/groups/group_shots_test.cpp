@@ -2,7 +2,7 @@
 // TAVREL_SHOT_DIR names a folder. The sheet's modes, a goal's information, the add-roots sheet
 // and the user's groups, each at the widths a learner meets.
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_roots.h"

@@ -4,7 +4,7 @@
 #include "app/infrastructure/layout/physical_keys.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/groups/groups.open.h"
 #include "app/presentation/groups/user_groups.screen.h"

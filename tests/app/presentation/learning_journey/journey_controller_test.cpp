@@ -4,7 +4,7 @@
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
 #include "app/data/services/coach.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 
 #include <QPushButton>
 

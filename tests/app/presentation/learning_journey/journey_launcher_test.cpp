@@ -3,7 +3,7 @@
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_scope.sheet.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"

@@ -12,7 +12,7 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "tests/app/infrastructure/support.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/async.h"

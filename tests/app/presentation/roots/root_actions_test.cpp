@@ -7,7 +7,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/group.service.h"
 #include "app/infrastructure/utils/app_utils.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "app/presentation/groups/group_ports.h"
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"

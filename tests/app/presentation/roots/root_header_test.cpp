@@ -14,7 +14,7 @@
 #include "platform/time/clock.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"
 
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 
 #include <QFile>
 #include <QLabel>

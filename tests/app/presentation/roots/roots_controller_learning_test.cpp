@@ -7,7 +7,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/services/connectivity.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 
 #include <QJsonArray>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/about/about.screen.h"
 #include "app/presentation/download_manager/download_manager.screen.h"
 #include "app/presentation/download_manager/widgets/download_scroll_list.widget.h"

@@ -3,7 +3,7 @@
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/async.h"
 #include "tests/support/shots.h"

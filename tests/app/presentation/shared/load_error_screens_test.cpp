@@ -31,7 +31,7 @@
 #include "app/presentation/tools/screens/learning.screen.h"
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "app/data/services/needs_review_store.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/notes/controllers/notes.controller.h"

@@ -1,7 +1,7 @@
 // The group icon set, its grid, search sheet and icon row, and the learning-topic icons.
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/presentation/groups/widgets/icon_picker_grid.widget.h"
 #include "app/presentation/groups/widgets/icon_selector.widget.h"

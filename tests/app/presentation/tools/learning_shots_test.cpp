@@ -4,7 +4,7 @@
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/groups/widgets/icon_selector.widget.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/word_image/word_image_detail.screen.h"

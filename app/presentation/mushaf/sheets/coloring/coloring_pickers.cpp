@@ -4,7 +4,7 @@
 #include "app/data/services/group.service.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/root_index.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"

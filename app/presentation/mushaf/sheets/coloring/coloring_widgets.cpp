@@ -1,6 +1,6 @@
 #include "app/presentation/mushaf/sheets/coloring/coloring_widgets.h"
 
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "platform/views/curves.h"

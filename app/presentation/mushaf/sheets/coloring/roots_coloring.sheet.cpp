@@ -3,7 +3,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/services/app_review_prompt.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring_pickers.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"

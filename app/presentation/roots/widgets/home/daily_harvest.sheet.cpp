@@ -8,7 +8,7 @@
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"

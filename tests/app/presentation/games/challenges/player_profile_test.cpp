@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/services/game_sound.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/settings/games_settings.sheet.h"
 #include "tests/support/user_input.h"
 

@@ -3,7 +3,7 @@
 // alone), read the end sheet, review the solutions; and screenshots at 420 x 860 (stacked) and
 // 1280 x 800 (beside): each board in play, mid-animation, in team mode and at its end sheet.
 #include "app/data/services/root_pool.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/grid/grid_game.controller.h"
 #include "app/presentation/games/grid/grid_game.screen.h"

@@ -3,7 +3,7 @@
 // cursor, the clue list beside the board on wide windows and the strip above it on narrow ones,
 // the keyboard's keys, and the screenshots of each state at 1280 × 800 and 420 × 860.
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
 #include "app/presentation/games/crossword/crossword_game.screen.h"
 #include "app/presentation/games/crossword/widgets/crossword_board.h"

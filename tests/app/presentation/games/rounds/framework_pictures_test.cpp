@@ -4,7 +4,7 @@
 // sheet at 500 (bottom sheet) and then 1200 wide (the same sheet laid out again as a dialog);
 // the letter matrix and anagram set-up pages. Each picture also checks what it shows.
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/builder/builder_game.controller.h"
 #include "app/presentation/games/builder/builder_game.screen.h"
 #include "app/presentation/games/builder/widgets/builder_stage.h"

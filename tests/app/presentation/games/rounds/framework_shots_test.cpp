@@ -4,7 +4,7 @@
 // round; each state pictured at 700 × 1000 (stacked) and 1400 × 900 (beside).
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/builder/builder_game.controller.h"
 #include "app/presentation/games/builder/builder_game.screen.h"
 #include "app/presentation/games/builder/widgets/builder_stage.h"

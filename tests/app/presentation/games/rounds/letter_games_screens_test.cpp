@@ -2,7 +2,7 @@
 // platform: opened from the games list, played by mouse and by keyboard to the end sheet, with
 // the screenshots of each state (ruled-out letters, the stuck notice, the end sheets, team
 // rounds) at 420 × 860 and 1280 × 800.
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/cards/cards_game.controller.h"
 #include "app/presentation/games/cards/cards_game.screen.h"
 #include "app/presentation/games/cards/widgets/card_hand.h"

@@ -1,7 +1,7 @@
 // The odd-one-out game tried as a new user would, in a navigator on the offscreen platform: open
 // it from the games list, start from its set-up page, answer by tap and by digit, move on with
 // Enter, read the end sheet and review the intruders; screenshots at 420 × 860 and 1280 × 800.
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.screen.h"

@@ -8,7 +8,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/composition/main.binding.h"

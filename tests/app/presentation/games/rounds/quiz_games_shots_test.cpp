@@ -10,7 +10,7 @@
 #include "app/presentation/games/quranic/quranic_game.controller.h"
 #include "app/presentation/games/quranic/quranic_game.screen.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"

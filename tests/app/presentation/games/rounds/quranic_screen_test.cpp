@@ -2,7 +2,7 @@
 // from the games list, start from its set-up page, sort by tap and by the arrow keys, watch the
 // boxes and pips during a reveal, read the end sheet and the recap; screenshots at 420 × 860 and
 // 1280 × 800.
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/quranic/quranic_game.controller.h"
 #include "app/presentation/games/quranic/quranic_game.screen.h"

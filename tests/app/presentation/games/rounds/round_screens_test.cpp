@@ -3,7 +3,7 @@
 // solutions; and the screenshots of each state at 420 × 860 (stacked) and 1280 × 800 (beside).
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/anagram/anagram_game.controller.h"
 #include "app/presentation/games/anagram/anagram_game.screen.h"
 #include "app/presentation/games/anagram/widgets/anagram_board.h"

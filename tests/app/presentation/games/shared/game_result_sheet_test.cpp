@@ -1,7 +1,7 @@
 // The round-end sheet as a player reads it: stars, the team board, the roots, Enter for a new
 // round, and how it looks at 500 and 1200 wide.
 #include "app/data/services/game_points.service.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_result.sheet.h"

@@ -25,7 +25,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "platform/views/controls.h"
 #include "platform/navigation/nav_root.h"

@@ -12,7 +12,7 @@
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 #include "platform/views/scrolling.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "tests/app/data/learning/learning_fixture.h"
 #include "tests/app/presentation/roots/tree/tree_fixture.h"
 

@@ -3,7 +3,7 @@
 #include "app/infrastructure/services/share.service.h"
 #include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"
 #include "app/presentation/shared/ayah_share/ayah_share.sheet.h"

@@ -10,7 +10,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring_pickers.h"
 #include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"

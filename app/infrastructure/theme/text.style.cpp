@@ -1,4 +1,4 @@
-#include "app/infrastructure/theme/text_style.h"
+#include "app/infrastructure/theme/text.style.h"
 
 #include "app/infrastructure/theme/color_math.h"
 
