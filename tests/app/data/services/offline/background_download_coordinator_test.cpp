@@ -82,6 +82,9 @@ protected:
     platform::sql::Database& db() { return odb.database().database(); }
     QVariantMap task(const QString& key) { return DownloadTaskDao(db()).getByAssetKey(key).value_or(QVariantMap{}); }
     QString state(const QString& key) { return task(key).value("state").toString(); }
+    // Waits for every job the coordinator has handed the database worker: it runs them one at a
+    // time in order, so a job queued now ends after them.
+    void drainWorker() { testing_support::runTask(odb.database().run([](platform::sql::Database&) { return true; })); }
     bool waitState(const QString& key, const QString& wanted) {
         return FakeService::waitUntil([&] { return state(key) == wanted; }, 10000);
     }
@@ -285,7 +288,7 @@ TEST_F(CoordinatorTest, ProgressIsScaledClampedAndNeverRevivesAnEndedRow) {
     auto progress = [&](double fraction, qint64 size, const QString& extra = {}) {
         t.metaData = meta(extra);
         coordinator->onProgress(TaskProgressUpdate{t, fraction, size});
-        FakeService::waitUntil([] { return false; }, 50);
+        drainWorker();
     };
     progress(0.5, -1);  // no size anywhere: nothing written
     EXPECT_TRUE(task("topic_index_3").value("bytes_total").isNull());
@@ -309,7 +312,7 @@ TEST_F(CoordinatorTest, ProgressIsScaledClampedAndNeverRevivesAnEndedRow) {
     t.metaData = QStringLiteral("{\"rowId\":\"%1\"}").arg(id);
     coordinator->onStatus(TaskStatusUpdate{t, TaskStatus::canceled, std::nullopt, 0});
     DownloadTaskDao(db()).updateState(id, DownloadTaskState::running);
-    FakeService::waitUntil([] { return false; }, 50);
+    drainWorker();
     EXPECT_EQ(state("topic_index_3"), "running");
 }
 
