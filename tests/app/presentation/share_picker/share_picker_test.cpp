@@ -17,6 +17,8 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -247,6 +249,33 @@ TEST_F(SharePicker, OneLetterIsIdleTwoWaitForTheDebounceEnterRunsAtOnce) {
     const auto& ayahs = std::get<SharePickerAyahs>(screen->outcome()).ayahs;
     EXPECT_EQ(ayahs.first().surahName, QStringLiteral("الإخلاص"));
     EXPECT_EQ(screen->list()->findChild<QLabel*>("picker.count")->text(), arabicVerseCount(3));
+}
+
+// The clear button empties the field and leaves the keyboard in it, for the next search.
+TEST_F(SharePicker, ClearingTheFieldKeepsTheKeyboardInIt) {
+    open();
+    QApplication::setActiveWindow(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    until([&] { return !screen->idleLoading(); });
+    screen->field()->setFocus(Qt::OtherFocusReason);
+    type(QStringLiteral("قل"));
+    QAbstractButton* clear = nullptr;
+    for (auto* b : screen->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == QStringLiteral("مسح")) clear = b;
+    ASSERT_TRUE(clear);
+    ASSERT_TRUE(until([&] { return clear->isVisible(); }));
+    QTest::mousePress(clear, Qt::LeftButton, {}, clear->rect().center());
+    QTest::qWait(60);
+    QTest::mouseRelease(clear, Qt::LeftButton, {}, clear->rect().center());
+    navtest::settle();
+    EXPECT_TRUE(screen->field()->text().isEmpty());
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_TRUE(screen->field()->hasFocus());
+    // The next key typed lands in the field, wherever the keyboard focus is.
+    ASSERT_TRUE(QApplication::focusWidget());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ه"));
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    EXPECT_EQ(screen->field()->text(), QStringLiteral("ه"));
 }
 
 // Found verses stay as they are while the next search runs: the list is made once, for the answer.
