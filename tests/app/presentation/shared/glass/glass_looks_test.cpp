@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace app;
 
 namespace {
@@ -68,6 +70,17 @@ double meanLightness(const QImage& image) {
     return n ? sum / n : 0;
 }
 
+// The share of sampled pixels where two pictures of one size differ by more than a rounding.
+double changedShare(const QImage& a, const QImage& b) {
+    int changed = 0, n = 0;
+    for (int y = 0; y < a.height(); y += 4)
+        for (int x = 0; x < a.width(); x += 4, ++n) {
+            const QColor p(a.pixel(x, y)), q(b.pixel(x, y));
+            changed += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 6;
+        }
+    return n ? double(changed) / n : 0;
+}
+
 struct GlassLooksTest : ::testing::Test {
     static void SetUpTestSuite() {
         AppTheme::loadFonts();
@@ -105,7 +118,13 @@ struct GlassLooksTest : ::testing::Test {
             LitPage page(look == Look::dark);
             page.resize(size);
             build(page);
-            lightness[int(look)] = meanLightness(shoot(page, what, look));
+            const QImage shot = shoot(page, what, look);
+            lightness[int(look)] = meanLightness(shot);
+            // The surface is drawn over the page: much of the picture is not the bare page.
+            LitPage bare(look == Look::dark);
+            bare.resize(size);
+            const QImage under = bare.grab().toImage().convertToFormat(shot.format());
+            EXPECT_GT(changedShare(shot, under), 0.4) << what.toStdString() << " " << nameOf(look);
         }
         EXPECT_LT(lightness[int(Look::dark)], lightness[int(Look::light)]) << what.toStdString();
     }
