@@ -128,7 +128,7 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     auto* backButton = glassBackButton(bar);
-    connect(backButton, &QToolButton::clicked, this, [this] { back(); });
+    connect(backButton, &QAbstractButton::clicked, this, [this] { back(); });
     title_ = new StillLabel(title, bar);
     QFont titleFont = font;
     titleFont.setPixelSize(kGameScaffoldTitleSize);
