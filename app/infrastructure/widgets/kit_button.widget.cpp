@@ -73,36 +73,51 @@ void KitButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const auto inset = [this](double by) { return QRectF(rect()).adjusted(by, by, -by, -by); };
     const QRectF box = inset(style_.inset);
-    if (l.fill.style() != Qt::NoBrush || l.border.isValid()) {
+    const auto ground = [&] {
+        if (l.fill.style() == Qt::NoBrush && !l.border.isValid()) return;
         p.setPen(l.border.isValid() ? QPen(l.border, l.borderWidth) : QPen(Qt::NoPen));
         p.setBrush(l.fill);
         drawShape(p, style_.shape, box, style_.radius);
-    }
-    if (l.wash.isValid()) {
+    };
+    const auto wash = [&] {
+        if (!l.wash.isValid()) return;
         p.setPen(Qt::NoPen);
         p.setBrush(l.wash);
         drawShape(p, style_.washShape.value_or(style_.shape), inset(style_.washInset.value_or(style_.inset)), style_.radius);
-    }
+    };
+    if (style_.washFirst) wash();
+    ground();
+    if (!style_.washFirst) wash();
     const bool hasText = !text().isEmpty(), hasIcon = !icon_.isEmpty() && style_.iconSize > 0;
     if (!hasText && !hasIcon) return;
     p.setOpacity(l.inkOpacity);
     p.setFont(l.font.value_or(font()));
     const double is = style_.iconSize;
+    const QColor iconInk = l.iconInk.isValid() ? l.iconInk : l.ink;
     if (!hasText) {
-        platform::SvgIcon::paint(p, appIconPath(icon_), l.ink, QRectF((width() - is) / 2.0, (height() - is) / 2.0, is, is));
+        platform::SvgIcon::paint(p, appIconPath(icon_), iconInk, QRectF((width() - is) / 2.0, (height() - is) / 2.0, is, is));
         return;
     }
     p.setPen(l.ink);
     if (!hasIcon) {
-        p.drawText(box, style_.textFlags, text());
+        p.drawText(box.adjusted(style_.padding.left(), 0, -style_.padding.right(), 0), style_.textFlags, text());
+        return;
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (style_.iconLeads) {
+        const QMargins& m = style_.padding;
+        const double startPad = rtl ? m.right() : m.left();
+        platform::SvgIcon::paint(p, appIconPath(icon_), iconInk,
+                                 QRectF(rtl ? width() - startPad - is : startPad, (height() - is) / 2.0, is, is));
+        const double rest = width() - m.left() - m.right() - is - style_.iconGap;
+        p.drawText(QRectF(rtl ? m.left() : m.left() + is + style_.iconGap, 0, rest, height()), style_.textFlags, text());
         return;
     }
     // The icon leads the text, the pair centred.
     const int textWidth = p.fontMetrics().horizontalAdvance(text());
     const double total = textWidth + style_.iconGap + is;
     const double start = (width() - total) / 2;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    platform::SvgIcon::paint(p, appIconPath(icon_), l.ink, QRectF(rtl ? width() - start - is : start, (height() - is) / 2.0, is, is));
+    platform::SvgIcon::paint(p, appIconPath(icon_), iconInk, QRectF(rtl ? width() - start - is : start, (height() - is) / 2.0, is, is));
     p.drawText(QRectF(rtl ? start : start + is + style_.iconGap, 0, textWidth, height()), style_.textFlags, text());
 }
 

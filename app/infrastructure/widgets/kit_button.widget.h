@@ -32,6 +32,7 @@ public:
         double borderWidth = 1;
         QColor wash;           // over the ground, in the wash's own shape
         QColor ink;            // the text and the icon
+        QColor iconInk;        // the icon's, when it differs
         double inkOpacity = 1;
         std::optional<QFont> font;  // this state's font instead of the widget's
     };
@@ -48,8 +49,11 @@ public:
         std::optional<double> washInset;
         LookOf look;
         std::optional<QFont> font;
+        bool washFirst = false;  // the wash under the ground and border instead of over them
         int iconSize = 0;
         int iconGap = 0;          // between the icon and the text
+        // The icon at the start padding and the text in the rest (else the pair is centred).
+        bool iconLeads = false;
         QMargins padding;         // around the content, for the size hint
         int height = 0;           // the hint's height (0: the content's and the padding)
         QSize hint;               // the whole hint, when the screen gives it
