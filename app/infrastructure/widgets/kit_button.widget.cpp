@@ -95,6 +95,10 @@ void KitButton::paintEvent(QPaintEvent*) {
     const double is = style_.iconSize;
     const QColor iconInk = l.iconInk.isValid() ? l.iconInk : l.ink;
     if (!hasText) {
+        if (style_.mirrorIcon && layoutDirection() == Qt::RightToLeft) {
+            p.translate(width(), 0);
+            p.scale(-1, 1);
+        }
         platform::SvgIcon::paint(p, appIconPath(icon_), iconInk, QRectF((width() - is) / 2.0, (height() - is) / 2.0, is, is));
         return;
     }

@@ -54,6 +54,7 @@ public:
         int iconGap = 0;          // between the icon and the text
         // The icon at the start padding and the text in the rest (else the pair is centred).
         bool iconLeads = false;
+        bool mirrorIcon = false;  // an icon drawn for left to right, mirrored in right to left
         QMargins padding;         // around the content, for the size hint
         int height = 0;           // the hint's height (0: the content's and the padding)
         QSize hint;               // the whole hint, when the screen gives it
