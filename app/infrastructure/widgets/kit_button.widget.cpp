@@ -88,8 +88,9 @@ void KitButton::paintEvent(QPaintEvent*) {
     if (style_.washFirst) wash();
     ground();
     if (!style_.washFirst) wash();
-    const bool hasText = !text().isEmpty(), hasIcon = !icon_.isEmpty() && style_.iconSize > 0;
-    if (!hasText && !hasIcon) return;
+    const QString icon = l.icon.isEmpty() ? icon_ : l.icon;
+    const bool hasText = !text().isEmpty(), hasIcon = !icon.isEmpty() && style_.iconSize > 0;
+    if ((!hasText && !hasIcon) || !l.ink.isValid()) return;
     p.setOpacity(l.inkOpacity);
     p.setFont(l.font.value_or(font()));
     const double is = style_.iconSize;
@@ -99,7 +100,7 @@ void KitButton::paintEvent(QPaintEvent*) {
             p.translate(width(), 0);
             p.scale(-1, 1);
         }
-        platform::SvgIcon::paint(p, appIconPath(icon_), iconInk, QRectF((width() - is) / 2.0, (height() - is) / 2.0, is, is));
+        platform::SvgIcon::paint(p, appIconPath(icon), iconInk, QRectF((width() - is) / 2.0, (height() - is) / 2.0, is, is));
         return;
     }
     p.setPen(l.ink);
@@ -111,7 +112,7 @@ void KitButton::paintEvent(QPaintEvent*) {
     if (style_.iconLeads) {
         const QMargins& m = style_.padding;
         const double startPad = rtl ? m.right() : m.left();
-        platform::SvgIcon::paint(p, appIconPath(icon_), iconInk,
+        platform::SvgIcon::paint(p, appIconPath(icon), iconInk,
                                  QRectF(rtl ? width() - startPad - is : startPad, (height() - is) / 2.0, is, is));
         const double rest = width() - m.left() - m.right() - is - style_.iconGap;
         p.drawText(QRectF(rtl ? m.left() : m.left() + is + style_.iconGap, 0, rest, height()), style_.textFlags, text());
@@ -121,7 +122,7 @@ void KitButton::paintEvent(QPaintEvent*) {
     const int textWidth = p.fontMetrics().horizontalAdvance(text());
     const double total = textWidth + style_.iconGap + is;
     const double start = (width() - total) / 2;
-    platform::SvgIcon::paint(p, appIconPath(icon_), iconInk, QRectF(rtl ? width() - start - is : start, (height() - is) / 2.0, is, is));
+    platform::SvgIcon::paint(p, appIconPath(icon), iconInk, QRectF(rtl ? width() - start - is : start, (height() - is) / 2.0, is, is));
     p.drawText(QRectF(rtl ? start : start + is + style_.iconGap, 0, textWidth, height()), style_.textFlags, text());
 }
 

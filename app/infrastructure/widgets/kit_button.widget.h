@@ -25,7 +25,8 @@ public:
         QSizeF size;  // the widget's, for a gradient across it
         const QWidget* widget = nullptr;  // for a look read at the button's place
     };
-    // The look of one state. An invalid colour or an empty brush paints nothing.
+    // The look of one state. An invalid colour or an empty brush paints nothing; without an ink
+    // the content is not drawn.
     struct Look {
         QBrush fill;           // the shape's ground, with the border in one stroke
         QColor border;
@@ -35,6 +36,7 @@ public:
         QColor iconInk;        // the icon's, when it differs
         double inkOpacity = 1;
         std::optional<QFont> font;  // this state's font instead of the widget's
+        QString icon;               // this state's icon instead of the button's
     };
     using LookOf = std::function<Look(const ThemeData&, const State&)>;
     using ColorOf = std::function<QColor(const ThemeData&)>;
