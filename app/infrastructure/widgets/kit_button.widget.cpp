@@ -135,14 +135,15 @@ KitButton::Style KitButton::ghost(ColorOf ink, double radius, double hoverAlpha,
             }};
 }
 
-KitButton::Style KitButton::iconCircle(ColorOf ink, int box, int iconSize, double hoverAlpha, std::optional<double> pressAlpha) {
+KitButton::Style KitButton::iconCircle(ColorOf ink, int box, int iconSize, double hoverAlpha, std::optional<double> pressAlpha,
+                                       bool focusWashes) {
     return {.shape = Shape::circle,
-            .look = [ink = std::move(ink), hoverAlpha, pressAlpha](const ThemeData& t, const State& s) {
+            .look = [ink = std::move(ink), hoverAlpha, pressAlpha, focusWashes](const ThemeData& t, const State& s) {
                 const QColor c = ink(t);
                 Look l{.ink = c};
                 if (!s.enabled) return l;
                 if (s.pressed && pressAlpha) l.wash = withAlpha(c, *pressAlpha);
-                else if (s.hovered) l.wash = withAlpha(c, hoverAlpha);
+                else if (s.hovered || (focusWashes && s.focused)) l.wash = withAlpha(c, hoverAlpha);
                 return l;
             },
             .iconSize = iconSize,

@@ -83,8 +83,10 @@ public:
     // Named looks. Colours are given as functions of the theme; alphas are the wash's.
     // Text (and icon) in one ink, a wash of it under the pointer and the press.
     static Style ghost(ColorOf ink, double radius, double hoverAlpha, double pressAlpha);
-    // An icon in a circle that takes a wash of its ink under the pointer (and the press).
-    static Style iconCircle(ColorOf ink, int box, int iconSize, double hoverAlpha, std::optional<double> pressAlpha = {});
+    // An icon in a circle that takes a wash of its ink under the pointer (and the press, and the
+    // focus when asked); a disabled one none.
+    static Style iconCircle(ColorOf ink, int box, int iconSize, double hoverAlpha, std::optional<double> pressAlpha = {},
+                            bool focusWashes = false);
     // An icon on a filled, optionally outlined circle; the fill brightens under the pointer.
     static Style tonalCircle(ColorOf fill, ColorOf hoverFill, ColorOf border, ColorOf ink, int box, int iconSize,
                              double inset);

@@ -171,16 +171,13 @@ private:
 };
 
 KitButton* turnButton(const QString& label, const QString& icon) {
-    KitButton::Style style{.shape = KitButton::Shape::circle,
-                           .look = [](const ThemeData& t, const KitButton::State& s) {
-                               KitButton::Look look{.ink = t.colorScheme.onSurface, .inkOpacity = s.enabled ? 1 : kDisabledIconOpacity};
-                               if (s.enabled && s.hovered) look.wash = withAlpha(t.colorScheme.onSurface, 0.06);
-                               return look;
-                           },
-                           .iconSize = 20,
-                           .hint = QSize(kTurnButtonSize, kTurnButtonSize),
-                           .fixedSize = QSize(kTurnButtonSize, kTurnButtonSize),
-                           .focus = Qt::NoFocus};
+    KitButton::Style style = KitButton::iconCircle([](const ThemeData& t) { return t.colorScheme.onSurface; }, kTurnButtonSize, 20, 0.06);
+    style.look = [circle = style.look](const ThemeData& t, const KitButton::State& s) {
+        KitButton::Look look = circle(t, s);
+        look.inkOpacity = s.enabled ? 1 : kDisabledIconOpacity;
+        return look;
+    };
+    style.focus = Qt::NoFocus;
     auto* button = new KitButton(std::move(style), {}, icon);
     button->setToolTip(label);
     button->setAccessibleName(label);

@@ -98,19 +98,10 @@ namespace player_pill {
 
 // A 40 by 40 icon button whose outline icon may mirror in right-to-left layout.
 KitButton* iconButton(const QString& name, QString icon, const QString& tooltip, bool mirrors, KitButton::ColorOf ink) {
-    KitButton::Style style{.shape = KitButton::Shape::circle,
-                           .inset = 1,
-                           .look = [ink = std::move(ink)](const ThemeData& t, const KitButton::State& s) {
-                               KitButton::Look look{.ink = ink(t)};
-                               if (s.enabled && (s.pressed || s.hovered || s.focused))
-                                   look.wash = withAlpha(look.ink, s.pressed ? kPressAlpha : kHoverAlpha);
-                               return look;
-                           },
-                           .iconSize = kButtonIcon,
-                           .mirrorIcon = mirrors,
-                           .hint = QSize(kButtonBox, kButtonBox),
-                           .fixedSize = QSize(kButtonBox, kButtonBox),
-                           .focus = Qt::TabFocus};
+    KitButton::Style style = KitButton::iconCircle(std::move(ink), kButtonBox, kButtonIcon, kHoverAlpha, kPressAlpha, true);
+    style.inset = 1;
+    style.mirrorIcon = mirrors;
+    style.focus = Qt::TabFocus;
     auto* button = new KitButton(std::move(style), {}, std::move(icon));
     button->setObjectName(name);
     button->setToolTip(tooltip);
