@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/glass_panel.widget.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_painters.h"
@@ -79,6 +80,29 @@ constexpr double kSheetRootSize = 34;
 constexpr double kSheetCountSize = 13;
 constexpr int kGrabberWidth = 40, kGrabberHeight = 4;
 
+// The bar's back button: a glass circle with the arrow in ink, left out of the backdrop capture.
+KitButton* heatmapBackButton() {
+    KitButton::Style style{.shape = KitButton::Shape::circle,
+                           .inset = 0.5,
+                           .look = [](const ThemeData&, const KitButton::State& s) {
+                               if (platform::BackdropGroup::capturing()) return KitButton::Look{};
+                               const LiquidTheme& t = LiquidTheme::of(s.widget);
+                               return KitButton::Look{
+                                   .fill = t.glassTop, .border = t.glassBorder, .ink = t.ink,
+                                   .icon = s.widget->isRightToLeft() ? QStringLiteral("arrow-right") : QStringLiteral("arrow-left")};
+                           },
+                           .iconSize = kBackIcon,
+                           .hint = QSize(kBackBox, kBackBox),
+                           .fixedSize = QSize(kBackBox, kBackBox)};
+    auto* button = new KitButton(std::move(style), {}, QStringLiteral("arrow-right"));
+    button->setObjectName(QStringLiteral("heatmap.back"));
+    button->setToolTip(QStringLiteral("رجوع"));
+    QObject::connect(button, &QAbstractButton::clicked, button, [] {
+        if (auto* nav = platform::Nav::tryInstance()) nav->maybePop();
+    });
+    return button;
+}
+
 // The transparent bar: back at the start, the title centred in ink.
 class HeatmapBar : public QWidget {
 public:
@@ -86,7 +110,7 @@ public:
         setObjectName(QStringLiteral("heatmap.bar"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 0, 8, 0);
-        back_ = new BackButton;
+        back_ = heatmapBackButton();
         row->addWidget(back_, 0, Qt::AlignVCenter);
         row->addStretch(1);
         row->addSpacing(kBackBox);
@@ -103,33 +127,7 @@ protected:
     }
 
 private:
-    class BackButton : public QAbstractButton {
-    public:
-        BackButton() {
-            setObjectName(QStringLiteral("heatmap.back"));
-            setFixedSize(kBackBox, kBackBox);
-            setCursor(Qt::PointingHandCursor);
-            setToolTip(QStringLiteral("رجوع"));
-            connect(this, &QAbstractButton::clicked, this, [] {
-                if (auto* nav = platform::Nav::tryInstance()) nav->maybePop();
-            });
-        }
-
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            if (platform::BackdropGroup::capturing()) return;
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const LiquidTheme& t = LiquidTheme::of(this);
-            p.setPen(QPen(t.glassBorder, 1));
-            p.setBrush(t.glassTop);
-            p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-            const QString icon = isRightToLeft() ? QStringLiteral("arrow-right") : QStringLiteral("arrow-left");
-            const double o = (kBackBox - kBackIcon) / 2.0;
-            platform::SvgIcon::paint(p, appIconPath(icon), t.ink, QRectF(o, o, kBackIcon, kBackIcon));
-        }
-    };
-    BackButton* back_;
+    KitButton* back_;
 };
 
 // A placeholder block of the loading view; its opacity follows the screen's pulse.

@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/quick_learning/controllers/quick_learning.controller.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
 #include "platform/views/page_view.h"
@@ -169,34 +170,19 @@ private:
     platform::TweenRunner runner_{this};
 };
 
-class TurnButton : public QAbstractButton {
-public:
-    TurnButton(const QString& label, const QString& icon) : icon_(icon) {
-        setToolTip(label);
-        setAccessibleName(label);
-        setFixedSize(kTurnButtonSize, kTurnButtonSize);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (isEnabled() && underMouse()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(t.colorScheme.onSurface, 0.06));
-            p.drawEllipse(rect());
-        }
-        p.setOpacity(isEnabled() ? 1 : kDisabledIconOpacity);
-        platform::SvgIcon::paint(p, appIconPath(icon_), t.colorScheme.onSurface, QRectF(8, 8, 20, 20));
-    }
-
-private:
-    QString icon_;
-};
+KitButton* turnButton(const QString& label, const QString& icon) {
+    KitButton::Style style = KitButton::iconCircle([](const ThemeData& t) { return t.colorScheme.onSurface; }, kTurnButtonSize, 20, 0.06);
+    style.look = [circle = style.look](const ThemeData& t, const KitButton::State& s) {
+        KitButton::Look look = circle(t, s);
+        look.inkOpacity = s.enabled ? 1 : kDisabledIconOpacity;
+        return look;
+    };
+    style.focus = Qt::NoFocus;
+    auto* button = new KitButton(std::move(style), {}, icon);
+    button->setToolTip(label);
+    button->setAccessibleName(label);
+    return button;
+}
 
 // One page: its toolbar and its grid.
 class FamiliarPage : public QWidget {
@@ -217,10 +203,10 @@ public:
                            t.textTheme.bodySmall, TextTone::onSurfaceVariant, {}, false);
         if (size.width() >= kTurnButtonsFrom) {
             // Back points right, forward points left, as the pages turn in a right-to-left layout.
-            prev_ = new TurnButton(QStringLiteral("الصفحة السابقة"), QStringLiteral("chevron-right"));
+            prev_ = turnButton(QStringLiteral("الصفحة السابقة"), QStringLiteral("chevron-right"));
             prev_->setEnabled(page > 0);
             QObject::connect(prev_, &QAbstractButton::clicked, pager, [pager] { pager->previousPage(); });
-            next_ = new TurnButton(QStringLiteral("الصفحة التالية"), QStringLiteral("chevron-left"));
+            next_ = turnButton(QStringLiteral("الصفحة التالية"), QStringLiteral("chevron-left"));
             next_->setEnabled(page < count - 1);
             QObject::connect(next_, &QAbstractButton::clicked, pager, [pager] { pager->nextPage(); });
             row->addWidget(prev_);
@@ -286,8 +272,8 @@ private:
     QLabel* label_ = nullptr;
     QPushButton* select_ = nullptr;
     QLabel* complete_ = nullptr;
-    TurnButton* prev_ = nullptr;
-    TurnButton* next_ = nullptr;
+    KitButton* prev_ = nullptr;
+    KitButton* next_ = nullptr;
     QList<RootCard*> cards_;
 };
 

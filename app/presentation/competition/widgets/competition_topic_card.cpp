@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 
@@ -512,42 +513,26 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
 // --- the goal button -------------------------------------------------------------------------
 
 namespace {
-class GoalButton : public QAbstractButton {
-public:
-    GoalButton(bool hasGoal, QColor deep, QWidget* parent) : QAbstractButton(parent), hasGoal_(hasGoal), deep_(deep) {
-        setObjectName(QStringLiteral("topic.goal"));
-        setText(hasGoal ? QStringLiteral("تعديل الهدف") : QStringLiteral("اجعله هدفاً"));
-        setAccessibleName(text());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    QSize sizeHint() const override {
-        const QFontMetrics fm(appTextTheme().labelMedium.withWeight(QFont::Bold).font());
-        return {fm.horizontalAdvance(text()) + 16 + 4 + 2 * 8, kFooterHeight};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (isDown() || hasFocus() || underMouse()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(fadedBy(deep_, hasFocus() ? 0.14 : 0.08));
-            p.drawRoundedRect(QRectF(rect()), 8, 8);
-        }
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF ib(rtl ? width() - 8 - 16 : 8, (height() - 16) / 2.0, 16, 16);
-        platform::SvgIcon::paint(p, appIconPath(hasGoal_ ? QStringLiteral("pencil") : QStringLiteral("target")), deep_, ib);
-        p.setFont(appTextTheme().labelMedium.withWeight(QFont::Bold).font());
-        p.setPen(deep_);
-        p.drawText(rtl ? QRectF(8, 0, width() - 8 - 16 - 4 - 8, height()) : QRectF(8 + 16 + 4, 0, width() - 36, height()),
-                   Qt::AlignCenter, text());
-    }
-
-private:
-    bool hasGoal_;
-    QColor deep_;
-};
+KitButton* newGoalButton(bool hasGoal, QColor deep, QWidget* parent) {
+    KitButton::Style style{.radius = 8,
+                           .look = [deep](const ThemeData&, const KitButton::State& s) {
+                               KitButton::Look look{.ink = deep};
+                               if (s.pressed || s.focused || s.hovered) look.wash = fadedBy(deep, s.focused ? 0.14 : 0.08);
+                               return look;
+                           },
+                           .font = appTextTheme().labelMedium.withWeight(QFont::Bold).font(),
+                           .iconSize = 16,
+                           .iconGap = 4,
+                           .iconLeads = true,
+                           .padding = QMargins(8, 0, 8, 0),
+                           .height = kFooterHeight,
+                           .focus = Qt::StrongFocus};
+    auto* button = new KitButton(std::move(style), hasGoal ? QStringLiteral("تعديل الهدف") : QStringLiteral("اجعله هدفاً"),
+                                 hasGoal ? QStringLiteral("pencil") : QStringLiteral("target"), parent);
+    button->setObjectName(QStringLiteral("topic.goal"));
+    button->setAccessibleName(button->text());
+    return button;
+}
 }  // namespace
 
 // --- the card --------------------------------------------------------------------------------
@@ -561,7 +546,7 @@ CompetitionTopicCard::CompetitionTopicCard(CompetitionTopicState topic, std::opt
     onThemeChanged(this, [this] { update(); });
     upper_ = new TopicUpperPart(this);
     if (showGoalButton_) {
-        auto* gb = new GoalButton(goal_.has_value(), deepAccent(), upper_);
+        auto* gb = newGoalButton(goal_.has_value(), deepAccent(), upper_);
         connect(gb, &QAbstractButton::clicked, this, [this] {
             if (actions_.goal) actions_.goal();
         });

@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/games/anagram/anagram_game.controller.h"
 #include "app/presentation/games/anagram/widgets/anagram_board.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
@@ -59,61 +60,39 @@ QColor whiteAt(double a) {
 }
 
 // One round guess chip: its number, "خمّن n جذور" to assistive technology.
-class GuessChip : public QAbstractButton {
-public:
-    GuessChip(int n, ArcadePalette palette, QWidget* parent = nullptr) : QAbstractButton(parent), palette_(palette) {
-        setText(gameNumber(n));
-        setAccessibleName(QStringLiteral("خمّن ") + arabicCount(n, nouns::root(), ArabicCase::accusative));
-        setFixedSize(kChipSize, kChipSize);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, palette_.accent);
-        g.setColorAt(1, palette_.shade);
-        p.setBrush(g);
-        p.setPen(QPen(whiteAt(isDown() || underMouse() ? 0.5 : 0.2), 1.5));
-        p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
-        p.setPen(Qt::white);
-        p.setFont(cairoFont(24, QFont::Black));
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    ArcadePalette palette_;
-};
+KitButton* guessChip(int n, ArcadePalette palette) {
+    KitButton::Style style{.shape = KitButton::Shape::circle,
+                           .inset = 1.5,
+                           .look = [palette](const ThemeData&, const KitButton::State& s) {
+                               QLinearGradient g(0, 0, 0, s.size.height());
+                               g.setColorAt(0, palette.accent);
+                               g.setColorAt(1, palette.shade);
+                               return KitButton::Look{.fill = g, .border = whiteAt(s.pressed || s.hovered ? 0.5 : 0.2),
+                                                      .borderWidth = 1.5, .ink = Qt::white};
+                           },
+                           .font = cairoFont(24, QFont::Black),
+                           .fixedSize = QSize(kChipSize, kChipSize)};
+    auto* chip = new KitButton(std::move(style), gameNumber(n));
+    chip->setAccessibleName(QStringLiteral("خمّن ") + arabicCount(n, nouns::root(), ArabicCase::accusative));
+    return chip;
+}
 
 // The 52 × 52 redeal square: another class of letters at once.
-class RedealButton : public QAbstractButton {
-public:
-    explicit RedealButton(ArcadePalette palette, QWidget* parent = nullptr) : QAbstractButton(parent), palette_(palette) {
-        setFixedSize(kRedealSize, kRedealSize);
-        setToolTip(QStringLiteral("حروف أخرى"));
-        setAccessibleName(QStringLiteral("حروف أخرى"));
-        setCursor(Qt::PointingHandCursor);
-        auto* icon = new AppIcon(QStringLiteral("refresh-cw"), kRedealIconSize, [accent = palette.accent](const ThemeData&) { return accent; }, this);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        icon->move((kRedealSize - kRedealIconSize) / 2, (kRedealSize - kRedealIconSize) / 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(whiteAt(isDown() ? 0.14 : 0.08));
-        QColor border = palette_.accent;
-        border.setAlphaF(0.45f);
-        p.setPen(QPen(border, 1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRedealRadius, kRedealRadius);
-    }
-
-private:
-    ArcadePalette palette_;
-};
+KitButton* newRedealButton(ArcadePalette palette) {
+    KitButton::Style style{.radius = kRedealRadius,
+                           .inset = 0.5,
+                           .look = [palette](const ThemeData&, const KitButton::State& s) {
+                               QColor border = palette.accent;
+                               border.setAlphaF(0.45f);
+                               return KitButton::Look{.fill = whiteAt(s.pressed ? 0.14 : 0.08), .border = border, .ink = palette.accent};
+                           },
+                           .iconSize = kRedealIconSize,
+                           .fixedSize = QSize(kRedealSize, kRedealSize)};
+    auto* button = new KitButton(std::move(style), {}, QStringLiteral("refresh-cw"));
+    button->setToolTip(QStringLiteral("حروف أخرى"));
+    button->setAccessibleName(QStringLiteral("حروف أخرى"));
+    return button;
+}
 
 const GameSetupSpec& anagramSpec() { return *GameSetupSpec::of(QStringLiteral("anagram")); }
 
@@ -181,7 +160,7 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     chipRow->setSpacing(kChipGap);
     chipRow->addStretch(1);
     for (int n = AnagramGameController::kMinGuess; n <= AnagramGameController::kMaxGuess; ++n) {
-        auto* chip = new GuessChip(n, look_.palette);
+        auto* chip = guessChip(n, look_.palette);
         connect(chip, &QAbstractButton::clicked, this, [c, n] { c->submitGuess(n); });
         chips_ << chip;
         chipRow->addWidget(chip);
@@ -190,7 +169,7 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     column->addLayout(chipRow);
     column->addStretch(1);
 
-    auto* redeal = new RedealButton(look_.palette);
+    auto* redeal = newRedealButton(look_.palette);
     connect(redeal, &QAbstractButton::clicked, this, [c] { c->newRound(); });
     redeal_ = redeal;
 

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/shared/games/games_dark.h"
@@ -179,36 +180,27 @@ public:
 };
 
 // One chip of the sound theme row.
-class ThemeChip : public QAbstractButton {
-public:
-    ThemeChip(QString text, QWidget* parent = nullptr) : QAbstractButton(parent) {
-        setText(text);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFont(cairoFont(14, QFont::Bold));
-        setMinimumHeight(kChipHeight);
-    }
-    QSize sizeHint() const override { return {90, kChipHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const double dim = isEnabled() ? 1.0 : 0.45;
-        QColor fill = isChecked() ? QColor(kGamesSettingsGold.red(), kGamesSettingsGold.green(), kGamesSettingsGold.blue(), 60) : QColor(255, 255, 255, 14);
-        QColor border = isChecked() ? kGamesSettingsGold : QColor(255, 255, 255, 40);
-        fill.setAlphaF(fill.alphaF() * dim);
-        border.setAlphaF(border.alphaF() * dim);
-        p.setPen(QPen(border, 1.2));
-        p.setBrush(fill);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        QColor ink = isChecked() ? kGamesSettingsGold : kText;
-        ink.setAlphaF(dim * (isChecked() ? 1.0 : 0.8));
-        p.setPen(ink);
-        p.drawText(r, Qt::AlignCenter, text());
-    }
-};
+KitButton* themeChip(QString text) {
+    KitButton::Style style = KitButton::pill(
+        [](const ThemeData&, const KitButton::State& s) {
+            const double dim = s.enabled ? 1.0 : 0.45;
+            QColor fill = s.checked ? QColor(kGamesSettingsGold.red(), kGamesSettingsGold.green(), kGamesSettingsGold.blue(), 60)
+                                    : QColor(255, 255, 255, 14);
+            QColor border = s.checked ? kGamesSettingsGold : QColor(255, 255, 255, 40);
+            fill.setAlphaF(fill.alphaF() * dim);
+            border.setAlphaF(border.alphaF() * dim);
+            QColor ink = s.checked ? kGamesSettingsGold : kText;
+            ink.setAlphaF(dim * (s.checked ? 1.0 : 0.8));
+            return KitButton::Look{.fill = fill, .border = border, .borderWidth = 1.2, .ink = ink};
+        },
+        kChipHeight);
+    style.font = cairoFont(14, QFont::Bold);
+    style.hint = QSize(90, kChipHeight);
+    style.checkable = true;
+    auto* chip = new KitButton(std::move(style), std::move(text));
+    chip->setMinimumHeight(kChipHeight);
+    return chip;
+}
 
 QWidget* divider() {
     auto* line = new QWidget;
@@ -254,9 +246,9 @@ QWidget* soundThemeRow() {
     v->addWidget(title);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
-    QList<ThemeChip*> all;
+    QList<KitButton*> all;
     for (GameSoundTheme theme : {GameSoundTheme::classic, GameSoundTheme::soft, GameSoundTheme::playful}) {
-        auto* chip = new ThemeChip(gameSoundThemeLabel(theme));
+        auto* chip = themeChip(gameSoundThemeLabel(theme));
         chip->setProperty("theme", gameSoundThemeName(theme));
         QObject::connect(chip, &QAbstractButton::clicked, chip, [sound, theme, chip] {
             sound->setTheme(theme);
@@ -271,7 +263,7 @@ QWidget* soundThemeRow() {
     auto sync = [sound, all, title] {
         const bool on = sound->enabled.peek();
         recolor(title, on ? kText : kFaint);
-        for (ThemeChip* c : all) {
+        for (KitButton* c : all) {
             c->setEnabled(on);
             c->setChecked(c->property("theme").toString() == gameSoundThemeName(sound->theme.peek()));
         }

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -130,39 +131,18 @@ QWidget* chipWrap(const QStringList& roots, bool found) {
 }
 
 // "عرض جميع الحلول على اللوحة": a gold text button with a search icon.
-class SolutionsButton : public QAbstractButton {
-public:
-    explicit SolutionsButton(std::function<void()> tap) {
-        setText(QStringLiteral("عرض جميع الحلول على اللوحة"));
-        setAccessibleName(text());
-        setFont(cairoFont(14, QFont::Bold));
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("showSolutions"));
-        if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 18 + 8 + 24, 40}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(kArcadeGold, isDown() ? 0.16 : 0.08));
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        }
-        const int textWidth = fontMetrics().horizontalAdvance(text());
-        const double total = textWidth + 8 + 18;
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const double start = (width() - total) / 2;
-        const QRectF icon(rtl ? width() - start - 18 : start, (height() - 18) / 2.0, 18, 18);
-        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("search")), kArcadeGold, icon);
-        const QRectF words(rtl ? start : start + 26, 0, textWidth, height());
-        p.setPen(kArcadeGold);
-        p.setFont(font());
-        p.drawText(words, Qt::AlignCenter, text());
-    }
-};
+KitButton* solutionsButton(std::function<void()> tap) {
+    KitButton::Style style = KitButton::ghost([](const ThemeData&) { return kArcadeGold; }, 12, 0.08, 0.16);
+    style.font = cairoFont(14, QFont::Bold);
+    style.iconSize = 18;
+    style.iconGap = 8;
+    style.padding = QMargins(12, 0, 12, 0);
+    style.height = 40;
+    auto* button = new KitButton(std::move(style), QStringLiteral("عرض جميع الحلول على اللوحة"), QStringLiteral("search"));
+    button->setAccessibleName(button->text());
+    button->setObjectName(QStringLiteral("showSolutions"));
+    return button->onTap(std::move(tap));
+}
 
 }  // namespace
 
@@ -720,7 +700,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     }
     if (inputs_.onShowSolutions) {
         column->addSpacing(14);
-        column->addWidget(new SolutionsButton(inputs_.onShowSolutions), 0, Qt::AlignHCenter);
+        column->addWidget(solutionsButton(inputs_.onShowSolutions), 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
 

@@ -1,6 +1,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_turn_tint.h"
 #include "app/presentation/games/shared/still_label.h"
@@ -60,28 +61,21 @@ double hash(double x) {
 double easeOut(double t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 
 // The round back button: a faint glass circle with a white arrow.
-class GlassIconButton : public QToolButton {
-public:
-    explicit GlassIconButton(QWidget* parent) : QToolButton(parent) {
-        setFixedSize(kButtonSize, kButtonSize);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setToolTip(QStringLiteral("رجوع"));
-        setAccessibleName(QStringLiteral("رجوع"));
-        auto* icon = new AppIcon(QStringLiteral("arrow-right"), kBackIconSize, [](const ThemeData&) { return QColor(Qt::white); }, this);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        icon->move((kButtonSize - kBackIconSize) / 2, (kButtonSize - kBackIconSize) / 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(withAlpha(Qt::white, kButtonFill * (underMouse() ? 1.6 : 1)));
-        p.setPen(QPen(withAlpha(Qt::white, kButtonBorder), 1));
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-};
+KitButton* glassBackButton(QWidget* parent) {
+    KitButton::Style style{.shape = KitButton::Shape::circle,
+                           .inset = 0.5,
+                           .look = [](const ThemeData&, const KitButton::State& s) {
+                               return KitButton::Look{.fill = withAlpha(Qt::white, kButtonFill * (s.hovered ? 1.6 : 1)),
+                                                      .border = withAlpha(Qt::white, kButtonBorder), .ink = Qt::white};
+                           },
+                           .iconSize = kBackIconSize,
+                           .fixedSize = QSize(kButtonSize, kButtonSize),
+                           .focus = Qt::TabFocus};
+    auto* button = new KitButton(std::move(style), {}, QStringLiteral("arrow-right"), parent);
+    button->setToolTip(QStringLiteral("رجوع"));
+    button->setAccessibleName(QStringLiteral("رجوع"));
+    return button;
+}
 
 }  // namespace
 
@@ -133,8 +127,8 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
     bar->setMaximumWidth(kBarMaxWidth);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
-    auto* backButton = new GlassIconButton(bar);
-    connect(backButton, &QToolButton::clicked, this, [this] { back(); });
+    auto* backButton = glassBackButton(bar);
+    connect(backButton, &QAbstractButton::clicked, this, [this] { back(); });
     title_ = new StillLabel(title, bar);
     QFont titleFont = font;
     titleFont.setPixelSize(kGameScaffoldTitleSize);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
@@ -96,44 +97,17 @@ void paintWash(QPainter& p, const QAbstractButton* b, const QPainterPath& shape,
 namespace player_pill {
 
 // A 40 by 40 icon button whose outline icon may mirror in right-to-left layout.
-class PillButton : public QAbstractButton {
-public:
-    using InkOf = std::function<QColor(const ThemeData&)>;
-    PillButton(const QString& name, QString icon, const QString& tooltip, bool mirrors, InkOf ink)
-        : icon_(std::move(icon)), mirrors_(mirrors), ink_(std::move(ink)) {
-        setObjectName(name);
-        setToolTip(tooltip);
-        setAccessibleName(tooltip);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setFixedSize(kButtonBox, kButtonBox);
-        onThemeChanged(this);
-    }
-    QString iconName() const { return icon_; }
-
-protected:
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = ink_(AppTheme::of(this));
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        paintWash(p, this, circle, ink);
-        if (mirrors_ && layoutDirection() == Qt::RightToLeft) {
-            p.translate(width(), 0);
-            p.scale(-1, 1);
-        }
-        const QRectF r((width() - kButtonIcon) / 2.0, (height() - kButtonIcon) / 2.0, kButtonIcon, kButtonIcon);
-        platform::SvgIcon::paint(p, appIconPath(icon_), ink, r);
-    }
-
-private:
-    QString icon_;
-    bool mirrors_;
-    InkOf ink_;
-};
+KitButton* iconButton(const QString& name, QString icon, const QString& tooltip, bool mirrors, KitButton::ColorOf ink) {
+    KitButton::Style style = KitButton::iconCircle(std::move(ink), kButtonBox, kButtonIcon, kHoverAlpha, kPressAlpha, true);
+    style.inset = 1;
+    style.mirrorIcon = mirrors;
+    style.focus = Qt::TabFocus;
+    auto* button = new KitButton(std::move(style), {}, std::move(icon));
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    return button;
+}
 
 QColor onSurface(const ThemeData& t) { return t.colorScheme.onSurface; }
 
@@ -579,9 +553,9 @@ void MushafPlayerPill::refresh() {
     circle_->setState(state);
 
     if (active && start_->key() != QLatin1String("start-expanded")) {
-        auto* stop = new player_pill::PillButton(QStringLiteral("mushaf.player.stop"), QStringLiteral("square"),
+        auto* stop = player_pill::iconButton(QStringLiteral("mushaf.player.stop"), QStringLiteral("square"),
                                     QStringLiteral("إيقاف"), false, [](const ThemeData& t) { return t.colorScheme.error; });
-        auto* previous = new player_pill::PillButton(QStringLiteral("mushaf.player.previous"), QStringLiteral("skip-back"),
+        auto* previous = player_pill::iconButton(QStringLiteral("mushaf.player.previous"), QStringLiteral("skip-back"),
                                         QStringLiteral("الآية السابقة"), true, player_pill::onSurface);
         connect(stop, &QAbstractButton::clicked, this, [this] {
             platform::detach(audio_->stop());
@@ -596,10 +570,10 @@ void MushafPlayerPill::refresh() {
 
     if (active) {
         if (end_->key() != QLatin1String("end-expanded")) {
-            auto* next = new player_pill::PillButton(QStringLiteral("mushaf.player.next"), QStringLiteral("skip-forward"),
+            auto* next = player_pill::iconButton(QStringLiteral("mushaf.player.next"), QStringLiteral("skip-forward"),
                                         QStringLiteral("الآية التالية"), true, player_pill::onSurface);
             auto* speed = new player_pill::SpeedChip;
-            auto* options = new player_pill::PillButton(QStringLiteral("mushaf.player.options"), QStringLiteral("ellipsis-vertical"),
+            auto* options = player_pill::iconButton(QStringLiteral("mushaf.player.options"), QStringLiteral("ellipsis-vertical"),
                                            QStringLiteral("خيارات الاستماع"), false, player_pill::onSurface);
             connect(next, &QAbstractButton::clicked, this, [this] {
                 platform::detach(audio_->nextAyah());

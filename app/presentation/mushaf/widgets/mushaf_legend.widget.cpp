@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
 #include "platform/registry/registry.h"
@@ -27,37 +28,26 @@ constexpr QMarginsF kDividerInset{MushafOccurrenceLegend::kDividerBox / 2, 2, Mu
 constexpr double kDividerAlpha = 0.35;
 
 
-class EditButton : public QAbstractButton {
-public:
-    explicit EditButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("mushaf.legend.edit"));
-        setToolTip(QStringLiteral("خيارات تلوين الكلمات"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(MushafOccurrenceLegend::kEditBox, MushafOccurrenceLegend::kEditBox);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor muted = argb(AppTheme::of(this).isDark() ? kEditDark : kEditLight);
-        if (underMouse() || isDown()) {
-            QColor wash = muted;
-            wash.setAlphaF(0.12);
-            p.setPen(Qt::NoPen);
-            p.setBrush(wash);
-            p.drawEllipse(QRectF(rect()));
-        }
-        p.setPen(QPen(muted, 1));
-        p.setBrush(Qt::NoBrush);
-        const double r = MushafOccurrenceLegend::kEditRadius;
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
-        const QRectF icon((width() - kPencil) / 2.0, (height() - kPencil) / 2.0, kPencil, kPencil);
-        glass_paint::drawIcon(p, QStringLiteral("pencil"), muted, icon);
-    }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-};
+KitButton* editButton() {
+    KitButton::Style style{.radius = MushafOccurrenceLegend::kEditRadius,
+                           .inset = 0.5,
+                           .washShape = KitButton::Shape::circle,
+                           .washInset = 0,
+                           .look = [](const ThemeData& t, const KitButton::State& s) {
+                               const QColor muted = argb(t.isDark() ? kEditDark : kEditLight);
+                               KitButton::Look look{.border = muted, .ink = muted};
+                               if (s.hovered || s.pressed) look.wash = withAlpha(muted, 0.12);
+                               return look;
+                           },
+                           .washFirst = true,
+                           .iconSize = kPencil,
+                           .hint = QSize(MushafOccurrenceLegend::kEditBox, MushafOccurrenceLegend::kEditBox),
+                           .fixedSize = QSize(MushafOccurrenceLegend::kEditBox, MushafOccurrenceLegend::kEditBox)};
+    auto* button = new KitButton(std::move(style), {}, QStringLiteral("pencil"));
+    button->setObjectName(QStringLiteral("mushaf.legend.edit"));
+    button->setToolTip(QStringLiteral("خيارات تلوين الكلمات"));
+    return button;
+}
 
 // A short upright line between the kinds of chips, a tone of the muted text colour.
 QWidget* divider() {
@@ -175,7 +165,7 @@ void MushafOccurrenceLegend::rebuild() {
         }
     };
     if (!legend.hasAny()) {
-        auto* edit = new EditButton;
+        auto* edit = editButton();
         connect(edit, &QAbstractButton::clicked, this, [] { openColoringSheet(); });
         l->addWidget(edit);
     } else {

@@ -4,6 +4,7 @@
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/time/clock.h"
@@ -211,34 +212,25 @@ private:
 };
 
 // A round chevron button of the navigator.
-class ChevronButton final : public QToolButton {
-public:
-    ChevronButton(QString icon, QString name, std::function<void()> onTap) : icon_(std::move(icon)) {
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(name);
-        setToolTip(name);
-        connect(this, &QToolButton::clicked, this, [fn = std::move(onTap)] { fn(); });
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        const QColor accent = prayerAccent(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = isEnabled() ? accent : withAlphaF(t.colorScheme.onSurface, 0.25);
-        p.setPen(hasFocus() ? QPen(accent, 2) : QPen(Qt::NoPen));
-        p.setBrush(withAlphaF(ink, underMouse() && isEnabled() ? 0.16 : 0.08));
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        platform::SvgIcon::paint(p, appIconPath(icon_), ink, QRectF(10, 10, 20, 20));
-    }
-
-private:
-    QString icon_;
-};
+KitButton* chevronButton(QString icon, QString name, std::function<void()> onTap) {
+    KitButton::Style style{.shape = KitButton::Shape::circle,
+                           .inset = 1,
+                           .look = [](const ThemeData& t, const KitButton::State& s) {
+                               const QColor accent = prayerAccent(s.widget);
+                               const QColor ink = s.enabled ? accent : withAlphaF(t.colorScheme.onSurface, 0.25);
+                               KitButton::Look look{.fill = withAlphaF(ink, s.hovered && s.enabled ? 0.16 : 0.08), .ink = ink};
+                               if (s.focused) look.border = accent, look.borderWidth = 2;
+                               return look;
+                           },
+                           .iconSize = 20,
+                           .hint = QSize(40, 40),
+                           .fixedSize = QSize(40, 40),
+                           .focus = Qt::StrongFocus};
+    auto* button = new KitButton(std::move(style), {}, std::move(icon));
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    return button->onTap(std::move(onTap));
+}
 
 // The weekday names over their columns.
 class WeekdayRow final : public QWidget {
@@ -449,9 +441,9 @@ QWidget* HijriCalendarScreen::buildNavigator(bool reserveTodayPill) {
     // The left chevron for the previous month and the right one for the next, mirrored in right
     // to left so that each points outwards from its edge.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    auto* prev = new ChevronButton(rtl ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"), QStringLiteral("الشهر السابق"),
+    auto* prev = chevronButton(rtl ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"), QStringLiteral("الشهر السابق"),
                                    [this] { changeMonth(-1); });
-    auto* next = new ChevronButton(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QStringLiteral("الشهر التالي"),
+    auto* next = chevronButton(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QStringLiteral("الشهر التالي"),
                                    [this] { changeMonth(1); });
     prev->setEnabled(canChange(-1));
     next->setEnabled(canChange(1));

@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/screens/location_picker.screen.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -163,38 +164,29 @@ private:
 };
 
 // One pill of the tab bar.
-class TabPill final : public QAbstractButton {
-public:
-    TabPill(const QString& text, QWidget* parent) : QAbstractButton(parent) {
-        setText(text);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(text);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& theme = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(prayerAccent(this));
-            p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        } else if (hasFocus() || underMouse()) {
-            p.setPen(hasFocus() ? QPen(prayerAccent(this), 1.5) : Qt::NoPen);
-            p.setBrush(withAlpha(theme.colorScheme.onSurface, kHoverAlpha));
-            p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        }
-        p.setPen(isChecked() ? QColor(Qt::white) : theme.colorScheme.onSurfaceVariant);
-        p.setFont(sized(this, kTabTextSize, isChecked() ? 700 : 500));
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
-    }
-};
+KitButton* tabPill(const QString& text, QWidget* parent) {
+    KitButton::Style style = KitButton::pill(
+        [](const ThemeData& theme, const KitButton::State& s) {
+            const QColor accent = prayerAccent(s.widget);
+            KitButton::Look look{.ink = s.checked ? QColor(Qt::white) : theme.colorScheme.onSurfaceVariant,
+                                 .font = sized(s.widget, kTabTextSize, s.checked ? 700 : 500)};
+            if (s.checked) {
+                look.fill = accent;
+            } else if (s.focused || s.hovered) {
+                look.fill = withAlpha(theme.colorScheme.onSurface, kHoverAlpha);
+                if (s.focused) look.border = accent, look.borderWidth = 1.5;
+            }
+            return look;
+        },
+        0);
+    style.checkable = true;
+    style.focus = Qt::StrongFocus;
+    style.textFlags = Qt::AlignCenter | Qt::TextSingleLine;
+    auto* pill = new KitButton(std::move(style), text, {}, parent);
+    pill->setAccessibleName(text);
+    pill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return pill;
+}
 
 // The tinted track behind the tab pills.
 class TabTrack final : public QWidget {
@@ -420,7 +412,7 @@ QWidget* PrayerOptionsSheet::buildTabBar() {
     row->setContentsMargins(kTabBarInset, kTabBarInset, kTabBarInset, kTabBarInset);
     row->setSpacing(kTabBarInset);
     for (int i = 0; i < 4; ++i) {
-        auto* pill = new TabPill(QString::fromUtf8(kTabTitles[i]), track);
+        auto* pill = tabPill(QString::fromUtf8(kTabTitles[i]), track);
         pill->setObjectName(QStringLiteral("prayer.tab%1").arg(i));
         connect(pill, &QAbstractButton::clicked, this, [this, i] { setCurrentTab(i); });
         row->addWidget(pill);

@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -62,36 +63,13 @@ const QString& offlineMessage() {
 QSet<QString> asSet(const QStringList& list) { return QSet<QString>(list.begin(), list.end()); }
 
 // A round translucent white button of the hero card.
-class HeroButton : public QAbstractButton {
-public:
-    HeroButton(QString icon, std::function<QColor()> color, QWidget* parent = nullptr)
-        : QAbstractButton(parent), icon_(std::move(icon)), color_(std::move(color)) {
-        setFixedSize(kHeroButton, kHeroButton);
-        setCursor(Qt::PointingHandCursor);
-    }
-    void setIcon(QString icon) {
-        icon_ = std::move(icon);
-        update();
-    }
-    QString iconName() const { return icon_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, underMouse() ? 64 : 40));
-        p.drawEllipse(QRectF(rect()));
-        const double o = (kHeroButton - kHeroIcon) / 2.0;
-        platform::SvgIcon::paint(p, appIconPath(icon_), color_(), QRectF(o, o, kHeroIcon, kHeroIcon));
-    }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-
-private:
-    QString icon_;
-    std::function<QColor()> color_;
-};
+KitButton* heroButton(QString icon, std::function<QColor()> color) {
+    KitButton::Style style = KitButton::tonalCircle([](const ThemeData&) { return QColor(255, 255, 255, 40); },
+                                                    [](const ThemeData&) { return QColor(255, 255, 255, 64); }, {},
+                                                    [color = std::move(color)](const ThemeData&) { return color(); }, kHeroButton,
+                                                    kHeroIcon, 0);
+    return new KitButton(std::move(style), {}, std::move(icon));
+}
 
 // The hero card's painted ground: an indigo gradient with a large faint book, tilted.
 class HeroCard : public QWidget {
@@ -301,11 +279,11 @@ QWidget* DefinitionsPickerSheet::buildHero() {
     }
     row->addLayout(texts, 1);
     const QString slug = s.slug;
-    auto* star = new HeroButton(favorites_.contains(slug) ? QStringLiteral("star-filled") : QStringLiteral("star"),
+    auto* star = heroButton(favorites_.contains(slug) ? QStringLiteral("star-filled") : QStringLiteral("star"),
                                 [this, slug] { return favorites_.contains(slug) ? QColor::fromRgba(kFavoriteAmber) : QColor(Qt::white); });
     star->setObjectName(QStringLiteral("definitionsPicker.heroStar"));
     connect(star, &QAbstractButton::clicked, this, [this, slug] { toggleFavorite(slug); });
-    auto* info = new HeroButton(QStringLiteral("info"), [] { return QColor(Qt::white); });
+    auto* info = heroButton(QStringLiteral("info"), [] { return QColor(Qt::white); });
     info->setObjectName(QStringLiteral("definitionsPicker.heroInfo"));
     connect(info, &QAbstractButton::clicked, this, [this, s] { showSourceInfo(s); });
     row->addWidget(star, 0, Qt::AlignTop);

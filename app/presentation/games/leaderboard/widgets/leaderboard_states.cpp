@@ -1,6 +1,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/leaderboard.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
@@ -77,31 +78,14 @@ private:
 };
 
 // The small gold text button of the inline error.
-class GoldTextButton : public QAbstractButton {
-public:
-    GoldTextButton(const QString& label, std::function<void()> tap) {
-        setText(label);
-        setAccessibleName(label);
-        setCursor(Qt::PointingHandCursor);
-        setFont(leaderboardFont(kInlineButtonSize, QFont::Bold));
-        if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 2 * kInlineButtonPad, fontMetrics().height() + 8}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(leaderboard_colors::gold, isDown() ? 0.18 : 0.10));
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        }
-        p.setPen(leaderboard_colors::gold);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
+KitButton* goldTextButton(const QString& label, std::function<void()> tap) {
+    KitButton::Style style = KitButton::ghost([](const ThemeData&) { return leaderboard_colors::gold; }, 8, 0.10, 0.18);
+    style.font = leaderboardFont(kInlineButtonSize, QFont::Bold);
+    style.padding = QMargins(kInlineButtonPad, 4, kInlineButtonPad, 4);
+    auto* button = new KitButton(std::move(style), label);
+    button->setAccessibleName(label);
+    return button->onTap(std::move(tap));
+}
 
 // A gold arcade button, or the quiet outlined one.
 QWidget* leaderboardButton(const QString& label, bool quiet, std::function<void()> tap) {
@@ -213,7 +197,7 @@ LeaderboardInlineError::LeaderboardInlineError(ChallengesError error, std::funct
     title->setObjectName(QStringLiteral("inlineTitle"));
     title->setWordWrap(false);
     h->addWidget(title, 1);
-    auto* button = new GoldTextButton(QStringLiteral("إعادة"), std::move(retry));
+    auto* button = goldTextButton(QStringLiteral("إعادة"), std::move(retry));
     button->setObjectName(QStringLiteral("inlineRetry"));
     h->addWidget(button);
 }

@@ -113,7 +113,7 @@ RootAyahSurface::RootAyahSurface(QuranAyah ayah, std::function<void()> onClose, 
                                  [this] { openInMushaf(); });
     column->addWidget(books_);
     column->addWidget(gap(kBooksGap));
-    auto* open = new SurfaceTextButton(QStringLiteral("book"), QStringLiteral("افتح في المصحف"));
+    auto* open = surfaceTextButton(QStringLiteral("book"), QStringLiteral("افتح في المصحف"));
     open->setObjectName(QStringLiteral("ayahSurface.openInMushaf"));
     connect(open, &QAbstractButton::clicked, this, [this] { openInMushaf(); });
     open_ = open;

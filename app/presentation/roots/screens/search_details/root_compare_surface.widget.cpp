@@ -292,7 +292,7 @@ QWidget* RootCompareSurface::buildBody(const QList<RootDefinitionModel>& list, c
         return scrolled(view);
     }
     if (controller_->isOfflineDefinitions.peek()) {
-        auto* button = new SurfaceTextButton(QStringLiteral("download"), QStringLiteral("تنزيل المعاجم"));
+        auto* button = surfaceTextButton(QStringLiteral("download"), QStringLiteral("تنزيل المعاجم"));
         button->setObjectName(QStringLiteral("compareSurface.download"));
         RootsController* c = controller_;
         connect(button, &QAbstractButton::clicked, this, [c] {

@@ -1,6 +1,7 @@
 #include "app/presentation/roots/screens/search_details/study_surface_frame.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/roots/details.style.h"
@@ -21,49 +22,34 @@ constexpr int kTitleGap = 8;
 // The text buttons
 constexpr double kButtonRadius = 20;
 constexpr double kHoverOpacity = 0.08;
+// The surfaces' text button
+constexpr int kSurfaceButtonHeight = 40;
+constexpr int kSurfaceButtonIcon = 18;
+constexpr int kSurfaceButtonGap = 8;
+constexpr int kSurfaceButtonPadding = 12;
 }  // namespace
 
-SurfaceTextButton::SurfaceTextButton(QString icon, QString label, QWidget* parent)
-    : QAbstractButton(parent), icon_(std::move(icon)), label_(std::move(label)) {
-    setFixedHeight(kHeight);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(label_);
-    setText(label_);
-    onThemeChanged(this);
-}
-
-QFont SurfaceTextButton::labelFont() const { return AppTheme::of(this).textTheme.labelLarge.font(); }
-
-QSize SurfaceTextButton::sizeHint() const {
-    const int icon = icon_.isEmpty() ? 0 : kIcon + kGap;
-    return {QFontMetrics(labelFont()).horizontalAdvance(label_) + icon + 2 * kPadding, kHeight};
-}
-
-void SurfaceTextButton::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = t.colorScheme.primary;
-    if (underMouse() || isDown() || hasFocus()) {
-        QColor wash = ink;
-        wash.setAlphaF(isDown() ? 2 * kHoverOpacity : kHoverOpacity);
-        p.setPen(Qt::NoPen);
-        p.setBrush(wash);
-        p.drawRoundedRect(QRectF(rect()), kButtonRadius, kButtonRadius);
-    }
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    double x = rtl ? width() - kPadding : kPadding;
-    if (!icon_.isEmpty()) {
-        const QRectF r(rtl ? x - kIcon : x, (height() - kIcon) / 2.0, kIcon, kIcon);
-        platform::SvgIcon::paint(p, appIconPath(icon_), ink, r);
-        x = rtl ? x - kIcon - kGap : x + kIcon + kGap;
-    }
-    p.setFont(labelFont());
-    p.setPen(ink);
-    const QRectF text = rtl ? QRectF(kPadding, 0, x - kPadding, height()) : QRectF(x, 0, width() - x - kPadding, height());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, label_);
+KitButton* surfaceTextButton(QString icon, QString label) {
+    KitButton::Style style{.radius = kButtonRadius,
+                           .look = [](const ThemeData& t, const KitButton::State& s) {
+                               KitButton::Look look{.ink = t.colorScheme.primary, .font = t.textTheme.labelLarge.font()};
+                               if (s.hovered || s.pressed || s.focused)
+                                   look.wash = withAlpha(t.colorScheme.primary, s.pressed ? 2 * kHoverOpacity : kHoverOpacity);
+                               return look;
+                           },
+                           .font = AppTheme::of(nullptr).textTheme.labelLarge.font(),
+                           .iconSize = kSurfaceButtonIcon,
+                           .iconGap = kSurfaceButtonGap,
+                           .iconLeads = true,
+                           .padding = QMargins(kSurfaceButtonPadding, 0, kSurfaceButtonPadding, 0),
+                           .height = kSurfaceButtonHeight,
+                           .fixedHeight = kSurfaceButtonHeight,
+                           .focus = Qt::StrongFocus,
+                           .textFlags = Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine};
+    auto* button = new KitButton(std::move(style), label, std::move(icon));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setAccessibleName(label);
+    return button;
 }
 
 // One line of the small title style in the primary colour, cut with an ellipsis.

@@ -5,6 +5,8 @@
 // takes the keyboard focus once it has been shown, so that Escape reaches the page's keyboard
 // layer at once and Tab moves into the surface.
 
+#include "app/infrastructure/widgets/kit_button.widget.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
@@ -18,26 +20,7 @@ namespace app {
 class IconButton;
 
 // A text button of the surfaces: an optional icon and the label, both in the primary colour.
-class SurfaceTextButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    static constexpr int kHeight = 40;
-    static constexpr int kIcon = 18;
-    static constexpr int kGap = 8;
-    static constexpr int kPadding = 12;
-    SurfaceTextButton(QString icon, QString label, QWidget* parent = nullptr);
-    QString label() const { return label_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-
-private:
-    QFont labelFont() const;
-    QString icon_, label_;
-};
+KitButton* surfaceTextButton(QString icon, QString label);
 
 class StudySurfaceFrame : public QWidget {
     Q_OBJECT

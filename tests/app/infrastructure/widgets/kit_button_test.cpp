@@ -1,0 +1,174 @@
+#include "app/infrastructure/widgets/kit_button.widget.h"
+
+#include "tests/app/infrastructure/support.h"
+#include "tests/support/user_input.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+class KitButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::useBuildDataDir();
+        test::resetTheme();
+    }
+    void TearDown() override { test::resetTheme(); }
+};
+
+QImage picture(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+bool holds(const QImage& image, QColor color) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).rgb() == color.rgb()) return true;
+    return false;
+}
+
+KitButton::ColorOf primary() {
+    return [](const ThemeData& t) { return t.colorScheme.primary; };
+}
+
+struct Preset {
+    const char* name;
+    KitButton::Style style;
+    QString text, icon;
+    // The theme colour that the preset paints solid somewhere at rest.
+    std::function<QColor(const ThemeData&)> solid;
+};
+
+QList<Preset> presets() {
+    const auto onPrimary = [](const ThemeData& t) { return t.colorScheme.onPrimary; };
+    return {
+        {"ghost", KitButton::ghost(primary(), 8, 0.1, 0.2), QStringLiteral("نص"), {}, primary()},
+        {"iconCircle", KitButton::iconCircle(primary(), 40, 20, 0.1), {}, QStringLiteral("x"), primary()},
+        {"tonalCircle",
+         KitButton::tonalCircle(primary(), {}, [](const ThemeData& t) { return t.colorScheme.outline; }, onPrimary, 40, 20, 0.5),
+         {}, QStringLiteral("plus"), primary()},
+        {"pill",
+         KitButton::pill([](const ThemeData& t, const KitButton::State&) {
+             return KitButton::Look{.fill = t.colorScheme.primary, .ink = t.colorScheme.onPrimary};
+         }, 32),
+         QStringLiteral("زر"), {}, primary()},
+    };
+}
+
+}  // namespace
+
+// Each preset reads its colours at paint time: after a switch to dark the picture holds the dark
+// theme's colour, and a switch back gives the first picture again.
+TEST_F(KitButtonTest, EachPresetFollowsAThemeChange) {
+    ASSERT_NE(AppTheme::light().colorScheme.primary.rgb(), AppTheme::dark().colorScheme.primary.rgb());
+    for (Preset& preset : presets()) {
+        SCOPED_TRACE(preset.name);
+        AppTheme::instance().mode = ThemeMode::light;
+        KitButton button(preset.style, preset.text, preset.icon);
+        button.resize(button.sizeHint().expandedTo(QSize(60, 32)));
+        const QImage light = picture(&button);
+        EXPECT_TRUE(holds(light, preset.solid(AppTheme::light())));
+        EXPECT_EQ(button.look().ink.rgb(), preset.style.look(AppTheme::light(), button.state()).ink.rgb());
+
+        AppTheme::instance().mode = ThemeMode::dark;
+        QApplication::processEvents();
+        const QImage dark = picture(&button);
+        EXPECT_NE(light, dark);
+        EXPECT_TRUE(holds(dark, preset.solid(AppTheme::dark())));
+        EXPECT_FALSE(holds(dark, preset.solid(AppTheme::light())));
+        EXPECT_EQ(button.look().ink.rgb(), preset.style.look(AppTheme::dark(), button.state()).ink.rgb());
+
+        AppTheme::instance().mode = ThemeMode::light;
+        QApplication::processEvents();
+        EXPECT_EQ(picture(&button), light);
+    }
+}
+
+// A checkable pill shows its checked look while checked, and its first look again after.
+TEST_F(KitButtonTest, ACheckedPillShowsItsCheckedLook) {
+    KitButton::Style style = KitButton::pill(
+        [](const ThemeData& t, const KitButton::State& s) {
+            return KitButton::Look{.fill = s.checked ? t.colorScheme.primary : t.colorScheme.surface,
+                                   .border = t.colorScheme.outline,
+                                   .ink = s.checked ? t.colorScheme.onPrimary : t.colorScheme.onSurface};
+        },
+        32);
+    style.checkable = true;
+    KitButton chip(style, QStringLiteral("الكل"));
+    chip.resize(chip.sizeHint());
+    ASSERT_TRUE(chip.isCheckable());
+    const ThemeData& t = AppTheme::of(&chip);
+    const QImage off = picture(&chip);
+    EXPECT_FALSE(holds(off, t.colorScheme.primary));
+
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_TRUE(chip.isChecked());
+    EXPECT_TRUE(chip.state().checked);
+    EXPECT_EQ(chip.look().fill.color().rgb(), t.colorScheme.primary.rgb());
+    EXPECT_TRUE(holds(picture(&chip), t.colorScheme.primary));
+
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_FALSE(chip.isChecked());
+    EXPECT_EQ(picture(&chip), off);
+}
+
+// Tab brings the focus to the button and Space, typed on the window, presses it once; a button
+// whose style takes no focus is given the Tab focus by the key layer, and Enter presses it. A
+// hovered ghost button shows its wash.
+TEST_F(KitButtonTest, TheKeyboardPressesItThroughTheEventLoop) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* before = new KitButton(KitButton::ghost(primary(), 8, 0.1, 0.2), QStringLiteral("قبل"));
+    auto* button = new KitButton(KitButton::ghost(primary(), 8, 0.1, 0.2), QStringLiteral("احفظ"));
+    KitButton::Style quiet = KitButton::iconCircle(primary(), 36, 20, 0.06);
+    quiet.focus = Qt::NoFocus;
+    auto* icon = new KitButton(quiet, {}, QStringLiteral("x"));
+    int clicks = 0, iconClicks = 0;
+    button->onTap([&] { ++clicks; });
+    icon->onTap([&] { ++iconClicks; });
+    row->addWidget(before);
+    row->addWidget(button);
+    row->addWidget(icon);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::TabFocusReason);
+    testing_support::userKey(before, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    testing_support::userKey(button, Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
+
+    EXPECT_EQ(icon->focusPolicy(), Qt::TabFocus);
+    testing_support::userKey(button, Qt::Key_Tab);
+    ASSERT_TRUE(icon->hasFocus());
+    testing_support::userKey(icon, Qt::Key_Return);
+    EXPECT_EQ(iconClicks, 1);
+    EXPECT_EQ(clicks, 1);
+
+    const QImage rest = picture(button);
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    EXPECT_TRUE(button->state().hovered);
+    EXPECT_NE(picture(button), rest);
+}
+
+// The hint is the content and the padding; a fixed size from the style holds.
+TEST_F(KitButtonTest, ItsSizeComesFromItsStyle) {
+    KitButton::Style style = KitButton::ghost(primary(), 8, 0.1, 0.2);
+    style.padding = QMargins(10, 4, 10, 4);
+    style.iconSize = 18;
+    style.iconGap = 6;
+    KitButton text(style, QStringLiteral("نص"));
+    const QFontMetrics fm = text.fontMetrics();
+    EXPECT_EQ(text.sizeHint(), QSize(fm.horizontalAdvance(QStringLiteral("نص")) + 20, fm.height() + 8));
+    KitButton both(style, QStringLiteral("نص"), QStringLiteral("search"));
+    EXPECT_EQ(both.sizeHint().width(), fm.horizontalAdvance(QStringLiteral("نص")) + 18 + 6 + 20);
+    KitButton circle(KitButton::iconCircle(primary(), 36, 20, 0.06));
+    EXPECT_EQ(circle.size(), QSize(36, 36));
+    EXPECT_EQ(circle.sizeHint(), QSize(36, 36));
+}
