@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -196,14 +197,12 @@ QCoro::Task<> CompetitionExamScreen::handleBack() {
         leave();
         co_return;
     }
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav || asking_) co_return;
+    if (!platform::Nav::tryInstance() || asking_) co_return;
     asking_ = true;
     QPointer<CompetitionExamScreen> self(this);
-    platform::DialogOptions o;
-    o.name = QStringLiteral("/exam-exit");
-    o.barrierDismissible = false;
-    QCoro::Task<QVariant> shown = nav->showDialog([] { return exitDialog(); }, o);
+    AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/exam-exit"));
+    o.route.dismissible = false;
+    QCoro::Task<QVariant> shown = showAppSheet([] { return exitDialog(); }, o);
     const QVariant answer = co_await std::move(shown);
     if (!self) co_return;
     asking_ = false;
