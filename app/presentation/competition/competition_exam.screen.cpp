@@ -314,13 +314,13 @@ QWidget* CompetitionExamScreen::buildSummary() {
     auto figures = [this] {
         CompetitionExamController* c = controller_.get();
         return ExamSummaryFigures{c->finalMark(), c->passed(), certificate().has_value(), c->correctCount.peek(),
-                                  c->wrongCount.peek(), c->elapsedSeconds.peek()};
+                                  c->wrongCount.peek(), c->countdown.elapsedSeconds.peek()};
     };
     auto* view = new ExamSummaryView(figures(), [this] { leave(); }, [this] { controller_->restart(); },
                                      [this] { onLicensePressed(); });
     // A reply that lands after the end still counts: the figures follow.
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &controller_->correctCount, &controller_->wrongCount, &controller_->serverMark, &controller_->elapsedSeconds})
+             &controller_->correctCount, &controller_->wrongCount, &controller_->serverMark, &controller_->countdown.elapsedSeconds})
         platform::ever(*rx, view, [view, figures] { view->setFigures(figures()); });
     auto* scroll = plainScroll(new WidthLimiter(view, kCompetitionExamMaxWidth));
     scroll->setObjectName(QStringLiteral("exam.summaryScroll"));

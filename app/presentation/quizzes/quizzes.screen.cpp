@@ -467,15 +467,15 @@ QWidget* QuizzesScreen::buildSummary() {
     c->setContentsMargins(0, 0, 0, 0);
     c->addWidget(topBar(QStringLiteral("ملخص الجلسة"), [this] { leave(); }));
     auto* view = new QuizSummaryView(controller_->correctCount.peek(), controller_->incorrectCount.peek(),
-                                     controller_->elapsedSeconds.peek(), subtitle(), [this] { leave(); },
+                                     controller_->countdown.elapsedSeconds.peek(), subtitle(), [this] { leave(); },
                                      [this] { controller_->restartSession(); });
     c->addWidget(view, 1);
     // A reply that lands after the end still counts: the figures follow.
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &controller_->correctCount, &controller_->incorrectCount, &controller_->elapsedSeconds})
+             &controller_->correctCount, &controller_->incorrectCount, &controller_->countdown.elapsedSeconds})
         platform::ever(*rx, view, [this, view, subtitle] {
             view->setFigures(controller_->correctCount.peek(), controller_->incorrectCount.peek(),
-                             controller_->elapsedSeconds.peek(), subtitle());
+                             controller_->countdown.elapsedSeconds.peek(), subtitle());
         });
     return w;
 }
