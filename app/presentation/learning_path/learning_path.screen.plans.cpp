@@ -943,9 +943,9 @@ QCoro::Task<bool> confirmRemovePlan(LearningPathController* controller, Learning
         col->addLayout(actions);
         return d;
     };
-    QCoro::Task<QVariant> asking = showAppSheet(builder, options);
-    const QVariant answer = co_await std::move(asking);
-    if (!(answer.typeId() == QMetaType::Bool && answer.toBool()) || !c) co_return false;
+    QCoro::Task<std::optional<bool>> asking = askInSheet<bool>(builder, options);
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (!answer.value_or(false) || !c) co_return false;
     QCoro::Task<> removing = c->removePlan(plan);
     co_await std::move(removing);
     if (!c) co_return true;

@@ -106,10 +106,9 @@ QCoro::Task<std::optional<bool>> showPracticeWelcomeDialog() {
     if (!platform::Nav::tryInstance()) co_return std::nullopt;
     // A tap outside dismisses it.
     const AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/practice-welcome"));
-    auto shown = showAppSheet([] { return new PracticeWelcomeDialog; }, o);
-    const QVariant result = co_await std::move(shown);
-    if (!result.isValid()) co_return std::nullopt;
-    co_return result.toBool();
+    QCoro::Task<std::optional<bool>> asking = askInSheet<bool>([] { return new PracticeWelcomeDialog; }, o);
+    const std::optional<bool> result = co_await std::move(asking);
+    co_return result;
 }
 
 // --- PracticeHubScreen ------------------------------------------------------------------------

@@ -162,10 +162,9 @@ QCoro::Task<std::optional<bool>> askConfirmation(QString title, QString text, QS
         yes->setDefault(true);
         return d;
     };
-    QCoro::Task<QVariant> shown = showAppSheet(build, o);
-    const QVariant answer = co_await std::move(shown);
-    if (!answer.isValid()) co_return std::nullopt;
-    co_return answer.toBool();
+    QCoro::Task<std::optional<bool>> asking = askInSheet<bool>(build, o);
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer;
 }
 
 }  // namespace app
