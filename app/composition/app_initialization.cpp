@@ -483,7 +483,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 69-74. the graph providers
     registerGraphProviders(r);
     // 75. OfflineDataSyncService: its first sync 5 s from here.
-    auto sync = std::make_shared<OfflineDataSyncService>(std::make_shared<DownloadsRepository>());
+    auto sync = std::make_shared<OfflineDataSyncService>(std::make_shared<OfflineDownloadsReader>());
     r.put<OfflineDataSyncService>(sync);
     r.put<OfflineIndexRefresher>(std::shared_ptr<OfflineIndexRefresher>(sync, sync.get()));
     platform::startupStep("providers-sync");

@@ -236,6 +236,8 @@ QString escapeLike(const QString& text) {
     return out;
 }
 
+QString likeAnywhere(const QString& text) { return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%'); }
+
 DatabaseWorker::DatabaseWorker(std::unique_ptr<Database> db) : db_(std::move(db)) {
     pool_.setMaxThreadCount(1);
     pool_.setExpiryTimeout(-1);

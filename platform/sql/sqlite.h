@@ -116,6 +116,8 @@ private:
 
 // Escapes "%", "_" and "\" so that user text matches itself in LIKE ... ESCAPE '\'.
 QString escapeLike(const QString& text);
+// "%" + text + "%" with the text's own wildcards escaped: the text anywhere, for LIKE ... ESCAPE '\'.
+QString likeAnywhere(const QString& text);
 
 // Owns one connection and runs jobs on it, one at a time, on a worker thread.
 class DatabaseWorker {

@@ -49,6 +49,7 @@ put(platform/views/view.h "#pragma once" "#include \"platform/async/detach.h\"")
 if(CASE STREQUAL "one_way")
   put(app/infrastructure/utils/digits.cpp "constexpr char16_t kArabicZero = 0x0660;")
   put(app/infrastructure/widgets/layout_verbs.cpp "auto* area = new QScrollArea(parent);")
+  put(app/infrastructure/widgets/app.sheet.cpp "QCoro::Task<QVariant> task = nav.showDialog(build, dop);")
 endif()
 # A long file that is still under the limit.
 string(REPEAT "// a line\n" 700 longText)
@@ -222,6 +223,7 @@ plant(one_way ${widget} "class SectionDivider : public QWidget {};" "divider-cla
 plant(one_way ${widget} "return QStringLiteral(\"%1:%2\").arg(m).arg(s);" "colon-pair ${widget}")
 plant(one_way ${widget} "QTimer::singleShot(250, this, [] {});" "timed-call ${widget}")
 plant(one_way platform/views/bad.cpp "auto* fade = new QVariantAnimation(this);" "animation platform/views/bad.cpp")
+plant(one_way ${widget} "auto shown = nav->showDialog(build, options);|nav.showBottomSheet(build, sheet);" "direct-sheet ${widget}" 2)
 
 plant(file_size ${widget} "LINES:1001" "too-long ${widget}")
 

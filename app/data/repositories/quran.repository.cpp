@@ -29,12 +29,6 @@ QString placeholders(qsizetype n, const QString& separator) {
     return marks.join(separator);
 }
 
-// "%" + text + "%" with the text's own wildcards escaped.
-QString likeAnywhere(const QString& text) {
-    return QLatin1Char('%') + platform::sql::escapeLike(text) + QLatin1Char('%');
-}
-
-
 }  // namespace
 
 QuranRepository::QuranRepository(DatabaseProvider* database, StorageProvider* storage, HttpHelper* http)
@@ -102,7 +96,7 @@ QCoro::Task<QList<QuranAyah>> QuranRepository::searchAyahs(QStringList words) {
     QVariantList args;
     for (const QString& word : words) {
         conditions.append(word_search::foldedAlefsSql(QString::fromUtf8("text")) + QString::fromUtf8(" LIKE ? ESCAPE '\\'"));
-        args.append(likeAnywhere(normalizeArabicRoot(word)));
+        args.append(platform::sql::likeAnywhere(normalizeArabicRoot(word)));
     }
     if (conditions.isEmpty()) co_return {};
     TableQuery query{.where = conditions.join(QString::fromUtf8(" AND ")), .whereArgs = args,

@@ -38,9 +38,6 @@ constexpr int kAnywhereLimit = 50;
 // The FTS5 trigram index needs three characters in a row; shorter queries use the element table.
 constexpr qsizetype kTrigram = 3;
 
-QString likeAnywhere(const QString& text) {
-    return QLatin1Char('%') + platform::sql::escapeLike(text) + QLatin1Char('%');
-}
 QString likePrefix(const QString& text) { return platform::sql::escapeLike(text) + QLatin1Char('%'); }
 
 // The query side of the fold in word_search::foldedHamzasSql.
@@ -168,6 +165,7 @@ LikePass prefixPass(const WordQuery& q) {
 }
 
 LikePass anywherePass(const WordQuery& q) {
+    using platform::sql::likeAnywhere;
     LikePass pass{.simplePattern = likeAnywhere(q.F), .basePatterns = {likeAnywhere(q.F), likeAnywhere(q.H)},
                   .limit = kAnywhereLimit};
     if (trigramUsable(q.F)) {

@@ -4,7 +4,7 @@
 #include "app/data/offline/offline_readers.h"
 #include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/repositories/downloads.repository.h"
+#include "app/data/offline/offline_downloads_reader.h"
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/topic_index_catalog.service.h"
 #include "app/infrastructure/errors/offline_errors.h"
@@ -25,8 +25,8 @@ qint64 nowMs() { return platform::Clock::current().now().toMSecsSinceEpoch(); }
 
 }  // namespace
 
-OfflineDataSyncService::OfflineDataSyncService(std::shared_ptr<DownloadsRepository> repository, QObject* parent)
-    : QObject(parent), repository_(repository ? std::move(repository) : std::make_shared<DownloadsRepository>()) {}
+OfflineDataSyncService::OfflineDataSyncService(std::shared_ptr<OfflineDownloadsReader> downloads, QObject* parent)
+    : QObject(parent), downloads_(downloads ? std::move(downloads) : std::make_shared<OfflineDownloadsReader>()) {}
 
 OfflineDataSyncService::~OfflineDataSyncService() { onClose(); }
 
@@ -167,7 +167,7 @@ bool OfflineDataSyncService::installedIsStale(const QVariantMap& row, const std:
 
 QCoro::Task<std::optional<QVariantMap>> OfflineDataSyncService::installedRowOf(QString key) {
     try {
-        auto reading = repository_->installedAsset(key);
+        auto reading = downloads_->installedAsset(key);
         auto row = co_await std::move(reading);
         co_return row;
     } catch (...) {
@@ -187,7 +187,7 @@ QCoro::Task<OfflineDataSyncService::StepResult> OfflineDataSyncService::refreshB
     if (!version) co_return StepResult::success;
     const QString roots = QString::fromLatin1(kBundledRootsKey);
     const QString asma = QString::fromLatin1(kBundledAsmaHorofKey);
-    auto active = repository_->hasActiveTask({roots, asma});
+    auto active = downloads_->hasActiveTask({roots, asma});
     if (co_await std::move(active)) co_return StepResult::skippedBusy;
     QPointer<OfflineDataSyncService> self(this);
     StepResult result = StepResult::success;
@@ -225,7 +225,7 @@ QCoro::Task<bool> OfflineDataSyncService::refreshIndexesStep(std::optional<QStri
             const QString installed = row->value(QStringLiteral("version")).toString().trimmed();
             if (!installed.isEmpty() && compareVersionStrings(*version, installed) <= 0) continue;
         }
-        auto active = repository_->hasActiveTask({key});
+        auto active = downloads_->hasActiveTask({key});
         const bool busy = co_await std::move(active);
         if (!self) co_return false;
         if (busy) continue;

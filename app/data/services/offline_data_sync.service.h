@@ -17,7 +17,7 @@
 
 namespace app {
 
-class DownloadsRepository;
+class OfflineDownloadsReader;
 
 class OfflineDataSyncService : public QObject, public platform::Lifecycle, public OfflineIndexRefresher {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     static constexpr qint64 kMinIntervalMs = 86'400'000;
     static constexpr const char* kLastRunKey = "offline_data_sync_last_run_ms";
 
-    explicit OfflineDataSyncService(std::shared_ptr<DownloadsRepository> repository, QObject* parent = nullptr);
+    explicit OfflineDataSyncService(std::shared_ptr<OfflineDownloadsReader> downloads, QObject* parent = nullptr);
     ~OfflineDataSyncService() override;
 
     void onInit() override;
@@ -55,7 +55,7 @@ private:
     QCoro::Task<bool> bundleIsStale(QString key, std::optional<QString> version);
     static bool installedIsStale(const QVariantMap& row, const std::optional<QString>& version);
 
-    std::shared_ptr<DownloadsRepository> repository_;
+    std::shared_ptr<OfflineDownloadsReader> downloads_;
     quint64 startTimer_ = 0;
     QMetaObject::Connection restored_;
     QMetaObject::Connection lifecycle_;

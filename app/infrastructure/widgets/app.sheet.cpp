@@ -187,45 +187,70 @@ AppSheetPresentation AppSheetScope::of(const QWidget* w) { return maybeOf(w).val
 
 void AppSheetScope::set(QWidget* frame, AppSheetPresentation p) { frame->setProperty(kPresentationProperty, int(p)); }
 
+AppSheetOptions AppSheetOptions::unframed(AppSheetPresentation presentation, QString routeName) {
+    AppSheetOptions o;
+    o.presentation = presentation;
+    o.framed = false;
+    o.route.name = std::move(routeName);
+    return o;
+}
+
 QCoro::Task<QVariant> showAppSheet(std::function<QWidget*()> builder, AppSheetOptions options) {
     platform::Nav& nav = platform::Nav::instance();
     QWidget* root = nav.overlayContext();
     const double width = root ? root->width() : 0;
     const AppSheetPresentation pres = AppSheetPresentations::resolve(options.presentation, width);
     const QColor barrier = options.barrierColor.value_or(kDefaultBarrier);
+    const AppSheetRoute& route = options.route;
 
     if (pres == AppSheetPresentation::bottom) {
         platform::SheetOptions so;
+        if (!route.name.isEmpty()) so.name = route.name;
         so.barrierColor = barrier;
-        so.maxHeightFraction = options.isScrollControlled ? 1.0 : 9.0 / 16.0;
-        so.dismissible = true;
-        std::function<QWidget*()> build = [builder, options] { return new BottomFrame(builder(), options); };
+        if (options.framed) so.maxHeightFraction = options.isScrollControlled ? 1.0 : 9.0 / 16.0;
+        if (route.maxHeightFraction) so.maxHeightFraction = *route.maxHeightFraction;
+        so.maxWidth = route.maxWidth;
+        so.dismissible = route.dismissible;
+        if (route.transition) so.transition = *route.transition;
+        std::function<QWidget*()> build = builder;
+        if (options.framed) build = [builder, options] { return new BottomFrame(builder(), options); };
         QCoro::Task<QVariant> shown = nav.showBottomSheet(build, so);
         QVariant result = co_await std::move(shown);
         co_return result;
     }
 
-    auto token = std::make_shared<OpenSheet>();
-    openSheets().insert(token);
-    platform::DialogOptions dop;
-    dop.name = pres == AppSheetPresentation::dialog ? QStringLiteral("/app-sheet-dialog") : QStringLiteral("/app-sheet-panel");
-    dop.barrierColor = barrier;
-    dop.barrierDismissible = true;
-    if (pres == AppSheetPresentation::dialog) {
-        dop.alignment = Qt::AlignCenter;
-        dop.margins = QMargins(kDialogInsetH, kDialogInsetV, kDialogInsetH, kDialogInsetV);
-        dop.transition = platform::Transition::fadeScale(kDialogTransitionMs);
-    } else {
-        dop.alignment = Qt::AlignTrailing | Qt::AlignVCenter;  // the end edge in either direction
-        dop.margins = QMargins();
-        dop.transition = platform::Transition::slideFromEnd(kPanelTransitionMs);
+    // Only the app's own dialogs and panels count as open sheets (isAppSheetOpen).
+    std::shared_ptr<OpenSheet> token;
+    if (options.framed) {
+        token = std::make_shared<OpenSheet>();
+        openSheets().insert(token);
     }
-    if (AppTheme::instance().reduceMotion.peek()) dop.transition = platform::Transition::fade(pres == AppSheetPresentation::dialog ? kDialogTransitionMs : kPanelTransitionMs);
-    std::function<QWidget*()> build = [builder, pres, options] { return new SheetFrame(builder(), pres, options); };
+    platform::DialogOptions dop;
+    if (options.framed) {
+        dop.name = pres == AppSheetPresentation::dialog ? QStringLiteral("/app-sheet-dialog") : QStringLiteral("/app-sheet-panel");
+        if (pres == AppSheetPresentation::dialog) {
+            dop.alignment = Qt::AlignCenter;
+            dop.margins = QMargins(kDialogInsetH, kDialogInsetV, kDialogInsetH, kDialogInsetV);
+            dop.transition = platform::Transition::fadeScale(kDialogTransitionMs);
+        } else {
+            dop.alignment = Qt::AlignTrailing | Qt::AlignVCenter;  // the end edge in either direction
+            dop.margins = QMargins();
+            dop.transition = platform::Transition::slideFromEnd(kPanelTransitionMs);
+        }
+        if (AppTheme::instance().reduceMotion.peek()) dop.transition = platform::Transition::fade(pres == AppSheetPresentation::dialog ? kDialogTransitionMs : kPanelTransitionMs);
+    }
+    if (!route.name.isEmpty()) dop.name = route.name;
+    dop.barrierColor = barrier;
+    dop.barrierDismissible = route.dismissible;
+    if (route.alignment) dop.alignment = *route.alignment;
+    if (route.margins) dop.margins = *route.margins;
+    if (route.transition) dop.transition = *route.transition;
+    std::function<QWidget*()> build = builder;
+    if (options.framed) build = [builder, pres, options] { return new SheetFrame(builder(), pres, options); };
     QCoro::Task<QVariant> task = nav.showDialog(build, dop);
-    token->route = nav.current().id;  // the dialog route that was just shown
+    if (token) token->route = nav.current().id;  // the dialog route that was just shown
     QVariant result = co_await std::move(task);
-    openSheets().erase(token);
+    if (token) openSheets().erase(token);
     co_return result;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The one sheet presenter: a modal bottom sheet, a centred dialog or a panel from the end edge,
-// chosen by the caller or by the window width; the content reads AppSheetScope to adapt.
+// chosen by the caller or by the window width; the content reads AppSheetScope to adapt. Every
+// dialog and bottom sheet of the app opens here, those with a look of their own too (unframed).
+
+#include "platform/navigation/nav.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -31,7 +35,23 @@ struct AppSheetScope {
     static void set(QWidget* frame, AppSheetPresentation p);
 };
 
+// The route a sheet opens on. Each value left unset is the presentation's own; for an unframed
+// sheet that is the navigator's plain one.
+struct AppSheetRoute {
+    QString name;
+    bool dismissible = true;  // a barrier tap or Escape closes with no result
+    std::optional<Qt::Alignment> alignment;  // dialogs and panels
+    std::optional<QMargins> margins;         // dialogs and panels: the room kept free around them
+    std::optional<platform::Transition> transition;
+    int maxWidth = 0;                         // bottom sheets; 0: the window's width
+    std::optional<double> maxHeightFraction;  // bottom sheets, of the window's height
+};
+
 struct AppSheetOptions {
+    // A sheet that keeps a look of its own: the content shown as it is (it draws its surface and
+    // sizes itself), on a route of that name, as a dialog or a bottom sheet.
+    static AppSheetOptions unframed(AppSheetPresentation presentation, QString routeName = {});
+
     std::optional<QColor> backgroundColor;
     // Without a background colour: painted with the theme's surface, read at paint time.
     bool surfaceBackground = false;
@@ -42,6 +62,10 @@ struct AppSheetOptions {
     double panelWidth = 400;
     AppSheetPresentation presentation = AppSheetPresentation::autoChoice;
     std::optional<double> shapeRadius;  // bottom sheets only
+    // False: no frame of the app's around the content; it is not counted by isAppSheetOpen
+    // unless it is a bottom sheet.
+    bool framed = true;
+    AppSheetRoute route;
 };
 
 // Shows the builder's content; completes with the value it was closed with (Nav::closeRouteOf

@@ -1,6 +1,7 @@
 #include "app/infrastructure/widgets/confirm.dialog.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/navigation/nav.h"
@@ -21,10 +22,8 @@ const QColor kDanger = QColor(0xFFE53935);
 }  // namespace
 
 QCoro::Task<bool> confirmDialog(ConfirmDialogSpec spec) {
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) co_return false;
-    platform::DialogOptions o;
-    o.name = QStringLiteral("/confirm");
+    if (!platform::Nav::tryInstance()) co_return false;
+    const AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/confirm"));
     auto builder = [spec]() -> QWidget* {
         auto* d = new QFrame;
         d->setObjectName(QStringLiteral("confirmDialog"));
@@ -66,7 +65,7 @@ QCoro::Task<bool> confirmDialog(ConfirmDialogSpec spec) {
         QObject::connect(confirm, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, true); });
         return d;
     };
-    auto shown = nav->showDialog(builder, o);
+    auto shown = showAppSheet(builder, o);
     const QVariant answer = co_await std::move(shown);
     co_return answer.isValid() && answer.toBool();
 }

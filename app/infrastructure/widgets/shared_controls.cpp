@@ -3,9 +3,11 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/accessibility/semantics.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/ticker.h"
 #include "platform/views/svg_icon.h"
@@ -379,12 +381,10 @@ void AuthWall::refresh() {
 }
 
 void showAuthRequiredDialog(QString message, std::optional<QString> title) {
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) return;
+    if (!platform::Nav::tryInstance()) return;
     const QString heading = title.value_or(QStringLiteral("تسجيل الدخول مطلوب"));
-    platform::DialogOptions o;
-    o.name = QStringLiteral("/auth-required");
-    nav->showDialog(
+    const AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/auth-required"));
+    platform::detach(showAppSheet(
         [heading, message]() -> QWidget* {
             const ThemeData& t = AppTheme::of(nullptr);
             auto* d = new QFrame;
@@ -414,7 +414,7 @@ void showAuthRequiredDialog(QString message, std::optional<QString> title) {
             });
             return d;
         },
-        o);
+        o));
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -341,16 +342,14 @@ QCoro::Task<> showAuthSheet() {
     const bool registered = !registry.isRegistered<AuthController>();
     if (registered) registry.put(std::make_shared<AuthController>(registry.findShared<AuthService>()));
     // Found by the builder, inside the dialog's route.
-    platform::DialogOptions options;
-    options.name = _dialogName;
+    AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog, _dialogName);
     options.barrierColor = QColor::fromRgbF(0, 0, 0, kBarrierOpacity);
-    options.barrierDismissible = true;
-    options.margins = QMargins(kMargin, kMargin, kMargin, kMargin);
-    options.transition = platform::Transition::fadeScale(kTransitionMs);
-    options.transition.curve = QEasingCurve::OutQuart;
-    auto* nav = platform::Nav::tryInstance();
-    if (nav) {
-        auto shown = nav->showDialog([] { return new AuthSheet(platform::find<AuthController>()); }, options);
+    options.route.margins = QMargins(kMargin, kMargin, kMargin, kMargin);
+    platform::Transition transition = platform::Transition::fadeScale(kTransitionMs);
+    transition.curve = QEasingCurve::OutQuart;
+    options.route.transition = transition;
+    if (platform::Nav::tryInstance()) {
+        auto shown = showAppSheet([] { return new AuthSheet(platform::find<AuthController>()); }, options);
         co_await std::move(shown);
     }
     if (registered) platform::Registry::instance().remove<AuthController>({}, /*force=*/true);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -196,14 +197,12 @@ QCoro::Task<> CompetitionExamScreen::handleBack() {
         leave();
         co_return;
     }
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav || asking_) co_return;
+    if (!platform::Nav::tryInstance() || asking_) co_return;
     asking_ = true;
     QPointer<CompetitionExamScreen> self(this);
-    platform::DialogOptions o;
-    o.name = QStringLiteral("/exam-exit");
-    o.barrierDismissible = false;
-    QCoro::Task<QVariant> shown = nav->showDialog([] { return exitDialog(); }, o);
+    AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/exam-exit"));
+    o.route.dismissible = false;
+    QCoro::Task<QVariant> shown = showAppSheet([] { return exitDialog(); }, o);
     const QVariant answer = co_await std::move(shown);
     if (!self) co_return;
     asking_ = false;
@@ -315,13 +314,13 @@ QWidget* CompetitionExamScreen::buildSummary() {
     auto figures = [this] {
         CompetitionExamController* c = controller_.get();
         return ExamSummaryFigures{c->finalMark(), c->passed(), certificate().has_value(), c->correctCount.peek(),
-                                  c->wrongCount.peek(), c->elapsedSeconds.peek()};
+                                  c->wrongCount.peek(), c->countdown.elapsedSeconds.peek()};
     };
     auto* view = new ExamSummaryView(figures(), [this] { leave(); }, [this] { controller_->restart(); },
                                      [this] { onLicensePressed(); });
     // A reply that lands after the end still counts: the figures follow.
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &controller_->correctCount, &controller_->wrongCount, &controller_->serverMark, &controller_->elapsedSeconds})
+             &controller_->correctCount, &controller_->wrongCount, &controller_->serverMark, &controller_->countdown.elapsedSeconds})
         platform::ever(*rx, view, [view, figures] { view->setFigures(figures()); });
     auto* scroll = plainScroll(new WidthLimiter(view, kCompetitionExamMaxWidth));
     scroll->setObjectName(QStringLiteral("exam.summaryScroll"));

@@ -5,6 +5,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
@@ -761,10 +762,9 @@ void FullHeatmap::showWordSheet(const RootModel& root, int level) {
         });
         return sheet;
     };
-    platform::SheetOptions options;
-    options.name = QStringLiteral("/heatmap-word");
-    options.maxWidth = kNarrowMaxWidth;
-    platform::detach(nav->showBottomSheet(build, options));
+    AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::bottom, QStringLiteral("/heatmap-word"));
+    options.route.maxWidth = kNarrowMaxWidth;
+    platform::detach(showAppSheet(build, options));
 }
 
 }  // namespace app

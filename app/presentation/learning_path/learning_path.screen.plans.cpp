@@ -904,12 +904,10 @@ QCoro::Task<> showPlansSheet(LearningPathController* controller) {
 
 QCoro::Task<bool> confirmRemovePlan(LearningPathController* controller, LearningPlan plan) {
     QPointer<LearningPathController> c(controller);
-    auto* nav = platform::Nav::tryInstance();
-    if (!c || !nav) co_return false;
+    if (!c || !platform::Nav::tryInstance()) co_return false;
     const bool custom = plan.isCustom();
     const bool review = isReview(c);
-    platform::DialogOptions options;
-    options.name = QStringLiteral("/confirm-remove-plan");
+    const AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/confirm-remove-plan"));
     auto builder = [custom, review, plan]() -> QWidget* {
         auto* d = new QFrame;
         d->setObjectName(QStringLiteral("confirmRemovePlan"));
@@ -945,9 +943,9 @@ QCoro::Task<bool> confirmRemovePlan(LearningPathController* controller, Learning
         col->addLayout(actions);
         return d;
     };
-    QCoro::Task<QVariant> asking = nav->showDialog(builder, options);
-    const QVariant answer = co_await std::move(asking);
-    if (!(answer.typeId() == QMetaType::Bool && answer.toBool()) || !c) co_return false;
+    QCoro::Task<std::optional<bool>> asking = askInSheet<bool>(builder, options);
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (!answer.value_or(false) || !c) co_return false;
     QCoro::Task<> removing = c->removePlan(plan);
     co_await std::move(removing);
     if (!c) co_return true;

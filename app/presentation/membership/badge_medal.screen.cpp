@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/membership/badge_medal_actions.h"
@@ -233,16 +234,14 @@ platform::Transition badgeMedalTransition(bool fromHome) {
 }
 
 QCoro::Task<> openBadgeMedalScreen(BadgeState badge, bool fromHome, std::optional<QRect> heroFrom) {
-    platform::Nav* nav = platform::Nav::tryInstance();
-    if (!nav) co_return;
+    if (!platform::Nav::tryInstance()) co_return;
     const int ms = fromHome ? kOpenFromHomeMs : kOpenFromTileMs;
-    platform::DialogOptions options;
-    options.name = QStringLiteral("/badge-medal");
+    AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/badge-medal"));
     options.barrierColor = Qt::transparent;
-    options.margins = {};
-    options.transition = badgeMedalTransition(fromHome);
+    options.route.margins = QMargins();
+    options.route.transition = badgeMedalTransition(fromHome);
     QPointer<BadgeMedalScreen> screen;
-    QCoro::Task<QVariant> showing = nav->showDialog(
+    QCoro::Task<QVariant> showing = showAppSheet(
         [badge, fromHome, &screen] {
             std::function<void()> all;
             if (fromHome) all = [] { openMembershipScreen(); };

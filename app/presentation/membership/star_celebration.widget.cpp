@@ -3,6 +3,7 @@
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/membership/star_celebration.service.h"
 #include "app/presentation/shared/membership/badge_medal.h"
 #include "platform/navigation/nav.h"
@@ -162,12 +163,10 @@ QCoro::Task<> showStarCelebration(BadgeState badge, int star) {
     platform::Nav* nav = platform::Nav::tryInstance();
     if (!nav || !nav->root()) throw std::runtime_error("no navigator to celebrate on");
     const QImage behind = nav->root()->grab().toImage();
-    platform::DialogOptions options;
-    options.name = QStringLiteral("/star-celebration");
+    AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/star-celebration"));
     options.barrierColor = Qt::transparent;  // the view darkens its own blurred backdrop
-    options.barrierDismissible = true;
-    options.margins = {};
-    options.transition = platform::Transition::custom(
+    options.route.margins = QMargins();
+    options.route.transition = platform::Transition::custom(
         [](QPainter& p, const QPixmap& picture, const QRect& target, qreal t) {
             const double s = kEntranceScaleFrom + (1 - kEntranceScaleFrom) * t;
             const QSizeF size(target.width() * s, target.height() * s);
@@ -177,7 +176,7 @@ QCoro::Task<> showStarCelebration(BadgeState badge, int star) {
         },
         int(StarCelebrationView::kEntranceMs), QEasingCurve::OutCubic);
     QCoro::Task<QVariant> showing =
-        nav->showDialog([badge, star, behind] { return static_cast<QWidget*>(new StarCelebrationView(badge, star, behind)); }, options);
+        showAppSheet([badge, star, behind] { return static_cast<QWidget*>(new StarCelebrationView(badge, star, behind)); }, options);
     co_await std::move(showing);
 }
 

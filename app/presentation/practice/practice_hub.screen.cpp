@@ -4,6 +4,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
@@ -102,15 +103,12 @@ platform::Page practiceHubPage() {
 }
 
 QCoro::Task<std::optional<bool>> showPracticeWelcomeDialog() {
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) co_return std::nullopt;
-    platform::DialogOptions o;
-    o.name = QStringLiteral("/practice-welcome");
-    o.barrierDismissible = true;  // a tap outside dismisses it
-    auto shown = nav->showDialog([] { return new PracticeWelcomeDialog; }, o);
-    const QVariant result = co_await std::move(shown);
-    if (!result.isValid()) co_return std::nullopt;
-    co_return result.toBool();
+    if (!platform::Nav::tryInstance()) co_return std::nullopt;
+    // A tap outside dismisses it.
+    const AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/practice-welcome"));
+    QCoro::Task<std::optional<bool>> asking = askInSheet<bool>([] { return new PracticeWelcomeDialog; }, o);
+    const std::optional<bool> result = co_await std::move(asking);
+    co_return result;
 }
 
 // --- PracticeHubScreen ------------------------------------------------------------------------

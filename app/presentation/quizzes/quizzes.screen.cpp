@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
@@ -273,9 +274,8 @@ QCoro::Task<> QuizzesScreen::handleBack() {
     if (!nav || asking_) co_return;
     asking_ = true;
     QPointer<QuizzesScreen> self(this);
-    platform::DialogOptions o;
-    o.name = QStringLiteral("/quiz-end");
-    o.barrierDismissible = false;
+    AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/quiz-end"));
+    o.route.dismissible = false;
     std::function<QWidget*()> build = []() -> QWidget* {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* d = new QFrame;
@@ -311,7 +311,7 @@ QCoro::Task<> QuizzesScreen::handleBack() {
         stay->setDefault(true);
         return d;
     };
-    QCoro::Task<QVariant> shown = nav->showDialog(build, o);
+    QCoro::Task<QVariant> shown = showAppSheet(build, o);
     const QVariant answer = co_await std::move(shown);
     if (!self) co_return;
     asking_ = false;
@@ -467,15 +467,15 @@ QWidget* QuizzesScreen::buildSummary() {
     c->setContentsMargins(0, 0, 0, 0);
     c->addWidget(topBar(QStringLiteral("ملخص الجلسة"), [this] { leave(); }));
     auto* view = new QuizSummaryView(controller_->correctCount.peek(), controller_->incorrectCount.peek(),
-                                     controller_->elapsedSeconds.peek(), subtitle(), [this] { leave(); },
+                                     controller_->countdown.elapsedSeconds.peek(), subtitle(), [this] { leave(); },
                                      [this] { controller_->restartSession(); });
     c->addWidget(view, 1);
     // A reply that lands after the end still counts: the figures follow.
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &controller_->correctCount, &controller_->incorrectCount, &controller_->elapsedSeconds})
+             &controller_->correctCount, &controller_->incorrectCount, &controller_->countdown.elapsedSeconds})
         platform::ever(*rx, view, [this, view, subtitle] {
             view->setFigures(controller_->correctCount.peek(), controller_->incorrectCount.peek(),
-                             controller_->elapsedSeconds.peek(), subtitle());
+                             controller_->countdown.elapsedSeconds.peek(), subtitle());
         });
     return w;
 }

@@ -5,6 +5,7 @@
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
@@ -587,8 +588,7 @@ void RootFlipCardOverlay::keyPressEvent(QKeyEvent* e) {
 QCoro::Task<> openRootFlipCard(QColor color, RootFlipActionsBuilder actionsBuilder, RootDefinitionsLoader loadDefinitions,
                                QWidget* source, QString root, std::optional<RootFlipGradient> backGradient,
                                QWidget* frontBadge) {
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) co_return;
+    if (!platform::Nav::tryInstance()) co_return;
     RootFlipCardOverlay::Options o;
     o.root = root;
     o.origin = rootFlipOriginOf(source);
@@ -598,16 +598,15 @@ QCoro::Task<> openRootFlipCard(QColor color, RootFlipActionsBuilder actionsBuild
     o.loadDefinitions = std::move(loadDefinitions);
     o.actionsBuilder = std::move(actionsBuilder);
     o.frontBadge = frontBadge;
-    platform::DialogOptions d;
-    d.name = QStringLiteral("/root-flip-card");
-    d.barrierDismissible = false;  // the card draws and handles its own barrier
+    AppSheetOptions d = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/root-flip-card"));
+    d.route.dismissible = false;  // the card draws and handles its own barrier
     d.barrierColor = Qt::transparent;
-    d.margins = QMargins();
-    d.transition = platform::Transition::none();
+    d.route.margins = QMargins();
+    d.route.transition = platform::Transition::none();
     std::function<QWidget*()> build = [o]() mutable -> QWidget* {
         return new RootFlipCardOverlay(o);
     };
-    QCoro::Task<QVariant> shown = nav->showDialog(build, d);
+    QCoro::Task<QVariant> shown = showAppSheet(build, d);
     co_await std::move(shown);
 }
 

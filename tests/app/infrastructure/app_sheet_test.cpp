@@ -144,6 +144,59 @@ TEST_F(AppSheetTest, EndPanelSitsAtTheEndEdgeAndFitsNarrowWindows) {
     settle();
 }
 
+// A sheet with a look of its own opens on the same road, unframed: its content is the route's
+// surface, on the route, barrier and dismissal it asks for, and it is no app sheet.
+TEST_F(AppSheetTest, UnframedSheetsKeepTheirOwnRouteAndContent) {
+    root->resize(1000, 700);
+    QPointer<QLabel> own;
+    AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/own-dialog"));
+    o.route.dismissible = false;
+    o.barrierColor = Qt::transparent;
+    o.route.margins = QMargins();
+    o.route.transition = platform::Transition::none();
+    auto r = resultOf(showAppSheet([&] { return own = new QLabel("حوار"); }, o));
+    settle();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(nav().current().name, QStringLiteral("/own-dialog"));
+    EXPECT_EQ(nav().surfaceOf(nav().current().id), own.data());  // no frame of the app's
+    EXPECT_FALSE(AppSheetScope::maybeOf(own).has_value());
+    EXPECT_FALSE(isAppSheetOpen());
+    ASSERT_TRUE(barrier());
+    QTest::mouseClick(barrier(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(root.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(r->value.has_value());  // neither a barrier tap nor Escape closes it
+    EXPECT_TRUE(closeAppSheet(own, true));
+    settle();
+    ASSERT_TRUE(r->value.has_value());
+    EXPECT_TRUE(r->value->toBool());
+
+    // Unset, the route is the navigator's plain dialog: its name, and a barrier tap dismisses.
+    r = resultOf(showAppSheet([&] { return own = new QLabel("حوار"); }, AppSheetOptions::unframed(AppSheetPresentation::dialog)));
+    settle();
+    EXPECT_EQ(nav().current().name, platform::DialogOptions().name);
+    QTest::mouseClick(barrier(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_TRUE(r->value.has_value());
+    EXPECT_FALSE(r->value->isValid());
+
+    // A bottom sheet of its own on a wide window: its width cap, and still a bottom sheet.
+    o = AppSheetOptions::unframed(AppSheetPresentation::bottom, QStringLiteral("/own-sheet"));
+    o.route.maxWidth = 500;
+    r = resultOf(showAppSheet([&] { return own = new QLabel("ورقة"); }, o));
+    settle();
+    EXPECT_TRUE(nav().isBottomSheetOpen.peek());
+    EXPECT_EQ(nav().current().name, QStringLiteral("/own-sheet"));
+    QWidget* surface = nav().surfaceOf(nav().current().id);
+    EXPECT_EQ(surface, own.data());
+    ASSERT_TRUE(surface);
+    EXPECT_LE(surface->width(), 500);
+    QTest::keyClick(root.get(), Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(r->value.has_value());
+    EXPECT_FALSE(r->value->isValid());
+}
+
 TEST_F(AppSheetTest, InfoSheetIsABottomSheetOnNarrowWindowsWithoutCloseButton) {
     root->resize(700, 700);
     auto done = std::make_shared<bool>(false);

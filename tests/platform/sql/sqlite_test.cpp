@@ -35,6 +35,7 @@ TEST(Sqlite, LikeEscapingMatchesTextLiterally) {
         const int n = db->scalar("SELECT count(*) FROM t WHERE s LIKE ? ESCAPE '\\'",
                                  {"%" + escapeLike(QString::fromUtf8(c.needle)) + "%"}).toInt();
         EXPECT_EQ(n, c.matches) << c.needle;
+        EXPECT_EQ(likeAnywhere(QString::fromUtf8(c.needle)), "%" + escapeLike(QString::fromUtf8(c.needle)) + "%");
     }
 }
 

@@ -4,7 +4,7 @@
 // service's forced refresh of the topic indexes, and the download-task rows it follows. The
 // downloads register the two interfaces when they start; until then the update is unavailable.
 
-#include "app/data/repositories/downloads.repository.h"
+#include "app/data/offline/offline_downloads_reader.h"
 
 #include <QHash>
 #include <QStringList>

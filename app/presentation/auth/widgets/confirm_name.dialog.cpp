@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
@@ -170,16 +171,14 @@ QCoro::Task<> ConfirmNameDialog::_confirm() {
 }
 
 QCoro::Task<> showConfirmNameDialog(User user) {
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) co_return;
-    platform::DialogOptions options;
-    options.name = QStringLiteral("/confirm-name");
+    if (!platform::Nav::tryInstance()) co_return;
+    AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/confirm-name"));
     options.barrierColor = QColor::fromRgbF(0, 0, 0, kConfirmNameDialogBarrierOpacity);
-    options.barrierDismissible = true;
-    options.margins = QMargins(kConfirmNameDialogMargin, kConfirmNameDialogMargin, kConfirmNameDialogMargin, kConfirmNameDialogMargin);
-    options.transition = platform::Transition::fadeScale(kConfirmNameDialogTransitionMs);
-    options.transition.curve = QEasingCurve::OutQuart;
-    auto shown = nav->showDialog([user] { return new ConfirmNameDialog(user); }, options);
+    options.route.margins = QMargins(kConfirmNameDialogMargin, kConfirmNameDialogMargin, kConfirmNameDialogMargin, kConfirmNameDialogMargin);
+    platform::Transition transition = platform::Transition::fadeScale(kConfirmNameDialogTransitionMs);
+    transition.curve = QEasingCurve::OutQuart;
+    options.route.transition = transition;
+    auto shown = showAppSheet([user] { return new ConfirmNameDialog(user); }, options);
     co_await std::move(shown);
 }
 

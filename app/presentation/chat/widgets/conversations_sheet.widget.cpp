@@ -303,13 +303,12 @@ protected:
 
 void showConversationsSheet(QWidget* context, ChatController* controller) {
     Q_UNUSED(context);
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) return;
-    platform::SheetOptions o;
-    o.maxWidth = kSheetMaxWidth;
-    o.maxHeightFraction = kSheetMaxHeight;
+    if (!platform::Nav::tryInstance()) return;
+    AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::bottom);
+    o.route.maxWidth = kSheetMaxWidth;
+    o.route.maxHeightFraction = kSheetMaxHeight;
     QPointer<ChatController> c(controller);
-    platform::detach(nav->showBottomSheet(
+    platform::detach(showAppSheet(
         [c]() -> QWidget* {
             auto* frame = new SheetSurface;
             frame->setObjectName(QStringLiteral("conversationsSheet"));

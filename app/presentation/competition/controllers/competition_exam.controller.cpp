@@ -8,7 +8,6 @@
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
-#include "platform/time/clock.h"
 
 namespace app {
 
@@ -21,8 +20,8 @@ QString formatExamTime(qint64 seconds) { return clockMmSs(seconds); }
 
 CompetitionExamController::CompetitionExamController(qint64 topicId, platform::Clock* clock, QObject* parent)
     : platform::Controller(parent),
+      countdown(clock, this),
       topicId_(topicId),
-      clock_(clock ? clock : &platform::Clock::current()),
       service_(platform::tryFind<RootIndexService>()) {}
 
 CompetitionExamController::~CompetitionExamController() = default;
@@ -46,13 +45,11 @@ qint64 CompetitionExamController::questionNumber() const {
 }
 
 void CompetitionExamController::onInit() {
-    stopwatch_.start();
+    countdown.start();
     platform::detach(start());
 }
 
-void CompetitionExamController::onClose() { stopwatch_.stop(); }
-
-// --- the clock -------------------------------------------------------------------------------
+void CompetitionExamController::onClose() { countdown.stop(); }
 
 // --- the run ---------------------------------------------------------------------------------
 
@@ -163,17 +160,16 @@ void CompetitionExamController::advanceQuestion() {
 }
 
 void CompetitionExamController::endExam() {
-    stopwatch_.stop();
+    countdown.stop();
     phase = CompetitionExamPhase::summary;
 }
 
 void CompetitionExamController::restart() {
-    stopwatch_.reset();
+    countdown.reset();
     ++runSerial_;
     correctCount = 0;
     wrongCount = 0;
     answeredCount = 0;
-    elapsedSeconds = 0;
     question = std::nullopt;
     selectedChoice = QString();
     reveal = std::nullopt;
@@ -182,7 +178,7 @@ void CompetitionExamController::restart() {
     attemptId_ = 0;
     pendingQuestion_.reset();
     finished_ = false;
-    stopwatch_.start();
+    countdown.start();
     platform::detach(start());
 }
 

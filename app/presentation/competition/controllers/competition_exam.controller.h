@@ -1,14 +1,14 @@
 #pragma once
 // One exam of one competition topic against the service: the attempt it opens, one question at a
 // time, each answer sent and its verdict published for the screen to reveal, the summary with the
-// mark against the pass mark, a running clock on the platform clock, and a revision event per
+// mark against the pass mark, a running clock (the shared Countdown, with no limit), and a revision event per
 // answer for a signed-in learner (the outbox is flushed when the exam ends). It never navigates.
 
 #include "app/data/models/competition.model.h"
 #include "app/data/models/competition_exam.model.h"
+#include "app/presentation/shared/questions/countdown.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
-#include "platform/time/stopwatch.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,7 +28,6 @@ QString formatExamTime(qint64 seconds);
 class CompetitionExamController : public platform::Controller {
     Q_OBJECT
 public:
-    static constexpr qint64 kTickMs = 1000;
     static constexpr qint64 kGradeCorrect = 3;
     static constexpr qint64 kGradeWrong = 1;
 
@@ -46,18 +45,18 @@ public:
     platform::Rx<qint64> totalQuestions{0};
     platform::Rx<std::optional<qint64>> serverMark;
     platform::Rx<QString> errorMessage;
-    platform::Rx<qint64> elapsedSeconds{0};
+    // Counts up: an exam has no time limit.
+    Countdown countdown;
 
     qint64 topicId() const { return topicId_; }
     qint64 attemptId() const { return attemptId_; }
     const std::optional<RootQuestion>& pendingQuestion() const { return pendingQuestion_; }
     bool finished() const { return finished_; }
-    bool isClockRunning() const { return stopwatch_.isRunning(); }
 
     // The server's mark when it sent one; else correct of total to the nearest percent (halves up).
     qint64 finalMark() const;
     bool passed() const { return finalMark() >= kCompetitionPassMark; }
-    QString formattedTime() const { return formatExamTime(elapsedSeconds.get()); }
+    QString formattedTime() const { return formatExamTime(countdown.elapsedSeconds.get()); }
     // 1-based, within 1..total once the total is known.
     qint64 questionNumber() const;
 
@@ -77,15 +76,12 @@ private:
     QCoro::Task<> start();
     void endExam();
     void emitRevisionEvent(const RootQuestion& q, bool correct);
-    qint64 elapsedMs() const { return stopwatch_.elapsedMs(); }
 
     qint64 topicId_;
-    platform::Clock* clock_;
     RootIndexService* service_;
     qint64 attemptId_ = 0;
     std::optional<RootQuestion> pendingQuestion_;
     bool finished_ = false;
-    platform::Stopwatch stopwatch_{clock_, this, kTickMs, [this] { elapsedSeconds = elapsedMs() / 1000; }};
     quint64 startSerial_ = 0;
     quint64 runSerial_ = 0;  // bumped by restart: an answer of the run before is dropped
 };

@@ -128,7 +128,7 @@ ExamCounterTimerRow::ExamCounterTimerRow(CompetitionExamController* controller, 
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("exam.counterRow"));
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &controller_->answeredCount, &controller_->totalQuestions, &controller_->elapsedSeconds})
+             &controller_->answeredCount, &controller_->totalQuestions, &controller_->countdown.elapsedSeconds})
         platform::ever(*rx, this, [this] {
             setAccessibleName(questionText() + QStringLiteral("، ") + timeText());
             update();

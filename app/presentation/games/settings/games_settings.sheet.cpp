@@ -104,8 +104,7 @@ bool readsAsArabic(const QString& text) {
 }
 
 QCoro::Task<bool> confirmNameChange(QString name) {
-    platform::Nav* nav = platform::Nav::tryInstance();
-    if (!nav) co_return false;
+    if (!platform::Nav::tryInstance()) co_return false;
     auto builder = [name]() -> QWidget* {
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("nameChangeDialog"));
@@ -146,9 +145,9 @@ QCoro::Task<bool> confirmNameChange(QString name) {
         v->addLayout(row);
         return box;
     };
-    platform::DialogOptions options;
+    AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog);
     options.barrierColor = kBarrier;
-    auto asking = nav->showDialog(builder, options);
+    auto asking = showAppSheet(builder, options);
     const QVariant answer = co_await std::move(asking);
     co_return answer.toBool();
 }

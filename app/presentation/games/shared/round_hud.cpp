@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -75,8 +76,7 @@ QString endRoundMessage(int score, int secondsLeft) {
 }
 
 QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsLeft) {
-    platform::Nav* nav = platform::Nav::tryInstance();
-    if (!nav) co_return false;
+    if (!platform::Nav::tryInstance()) co_return false;
     const QString message = endRoundMessage(score, secondsLeft);
     auto builder = [palette, message]() -> QWidget* {
         auto* box = new QWidget;
@@ -109,7 +109,7 @@ QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsL
         v->addLayout(row);
         return box;
     };
-    auto asking = nav->showDialog(builder);
+    auto asking = showAppSheet(builder, AppSheetOptions::unframed(AppSheetPresentation::dialog));
     const QVariant answer = co_await std::move(asking);
     co_return answer.toBool();
 }

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
@@ -295,11 +296,10 @@ void TierCarousel::openDetails(int index) {
     if (!nav || !nav->root()) return;
     const QImage behind = nav->root()->grab().toImage();
     const bool hadFocus = hasFocus();
-    platform::DialogOptions options;
-    options.name = QStringLiteral("/tier-details");
+    AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/tier-details"));
     options.barrierColor = Qt::transparent;
-    options.margins = {};
-    options.transition = tierDetailsTransition();
+    options.route.margins = QMargins();
+    options.route.transition = tierDetailsTransition();
     const MembershipLevel level = tierAt(index);
     const CardStatus status = statusOf(index);
     const AchievementsSummary summary = summary_;
@@ -311,7 +311,7 @@ void TierCarousel::openDetails(int index) {
             from = QRect(card->mapTo(card->window(), QPoint()), card->size());
     const bool fly = from && !reducedMotion() && nav->overlayContext();
     QPointer<TierDetailsView> details;
-    QCoro::Task<QVariant> showing = nav->showDialog(
+    QCoro::Task<QVariant> showing = showAppSheet(
         [level, status, summary, name, behind, fly, &details] {
             auto* view = new TierDetailsView(level, status, summary, name, behind);
             // Out of the route's opening picture: the flight brings the card.

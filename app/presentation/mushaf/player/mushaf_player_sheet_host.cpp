@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/player/mushaf_player_sheet_host.h"
 
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "platform/navigation/nav.h"
 
 #include <QApplication>
@@ -78,13 +79,11 @@ QWidget* mushafPlayerSheetContext() {
 
 QCoro::Task<QVariant> showMushafPlayerSheet(QString name, std::optional<MushafPlayerSheetHeight> height,
                                             std::function<QWidget*()> build) {
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) co_return QVariant();
-    platform::SheetOptions options;
-    options.name = name;
-    options.maxWidth = kMushafPlayerSheetMaxWidth;
-    options.maxHeightFraction = height ? height->max : 0.92;
-    auto shown = nav->showBottomSheet([build, height] { return new SheetFrame(build(), height); }, options);
+    if (!platform::Nav::tryInstance()) co_return QVariant();
+    AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::bottom, name);
+    options.route.maxWidth = kMushafPlayerSheetMaxWidth;
+    options.route.maxHeightFraction = height ? height->max : 0.92;
+    auto shown = showAppSheet([build, height] { return new SheetFrame(build(), height); }, options);
     QVariant result = co_await std::move(shown);
     co_return result;
 }

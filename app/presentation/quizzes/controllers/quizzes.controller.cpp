@@ -10,7 +10,6 @@
 #include "app/infrastructure/utils/clock_text.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
-#include "platform/time/clock.h"
 
 namespace app {
 
@@ -35,40 +34,31 @@ QuizzesController::QuizzesController(std::shared_ptr<RootQuestionsService> quest
                                      std::shared_ptr<LearningService> learning, QVariant arguments,
                                      platform::Clock* clock, QObject* parent)
     : platform::Controller(parent),
+      countdown(clock, this),
       questions_(std::move(questions)),
       learning_(std::move(learning)),
-      arguments_(std::move(arguments)),
-      clock_(clock ? clock : &platform::Clock::current()) {}
+      arguments_(std::move(arguments)) {}
 
 QuizzesController::~QuizzesController() = default;
-
-std::optional<qint64> QuizzesController::remainingSeconds() const {
-    if (!settings.timeLimitSeconds) return std::nullopt;
-    return std::max<qint64>(0, *settings.timeLimitSeconds - elapsedSeconds.get());
-}
-
-qint64 QuizzesController::elapsedMicroseconds() const { return stopwatch_.elapsedMs() * 1000; }
 
 void QuizzesController::onInit() {
     if (arguments_.canConvert<QuizSettings>() && arguments_.metaType() == QMetaType::fromType<QuizSettings>())
         settings = arguments_.value<QuizSettings>();
     Track::quizStarted(settings.topicName, settings.questionLimit);
-    stopwatch_.start();
+    if (settings.timeLimitSeconds) {
+        // The limit ends a quiz only while a question is on screen: loading, empty and error wait.
+        auto questionOnScreen = [this] {
+            const QuizPhase p = phase.peek();
+            return p == QuizPhase::questioning || p == QuizPhase::revealingResult;
+        };
+        countdown.setLimit(
+            Countdown::Limit{*settings.timeLimitSeconds, [this] { endSession(QuizEndReason::timeUp); }, questionOnScreen});
+    }
+    countdown.start();
     fetchFirst();
 }
 
-void QuizzesController::onClose() { stopwatch_.stop(); }
-
-// --- the clock -------------------------------------------------------------------------------
-
-void QuizzesController::onTick() {
-    elapsedSeconds = elapsedMicroseconds() / 1'000'000;
-    const QuizPhase p = phase.peek();
-    // The limit ends a quiz only while a question is on screen: loading, empty and error wait.
-    if (settings.timeLimitSeconds && elapsedMicroseconds() >= *settings.timeLimitSeconds * 1'000'000 &&
-        (p == QuizPhase::questioning || p == QuizPhase::revealingResult))
-        endSession(QuizEndReason::timeUp);
-}
+void QuizzesController::onClose() { countdown.stop(); }
 
 // --- questions -------------------------------------------------------------------------------
 
@@ -172,9 +162,8 @@ void QuizzesController::advanceQuestion() {
 void QuizzesController::endSession(QuizEndReason reason) {
     if (phase.peek() == QuizPhase::summary) return;  // the first end wins
     endReason = reason;
-    stopwatch_.stop();
-    elapsedSeconds = elapsedMicroseconds() / 1'000'000;
-    Track::quizCompleted(correctCount.peek(), incorrectCount.peek(), int(elapsedMicroseconds() / 1'000'000),
+    countdown.finish();
+    Track::quizCompleted(correctCount.peek(), incorrectCount.peek(), int(countdown.elapsedMs() / 1000),
                          quizEndReasonName(reason));
     if (learning_) {
         platform::detach(learning_->fetchProgress());
@@ -188,18 +177,17 @@ void QuizzesController::endSession(QuizEndReason reason) {
 void QuizzesController::requestEndSession() { endSession(QuizEndReason::manual); }
 
 void QuizzesController::restartSession() {
-    stopwatch_.reset();
+    countdown.reset();
     correctCount = 0;
     incorrectCount = 0;
     questionNumber = 0;
-    elapsedSeconds = 0;
     question = std::nullopt;
     selectedChoiceId = QString();
     errorMessage = QString();
     answerResult = std::nullopt;
     pending_.reset();
     endReason = QuizEndReason::manual;
-    stopwatch_.start();
+    countdown.start();
     fetchFirst();
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // One quiz on "/quizzes": questions fetched one at a time from the service, each answer
-// submitted and counted, the quiz clock (a one-second tick and a microsecond stopwatch on the
-// injectable clock), the end and its reason, the analytics events and, for a signed-in user, a
+// submitted and counted, the quiz clock (the shared Countdown on the injectable clock, its limit
+// the quiz's time limit), the end and its reason, the analytics events and, for a signed-in user, a
 // revision event per answer, sent when the quiz ends.
 
 #include "app/data/models/quiz_settings.h"
 #include "app/data/models/root_question.model.h"
+#include "app/presentation/shared/questions/countdown.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
-#include "platform/time/stopwatch.h"
 
 #include <QCoro/QCoroTask>
 
@@ -58,7 +58,8 @@ public:
     platform::Rx<std::optional<QuizAnswerResult>> answerResult;
     platform::Rx<int> correctCount{0};
     platform::Rx<int> incorrectCount{0};
-    platform::Rx<qint64> elapsedSeconds{0};
+    // Counts down the time limit when there is one, else up.
+    Countdown countdown;
     platform::Rx<QuizEmptyKind> emptyKind{QuizEmptyKind::learnMoreRoots};
     platform::Rx<QString> errorMessage;
     platform::Rx<QuizEndReason> endReason{QuizEndReason::manual};
@@ -73,12 +74,8 @@ public:
     void restartSession();
 
     int totalAnswered() const { return correctCount.get() + incorrectCount.get(); }
-    std::optional<qint64> remainingSeconds() const;
-    QString formattedTime() const { return formatQuizTime(elapsedSeconds.get()); }
-    QString formattedRemaining() const { return formatQuizTime(remainingSeconds().value_or(0)); }
-    // The stopwatch's reading.
-    qint64 elapsedMicroseconds() const;
-    bool isClockRunning() const { return stopwatch_.isRunning(); }
+    QString formattedTime() const { return formatQuizTime(countdown.elapsedSeconds.get()); }
+    QString formattedRemaining() const { return formatQuizTime(countdown.remainingSeconds().value_or(0)); }
     const std::optional<RootQuestion>& pendingNextQuestion() const { return pending_; }
 
     // The registry's factory for the route.
@@ -87,17 +84,13 @@ public:
 private:
     QCoro::Task<> fetchFirst();
     QCoro::Task<> resolveEmptyKind();
-    void onTick();
     void endSession(QuizEndReason reason);
     void enqueueRevisionEvent(const RootQuestion& q, bool correct);
 
     std::shared_ptr<RootQuestionsService> questions_;
     std::shared_ptr<LearningService> learning_;
     QVariant arguments_;
-    platform::Clock* clock_;
     std::optional<RootQuestion> pending_;
-    static constexpr qint64 kTickMs = 1000;
-    platform::Stopwatch stopwatch_{clock_, this, kTickMs, [this] { onTick(); }};
     int fetchSerial_ = 0;
 };
 

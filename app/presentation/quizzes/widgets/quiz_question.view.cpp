@@ -225,7 +225,7 @@ QuizProgressBar::QuizProgressBar(QuizzesController* controller, QWidget* parent)
     setFixedHeight(kQuizQuestionViewLineHeight + kRowGap + kRowHeight);
     fill_ = targetFill();
     platform::ever(controller_->questionNumber, this, [this] { refresh(); });
-    platform::ever(controller_->elapsedSeconds, this, [this] { refresh(); });
+    platform::ever(controller_->countdown.elapsedSeconds, this, [this] { refresh(); });
     connect(&pulse_, &platform::Ticker::tick, this, [this] { update(); });
     refresh();
 }
@@ -246,7 +246,7 @@ void QuizProgressBar::refresh() {
             update();
         });
     else fill_ = target;
-    const auto remaining = controller_->remainingSeconds();
+    const auto remaining = controller_->countdown.remainingSeconds();
     const bool pulse = remaining && *remaining <= kPulseFrom && !AppTheme::instance().reduceMotion.peek();
     if (pulse && !pulse_.isActive()) pulse_.start();
     else if (!pulse && pulse_.isActive()) pulse_.stop();
@@ -261,11 +261,11 @@ QString QuizProgressBar::counterText() const {
 }
 
 QString QuizProgressBar::clockText() const {
-    return controller_->settings.timeLimitSeconds ? controller_->formattedRemaining() : controller_->formattedTime();
+    return controller_->countdown.text();
 }
 
 QColor QuizProgressBar::clockColor() const {
-    const auto remaining = controller_->remainingSeconds();
+    const auto remaining = controller_->countdown.remainingSeconds();
     if (remaining && *remaining <= kWarnFrom) return argb(kClockWarning);
     return withAlpha(Qt::white, kClockAlpha);
 }

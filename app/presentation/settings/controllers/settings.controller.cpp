@@ -82,8 +82,8 @@ OfflineUpdatePoll readOfflineUpdateRows(const QList<QVariantMap>& rows) {
 
 // ---------------------------------------------------------------------------------------------
 
-OfflineDataUpdateFollower::OfflineDataUpdateFollower(std::shared_ptr<DownloadsRepository> downloads, QObject* parent)
-    : QObject(parent), downloads_(downloads ? std::move(downloads) : std::make_shared<DownloadsRepository>()) {}
+OfflineDataUpdateFollower::OfflineDataUpdateFollower(std::shared_ptr<OfflineDownloadsReader> downloads, QObject* parent)
+    : QObject(parent), downloads_(downloads ? std::move(downloads) : std::make_shared<OfflineDownloadsReader>()) {}
 
 OfflineDataUpdateFollower::~OfflineDataUpdateFollower() = default;
 

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
@@ -129,10 +130,8 @@ void SegmentedToggle::keyPressEvent(QKeyEvent* e) {
 
 QCoro::Task<std::optional<bool>> askConfirmation(QString title, QString text, QString noLabel, QString yesLabel,
                                                   bool dangerous) {
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) co_return std::nullopt;
-    platform::DialogOptions o;
-    o.name = QStringLiteral("/confirm");
+    if (!platform::Nav::tryInstance()) co_return std::nullopt;
+    const AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/confirm"));
     std::function<QWidget*()> build = [title, text, noLabel, yesLabel, dangerous]() -> QWidget* {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* d = new QFrame;
@@ -163,10 +162,9 @@ QCoro::Task<std::optional<bool>> askConfirmation(QString title, QString text, QS
         yes->setDefault(true);
         return d;
     };
-    QCoro::Task<QVariant> shown = nav->showDialog(build, o);
-    const QVariant answer = co_await std::move(shown);
-    if (!answer.isValid()) co_return std::nullopt;
-    co_return answer.toBool();
+    QCoro::Task<std::optional<bool>> asking = askInSheet<bool>(build, o);
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer;
 }
 
 }  // namespace app

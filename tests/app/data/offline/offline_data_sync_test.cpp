@@ -3,7 +3,7 @@
 #include "app/data/services/offline_data_sync.service.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/offline/offline_download.service.h"
-#include "app/data/repositories/downloads.repository.h"
+#include "app/data/offline/offline_downloads_reader.h"
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/topic_index_catalog.service.h"
 #include "app/infrastructure/helpers/http_helper.h"
@@ -65,7 +65,7 @@ protected:
             return FakeResponse::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "الأول"}},
                                                                       QJsonObject{{"id", 2}, {"name", "الثاني"}}}}});
         });
-        sync = std::make_unique<OfflineDataSyncService>(std::make_shared<DownloadsRepository>());
+        sync = std::make_unique<OfflineDataSyncService>(std::make_shared<OfflineDownloadsReader>());
     }
     void TearDown() override {
         sync.reset();

@@ -36,7 +36,7 @@ TEST_F(CompetitionTest, ExamMarksGoToTheSummaryWithThePassMarkAt80) {
         EXPECT_EQ(e->wrongCount.peek(), c.bank - c.right);
         EXPECT_EQ(e->finalMark(), c.mark);
         EXPECT_EQ(e->passed(), c.passed);
-        EXPECT_FALSE(e->isClockRunning());
+        EXPECT_FALSE(e->countdown.isRunning());
         exam->closeNow();
         exam.reset();
         service.clearRequests();
@@ -138,12 +138,12 @@ TEST_F(CompetitionTest, TheClockCountsWholeSecondsFromTheStopwatchAndStopsAtTheS
     // A late tick reads the stopwatch, so it does not drift.
     clock.advance(2500);
     QCoreApplication::processEvents();
-    EXPECT_EQ(e->elapsedSeconds.peek(), 62);
+    EXPECT_EQ(e->countdown.elapsedSeconds.peek(), 62);
     answer("a");
     e->advanceQuestion();
     EXPECT_EQ(e->phase.peek(), CompetitionExamPhase::summary);
     seconds(10);
-    EXPECT_EQ(e->elapsedSeconds.peek(), 62);
+    EXPECT_EQ(e->countdown.elapsedSeconds.peek(), 62);
     for (const auto& [secs, text] : std::initializer_list<std::pair<qint64, const char*>>{
              {0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {3725, "62:05"}, {6000, "100:00"}})
         EXPECT_EQ(formatExamTime(secs), QString::fromLatin1(text));
@@ -260,12 +260,12 @@ TEST_F(CompetitionTest, RestartAfterTheSummaryZeroesTheRunAndTheClock) {
     e->restart();
     EXPECT_EQ(e->phase.peek(), CompetitionExamPhase::loading);
     EXPECT_EQ(e->correctCount.peek(), 0);
-    EXPECT_EQ(e->elapsedSeconds.peek(), 0);
+    EXPECT_EQ(e->countdown.elapsedSeconds.peek(), 0);
     EXPECT_FALSE(e->serverMark.peek());
     EXPECT_EQ(e->attemptId(), 0);
     waitPhaseNot(CompetitionExamPhase::loading);
     EXPECT_EQ(e->phase.peek(), CompetitionExamPhase::questioning);
-    EXPECT_TRUE(e->isClockRunning());
+    EXPECT_TRUE(e->countdown.isRunning());
     seconds(2);
     EXPECT_EQ(e->formattedTime(), "00:02");
     EXPECT_EQ(service.count("POST", "/v2/competitions/start"), 2);

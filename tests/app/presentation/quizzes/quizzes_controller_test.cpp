@@ -79,7 +79,7 @@ TEST_F(QuizTest, AThreeMinuteLimitEndsAtTheFirstTickFromTheLimitWithTheClockCoun
     auto q = startQuiz(limits(std::nullopt, 180));
     EXPECT_EQ(q->formattedRemaining(), "03:00");
     seconds(75);
-    EXPECT_EQ(q->elapsedSeconds.peek(), 75);
+    EXPECT_EQ(q->countdown.elapsedSeconds.peek(), 75);
     EXPECT_EQ(q->formattedTime(), "01:15");
     EXPECT_EQ(q->formattedRemaining(), "01:45");
     answer("a");
@@ -89,9 +89,9 @@ TEST_F(QuizTest, AThreeMinuteLimitEndsAtTheFirstTickFromTheLimitWithTheClockCoun
     EXPECT_EQ(q->phase.peek(), QuizPhase::summary);
     EXPECT_EQ(q->endReason.peek(), QuizEndReason::timeUp);
     EXPECT_EQ(q->formattedRemaining(), "00:00");
-    EXPECT_FALSE(q->isClockRunning());
+    EXPECT_FALSE(q->countdown.isRunning());
     seconds(5);
-    EXPECT_EQ(q->elapsedSeconds.peek(), 180);  // the clock stopped with the quiz
+    EXPECT_EQ(q->countdown.elapsedSeconds.peek(), 180);  // the clock stopped with the quiz
     q->advanceQuestion();                       // the reveal's advance after the end does nothing
     EXPECT_EQ(q->phase.peek(), QuizPhase::summary);
     // A confirmed end in the same second: still one completion, with the first reason.
@@ -141,11 +141,11 @@ TEST_F(QuizTest, AManualEndFromAnyPhaseLeadsToTheSummaryOnce) {
     waitPhaseNot(QuizPhase::loading);
     EXPECT_EQ(q->phase.peek(), QuizPhase::questioning);
     EXPECT_EQ(q->correctCount.peek() + q->incorrectCount.peek(), 0);
-    EXPECT_EQ(q->elapsedSeconds.peek(), 0);
+    EXPECT_EQ(q->countdown.elapsedSeconds.peek(), 0);
     EXPECT_EQ(q->questionNumber.peek(), 1);
     EXPECT_EQ(q->endReason.peek(), QuizEndReason::manual);
     seconds(2);
-    EXPECT_EQ(q->elapsedSeconds.peek(), 2);
+    EXPECT_EQ(q->countdown.elapsedSeconds.peek(), 2);
     EXPECT_EQ(eventsNamed("quiz_started").size(), 1);
 }
 
@@ -216,7 +216,7 @@ TEST_F(QuizTest, ARetryAfterAFailedAnswerKeepsTheCountsAndNumbersOnFromThem) {
     EXPECT_EQ(q->incorrectCount.peek(), 1);
     // Not "1" again: the counter goes on from the answers given.
     EXPECT_EQ(q->questionNumber.peek(), 6);
-    EXPECT_EQ(q->elapsedSeconds.peek(), 3);
+    EXPECT_EQ(q->countdown.elapsedSeconds.peek(), 3);
 }
 
 TEST_F(QuizTest, AFailedFirstFetchShowsTheFailuresMessageAndARetryRecovers) {

@@ -261,6 +261,32 @@ TEST_F(QuizScreenTest, SixHundredIsGroupedSevenChoicesTakeFourRowsAndKeySevenDoe
     for (auto* tile : tiles(s)) EXPECT_EQ(tile->state(), ChoiceTileState::idle);
 }
 
+// A timed quiz left mid-count: its clock ends with its route, and the limit passing later ends
+// nothing and touches nothing that is gone.
+TEST_F(QuizScreenTest, AQuizClosedMidCountStopsItsClock) {
+    QuizzesScreen* s = open(800, QuizSettings{std::nullopt, 5, std::nullopt, std::nullopt});
+    ASSERT_TRUE(s);
+    QPointer<QuizzesScreen> screen(s);
+    QPointer<QuizzesController> c(s->controller());
+    for (int i = 0; i < 2; ++i) {
+        clock.advance(1000);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->countdown.elapsedSeconds.peek(), 2);
+    EXPECT_TRUE(c->countdown.isRunning());
+    navtest::resultOf(nav->nav().offAll("/main"));
+    navtest::settle();
+    EXPECT_FALSE(screen);
+    EXPECT_TRUE(!c || !c->countdown.isRunning());
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(1000);
+        QCoreApplication::processEvents();
+    }
+    navtest::settle();
+    EXPECT_TRUE(!c || (c->phase.peek() != QuizPhase::summary && c->countdown.elapsedSeconds.peek() == 2));
+}
+
 TEST_F(QuizScreenTest, BackAsksBeforeEndingAndTheClockRunsOnMeanwhile) {
     QuizzesScreen* s = open(800, QuizSettings{std::nullopt, 300, std::nullopt, std::nullopt});
     ASSERT_TRUE(s);
@@ -275,7 +301,7 @@ TEST_F(QuizScreenTest, BackAsksBeforeEndingAndTheClockRunsOnMeanwhile) {
     EXPECT_FALSE(nav->nav().maybePop());
     ASSERT_TRUE(dialog("quiz.endDialog"));
     frames(3000);
-    EXPECT_EQ(c->elapsedSeconds.peek(), 3);
+    EXPECT_EQ(c->countdown.elapsedSeconds.peek(), 3);
     ASSERT_TRUE(dialog("quiz.end.stay"));
     QTest::mouseClick(dialog("quiz.end.stay"), Qt::LeftButton);
     navtest::settle();

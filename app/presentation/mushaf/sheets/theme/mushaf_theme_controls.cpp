@@ -2,6 +2,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -276,13 +277,11 @@ MushafConfirmDeleteDialog::MushafConfirmDeleteDialog(MushafGlassSpec spec, QStri
 void MushafConfirmDeleteDialog::paintEvent(QPaintEvent*) {}
 
 QCoro::Task<bool> confirmMushafCustomThemeDeletion(MushafGlassSpec spec, MushafCustomTheme theme) {
-    auto* nav = platform::Nav::tryInstance();
     auto* colors = platform::tryFind<MushafColorConfigService>();
-    if (!nav || !colors) co_return false;
-    platform::DialogOptions options;
-    options.name = QStringLiteral("/mushaf-theme-delete");
+    if (!platform::Nav::tryInstance() || !colors) co_return false;
+    const AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/mushaf-theme-delete"));
     const QString name = theme.preset.nameAr;
-    auto asking = nav->showDialog([spec, name] { return new MushafConfirmDeleteDialog(spec, name); }, options);
+    auto asking = showAppSheet([spec, name] { return new MushafConfirmDeleteDialog(spec, name); }, options);
     const QVariant answer = co_await std::move(asking);
     if (!(answer.isValid() && answer.toBool())) co_return false;
     auto deleting = colors->deleteCustomTheme(theme.preset.id);

@@ -1,28 +1,28 @@
-#include "app/data/repositories/downloads.repository.h"
+#include "app/data/offline/offline_downloads_reader.h"
 
-#include "app/data/offline/download_task_dao.h"
 #include "app/data/models/offline/offline_asset_kind.h"
+#include "app/data/offline/download_task_dao.h"
 #include "app/data/offline/offline_database.h"
 #include "platform/registry/registry.h"
 #include "platform/sql/sqlite.h"
 
 namespace app {
 
-DownloadsRepository::DownloadsRepository() : database_(nullptr) {}
+OfflineDownloadsReader::OfflineDownloadsReader() : database_(nullptr) {}
 
-OfflineDatabase* DownloadsRepository::database() const {
+OfflineDatabase* OfflineDownloadsReader::database() const {
     return database_ ? database_ : platform::tryFind<OfflineDatabase>();
 }
 
-bool DownloadsRepository::isAvailable() const { return database() != nullptr; }
+bool OfflineDownloadsReader::isAvailable() const { return database() != nullptr; }
 
-bool DownloadsRepository::isActiveRow(const std::optional<QVariantMap>& row) {
+bool OfflineDownloadsReader::isActiveRow(const std::optional<QVariantMap>& row) {
     if (!row) return false;
     const auto state = downloadTaskStateFromWire(row->value(QStringLiteral("state")).toString());
     return state && isActiveDownloadTaskState(*state);
 }
 
-QCoro::Task<std::optional<QVariantMap>> DownloadsRepository::taskFor(QString assetKey) {
+QCoro::Task<std::optional<QVariantMap>> OfflineDownloadsReader::taskFor(QString assetKey) {
     OfflineDatabase* db = database();
     if (!db) co_return std::nullopt;
     auto job = [assetKey](platform::sql::Database& d) { return DownloadTaskDao(d).getByAssetKey(assetKey); };
@@ -30,7 +30,7 @@ QCoro::Task<std::optional<QVariantMap>> DownloadsRepository::taskFor(QString ass
     co_return co_await std::move(run);
 }
 
-QCoro::Task<QHash<QString, std::optional<QVariantMap>>> DownloadsRepository::tasksFor(QStringList assetKeys) {
+QCoro::Task<QHash<QString, std::optional<QVariantMap>>> OfflineDownloadsReader::tasksFor(QStringList assetKeys) {
     QHash<QString, std::optional<QVariantMap>> out;
     OfflineDatabase* db = database();
     // Registered but not open: the run fails with OfflineStateError, not an empty answer.
@@ -46,7 +46,7 @@ QCoro::Task<QHash<QString, std::optional<QVariantMap>>> DownloadsRepository::tas
     co_return out;
 }
 
-QCoro::Task<bool> DownloadsRepository::hasActiveTask(QStringList assetKeys) {
+QCoro::Task<bool> OfflineDownloadsReader::hasActiveTask(QStringList assetKeys) {
     auto reading = tasksFor(assetKeys);
     const auto rows = co_await std::move(reading);
     for (const auto& row : rows)
@@ -54,7 +54,7 @@ QCoro::Task<bool> DownloadsRepository::hasActiveTask(QStringList assetKeys) {
     co_return false;
 }
 
-QCoro::Task<std::optional<QVariantMap>> DownloadsRepository::installedAsset(QString assetKey) {
+QCoro::Task<std::optional<QVariantMap>> OfflineDownloadsReader::installedAsset(QString assetKey) {
     OfflineDatabase* db = database();
     if (!db) co_return std::nullopt;
     auto job = [assetKey](platform::sql::Database& d) { return InstalledAssetsDao(d).get(assetKey); };

@@ -1,7 +1,8 @@
 #pragma once
-// Download bookkeeping as the screens and services ask for it: the download_tasks row of an
+// The store's download bookkeeping as the services ask for it: the download_tasks row of an
 // asset key, the rows of several keys, whether any of them is still downloading, and the
-// installed_assets row of a key. It holds no state; each user makes its own.
+// installed_assets row of a key. It reads only offline.db, so it is part of the store, under the
+// services. It holds no state; each user makes its own.
 
 #include <QHash>
 #include <QStringList>
@@ -15,12 +16,12 @@ namespace app {
 
 class OfflineDatabase;
 
-class DownloadsRepository {
+class OfflineDownloadsReader {
 public:
     // The registered offline database, looked up at each call.
-    DownloadsRepository();
-    explicit DownloadsRepository(OfflineDatabase* database) : database_(database) {}
-    virtual ~DownloadsRepository() = default;
+    OfflineDownloadsReader();
+    explicit OfflineDownloadsReader(OfflineDatabase* database) : database_(database) {}
+    virtual ~OfflineDownloadsReader() = default;
 
     // The offline database is registered (or was given).
     bool isAvailable() const;
