@@ -239,11 +239,11 @@ private:
 };
 
 // FreeType's rasteriser keeps its cells in a small fixed pool and, when a band of rows overflows it,
-// halves the band and walks the whole outline again; a word glyph at 2x overflows it many times. So the outline is handed over a band of rows at a time, each band given only
-// the segments that reach its rows: a segment wholly above or below a band adds nothing to it, and
-// the points left out between two segments that reach it lie on one side of it, so the line that
-// joins them adds nothing either. Every band's coverage is the whole fill's, as FreeType's own bands'
-// are.
+// halves the band and walks the whole outline again; a word glyph at 2x overflows it many times.
+// So the outline is handed over a band of rows at a time, each band given only the segments that
+// reach its rows: a segment wholly above or below a band adds nothing to it, and the points left
+// out between two segments that reach it lie on one side of it, so the line that joins them adds
+// nothing either. Every band's coverage is the whole fill's, as FreeType's own bands' are.
 constexpr int kBandRows = 16;
 
 struct Band {
