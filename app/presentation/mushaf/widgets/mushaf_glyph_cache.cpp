@@ -158,6 +158,14 @@ inline quint32 coverageOf(quint32 premultiplied, quint32 coverage) {
 class Flattener {
 public:
     Flattener(double k, QPointF fraction) : k_(k), fraction_(fraction) {}
+    // Starts another outline, keeping the memory of the last.
+    void restart(double k, QPointF fraction) {
+        k_ = k;
+        fraction_ = fraction;
+        points_.clear();
+        ends_.clear();
+        contourStart_ = 0;
+    }
     static int moveTo(const FT_Vector* to, void* self) {
         auto* f = static_cast<Flattener*>(self);
         f->close();
@@ -292,7 +300,8 @@ Outlined outlineWithFreeType(FT_Face face, double pixelSize, quint32 glyph, doub
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return Outlined::failed;
     if (slot->outline.n_points == 0) return Outlined::empty;
-    Flattener flat(pixelSize * scale / face->units_per_EM, fraction);
+    thread_local Flattener flat(1, {});
+    flat.restart(pixelSize * scale / face->units_per_EM, fraction);
     FT_Outline_Funcs funcs{&Flattener::moveTo, &Flattener::lineTo, &Flattener::conicTo, &Flattener::cubicTo, 0, 0};
     if (FT_Outline_Decompose(&slot->outline, &funcs, &flat)) return Outlined::failed;
     flat.close();
