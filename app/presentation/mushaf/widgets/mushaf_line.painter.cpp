@@ -354,11 +354,6 @@ std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter, bool ev
     return job;
 }
 
-QImage MushafLinePainter::drawTextJob(const LineTextJob& job, const QRawFont& font, const QByteArray& fontBytes) {
-    std::optional<QRawFont> held(font);
-    return drawTextJob(job, held, fontBytes);
-}
-
 QImage MushafLinePainter::drawTextJob(const LineTextJob& job, std::optional<QRawFont>& font, const QByteArray& fontBytes) {
     const auto fontNow = [&]() -> const QRawFont* {
         if (!font) font.emplace(fontBytes, MushafFontService::kReferenceSize);
