@@ -1,7 +1,8 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
 //                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all [--runs N]] [--qt-glyphs]
-//                [--qt-masks] [--serial-text] [--parts [PAGE...]] [--vector-ornaments] [--scale-drag]
+//                [--qt-masks] [--whole-fill] [--serial-text] [--parts [PAGE...]] [--vector-ornaments]
+//                [--scale-drag] [--dark]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages, a page whose lines the view prepared while
@@ -15,11 +16,13 @@
 // is the screen's (QT_SCALE_FACTOR).
 // --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks;
 // --qt-masks fills the large-glyph masks from Qt's glyph paths instead of from the font's file;
+// --whole-fill has FreeType fill each glyph's outline whole instead of a band of rows at a time;
 // --serial-text has a page's first paint draw all its lines on the UI thread. --parts splits the
 // warm paint of each page into paper, header, grid and footer beside its direct glyph runs;
 // --vector-ornaments draws bands, coins, cartouches and labels from their vectors on every paint
 // (no sprites), the drawing before the sprites. --scale-drag times a drag of the continuous
 // mode's text size, each step and each frame, against the view's repaint (scale_drag.cpp).
+// --dark draws the pages in the dark theme.
 
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
         else if (args[i] == "--samples" && i + 1 < args.size()) samples = args[++i].toInt();
         else if (args[i] == "--qt-glyphs") app::MushafGlyphCache::setEnabled(false);
         else if (args[i] == "--qt-masks") app::MushafGlyphCache::setFreeTypeMasks(false);
+        else if (args[i] == "--whole-fill") app::MushafGlyphCache::setBandedFill(false);
         else if (args[i] == "--serial-text") app::MushafPageWidget::parallelLineText() = false;
         else if (args[i] == "--vector-ornaments") app::MushafSpriteCache::setEnabled(false);
         else if (args[i] == "--view-png" && i + 1 < args.size()) viewPng = args[++i];
@@ -146,7 +150,8 @@ int main(int argc, char** argv) {
     app::MushafRepository repository(&database);
     NoStorage storage;
     auto& registry = platform::Registry::instance();
-    auto& colors = *registry.put(std::make_shared<app::MushafColorConfigService>(&storage, [] { return false; }));
+    const bool dark = args.contains("--dark");
+    auto& colors = *registry.put(std::make_shared<app::MushafColorConfigService>(&storage, [dark] { return dark; }));
     auto* fonts = registry.put(std::make_shared<app::MushafFontService>());
     auto& pages = *registry.put(std::make_shared<app::MushafPageService>(&repository, &colors, fonts));
     const QList<app::QuranSurah> chapters = run(pages.chapters());

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -58,6 +59,7 @@ struct Cache {
     qint64 bytes = 0;
     bool enabled = true;
     std::atomic<bool> freeType = true;
+    std::atomic<bool> banded = true;
 };
 
 Cache& cache() {
@@ -156,6 +158,14 @@ inline quint32 coverageOf(quint32 premultiplied, quint32 coverage) {
 class Flattener {
 public:
     Flattener(double k, QPointF fraction) : k_(k), fraction_(fraction) {}
+    // Starts another outline, keeping the memory of the last.
+    void restart(double k, QPointF fraction) {
+        k_ = k;
+        fraction_ = fraction;
+        points_.clear();
+        ends_.clear();
+        contourStart_ = 0;
+    }
     static int moveTo(const FT_Vector* to, void* self) {
         auto* f = static_cast<Flattener*>(self);
         f->close();
@@ -236,22 +246,71 @@ private:
     std::size_t contourStart_ = 0;
 };
 
-// The outline Qt's glyph path holds (unhinted, at the font's size, then scaled), nonzero winding,
-// antialiased.
-std::optional<Mask> rasteriseWithFreeType(FT_Face face, FT_Library library, const QRawFont& font, quint32 glyph,
-                                          double scale, QPointF fraction, const QColor& color) {
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP)) return std::nullopt;
+// FreeType's rasteriser keeps its cells in a small fixed pool and, when a band of rows overflows it,
+// halves the band and walks the whole outline again; a word glyph at 2x overflows it many times.
+// So the outline is handed over a band of rows at a time, each band given only the segments that
+// reach its rows: a segment wholly above or below a band adds nothing to it, and the points left
+// out between two segments that reach it lie on one side of it, so the line that joins them adds
+// nothing either. Every band's coverage is the whole fill's, as FreeType's own bands' are.
+constexpr int kBandRows = 16;
+
+struct Band {
+    std::vector<FT_Vector> points;
+    std::vector<short> ends;
+    int contour = -1;     // the contour whose points come last
+    std::size_t seg = 0;  // the last segment added, within it
+};
+
+// The glyph's outline in 26.6 bitmap units (y up from the bitmap's last row), its contours' last
+// points, and the bitmap's size and place from the glyph's whole-pixel origin.
+struct Polygon {
+    std::vector<FT_Vector> points;
+    std::vector<short> ends;
+    int left = 0, top = 0, w = 0, h = 0;
+};
+
+// A run of pixels of one coverage on a row of the glyph's bitmap (rows from the top).
+struct RowSpan {
+    int row;
+    int x;
+    int len;
+    unsigned char coverage;
+};
+
+// Each thread's scratch, kept between glyphs.
+struct FillScratch {
+    Polygon polygon;
+    std::vector<Band> bands;
+    std::vector<char> tags;
+    std::vector<RowSpan> spans;
+};
+
+FillScratch& fillScratch() {
+    thread_local FillScratch scratch;
+    return scratch;
+}
+
+enum class Outlined { ok, empty, failed };
+
+// The outline Qt's glyph path holds (unhinted, at the font's size, then scaled), flattened as Qt
+// flattens it, its points fixed as Qt fixes them.
+Outlined outlineWithFreeType(FT_Face face, double pixelSize, quint32 glyph, double scale, QPointF fraction,
+                             Polygon& out) {
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP)) return Outlined::failed;
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
-    if (slot->outline.n_points == 0) return Mask{};
-    Flattener flat(font.pixelSize() * scale / face->units_per_EM, fraction);
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return Outlined::failed;
+    if (slot->outline.n_points == 0) return Outlined::empty;
+    thread_local Flattener flat(1, {});
+    flat.restart(pixelSize * scale / face->units_per_EM, fraction);
     FT_Outline_Funcs funcs{&Flattener::moveTo, &Flattener::lineTo, &Flattener::conicTo, &Flattener::cubicTo, 0, 0};
-    if (FT_Outline_Decompose(&slot->outline, &funcs, &flat)) return std::nullopt;
+    if (FT_Outline_Decompose(&slot->outline, &funcs, &flat)) return Outlined::failed;
     flat.close();
     const std::vector<QPointF>& pts = flat.points();
-    if (pts.size() < 3 || pts.size() > 32767) return pts.size() < 3 ? std::optional<Mask>(Mask{}) : std::nullopt;
+    if (pts.size() < 3) return Outlined::empty;
+    if (pts.size() > 32767) return Outlined::failed;
     // Whole pixels round the points as Qt fixes them (to the nearest 1/64).
-    std::vector<FT_Vector> fixed(pts.size());
+    std::vector<FT_Vector>& fixed = out.points;
+    fixed.resize(pts.size());
     FT_Pos x0 = LONG_MAX, y0 = LONG_MAX, x1 = LONG_MIN, y1 = LONG_MIN;
     for (std::size_t i = 0; i < pts.size(); ++i) {
         fixed[i] = {FT_Pos(qRound(pts[i].x() * 64)), FT_Pos(qRound(pts[i].y() * 64))};
@@ -260,38 +319,168 @@ std::optional<Mask> rasteriseWithFreeType(FT_Face face, FT_Library library, cons
     }
     const int left = int(std::floor(x0 / 64.0)) - 1, right = int(std::ceil(x1 / 64.0)) + 1;
     const int top = int(std::floor(y0 / 64.0)) - 1, bottom = int(std::ceil(y1 / 64.0)) + 1;
-    const int w = right - left, h = bottom - top;
-    if (w <= 2 || h <= 2) return Mask{};
+    out.left = left, out.top = top, out.w = right - left, out.h = bottom - top;
+    if (out.w <= 2 || out.h <= 2) return Outlined::empty;
     // FreeType's y rises from the bitmap's last row.
     for (FT_Vector& v : fixed) v = {v.x - FT_Pos(left) * 64, FT_Pos(bottom) * 64 - v.y};
-    std::vector<char> tags(fixed.size(), FT_CURVE_TAG_ON);
-    std::vector<short> ends = flat.ends();
+    out.ends = flat.ends();
+    return Outlined::ok;
+}
+
+// The whole outline in one bitmap, as FreeType fills it alone (the reference for the bands).
+bool fillPolygonWhole(FT_Library library, Polygon& polygon, std::vector<RowSpan>& spans) {
+    std::vector<char>& tags = fillScratch().tags;
+    tags.assign(polygon.points.size(), FT_CURVE_TAG_ON);
     FT_Outline outline{};
-    outline.n_contours = short(ends.size());
-    outline.n_points = short(fixed.size());
-    outline.points = fixed.data();
+    outline.n_contours = short(polygon.ends.size());
+    outline.n_points = short(polygon.points.size());
+    outline.points = polygon.points.data();
     outline.tags = tags.data();
-    outline.contours = ends.data();
+    outline.contours = polygon.ends.data();
     outline.flags = FT_OUTLINE_NONE;
-    std::vector<unsigned char> coverage(std::size_t(w) * h, 0);
+    std::vector<unsigned char> coverage(std::size_t(polygon.w) * polygon.h, 0);
     FT_Bitmap bitmap{};
-    bitmap.rows = unsigned(h);
-    bitmap.width = unsigned(w);
-    bitmap.pitch = w;
+    bitmap.rows = unsigned(polygon.h);
+    bitmap.width = unsigned(polygon.w);
+    bitmap.pitch = polygon.w;
     bitmap.buffer = coverage.data();
     bitmap.num_grays = 256;
     bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-    if (FT_Outline_Get_Bitmap(library, &outline, &bitmap)) return std::nullopt;
-    const quint32 premultiplied = qPremultiply(color.rgba());
-    quint32 shades[256];
-    for (quint32 c = 0; c < 256; ++c) shades[c] = coverageOf(premultiplied, c);
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        const unsigned char* in = coverage.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) line[x] = shades[in[x]];
+    if (FT_Outline_Get_Bitmap(library, &outline, &bitmap)) return false;
+    for (int y = 0; y < polygon.h; ++y)
+        for (int x = 0; x < polygon.w; ++x)
+            if (const unsigned char c = coverage[std::size_t(y) * polygon.w + x]) spans.push_back({y, x, 1, c});
+    return true;
+}
+
+// The polygon's nonzero antialiased coverage as FreeType fills it into a bitmap of the polygon's
+// size, as spans (replacing `spans`'s); false when FreeType failed.
+bool fillPolygon(FT_Library library, Polygon& polygon, std::vector<RowSpan>& spans) {
+    spans.clear();
+    if (!cache().banded) return fillPolygonWhole(library, polygon, spans);
+    FillScratch& scratch = fillScratch();
+    // A band's points must fit FreeType's count; an outline that large is handed over whole.
+    const int bandRows = polygon.points.size() > 16000 ? polygon.h : kBandRows;
+    const int bandCount = (polygon.h + bandRows - 1) / bandRows;
+    std::vector<Band>& bands = scratch.bands;
+    if (int(bands.size()) < bandCount) bands.resize(bandCount);
+    for (int b = 0; b < bandCount; ++b) {
+        bands[b].points.clear();
+        bands[b].ends.clear();
+        bands[b].contour = -1;
     }
-    return Mask{image, QPoint(left, top)};
+    const auto rowOf = [](FT_Pos y) { return int(y >> 6); };
+    std::size_t start = 0;
+    for (std::size_t c = 0; c < polygon.ends.size(); ++c) {
+        const std::size_t end = std::size_t(polygon.ends[c]);
+        const std::size_t n = end - start + 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            const FT_Vector& a = polygon.points[start + k];
+            const FT_Vector& z = polygon.points[start + (k + 1) % n];
+            const int r0 = std::max(0, std::min(rowOf(a.y), rowOf(z.y)));
+            const int r1 = std::min(polygon.h - 1, std::max(rowOf(a.y), rowOf(z.y)));
+            for (int b = r0 / bandRows; b <= r1 / bandRows && r0 <= r1; ++b) {
+                Band& band = bands[b];
+                if (band.contour != int(c)) {
+                    if (band.contour >= 0) band.ends.push_back(short(band.points.size() - 1));
+                    band.contour = int(c);
+                    band.points.push_back(a);
+                } else if (band.seg + 1 != k) {
+                    band.points.push_back(a);
+                }
+                band.points.push_back(z);
+                band.seg = k;
+            }
+        }
+        start = end + 1;
+    }
+    struct Sink {
+        std::vector<RowSpan>* spans;
+        int h;
+        static void call(int y, int count, const FT_Span* s, void* self) {
+            auto* sink = static_cast<Sink*>(self);
+            for (int i = 0; i < count; ++i) sink->spans->push_back({sink->h - 1 - y, s[i].x, s[i].len, s[i].coverage});
+        }
+    } sink{&spans, polygon.h};
+    for (int b = 0; b < bandCount; ++b) {
+        Band& band = bands[b];
+        if (band.contour < 0) continue;
+        if (band.points.size() > 32767) return false;
+        band.ends.push_back(short(band.points.size() - 1));
+        scratch.tags.assign(band.points.size(), FT_CURVE_TAG_ON);
+        FT_Outline outline{};
+        outline.n_contours = short(band.ends.size());
+        outline.n_points = short(band.points.size());
+        outline.points = band.points.data();
+        outline.tags = scratch.tags.data();
+        outline.contours = band.ends.data();
+        outline.flags = FT_OUTLINE_NONE;
+        FT_Raster_Params params{};
+        params.source = &outline;
+        params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+        params.gray_spans = &Sink::call;
+        params.user = &sink;
+        // Bands count rows from the bitmap's last, as FreeType does.
+        params.clip_box = {0, FT_Pos(b * bandRows), FT_Pos(polygon.w), FT_Pos(std::min(polygon.h, (b + 1) * bandRows))};
+        if (FT_Outline_Render(library, &outline, &params)) return false;
+    }
+    return true;
+}
+
+// The colour at each coverage, as Qt blends a solid colour onto a transparent pixel.
+struct Shades {
+    explicit Shades(const QColor& color) {
+        const quint32 premultiplied = qPremultiply(color.rgba());
+        for (quint32 c = 0; c < 256; ++c) at[c] = coverageOf(premultiplied, c);
+    }
+    quint32 at[256];
+};
+
+// As Qt draws a premultiplied pixel over another (source over).
+inline quint32 over(quint32 source, quint32 dest) {
+    const quint32 a = 255 - qAlpha(source);
+    quint64 t = ((quint64(dest) | (quint64(dest) << 24)) & 0x00ff00ff00ff00ffull) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return source + (quint32(t) | quint32(t >> 24));
+}
+
+// The spans of a glyph's bitmap drawn over `image` with the bitmap's top-left at `at`, as Qt draws
+// the tinted bitmap there: each pixel of a span over the one under it, clipped to the image.
+void blendSpans(QImage& image, QPoint at, const std::vector<RowSpan>& spans, const Shades& shades) {
+    const int width = image.width(), height = image.height();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const RowSpan& span : spans) {
+        const int y = at.y() + span.row;
+        const quint32 source = shades.at[span.coverage];
+        if (y < 0 || y >= height || source == 0) continue;
+        const int x0 = std::max(0, at.x() + span.x), x1 = std::min(width, at.x() + span.x + span.len);
+        auto* line = reinterpret_cast<quint32*>(bits + y * stride);
+        if (source >= 0xff000000u) {
+            std::fill(line + x0, line + std::max(x0, x1), source);
+        } else {
+            for (int x = x0; x < x1; ++x) line[x] = over(source, line[x]);
+        }
+    }
+}
+
+// The outline Qt's glyph path holds, nonzero winding, antialiased, tinted.
+std::optional<Mask> rasteriseWithFreeType(FT_Face face, FT_Library library, const QRawFont& font, quint32 glyph,
+                                          double scale, QPointF fraction, const QColor& color) {
+    FillScratch& scratch = fillScratch();
+    const Outlined outlined = outlineWithFreeType(face, font.pixelSize(), glyph, scale, fraction, scratch.polygon);
+    if (outlined == Outlined::failed) return std::nullopt;
+    if (outlined == Outlined::empty) return Mask{};
+    if (!fillPolygon(library, scratch.polygon, scratch.spans)) return std::nullopt;
+    const Shades shades(color);
+    QImage image(scratch.polygon.w, scratch.polygon.h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    for (const RowSpan& span : scratch.spans) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(span.row));
+        std::fill_n(line + span.x, span.len, shades.at[span.coverage]);
+    }
+    return Mask{image, QPoint(scratch.polygon.left, scratch.polygon.top)};
 }
 
 // From FreeType when the font's file is at hand, else from Qt's fill.
@@ -412,6 +601,46 @@ void MushafGlyphCache::drawGlyphRunUnkept(QPainter& painter, const QPointF& orig
     drawRun(painter, origin, run, color, false, fontBytes);
 }
 
+bool MushafGlyphCache::drawsRunFromFile(const QTransform& transform, double pixelSize, const QByteArray& fontBytes) {
+    const Cache& c = cache();
+    return c.enabled && c.freeType && !fontBytes.isEmpty() && mushafPlainDeviceScale(transform) &&
+           pixelSize * transform.m11() >= kQtCachedGlyphLimit;
+}
+
+bool MushafGlyphCache::drawRunFromFile(QImage& image, const QTransform& transform, const QList<quint32>& glyphs,
+                                       const QList<QPointF>& positions, double pixelSize, const QColor& color,
+                                       const QByteArray& fontBytes, const std::function<const QRawFont*()>& font) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || !drawsRunFromFile(transform, pixelSize, fontBytes))
+        return false;
+    ThreadFaces& faces = threadFaces();
+    FT_Face face = faces.faceFor(fontBytes);
+    if (!face) return false;
+    const double scale = transform.m11();
+    const int size = int(std::lround(pixelSize * scale * kSizeSteps));
+    const Shades shades(color);
+    FillScratch& scratch = fillScratch();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        QPointF whole;
+        const MaskKey key = maskKeyAt(QString(), glyphs[i], size, transform.map(positions[i]), color, &whole);
+        const QPointF fraction(double(key.fx) / kSubPixelSteps, double(key.fy) / kSubPixelSteps);
+        const QPoint origin(int(whole.x()), int(whole.y()));
+        const Outlined outlined = outlineWithFreeType(face, pixelSize, glyphs[i], scale, fraction, scratch.polygon);
+        if (outlined == Outlined::empty) continue;
+        if (outlined == Outlined::ok && fillPolygon(faces.library(), scratch.polygon, scratch.spans)) {
+            blendSpans(image, origin + QPoint(scratch.polygon.left, scratch.polygon.top), scratch.spans, shades);
+            continue;
+        }
+        // What FreeType could not fill, Qt fills from the glyph's path.
+        const QRawFont* raw = font ? font() : nullptr;
+        if (!raw || !raw->isValid()) continue;
+        const Mask made = rasterise(*raw, glyphs[i], scale, fraction, color);
+        if (made.image.isNull()) continue;
+        QPainter p(&image);
+        p.drawImage(origin + made.offset, made.image);
+    }
+    return true;
+}
+
 qint64 MushafGlyphCache::bytes() { return cache().bytes; }
 
 void MushafGlyphCache::setEnabled(bool enabled) { cache().enabled = enabled; }
@@ -421,6 +650,10 @@ bool MushafGlyphCache::enabled() { return cache().enabled; }
 void MushafGlyphCache::setFreeTypeMasks(bool on) { cache().freeType = on; }
 
 bool MushafGlyphCache::freeTypeMasks() { return cache().freeType; }
+
+void MushafGlyphCache::setBandedFill(bool on) { cache().banded = on; }
+
+bool MushafGlyphCache::bandedFill() { return cache().banded; }
 
 void MushafGlyphCache::clear() {
     cache().masks.clear();

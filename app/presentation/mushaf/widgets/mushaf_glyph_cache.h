@@ -7,12 +7,17 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QTransform>
 #include <QtGlobal>
 
+#include <functional>
+
 class QGlyphRun;
 class QPainter;
+class QRawFont;
 
 namespace app {
 
@@ -29,6 +34,16 @@ public:
                              const QByteArray& fontBytes = {});
     static void drawGlyphRunUnkept(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color,
                                    const QByteArray& fontBytes = {});
+    // Whether drawRunFromFile draws runs placed by this transform (one device pixel an image pixel).
+    static bool drawsRunFromFile(const QTransform& transform, double pixelSize, const QByteArray& fontBytes);
+    // As drawGlyphRunUnkept with a fresh painter on `image` (premultiplied) placed by `transform`
+    // and a font of `pixelSize` from `fontBytes`, the same pixels: each glyph filled by FreeType
+    // straight onto the image, without a mask or a painter between. A glyph FreeType cannot fill is
+    // filled by Qt with `font`, asked for only then. False, drawing nothing, when drawsRunFromFile
+    // is false (or the file is no font).
+    static bool drawRunFromFile(QImage& image, const QTransform& transform, const QList<quint32>& glyphs,
+                                const QList<QPointF>& positions, double pixelSize, const QColor& color,
+                                const QByteArray& fontBytes, const std::function<const QRawFont*()>& font);
     // Whether a run drawn now would take its glyphs from this cache.
     static bool takesRun(const QPainter& painter, const QGlyphRun& run);
     // Whether a kept draw of the run under this transform (no other painter state) would find
@@ -43,6 +58,10 @@ public:
     // Off: masks are filled by Qt from the glyph's path even when the font's file is given.
     static void setFreeTypeMasks(bool on);
     static bool freeTypeMasks();
+    // Off: FreeType fills each outline whole instead of a band of rows at a time (the same pixels,
+    // the reference the tests compare with).
+    static void setBandedFill(bool on);
+    static bool bandedFill();
 };
 
 }  // namespace app

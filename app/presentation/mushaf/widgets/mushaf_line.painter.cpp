@@ -354,10 +354,30 @@ std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter, bool ev
     return job;
 }
 
-QImage MushafLinePainter::drawTextJob(const LineTextJob& job, const QRawFont& font, const QByteArray& fontBytes) {
+QImage MushafLinePainter::drawTextJob(const LineTextJob& job, std::optional<QRawFont>& font, const QByteArray& fontBytes) {
+    const auto fontNow = [&]() -> const QRawFont* {
+        if (!font) font.emplace(fontBytes, MushafFontService::kReferenceSize);
+        return font->isValid() ? &*font : nullptr;
+    };
+    // The painter drawTextBitmap would set up, as a transform: large glyphs are filled from the file
+    // straight onto the bitmap, without a painter or a font of Qt's.
+    QTransform placement;
+    placement.translate(job.shift.x(), job.shift.y());
+    placement.scale(job.scale, job.scale);
+    if (MushafGlyphCache::drawsRunFromFile(placement, MushafFontService::kReferenceSize, fontBytes)) {
+        QImage image = MushafLineBitmapPool::make(job.size);
+        if (image.isNull()) return image;
+        for (qsizetype i = 0; i < job.glyphs.size(); ++i)
+            if (!MushafGlyphCache::drawRunFromFile(image, placement, job.glyphs[i], job.positions.value(i),
+                                                   MushafFontService::kReferenceSize, job.colors.value(i), fontBytes,
+                                                   fontNow))
+                return {};
+        return image;
+    }
+    if (!fontNow()) return {};
     return drawTextBitmap(job.size, job.shift, job.scale, static_cast<int>(job.glyphs.size()), [&](QPainter& ip, int i) {
         QGlyphRun run;
-        run.setRawFont(font);
+        run.setRawFont(*font);
         run.setGlyphIndexes(job.glyphs[i]);
         run.setPositions(job.positions[i]);
         MushafGlyphCache::drawGlyphRunUnkept(ip, QPointF(0, 0), run, job.colors.value(i), fontBytes);
@@ -568,8 +588,7 @@ void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>>
     // The work is shared with the threads: it outlives the context when that goes first.
     QFuture<void> future = QtConcurrent::map(lineTextPool(), work->chunks, [work, chunks](int chunk) {
         try {
-            const QRawFont font(work->fontBytes, MushafFontService::kReferenceSize);
-            if (!font.isValid()) return;
+            std::optional<QRawFont> font;
             for (std::size_t k = chunk; k < work->jobs.size() && !work->dropped(); k += chunks)
                 work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font, work->fontBytes);
         } catch (...) {
@@ -605,8 +624,7 @@ struct MushafLineTextBatch::Work {
         const std::size_t k = next++;
         if (k >= jobs.size()) return false;
         try {
-            if (!font) font.emplace(fontBytes, MushafFontService::kReferenceSize);
-            if (font->isValid()) images[k] = MushafLinePainter::drawTextJob(jobs[k].second, *font, fontBytes);
+            images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font, fontBytes);
         } catch (...) {
             // A line left undrawn is drawn by the paint itself.
         }

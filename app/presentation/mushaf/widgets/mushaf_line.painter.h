@@ -109,7 +109,9 @@ public:
     // keeps the result as if the paint had drawn it. A line the UI thread drew before is left to
     // it (its glyphs are at hand there), unless `evenIfDrawnHere`.
     std::optional<LineTextJob> textJob(QPainter& painter, bool evenIfDrawnHere = false) const;
-    static QImage drawTextJob(const LineTextJob& job, const QRawFont& font, const QByteArray& fontBytes = {});
+    // `font` is the thread's own, made from the file only when a glyph needs Qt (none at sizes
+    // FreeType fills from the file); no bitmap when the file is no font.
+    static QImage drawTextJob(const LineTextJob& job, std::optional<QRawFont>& font, const QByteArray& fontBytes);
     void adoptText(const LineTextJob& job, const QImage& image);
     // Keeps a bitmap drawn for a job of this shaped line, for whichever painter of it paints next.
     static void keepText(const LineLayoutPtr& layout, const LineTextJob& job, const QImage& image);

@@ -131,6 +131,26 @@ TEST(MushafGlyphCache, MasksFilledFromTheFontFileLookLikeQtsFillOfTheGlyphPaths)
     }
 }
 
+// FreeType filling each outline a band of rows at a time gives the pixels of its fill of the whole
+// outline, at every size the masks are filled from the file.
+TEST(MushafGlyphCache, GlyphsFilledABandAtATimeAreTheGlyphsFilledWhole) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (double dpr : {2.0, 3.0}) {
+        for (int page : {1, 2, 50, 177, 187, 531, 604}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            const PageRenderModelPtr model = m.page(page);
+            MushafGlyphCache::clear();
+            MushafGlyphCache::setBandedFill(false);
+            const QImage whole = render(model, dpr, true);
+            MushafGlyphCache::setBandedFill(true);
+            MushafGlyphCache::clear();
+            const QImage banded = render(model, dpr, true);
+            if (dpr > 2) EXPECT_GT(MushafGlyphCache::bytes(), 0);
+            EXPECT_EQ(banded, whole);
+        }
+    }
+}
+
 // A line drawn on a thread (its own font and face, nothing kept) is the line a paint keeps.
 TEST(MushafGlyphCache, ALineDrawnOnAThreadFromTheFontFileIsTheLineAPaintKeeps) {
     auto& m = mushaf_testing::ShippedMushaf::instance();
