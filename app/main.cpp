@@ -41,6 +41,8 @@ QWidget* Main::build() const {
 
 void Main::reveal(QWidget* root, const QString& initialRoute) {
     auto* navRoot = qobject_cast<platform::NavRoot*>(root);
+    // The first frame did not wait for the bundled fonts; the first route's text does.
+    AppTheme::loadFonts();
     // The first route is built under the splash, which covers it until its sequence comes to rest.
     if (navRoot) navRoot->nav().offAll(initialRoute);
     AppTheme::instance().releaseStyleSheet();
