@@ -115,18 +115,28 @@ void reportFirstFrameIfAsked(const FirstFrameReport& report) {
 }  // namespace
 
 void prepareStart() {
-    // Decoded and registered on workers while the start goes on: the UI fonts, the offline
-    // database and the splash's calligraphy. The engine's loading thread may still be in here
-    // when main asks: the second caller waits for the first.
+    // Decoded on a worker while the start goes on: the splash's calligraphy, which its second
+    // frame draws. The engine's loading thread may still be in here when main asks: the second
+    // caller waits for the first.
     static std::once_flag once;
     std::call_once(once, [] {
         // Before the workers put anything in it: the app's data folder is the user's alone.
         platform::storage::makePrivateFolder(appSupportDirectory());
-        ui_fonts::preload();
-        OfflineDatabase::beginOpening();
         LensSplashOverlay::preloadCalligraphy();
     });
 }
+
+namespace {
+
+// What the start needs only behind its first frame, begun on workers once that frame is on
+// screen: the UI fonts (the first route's text) and the offline database (the start-up step that
+// opens it). Begun earlier, they took the CPU from the first frame itself.
+void beginBehindFirstFrame() {
+    ui_fonts::preload();
+    OfflineDatabase::beginOpening();
+}
+
+}  // namespace
 
 namespace {
 
@@ -148,6 +158,7 @@ QCoro::Task<> showFirstFrame(engine::AppHost& host, QPointer<QWidget>& root, Fir
         platform::startupStep("first-frame");
         if (!timer) return;
         report = measureFirstFrameIfAsked();
+        beginBehindFirstFrame();
         timer->start(0);
     }, kFirstFrameWaitMs);
     co_await qCoro(shown.get(), &QTimer::timeout);
@@ -165,7 +176,7 @@ QCoro::Task<> main(engine::AppHost& host) {
     platform::holdUntilFirstFrame();
     // Usually begun by the preparation already.
     prepareStart();
-    platform::startupStep("font-preload");
+    platform::startupStep("prepared");
     // The splash is on screen as soon as the stored theme is known; the other start-up steps run
     // behind it, and the first route opens under it once they are done.
     QPointer<QWidget> root;

@@ -31,9 +31,9 @@ private:
     QString initialRoute_;
 };
 
-// Starts what the start waits for later on workers (fonts, the offline database, the splash's
-// picture); once per process, from any thread. The engine may run it from the thread that loaded
-// the library, before or while main starts.
+// Starts what the start waits for later on a worker (the splash's picture); once per process,
+// from any thread. The engine may run it from the thread that loaded the library, before or while
+// main starts. (The fonts and the offline database are begun once the first frame is shown.)
 void prepareStart();
 
 // Awaits start-up, handing the root with the splash to the host once the main container is open
