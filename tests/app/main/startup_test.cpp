@@ -154,6 +154,21 @@ void startTavrel(QProcess& tavrel, const QTemporaryDir& home, const QList<QPair<
     tavrel.start((testdirs::binary() + QStringLiteral("/tavrel")), {});
 }
 
+// The output of one start to the first frame, with its start-up steps, of a user who finished
+// onboarding.
+QString tracedStartToTheShell() {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    QFile container(home.filePath("Documents/tavrel.gs"));
+    EXPECT_TRUE(container.open(QIODevice::WriteOnly));
+    container.write(R"({"finished_onboarding":"true"})");
+    container.close();
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"TAVREL_STARTUP_TRACE", "1"}});
+    EXPECT_TRUE(tavrel.waitForFinished(30000));
+    return QString::fromUtf8(tavrel.readAllStandardOutput());
+}
+
 }  // namespace
 
 TEST(StartupProcess, AHomeWhoseFoldersCannotBeWrittenStillStartsToItsFirstScreen) {
@@ -336,16 +351,7 @@ TEST(StartupProcess, AStartToTheFirstFrameEndsCleanlyAndLeavesTheDatabaseMarkedC
 TEST(StartupProcess, TheOccurrenceCountsAreReadOnlyOnceTheFirstFrameIsShown) {
     // No first screen shows them: read during the start, they compete with it for the CPU and
     // for the offline database's worker.
-    QTemporaryDir home;
-    QDir(home.path()).mkpath("Documents");
-    QFile container(home.filePath("Documents/tavrel.gs"));
-    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
-    container.write(R"({"finished_onboarding":"true"})");
-    container.close();
-    QProcess tavrel;
-    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"TAVREL_STARTUP_TRACE", "1"}});
-    ASSERT_TRUE(tavrel.waitForFinished(30000));
-    const QString out = QString::fromUtf8(tavrel.readAllStandardOutput());
+    const QString out = tracedStartToTheShell();
     const qsizetype firstFrame = out.indexOf("startup-step name=first-frame ");
     ASSERT_GE(firstFrame, 0) << out.toStdString();
     const qsizetype counts = out.indexOf("startup-step name=occurrence-counts ");
@@ -356,16 +362,7 @@ TEST(StartupProcess, TheOccurrenceCountsAreReadOnlyOnceTheFirstFrameIsShown) {
 TEST(StartupProcess, TheSplashIsOnScreenBeforeTheServicesAfterTheMainContainerAreMade) {
     // The first frame needs only the stored theme: the later start-up steps run behind it, and
     // the first route opens once they are all done.
-    QTemporaryDir home;
-    QDir(home.path()).mkpath("Documents");
-    QFile container(home.filePath("Documents/tavrel.gs"));
-    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
-    container.write(R"({"finished_onboarding":"true"})");
-    container.close();
-    QProcess tavrel;
-    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"TAVREL_STARTUP_TRACE", "1"}});
-    ASSERT_TRUE(tavrel.waitForFinished(30000));
-    const QString out = QString::fromUtf8(tavrel.readAllStandardOutput());
+    const QString out = tracedStartToTheShell();
     ASSERT_TRUE(out.contains("route=/main")) << out.toStdString();
     qsizetype last = -1;
     for (const char* step : {"storage", "first-frame", "quran-database", "deep-links", "providers-sync", "revealed"}) {
