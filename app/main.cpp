@@ -2,6 +2,7 @@
 
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
+#include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
 #include "app/composition/app_initialization.h"
 #include "app/composition/routes/routes.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <mutex>
@@ -39,17 +41,17 @@ QWidget* Main::build() const {
 
 void Main::reveal(QWidget* root, const QString& initialRoute) {
     auto* navRoot = qobject_cast<platform::NavRoot*>(root);
+    // The first frame did not wait for the bundled fonts; the first route's text does.
+    AppTheme::loadFonts();
     // The first route is built under the splash, which covers it until its sequence comes to rest.
     if (navRoot) navRoot->nav().offAll(initialRoute);
     AppTheme::instance().releaseStyleSheet();
     if (navRoot) navRoot->nav().releaseRoutes();
 }
 
-QWidget* Main::buildBehindSplash() const {
+QWidget* Main::buildBehindSplash() {
     // Our own controls tell assistive technology what they are from the first screen on.
     platform::installSemantics();
-    AppTheme::loadFonts();
-    platform::startupStep("build-fonts");
     // Follows the settings' theme mode live; the style sheet is applied once the first route
     // is built.
     AppTheme::instance().installHoldingStyleSheet();
@@ -113,18 +115,56 @@ void reportFirstFrameIfAsked(const FirstFrameReport& report) {
 }  // namespace
 
 void prepareStart() {
-    // Decoded and registered on workers while the start goes on: the UI fonts, the offline
-    // database and the splash's calligraphy. The engine's loading thread may still be in here
-    // when main asks: the second caller waits for the first.
+    // Decoded on a worker while the start goes on: the splash's calligraphy, which its second
+    // frame draws. The engine's loading thread may still be in here when main asks: the second
+    // caller waits for the first.
     static std::once_flag once;
     std::call_once(once, [] {
         // Before the workers put anything in it: the app's data folder is the user's alone.
         platform::storage::makePrivateFolder(appSupportDirectory());
-        ui_fonts::preload();
-        OfflineDatabase::beginOpening();
         LensSplashOverlay::preloadCalligraphy();
     });
 }
+
+namespace {
+
+// What the start needs only behind its first frame, begun on workers once that frame is on
+// screen: the UI fonts (the first route's text) and the offline database (the start-up step that
+// opens it). Begun earlier, they took the CPU from the first frame itself.
+void beginBehindFirstFrame() {
+    ui_fonts::preload();
+    OfflineDatabase::beginOpening();
+}
+
+}  // namespace
+
+namespace {
+
+// The start's first frame: the splash alone, in the stored theme. Resumes once that frame is on
+// screen (or after the wait, for a window that is never exposed), with its figures in `report`.
+QCoro::Task<> showFirstFrame(engine::AppHost& host, QPointer<QWidget>& root, FirstFrameReport& report) {
+    SettingsService::applyStoredTheme(SettingsRepository(platform::Registry::instance().findShared<StorageProvider>()));
+    root = Main::buildBehindSplash();
+    host.runApp(root);
+    platform::startupStep("built");
+    // What follows waits until the frame is there, not only drawn: work run between the two would
+    // hold it back.
+    auto shown = std::make_unique<QTimer>();
+    shown->setSingleShot(true);
+    QWidget* firstFrame = root ? root->findChild<LensSplashOverlay*>() : nullptr;
+    platform::afterPaintedOnScreen(firstFrame ? firstFrame : root.data(), [&report, timer = QPointer<QTimer>(shown.get())] {
+        // What the start's workers freed goes back to the system before the app settles.
+        platform::returnFreePages();
+        platform::startupStep("first-frame");
+        if (!timer) return;
+        report = measureFirstFrameIfAsked();
+        beginBehindFirstFrame();
+        timer->start(0);
+    }, kFirstFrameWaitMs);
+    co_await qCoro(shown.get(), &QTimer::timeout);
+}
+
+}  // namespace
 
 QCoro::Task<> main(engine::AppHost& host) {
     platform::startupStep("app-entry");
@@ -136,29 +176,21 @@ QCoro::Task<> main(engine::AppHost& host) {
     platform::holdUntilFirstFrame();
     // Usually begun by the preparation already.
     prepareStart();
-    platform::startupStep("font-preload");
-    co_await AppInitialization::initialize(host.messenger());
+    platform::startupStep("prepared");
+    // The splash is on screen as soon as the stored theme is known; the other start-up steps run
+    // behind it, and the first route opens under it once they are done.
+    QPointer<QWidget> root;
+    FirstFrameReport report;
+    co_await AppInitialization::initialize(host.messenger(), [&host, &root, &report] { return showFirstFrame(host, root, report); });
     platform::startupStep("initialized");
     const Main app(Routes::initialRoute());
-    QPointer<QWidget> root = app.buildBehindSplash();
-    host.runApp(root);
-    platform::startupStep("built");
-    // The first frame is the splash on screen. What follows it waits until it is there, not only
-    // drawn: work run between the two would hold it back.
-    QWidget* firstFrame = root ? root->findChild<LensSplashOverlay*>() : nullptr;
-    platform::afterPaintedOnScreen(firstFrame ? firstFrame : root.data(), [root, initialRoute = app.initialRoute()] {
-        // What the start's workers freed goes back to the system before the app settles.
-        platform::returnFreePages();
-        platform::startupStep("first-frame");
-        const FirstFrameReport report = measureFirstFrameIfAsked();
-        if (root) Main::reveal(root, initialRoute);
-        platform::startupStep("revealed");
-        reportFirstFrameIfAsked(report);
-        platform::releaseFirstFrame();
-        _checkRequiredUpdate();
-        // A measuring run ends here: the back end's load would only blur its whole-process figures.
-        if (!reportsFirstFrame()) AppInitialization::loadAudioBackEnd();
-    }, kFirstFrameWaitMs);
+    if (root) Main::reveal(root, app.initialRoute());
+    platform::startupStep("revealed");
+    reportFirstFrameIfAsked(report);
+    platform::releaseFirstFrame();
+    _checkRequiredUpdate();
+    // A measuring run ends here: the back end's load would only blur its whole-process figures.
+    if (!reportsFirstFrame()) AppInitialization::loadAudioBackEnd();
 }
 
 namespace {
@@ -166,6 +198,8 @@ namespace {
 // A start-up step failed: say so and end the process, so that no hidden window stays behind.
 void failStartup(const QString& why) {
     std::fprintf(stderr, "Tavrel could not start: %s\n", why.toLocal8Bit().constData());
+    // A step after the splash failed: nothing of the app stays on screen behind the message.
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
     if (QGuiApplication::platformName() != QLatin1String("offscreen") && !qEnvironmentVariableIsSet("TAVREL_NO_DIALOGS")) {
         QMessageBox box(QMessageBox::Critical, QString::fromUtf8("تعذّر تشغيل التطبيق"),
                         QString::fromUtf8("حدث خطأ أثناء تشغيل التطبيق:\n") + why);

@@ -24,20 +24,22 @@ public:
     // opens, the routes under the splash show and the style sheet is applied at `reveal`, after
     // that frame. The root is thus styled once, in the host's view (a styled tree put into
     // another is styled again whole), and laid out while the splash plays.
-    QWidget* buildBehindSplash() const;
+    static QWidget* buildBehindSplash();
     static void reveal(QWidget* root, const QString& initialRoute);
 
 private:
     QString initialRoute_;
 };
 
-// Starts what the start waits for later on workers (fonts, the offline database, the splash's
-// picture); once per process, from any thread. The engine may run it from the thread that loaded
-// the library, before or while main starts.
+// Starts what the start waits for later on a worker (the splash's picture); once per process,
+// from any thread. The engine may run it from the thread that loaded the library, before or while
+// main starts. (The fonts and the offline database are begun once the first frame is shown.)
 void prepareStart();
 
-// Awaits start-up, hands the root to the host and schedules the update check. Throws when a
-// start-up step fails; the root is then never handed over.
+// Awaits start-up, handing the root with the splash to the host once the main container is open
+// (the later steps run behind that first frame), opens the first route and schedules the update
+// check. Throws when a start-up step fails; a step before the splash leaves the root never handed
+// over.
 QCoro::Task<> main(engine::AppHost& host);
 
 // Runs once after the first frame: asks whether this version must be updated (bounded to

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLayout>
 #include <QLibrary>
 #include <QPicture>
@@ -82,10 +81,6 @@ AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
     gPreload = this;
     std::promise<void> loaded;
     loaded_ = loaded.get_future().share();
-    // The font database is safe to use from any thread; its first use reads the system's font
-    // configuration and lists its fonts, a few milliseconds that need no window. Its thread starts
-    // before the load: while the loader maps and relocates, starting a thread waits for it.
-    fonts_ = std::thread([] { QFontDatabase::families(); });
     thread_ = std::thread([path, loaded = std::move(loaded)]() mutable {
         // Never unloaded, as Engine::create loads it; what fails here fails there again, and is
         // reported there.
@@ -100,7 +95,6 @@ AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
 
 AppLibraryPreload::~AppLibraryPreload() {
     if (thread_.joinable()) thread_.join();
-    if (fonts_.joinable()) fonts_.join();
     if (gPreload == this) gPreload = nullptr;
 }
 

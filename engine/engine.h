@@ -70,9 +70,9 @@ public:
 // can make its window meanwhile: loading it (relocations, its libraries, its static set-up) is the
 // largest single step before the app runs. Loaded, the library's preparation runs on the same
 // thread (see app_host.h). Engine::create takes the load over, waiting for the load (not the
-// preparation) to end, and reports a failed load as before. Beside it, a second thread readies
-// the toolkit's font database (the system's font configuration and list), which the app's first
-// screen waits for. Going, the object waits for both threads, so that nothing of them runs on
+// preparation) to end, and reports a failed load as before. (The toolkit's font database is left
+// to the first use: the first frame draws no text, and a thread reading it beside the load only
+// slowed the load down.) Going, the object waits for its thread, so that nothing of it runs on
 // while the process ends. One at a time.
 class AppLibraryPreload {
 public:
@@ -88,7 +88,6 @@ public:
 
 private:
     std::thread thread_;
-    std::thread fonts_;
     std::shared_future<void> loaded_;
 };
 

@@ -156,7 +156,7 @@ MushafAudioService::PlayerFactory recitationPlayerFactory() {
 
 }  // namespace
 
-QCoro::Task<> AppInitialization::initialize(engine::BinaryMessenger& messenger) {
+QCoro::Task<> AppInitialization::initialize(engine::BinaryMessenger& messenger, FirstFrameStep firstFrame) {
     // 1. The engine's channels are usable from here on (the messenger exists).
     // 2-3. Platform UI requests, each bounded so that a platform that never answers can't stall.
     co_await platform::boundedBy(WindowChrome::applyUiMode(), kPlatformRequestBoundMs);
@@ -172,7 +172,7 @@ QCoro::Task<> AppInitialization::initialize(engine::BinaryMessenger& messenger) 
     initializeBackgroundAudio();
     platform::startupStep("background-audio");
     // 7. Every long-lived object.
-    co_await registerDependencies(messenger);
+    co_await registerDependencies(messenger, std::move(firstFrame));
 }
 
 QCoro::Task<> AppInitialization::initializeCloudApp(engine::BinaryMessenger& messenger) {
@@ -226,7 +226,7 @@ void AppInitialization::initializeBackgroundAudio() {
     Registry::instance().put<platform::audio::MediaSession>(session);
 }
 
-QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& messenger) {
+QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& messenger, FirstFrameStep firstFrame) {
     Registry& r = Registry::instance();
 
     // 1. StorageProvider: the main container.
@@ -235,6 +235,11 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     std::shared_ptr<StorageProvider> storage = mainStorage;
     r.put<StorageProvider>(storage);
     platform::startupStep("storage");
+    // A missing or damaged Quran asset is a broken installation, found before anything is shown;
+    // a copy or open that fails later is the provider's failed state (step 5), seen by its queries.
+    requireReadableQuranAsset(assetPath(QString::fromLatin1(DatabaseProviderImpl::kAssetKey)));
+    // The splash needs no more than the stored theme: it is on screen before the rest is made.
+    if (firstFrame) co_await firstFrame();
     // 2. NeedsReviewStore: loaded at once, before any other service.
     r.put<NeedsReviewStore>(std::make_shared<NeedsReviewStore>(storage));
     // 3. HttpHelper: the one REST client.
@@ -253,9 +258,6 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<GalleryService>(std::make_shared<ChannelGalleryService>(messenger));
     r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
     // 5. DatabaseProvider: copied and opened in the background; its queries wait until ready.
-    // A missing or damaged asset is a broken installation, found before anything is shown; a
-    // copy or open that fails later is the provider's failed state, seen by its queries.
-    requireReadableQuranAsset(assetPath(QString::fromLatin1(DatabaseProviderImpl::kAssetKey)));
     auto database = std::make_shared<DatabaseProviderImpl>();
     r.put<DatabaseProvider>(std::static_pointer_cast<DatabaseProvider>(database));
     platform::detach([](std::shared_ptr<DatabaseProviderImpl> db) -> QCoro::Task<> {

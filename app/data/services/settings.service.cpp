@@ -30,9 +30,23 @@ double SettingsService::clampReadingFontSize(double size) {
     return std::clamp(size, kMinReadingFontSize, kMaxReadingFontSize);
 }
 
+namespace {
+
+template <typename T>
+T storedOrDefault(const SettingsRepository& repository, const Setting<T>& setting) {
+    return repository.get(setting).value_or(setting.fallback);
+}
+
+}  // namespace
+
 template <typename T>
 T SettingsService::load(const Setting<T>& setting) const {
-    return repository_->get(setting).value_or(setting.fallback);
+    return storedOrDefault(*repository_, setting);
+}
+
+void SettingsService::applyStoredTheme(const SettingsRepository& repository) {
+    AppTheme::instance().mode = storedOrDefault(repository, Settings::themeMode);
+    AppTheme::instance().removeTransparency = storedOrDefault(repository, Settings::removeTransparency);
 }
 
 template <typename T>

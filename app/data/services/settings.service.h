@@ -55,6 +55,9 @@ public:
     QCoro::Task<bool> isUpdateRequired();
 
     static double clampReadingFontSize(double size);
+    // Puts the stored theme mode and transparency flag into the app's theme ahead of the service:
+    // the start draws its first frame in them, and the service, made later, reads the same.
+    static void applyStoredTheme(const SettingsRepository& repository);
 
     // The platform step that would switch the icon the system shows: nothing here.
     QCoro::Task<bool> _applyLauncherIcon(LauncherIconVariant variant);

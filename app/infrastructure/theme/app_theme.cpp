@@ -410,12 +410,14 @@ void AppTheme::install() {
 
 void AppTheme::installHoldingStyleSheet() {
     styleSheetHeld_ = true;
-    install();
+    installed_ = true;
+    applyToApplication();
 }
 
 void AppTheme::releaseStyleSheet() {
     if (!styleSheetHeld_) return;
     styleSheetHeld_ = false;
+    loadFonts();
     applyToApplication();
 }
 

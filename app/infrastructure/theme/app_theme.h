@@ -115,7 +115,8 @@ public:
     void install();
     // The same, with the style sheet held back until `releaseStyleSheet()`: a tree built before
     // it is styled once, in one pass, instead of being restyled whole each time a built part
-    // of it is put into a bigger one.
+    // of it is put into a bigger one. The bundled fonts are awaited there too: what is drawn
+    // before (the start's first frame) shows no text, and need not wait for their registration.
     void installHoldingStyleSheet();
     void releaseStyleSheet();
     bool installed() const { return installed_; }

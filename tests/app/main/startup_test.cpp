@@ -154,6 +154,21 @@ void startTavrel(QProcess& tavrel, const QTemporaryDir& home, const QList<QPair<
     tavrel.start((testdirs::binary() + QStringLiteral("/tavrel")), {});
 }
 
+// The output of one start to the first frame, with its start-up steps, of a user who finished
+// onboarding.
+QString tracedStartToTheShell() {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    QFile container(home.filePath("Documents/tavrel.gs"));
+    EXPECT_TRUE(container.open(QIODevice::WriteOnly));
+    container.write(R"({"finished_onboarding":"true"})");
+    container.close();
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"TAVREL_STARTUP_TRACE", "1"}});
+    EXPECT_TRUE(tavrel.waitForFinished(30000));
+    return QString::fromUtf8(tavrel.readAllStandardOutput());
+}
+
 }  // namespace
 
 TEST(StartupProcess, AHomeWhoseFoldersCannotBeWrittenStillStartsToItsFirstScreen) {
@@ -264,6 +279,30 @@ TEST_F(StartupTest, TheFirstFrameIsTheSplashAloneAndAClickOnItSkipsItBeforeTheFi
     LensSplashOverlay::resetPlayedForTests();
 }
 
+TEST_F(StartupTest, TheSplashIsDrawnInTheStoredThemeModeBeforeTheSettingsServiceIsMade) {
+    // The start shows the splash once the main container is open, before the settings service
+    // exists: it takes the stored mode from the container, and the service made later keeps it.
+    AppTheme::instance().transitionMs = 0;
+    AppTheme::instance().mode = ThemeMode::light;
+    SettingsRepository(storage).save(Settings::themeMode, ThemeMode::dark);
+    LensSplashOverlay::resetPlayedForTests();
+    SettingsService::applyStoredTheme(SettingsRepository(storage));
+    std::unique_ptr<QWidget> root(Main::buildBehindSplash());
+    root->resize(800, 600);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    EXPECT_LT(QColor(root->grab().toImage().pixel(400, 300)).lightness(), 80);
+    auto settings = std::make_shared<SettingsService>(std::make_shared<SettingsRepository>(storage));
+    platform::Registry::instance().put<SettingsService>(settings);
+    bindThemeMode(*settings);
+    EXPECT_EQ(AppTheme::instance().mode.peek(), ThemeMode::dark);
+    Main::reveal(root.get(), QStringLiteral("/main"));
+    root.reset();
+    AppTheme::instance().mode = ThemeMode::light;
+    settle();
+    LensSplashOverlay::resetPlayedForTests();
+}
+
 TEST(StartupProcess, AnUnreadableQuranDatabaseAssetEndsTheProcessWithAMessage) {
     // A data folder like the shipped one, but with a damaged Quran database.
     QTemporaryDir home;
@@ -312,21 +351,25 @@ TEST(StartupProcess, AStartToTheFirstFrameEndsCleanlyAndLeavesTheDatabaseMarkedC
 TEST(StartupProcess, TheOccurrenceCountsAreReadOnlyOnceTheFirstFrameIsShown) {
     // No first screen shows them: read during the start, they compete with it for the CPU and
     // for the offline database's worker.
-    QTemporaryDir home;
-    QDir(home.path()).mkpath("Documents");
-    QFile container(home.filePath("Documents/tavrel.gs"));
-    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
-    container.write(R"({"finished_onboarding":"true"})");
-    container.close();
-    QProcess tavrel;
-    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"TAVREL_STARTUP_TRACE", "1"}});
-    ASSERT_TRUE(tavrel.waitForFinished(30000));
-    const QString out = QString::fromUtf8(tavrel.readAllStandardOutput());
+    const QString out = tracedStartToTheShell();
     const qsizetype firstFrame = out.indexOf("startup-step name=first-frame ");
     ASSERT_GE(firstFrame, 0) << out.toStdString();
     const qsizetype counts = out.indexOf("startup-step name=occurrence-counts ");
     EXPECT_TRUE(counts < 0 || counts > firstFrame) << out.toStdString();
     EXPECT_GT(out.indexOf("startup-step name=offline-database "), 0);
+}
+
+TEST(StartupProcess, TheSplashIsOnScreenBeforeTheServicesAfterTheMainContainerAreMade) {
+    // The first frame needs only the stored theme: the later start-up steps run behind it, and
+    // the first route opens once they are all done.
+    const QString out = tracedStartToTheShell();
+    ASSERT_TRUE(out.contains("route=/main")) << out.toStdString();
+    qsizetype last = -1;
+    for (const char* step : {"storage", "first-frame", "quran-database", "deep-links", "providers-sync", "revealed"}) {
+        const qsizetype at = out.indexOf(QStringLiteral("startup-step name=%1 ").arg(QLatin1String(step)));
+        EXPECT_GT(at, last) << step << "\n" << out.toStdString();
+        last = at;
+    }
 }
 
 #if defined(__linux__)

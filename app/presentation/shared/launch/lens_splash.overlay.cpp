@@ -384,6 +384,7 @@ void LensSplashOverlay::paintEvent(QPaintEvent*) {
     }
 
     if (tag > 0) {
+        AppTheme::loadFonts();  // the start's first frames draw no text and do not wait for them
         QFont f = theme.textTheme.titleMedium.font();
         f.setPixelSize(int(kTagSize));
         f.setWeight(QFont::Weight(kTagWeight));
