@@ -62,20 +62,14 @@ std::vector<double> dragFrames(app::SwipeDeck& deck, int frames) {
 // for the first time, in the wait while the deck opens, not in a frame of the moving deck.
 template <typename Build>
 std::vector<double> buildTimes(int rounds, Build build) {
-    {
+    const auto once = [&] {
         std::unique_ptr<QWidget> w(build());
         w->resize(560, 900);
         w->grab();
-    }
+    };
+    once();
     std::vector<double> out;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        std::unique_ptr<QWidget> w(build());
-        w->resize(560, 900);
-        w->grab();
-        out.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    for (int r = 0; r < rounds; ++r) out.push_back(bench::msOf(once));
     return out;
 }
 
