@@ -71,7 +71,7 @@ struct Run {
 
 const std::vector<Run>& plan() {
     static const std::vector<Run> runs = {
-        // A new round is waited on; the seek board's frames are frames.
+        // A new round and the seek board's first paint are waited on; its frames are frames.
         {"board_games_bench",
          {},
          {},
@@ -83,7 +83,9 @@ const std::vector<Run>& plan() {
         // taken out of a frame.
         {"downloads_bench", {}, {}, {{"per-ayah download", kInfo}, {"reciter page per signal", kFrame}}},
         {"flashcards_turn_bench", {}, {}, {{"deck turn", kInfo}, {"longest frame", kFrame}}},
-        {"games_frame_bench", {}, {}, {{"backdrop frame", kFrame}, {"letter wheel trace", kFrame}}},
+        // The page's first paint (one sample, with the process's first text) is told apart from
+        // the drift frames.
+        {"games_frame_bench", {}, {}, {{"backdrop first paint", kInfo}, {"backdrop frame", kFrame}, {"letter wheel trace", kFrame}}},
         {"games_bench", {}, {}, {{"", kWait}}},
         {"group_learning_bench", {}, {}, {{"browse keystroke", kFrame}, {"hub progress change", kFrame}}},
         {"groups_bench", {}, {}, {{"picker keystroke", kFrame}, {"progress group paint", kWait}}},

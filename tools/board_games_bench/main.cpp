@@ -2,7 +2,8 @@
 // pool: a new round of the root grid (its retries included), of the letter matrix in rows and in
 // square mode, of root seek (and each next target's board) and of memory pairs, through the
 // games' own round controllers (median and worst ms); and the root seek board's paint per frame
-// at size 6 with its hint pulsing: the pulse frame that repaints the hint cell, a whole settled
+// at size 6 with its hint pulsing: the board's first paint (its layers made, as its entrance does
+// on screen before any pulse), the pulse frame that repaints the hint cell, a whole settled
 // frame, and a frame drawn without the board's layers, as its reference.
 //
 //   board_games_bench [--rounds 200] [--frames 600]
@@ -144,6 +145,12 @@ int main(int argc, char** argv) {
     target.fill(Qt::black);
     std::vector<double> pulse, whole, uncached;
     const QRect hint = board.hintRegion();
+    // The first paint makes the layers every later frame copies: on screen the entrance's frames
+    // make them, so it is timed on its own and not as a pulse.
+    const double firstPaint = bench::msOf([&] {
+        QPainter p(&target);
+        board.render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+    });
     for (int i = 0; i < frames; ++i) {
         pulse.push_back(bench::msOf([&] {
             QPainter p(&target);
@@ -189,6 +196,7 @@ int main(int argc, char** argv) {
         }));
     }
     std::printf("root seek board, size 6, 560 x 560 at 2x:\n");
+    report("  board first paint", {firstPaint}, "plain cells", plain);
     report("  pulse frame (hint cell repainted)", pulse, "plain cells", plain);
     report("  whole settled frame", whole, "plain cells", plain);
     report("  frame drawing its layers anew", uncached, "plain cells", plain);

@@ -1,5 +1,6 @@
-// Times the game page's backdrop and particle field at 1920 x 1080 (median and worst ms per
-// painted frame over a run of drift phases), measures the CPU an idle set-up page uses while its
+// Times the game page's backdrop and particle field at 1920 x 1080: its first paint (which makes
+// the backdrop's picture and the particles' discs, as the page's first frame on screen does) and
+// the median and worst ms per painted frame over a run of drift phases after it, measures the CPU an idle set-up page uses while its
 // particles drift (process CPU time over wall time) against a plain page of the same size in the
 // same run, and times the letter wheel's frames during a trace against plain discs and letters.
 //
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
         app::GameScaffold page(QStringLiteral("شبكة الجذور"), palette, new QWidget);
         page.resize(1920, 1080);
         QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+        const double firstPaint = bench::msOf([&] {
+            QPainter painter(&target);
+            page.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        });
         std::vector<double> ms;
         for (int i = 0; i < frames; ++i) {
             page.setDriftPhase(double(i) / frames);
@@ -69,6 +74,7 @@ int main(int argc, char** argv) {
                 painter.fillRect(QRect(0, 0, 1920, 1080), g);
             }));
         }
+        bench::reportRatio("backdrop first paint", {firstPaint}, "plain gradient", plain);
         bench::reportRatio("backdrop frame", ms, "plain gradient", plain);
     }
     // Idle CPU: a plain page first (the reference), then the set-up page, each alone on screen.

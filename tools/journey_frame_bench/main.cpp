@@ -3,7 +3,8 @@
 //   - frame times while a card is dragged (median and 95th percentile), the deck of root name
 //     cards against the same deck of plain labels;
 //   - the time to build, lay out and first paint one card with a long Markdown meaning (the
-//     stack card and the root name card's preview), against a plain label of the same text;
+//     stack card and the root name card's preview), against a plain label of the same text,
+//     each after one untimed build of its kind;
 //   - the time to repaint a root name card at rest (its glass chips, glowing name and preview),
 //     as a hover or a meaning's source change asks, against a plain label.
 //   journey_frame_bench [--frames N] [--builds N]
@@ -57,17 +58,18 @@ std::vector<double> dragFrames(app::SwipeDeck& deck, int frames) {
     return out;
 }
 
+// One build first, untimed: the process's first card of a kind lays out its fonts and styles
+// for the first time, in the wait while the deck opens, not in a frame of the moving deck.
 template <typename Build>
 std::vector<double> buildTimes(int rounds, Build build) {
-    std::vector<double> out;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
+    const auto once = [&] {
         std::unique_ptr<QWidget> w(build());
         w->resize(560, 900);
         w->grab();
-        out.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    };
+    once();
+    std::vector<double> out;
+    for (int r = 0; r < rounds; ++r) out.push_back(bench::msOf(once));
     return out;
 }
 

@@ -94,7 +94,10 @@ private:
 };
 
 // Scrolls to the end a step a frame: a frame as the app draws it (the scrolled region and what
-// must follow it) and, every tenth step, the whole window painted again as a worst case.
+// must follow it) and, every tenth step, the whole window painted again as a worst case. Each
+// frame ends as the event loop's turn does, with the widgets let go in it deleted: left for a
+// loop this bench never runs, the cards scrolled past would pile up in the window (all of them
+// by the end), and every glass capture would walk them all.
 void scrollToEnd(QScrollBar* bar, QWidget* window, int step, std::vector<double>& frames, std::vector<double>& full) {
     for (int frame = 0; frame < 20000 && bar->value() < bar->maximum(); ++frame) {
         const bool whole = frame % 10 == 9;
@@ -103,6 +106,7 @@ void scrollToEnd(QScrollBar* bar, QWidget* window, int step, std::vector<double>
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
             if (whole) window->repaint();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }));
     }
 }

@@ -7,6 +7,8 @@
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -154,21 +156,33 @@ void SeekLetterBoard::ensureLayers(double dpr) {
     if (joined == layerKey_) return;
     layerKey_ = joined;
     const int pixels = int(std::ceil(side() * dpr));
-    fills_ = QPixmap(pixels, pixels);
+    fills_ = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    fills_.setDevicePixelRatio(dpr);
+    fills_.fill(Qt::transparent);
     letters_ = QPixmap(pixels, pixels);
-    for (QPixmap* layer : {&fills_, &letters_}) {
-        layer->setDevicePixelRatio(dpr);
-        layer->fill(Qt::transparent);
-    }
-    QPainter fp(&fills_);
-    fp.setRenderHint(QPainter::Antialiasing);
-    QPainter lp(&letters_);
-    lp.setRenderHint(QPainter::Antialiasing);
+    letters_.setDevicePixelRatio(dpr);
+    letters_.fill(Qt::transparent);
     const int count = std::min(int(in_.cells.size()), in_.size * in_.size);
-    for (int i = 0; i < count; ++i) {
-        paintCellFill(fp, i, 1);
-        paintCellLetter(lp, i, 1);
+    // The fills (large soft shapes) from a pool thread, where the raster engine blends each span
+    // batch in place instead of handing it to the pool and waiting; the letters meanwhile here,
+    // with the UI thread's fonts. The UI thread waits, so nothing changes meanwhile.
+    const auto paintFills = [this, count] {
+        QPainter fp(&fills_);
+        fp.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < count; ++i) paintCellFill(fp, i, 1);
+    };
+    QSemaphore done;
+    const bool pooled = QThreadPool::globalInstance()->tryStart([&done, &paintFills] {
+        paintFills();
+        done.release();
+    });
+    {
+        QPainter lp(&letters_);
+        lp.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < count; ++i) paintCellLetter(lp, i, 1);
     }
+    if (pooled) done.acquire();
+    else paintFills();
 }
 
 void SeekLetterBoard::paintBoard(QPainter& p) {
@@ -178,7 +192,7 @@ void SeekLetterBoard::paintBoard(QPainter& p) {
     if (t >= 1) {
         // Settled: the two layers, the trails between them, then the pulsing hint on top.
         ensureLayers(p.device() ? p.device()->devicePixelRatioF() : 1.0);
-        p.drawPixmap(QPointF(0, 0), fills_);
+        p.drawImage(QPointF(0, 0), fills_);
         paintTrails(p);
         p.drawPixmap(QPointF(0, 0), letters_);
         paintHint(p);

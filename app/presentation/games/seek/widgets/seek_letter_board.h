@@ -8,6 +8,7 @@
 #include "app/presentation/games/engine/seek_engine.h"
 #include "app/presentation/games/shared/cell_trace_board.h"
 
+#include <QImage>
 #include <QPixmap>
 
 #include <optional>
@@ -64,7 +65,9 @@ private:
     ArcadePalette palette_;
     Inputs in_;
     double pulse_ = 0;
-    QPixmap fills_, letters_;
+    // The fills are painted from a pool thread: an image, which any thread may paint.
+    QImage fills_;
+    QPixmap letters_;
     QString layerKey_;
 };
 
