@@ -6,7 +6,7 @@
 
 #include "app/data/models/prayer.model.h"
 #include "app/data/models/prayer_cities.model.h"
-#include "app/data/repositories/settings_declarations.h"
+#include "app/infrastructure/helpers/setting.h"
 
 #include <QCoro/QCoroTask>
 

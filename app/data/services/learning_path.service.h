@@ -8,8 +8,8 @@
 
 #include "app/data/models/learning_path.model.h"
 #include "app/data/models/offline/topic.model.h"
-#include "app/data/repositories/settings_declarations.h"
 #include "app/infrastructure/errors/failures.h"
+#include "app/infrastructure/helpers/setting.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
 
