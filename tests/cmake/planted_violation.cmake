@@ -216,6 +216,7 @@ plant(floor_skips ${widget} "#include \"app/infrastructure/helpers/storage_provi
       "key-store ${widget} app/infrastructure/helpers/storage_provider.h")
 
 plant(one_way ${widget} "void detach(QCoro::Task<> task) {}" "detach ${widget}")
+plant(one_way ${widget} "connect(b, &B::clicked, this, [this] { QCoro::Task<> t = share(); });|if (on) QCoro::Task<> t = save();|void f() {|    QCoro::Task<> t = load();|    co_await std::move(t);|}" "dropped-task ${widget}" 2)
 plant(one_way ${widget} "auto* a = new QScrollArea(this);|auto* b = new QScrollArea(this);" "scroll-area ${widget}" 2)
 plant(one_way ${widget} "constexpr int kPages = 604;" "page-count ${widget}")
 plant(one_way ${widget} "if (n >= 3 && n <= 10) return few;" "count-phrase ${widget}")

@@ -5,7 +5,6 @@
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/response_envelope.h"
-#include "app/infrastructure/helpers/storage_provider.h"
 
 #include <QJsonDocument>
 
@@ -15,17 +14,19 @@ namespace app {
 
 namespace {
 
-QString key(const char* k) { return QString::fromLatin1(k); }
-
 QString compactJson(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
 
-std::optional<QJsonObject> storedObject(const StorageProvider& storage, const char* k) {
-    const std::optional<QString> text = storage.getString(key(k));
-    if (!text || text->isEmpty()) return std::nullopt;
+std::optional<QJsonObject> jsonObjectIn(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
     return doc.object();
+}
+
+// A stored whole number within int, else the setting's default.
+int intIn(const std::optional<qint64>& v, const Setting<qint64>& setting) {
+    return v && *v >= INT_MIN && *v <= INT_MAX ? int(*v) : int(setting.fallback);
 }
 
 }  // namespace
@@ -71,32 +72,25 @@ QCoro::Task<double> PrayerRepository::fetchQibla(PrayerLocation location) {
 }
 
 PrayerLocation PrayerRepository::location() const {
-    if (const auto stored = storedObject(*storage_, kLocationKey)) {
+    if (const auto stored = jsonObjectIn(store().get(PrayerSettings::location))) {
         try {
             return PrayerLocation::fromJson(*stored);
         } catch (const ParsingException&) {
             // An unreadable stored location falls back silently.
         }
     }
-    const qint64 index = std::clamp<qint64>(storage_->getInt(key(kLocationIndexKey)).value_or(kDefaultPrayerCityIndex), 0,
-                                            kPrayerCities.size() - 1);
+    const qint64 index = std::clamp<qint64>(store().get(PrayerSettings::locationIndex), 0, kPrayerCities.size() - 1);
     return kPrayerCities[index];
 }
 
-int PrayerRepository::method() const {
-    const auto v = storage_->getInt(key(kMethodKey));
-    return v && *v >= INT_MIN && *v <= INT_MAX ? int(*v) : kDefaultPrayerMethod;
-}
+int PrayerRepository::method() const { return intIn(store().stored(PrayerSettings::method), PrayerSettings::method); }
 
-int PrayerRepository::school() const {
-    const auto v = storage_->getInt(key(kSchoolKey));
-    return v && *v >= INT_MIN && *v <= INT_MAX ? int(*v) : kDefaultPrayerSchool;
-}
+int PrayerRepository::school() const { return intIn(store().stored(PrayerSettings::school), PrayerSettings::school); }
 
-bool PrayerRepository::autoLocate() const { return storage_->getBool(key(kAutoLocateKey)).value_or(false); }
+bool PrayerRepository::autoLocate() const { return store().get(PrayerSettings::autoLocate); }
 
 PrayerNotificationSettings PrayerRepository::notificationSettings() const {
-    if (const auto stored = storedObject(*storage_, kNotificationsKey)) {
+    if (const auto stored = jsonObjectIn(store().get(PrayerSettings::notifications))) {
         try {
             return PrayerNotificationSettings::fromJson(*stored);
         } catch (const ParsingException&) {
@@ -106,17 +100,17 @@ PrayerNotificationSettings PrayerRepository::notificationSettings() const {
 }
 
 void PrayerRepository::saveLocation(const PrayerLocation& location) {
-    storage_->setString(key(kLocationKey), compactJson(location.toJson()));
+    store().set(PrayerSettings::location, compactJson(location.toJson()));
 }
 
-void PrayerRepository::saveMethod(int id) { storage_->setInt(key(kMethodKey), id); }
+void PrayerRepository::saveMethod(int id) { store().set(PrayerSettings::method, qint64(id)); }
 
-void PrayerRepository::saveSchool(int id) { storage_->setInt(key(kSchoolKey), id); }
+void PrayerRepository::saveSchool(int id) { store().set(PrayerSettings::school, qint64(id)); }
 
-void PrayerRepository::saveAutoLocate(bool on) { storage_->setBool(key(kAutoLocateKey), on); }
+void PrayerRepository::saveAutoLocate(bool on) { store().set(PrayerSettings::autoLocate, on); }
 
 void PrayerRepository::saveNotificationSettings(const PrayerNotificationSettings& settings) {
-    storage_->setString(key(kNotificationsKey), compactJson(settings.toJson()));
+    store().set(PrayerSettings::notifications, compactJson(settings.toJson()));
 }
 
 }  // namespace app

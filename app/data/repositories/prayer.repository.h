@@ -5,6 +5,8 @@
 // the store synchronously each time; the saves are not awaited by callers.
 
 #include "app/data/models/prayer.model.h"
+#include "app/data/models/prayer_cities.model.h"
+#include "app/infrastructure/helpers/setting.h"
 
 #include <QCoro/QCoroTask>
 
@@ -13,17 +15,19 @@
 namespace app {
 
 class HttpHelper;
-class StorageProvider;
+
+// The location and the notification choices are kept as compact JSON objects.
+namespace PrayerSettings {
+inline const Setting<QString> location{"prayer_location", QString()};
+inline const Setting<qint64> locationIndex{"prayer_location_index", kDefaultPrayerCityIndex};
+inline const Setting<qint64> method{"prayer_method", kDefaultPrayerMethod};
+inline const Setting<qint64> school{"prayer_school", kDefaultPrayerSchool};
+inline const Setting<bool> autoLocate{"prayer_auto_locate", false};
+inline const Setting<QString> notifications{"prayer_notifications", QString()};
+}  // namespace PrayerSettings
 
 class PrayerRepository {
 public:
-    static constexpr const char kLocationKey[] = "prayer_location";
-    static constexpr const char kLocationIndexKey[] = "prayer_location_index";
-    static constexpr const char kMethodKey[] = "prayer_method";
-    static constexpr const char kSchoolKey[] = "prayer_school";
-    static constexpr const char kAutoLocateKey[] = "prayer_auto_locate";
-    static constexpr const char kNotificationsKey[] = "prayer_notifications";
-
     // host: the prayer-times service ("name" or "name:port"); the build's host when empty.
     PrayerRepository(HttpHelper* http, std::shared_ptr<StorageProvider> storage, QString host = {});
     virtual ~PrayerRepository() = default;
@@ -49,6 +53,8 @@ public:
     const QString& host() const { return host_; }
 
 private:
+    SettingStore store() const { return SettingStore(storage_.get()); }
+
     HttpHelper* http_;
     std::shared_ptr<StorageProvider> storage_;
     QString host_;

@@ -9,8 +9,6 @@
 
 #include <stdexcept>
 
-#include <cmath>
-
 namespace app {
 
 SettingsRepository::SettingsRepository(std::shared_ptr<StorageProvider> storage, std::shared_ptr<HttpHelper> http)
@@ -68,22 +66,6 @@ std::optional<WidgetTint> SettingCodec<WidgetTint>::read(const StorageProvider& 
     const auto text = s.getString(key);
     if (!text) return std::nullopt;
     return WidgetTint::fromId(*text);
-}
-
-std::optional<double> SettingCodec<double>::read(const StorageProvider& s, const QString& key) {
-    const auto text = s.getString(key);
-    if (!text) return std::nullopt;
-    bool ok = false;
-    const double v = text->trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-QString SettingCodec<double>::decimalText(double value) {
-    QString text = QString::number(value, 'g', 15);
-    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i'))
-        text += QStringLiteral(".0");
-    return text;
 }
 
 }  // namespace app

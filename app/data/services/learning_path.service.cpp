@@ -79,8 +79,8 @@ void LearningPathService::setActiveStructure(std::optional<PlanResolvedStructure
 
 namespace {
 
-std::optional<int> dailyGoalIn(const StorageProvider* storage) {
-    const std::optional<qint64> stored = storage ? storage->getInt(QString::fromLatin1(LearningPathService::kDailyGoalKey)) : std::nullopt;
+std::optional<int> dailyGoalIn(StorageProvider* storage) {
+    const std::optional<qint64> stored = SettingStore(storage).stored(LearningPathSettings::dailyGoal);
     if (!stored) return std::nullopt;
     return int(*stored);
 }
@@ -96,7 +96,7 @@ std::optional<int> LearningPathService::currentDailyGoal() {
 
 void LearningPathService::storeDailyGoal(int goal) {
     if (auto* paths = platform::tryFind<LearningPathService>()) paths->setDailyGoal(goal);
-    else if (auto* storage = platform::tryFind<StorageProvider>()) storage->setInt(QString::fromLatin1(kDailyGoalKey), goal);
+    else SettingStore(platform::tryFind<StorageProvider>()).set(LearningPathSettings::dailyGoal, qint64(goal));
 }
 
 int LearningPathService::effectiveDailyGoal() const {
@@ -105,7 +105,7 @@ int LearningPathService::effectiveDailyGoal() const {
 }
 
 void LearningPathService::setDailyGoal(int goal) {
-    if (storage_) storage_->setInt(QString::fromLatin1(kDailyGoalKey), goal);
+    SettingStore(storage_.get()).set(LearningPathSettings::dailyGoal, qint64(goal));
     goalRevision = goalRevision.peek() + 1;
 }
 

@@ -9,6 +9,7 @@
 #include "app/data/models/learning_path.model.h"
 #include "app/data/models/offline/topic.model.h"
 #include "app/infrastructure/errors/failures.h"
+#include "app/infrastructure/helpers/setting.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
 
@@ -43,7 +44,6 @@ public:
 class LearningPathService : public QObject, public platform::Lifecycle {
     Q_OBJECT
 public:
-    static constexpr const char* kDailyGoalKey = "daily_roots_goal";
     static constexpr int kDefaultDailyGoal = 10;
 
     LearningPathService(std::shared_ptr<LearningPathRepository> repository, std::shared_ptr<StorageProvider> storage,
@@ -133,5 +133,9 @@ private:
     quint64 builderIndexesRequest_ = 0;
     QMetaObject::Connection signInWatcher_;
 };
+
+namespace LearningPathSettings {
+inline const Setting<qint64> dailyGoal{"daily_roots_goal", LearningPathService::kDefaultDailyGoal};
+}  // namespace LearningPathSettings
 
 }  // namespace app

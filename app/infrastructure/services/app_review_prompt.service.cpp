@@ -51,14 +51,14 @@ QCoro::Task<> AppReviewPromptService::maybeRequestReview() {
     auto storage = storage_;
     auto facility = facility_;
     const qint64 now = platform::Clock::current().now().toMSecsSinceEpoch();
-    const qint64 last = storage->getInt(QString::fromLatin1(kLastPromptKey)).value_or(0);
+    const qint64 last = SettingStore(storage.get()).get(AppReviewSettings::lastPrompt);
     // A clock set back counts as no time passed.
     const qint64 elapsed = std::max<qint64>(0, now - last);
     if (elapsed < kMinInterval) co_return;
     try {
         if (!co_await facility->isAvailable()) co_return;
         facility->requestReview();
-        storage->setInt(QString::fromLatin1(kLastPromptKey), now);
+        SettingStore(storage.get()).set(AppReviewSettings::lastPrompt, now);
     } catch (...) {
         // The review facility's failures never reach the user.
     }
@@ -66,8 +66,8 @@ QCoro::Task<> AppReviewPromptService::maybeRequestReview() {
 
 QCoro::Task<> AppReviewPromptService::maybePromptIfPendingRootView() {
     auto storage = storage_;
-    if (storage->getBool(QString::fromLatin1(kPendingRootPromptKey)) != true) co_return;
-    storage->setBool(QString::fromLatin1(kPendingRootPromptKey), false);
+    if (!SettingStore(storage.get()).get(AppReviewSettings::pendingRootPrompt)) co_return;
+    SettingStore(storage.get()).set(AppReviewSettings::pendingRootPrompt, false);
     co_await maybeRequestReview();
 }
 

@@ -3,6 +3,8 @@
 // facility: the facility answers "not available", so no prompt is shown and no time is stored,
 // while the interval logic stays in place for a platform that has one.
 
+#include "app/infrastructure/helpers/setting.h"
+
 #include <QObject>
 
 #include <QCoro/QCoroTask>
@@ -27,11 +29,15 @@ public:
     void requestReview() override {}
 };
 
+namespace AppReviewSettings {
+// When the review was last asked for, in ms since the epoch.
+inline const Setting<qint64> lastPrompt{"app_review:last_prompt_ms", 0};
+inline const Setting<bool> pendingRootPrompt{"app_review:pending_root_prompt", false};
+}  // namespace AppReviewSettings
+
 class AppReviewPromptService : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char kLastPromptKey[] = "app_review:last_prompt_ms";
-    static constexpr const char kPendingRootPromptKey[] = "app_review:pending_root_prompt";
     static constexpr qint64 kMinInterval = 604'800'000;  // 7 days
     static constexpr int kSoonDelayMs = 350;
 

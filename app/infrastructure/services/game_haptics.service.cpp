@@ -27,7 +27,7 @@ GameHapticsService::GameHapticsService(std::shared_ptr<StorageProvider> storage,
     : QObject(parent), storage_(std::move(storage)), backend_(std::move(backend)) {
     if (!storage_) return;
     try {
-        enabled = storage_->getBool(QString::fromLatin1(kEnabledKey)).value_or(true);
+        enabled = SettingStore(storage_.get()).get(GameHapticsSettings::enabled);
     } catch (...) {
         // An unreadable setting means the default.
     }
@@ -73,7 +73,7 @@ void GameHapticsService::setEnabled(bool on) {
     enabled = on;
     if (!storage_) return;
     try {
-        storage_->setBool(QString::fromLatin1(kEnabledKey), on);
+        SettingStore(storage_.get()).set(GameHapticsSettings::enabled, on);
     } catch (...) {
     }
 }

@@ -4,6 +4,7 @@
 // running (it is dropped, not queued). A desktop has no haptic motor, so the impacts go to a
 // guarded backend that does nothing; tests install one that records.
 
+#include "app/infrastructure/helpers/setting.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
 
@@ -33,11 +34,13 @@ public:
     virtual void impact(HapticImpact impact) = 0;
 };
 
+namespace GameHapticsSettings {
+inline const Setting<bool> enabled{"games_haptics_enabled", true};
+}  // namespace GameHapticsSettings
+
 class GameHapticsService : public QObject, public platform::Lifecycle {
     Q_OBJECT
 public:
-    static constexpr const char* kEnabledKey = "games_haptics_enabled";
-
     // Without a backend the impacts go nowhere.
     explicit GameHapticsService(std::shared_ptr<StorageProvider> storage,
                                 std::shared_ptr<HapticBackend> backend = {}, QObject* parent = nullptr);

@@ -32,8 +32,8 @@ GameSoundService::GameSoundService(std::shared_ptr<StorageProvider> storage, QOb
     : QObject(parent), storage_(std::move(storage)) {
     if (!storage_) return;
     try {
-        enabled = storage_->getBool(QString::fromLatin1(kEnabledKey)).value_or(true);
-        theme = gameSoundThemeByName(storage_->getString(QString::fromLatin1(kThemeKey)).value_or(QString()));
+        enabled = SettingStore(storage_.get()).get(GameSoundSettings::enabled);
+        theme = gameSoundThemeByName(SettingStore(storage_.get()).get(GameSoundSettings::theme));
     } catch (...) {
         // Storage never reaches the player: the defaults stand.
     }
@@ -57,7 +57,7 @@ void GameSoundService::setEnabled(bool on) {
     enabled = on;
     if (!storage_) return;
     try {
-        storage_->setBool(QString::fromLatin1(kEnabledKey), on);
+        SettingStore(storage_.get()).set(GameSoundSettings::enabled, on);
     } catch (...) {
     }
     if (on) warmUp();
@@ -69,7 +69,7 @@ void GameSoundService::setTheme(GameSoundTheme value) {
     if (enabled.peek()) warmUp();
     if (!storage_) return;
     try {
-        storage_->setString(QString::fromLatin1(kThemeKey), gameSoundThemeName(value));
+        SettingStore(storage_.get()).set(GameSoundSettings::theme, gameSoundThemeName(value));
     } catch (...) {
     }
 }

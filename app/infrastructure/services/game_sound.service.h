@@ -3,6 +3,7 @@
 // This platform has no short-effect audio backend, so warming up and playing do nothing; the
 // settings are still kept and read back, so they hold wherever sound is played.
 
+#include "app/infrastructure/helpers/setting.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
 
@@ -23,11 +24,15 @@ QString gameSoundThemeLabel(GameSoundTheme theme);
 // The theme of that name; classic for anything else.
 GameSoundTheme gameSoundThemeByName(const QString& name);
 
+namespace GameSoundSettings {
+inline const Setting<bool> enabled{"games_sound_enabled", true};
+// The theme's name (gameSoundThemeName).
+inline const Setting<QString> theme{"games_sound_theme", QString()};
+}  // namespace GameSoundSettings
+
 class GameSoundService : public QObject, public platform::Lifecycle {
     Q_OBJECT
 public:
-    static constexpr const char* kEnabledKey = "games_sound_enabled";
-    static constexpr const char* kThemeKey = "games_sound_theme";
     // No short-effect backend on this platform.
     static constexpr bool isSupported = false;
 

@@ -15,6 +15,7 @@
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/accessibility/semantics.h"
+#include "platform/async/detach.h"
 #include "platform/async/frame.h"
 #include "platform/views/lazy_list.h"
 #include "platform/views/svg_icon.h"
@@ -154,9 +155,9 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
       surahNames_(std::make_shared<std::optional<QMap<int, QString>>>()) {
     if (!sources_.shareAyah)
         sources_.shareAyah = [](const QuranAyah& a, const std::optional<RootShareData>& r, AyahShareTab t) {
-            QCoro::Task<> shown = showAyahShareSheet(a, r, t);
+            platform::detach(showAyahShareSheet(a, r, t));
         };
-    if (!sources_.shareRoot) sources_.shareRoot = [](const RootShareData& d) { QCoro::Task<> shown = showRootShareSheet(d); };
+    if (!sources_.shareRoot) sources_.shareRoot = [](const RootShareData& d) { platform::detach(showRootShareSheet(d)); };
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -232,11 +233,11 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
     namesGate_->setSingleShot(true);
     debounce_ = new QTimer(this);
     debounce_->setSingleShot(true);
-    connect(debounce_, &QTimer::timeout, this, [this] { QCoro::Task<> t = run(); });
+    connect(debounce_, &QTimer::timeout, this, [this] { platform::detach(run()); });
 
     sharePickerTrack(QStringLiteral("share_picker_opened"));
-    QCoro::Task<> idle = loadIdleAyahs();
-    for (const QString& r : suggestedRoots()) QCoro::Task<> s = loadRootSummary(r);
+    platform::detach(loadIdleAyahs());
+    for (const QString& r : suggestedRoots()) platform::detach(loadRootSummary(r));
     rebuildList();
     QTimer::singleShot(0, edit_, [e = QPointer<QLineEdit>(edit_)] { if (e) e->setFocus(); });
 }
@@ -256,7 +257,7 @@ bool SharePickerScreen::progressShown() const {
 void SharePickerScreen::schedule(bool immediate) {
     debounce_->stop();
     if (immediate) {
-        QCoro::Task<> t = run();
+        platform::detach(run());
     } else {
         debounce_->start(sources_.debounceMs);
     }
@@ -567,7 +568,7 @@ QWidget* SharePickerScreen::ayahCard(const QuranAyah& ayah, QWidget* list) {
 
 QWidget* SharePickerScreen::rootCard(const RootSearchCard& c, QWidget* list) {
     const QString key = QStringLiteral("card:") + c.root + QLatin1Char(':') + wordCategoryName(c.category);
-    auto* card = new CardShell([this, c] { QCoro::Task<> t = pickRoot(c); }, {}, list);
+    auto* card = new CardShell([this, c] { platform::detach(pickRoot(c)); }, {}, list);
     card->setObjectName(QStringLiteral("picker.root.") + c.root);
     const ThemeData& t = AppTheme::of(this);
     auto* v = new QVBoxLayout(card);
@@ -610,7 +611,7 @@ QWidget* SharePickerScreen::rootTile(const QString& root, int index) {
     const QColor deep = QColor::fromRgba(kTileColours[index % 8][1]);
     QColor outline = accent;
     outline.setAlphaF(0.28f);
-    auto* tile = new CardShell([this, root] { QCoro::Task<> t = pickSuggestedRoot(root); }, outline);
+    auto* tile = new CardShell([this, root] { platform::detach(pickSuggestedRoot(root)); }, outline);
     tile->setObjectName(QStringLiteral("picker.tile.") + root);
     tile->backdrop = [root, accent](QPainter& p, const QRect& r) {
         // The root's first letter, large and faint, cut by the bottom corner at the end side.

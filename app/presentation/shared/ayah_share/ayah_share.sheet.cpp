@@ -16,6 +16,7 @@
 #include "app/presentation/shared/ayah_share/root_share_card.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -196,12 +197,12 @@ AyahShareSheet::AyahShareSheet(AyahShareSheetOptions options, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
     build();
     refresh();
-    QCoro::Task<> a = restoreStyle();
+    platform::detach(restoreStyle());
     if (ayah_) {
-        QCoro::Task<> b = restoreReciter();
-        QCoro::Task<> c = resolveSurah();
+        platform::detach(restoreReciter());
+        platform::detach(resolveSurah());
     }
-    QCoro::Task<> d = resolveWitnessSurah();
+    platform::detach(resolveWitnessSurah());
 }
 
 AyahShareSheet::~AyahShareSheet() {
@@ -325,7 +326,7 @@ void AyahShareSheet::build() {
         v->addWidget(reciterGap_);
         auto* bar = new ReciterBar(this);
         bar->setObjectName(QStringLiteral("share.reciter"));
-        connect(bar, &QAbstractButton::clicked, this, [this] { QCoro::Task<> t = openReciterPicker(); });
+        connect(bar, &QAbstractButton::clicked, this, [this] { platform::detach(openReciterPicker()); });
         reciterRow_ = bar;
         v->addWidget(bar);
     }
@@ -335,7 +336,7 @@ void AyahShareSheet::build() {
     image_ = new BusyButton(QStringLiteral("مشاركة كصورة"));
     image_->setObjectName(QStringLiteral("share.image"));
     image_->setFixedHeight(kButtonHeight);
-    connect(image_, &QPushButton::clicked, this, [this] { QCoro::Task<> t = shareImage(); });
+    connect(image_, &QPushButton::clicked, this, [this] { platform::detach(shareImage()); });
     v->addWidget(image_);
     v->addWidget(gap(kButtonGap));
     auto* row = new QHBoxLayout;
@@ -343,12 +344,12 @@ void AyahShareSheet::build() {
     if (ayah_) {
         video_ = outlined(QStringLiteral("فيديو بالتلاوة"), QStringLiteral("video"), this);
         video_->setObjectName(QStringLiteral("share.video"));
-        connect(video_, &QPushButton::clicked, this, [this] { QCoro::Task<> t = shareVideo(); });
+        connect(video_, &QPushButton::clicked, this, [this] { platform::detach(shareVideo()); });
         row->addWidget(video_, 1);
     }
     text_ = outlined(QStringLiteral("مشاركة كنص"), QStringLiteral("case-sensitive"), this);
     text_->setObjectName(QStringLiteral("share.text"));
-    connect(text_, &QPushButton::clicked, this, [this] { QCoro::Task<> t = shareText(); });
+    connect(text_, &QPushButton::clicked, this, [this] { platform::detach(shareText()); });
     row->addWidget(text_, 1);
     v->addLayout(row);
 
@@ -485,7 +486,7 @@ void AyahShareSheet::select(AyahShareStyle style) {
     Haptics::selectionClick();
     verseStyle_ = style;
     refresh();
-    if (auto* quran = platform::tryFind<QuranService>()) QCoro::Task<> t = quran->saveAyahShareStyle(styleName(style));
+    if (auto* quran = platform::tryFind<QuranService>()) platform::detach(quran->saveAyahShareStyle(styleName(style)));
 }
 
 void AyahShareSheet::selectRoot(RootShareStyle style) {
@@ -493,7 +494,7 @@ void AyahShareSheet::selectRoot(RootShareStyle style) {
     Haptics::selectionClick();
     rootStyle_ = style;
     refresh();
-    if (auto* quran = platform::tryFind<QuranService>()) QCoro::Task<> t = quran->saveRootShareStyle(styleName(style));
+    if (auto* quran = platform::tryFind<QuranService>()) platform::detach(quran->saveRootShareStyle(styleName(style)));
 }
 
 void AyahShareSheet::copy() {
@@ -506,7 +507,7 @@ void AyahShareSheet::pickReciter(const ReciterRef& reciter) {
     if (reciter == reciter_) return;
     reciter_ = reciter;
     refresh();
-    if (auto* quran = platform::tryFind<QuranService>()) QCoro::Task<> t = quran->saveAyahShareReciter(reciter.id);
+    if (auto* quran = platform::tryFind<QuranService>()) platform::detach(quran->saveAyahShareReciter(reciter.id));
 }
 
 QCoro::Task<> AyahShareSheet::openReciterPicker() {

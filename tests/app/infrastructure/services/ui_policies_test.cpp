@@ -150,7 +150,7 @@ TEST(AppReviewPromptTest, PromptsAtMostOnceEverySevenDays) {
     Review r;
     runTask(r.service.maybeRequestReview());
     EXPECT_EQ(r.facility->prompts, 1);
-    EXPECT_EQ(r.storage->getInt(AppReviewPromptService::kLastPromptKey), r.now());
+    EXPECT_EQ(r.storage->getInt(AppReviewSettings::lastPrompt.storageKey()), r.now());
     r.clock.advance(7 * kDay - 1);
     runTask(r.service.maybeRequestReview());
     EXPECT_EQ(r.facility->prompts, 1);
@@ -161,7 +161,7 @@ TEST(AppReviewPromptTest, PromptsAtMostOnceEverySevenDays) {
 
 TEST(AppReviewPromptTest, AFutureStoredTimeWaitsUntilSevenDaysPastIt) {
     Review r;
-    r.storage->setInt(AppReviewPromptService::kLastPromptKey, r.now() + 2 * kDay);
+    r.storage->setInt(AppReviewSettings::lastPrompt.storageKey(), r.now() + 2 * kDay);
     runTask(r.service.maybeRequestReview());
     r.clock.advance(8 * kDay);
     runTask(r.service.maybeRequestReview());
@@ -178,12 +178,12 @@ TEST(AppReviewPromptTest, WithoutAFacilityNothingIsShownOrStored) {
         r.facility->failing = failing;
         runTask(r.service.maybeRequestReview());
         EXPECT_EQ(r.facility->prompts, 0);
-        EXPECT_FALSE(r.storage->contains(AppReviewPromptService::kLastPromptKey));
+        EXPECT_FALSE(r.storage->contains(AppReviewSettings::lastPrompt.storageKey()));
     }
     Review desktop;
     AppReviewPromptService onDesktop(desktop.storage, std::make_shared<UnavailableReviewFacility>());
     runTask(onDesktop.maybeRequestReview());
-    EXPECT_FALSE(desktop.storage->contains(AppReviewPromptService::kLastPromptKey));
+    EXPECT_FALSE(desktop.storage->contains(AppReviewSettings::lastPrompt.storageKey()));
 }
 
 TEST(AppReviewPromptTest, SoonWaits350MillisecondsAndPendingFlagIsConsumed) {
@@ -197,8 +197,8 @@ TEST(AppReviewPromptTest, SoonWaits350MillisecondsAndPendingFlagIsConsumed) {
     Review p;
     runTask(p.service.maybePromptIfPendingRootView());
     EXPECT_EQ(p.facility->prompts, 0);
-    p.storage->setBool(AppReviewPromptService::kPendingRootPromptKey, true);
+    p.storage->setBool(AppReviewSettings::pendingRootPrompt.storageKey(), true);
     runTask(p.service.maybePromptIfPendingRootView());
     EXPECT_EQ(p.facility->prompts, 1);
-    EXPECT_EQ(p.storage->getBool(AppReviewPromptService::kPendingRootPromptKey), false);
+    EXPECT_EQ(p.storage->getBool(AppReviewSettings::pendingRootPrompt.storageKey()), false);
 }

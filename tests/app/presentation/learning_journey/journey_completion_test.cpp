@@ -135,7 +135,7 @@ TEST_F(JourneyCompletionTest, ThePlanEndingAsksForTheStoredGoal) {
         const char* label;
     } cases[] = {{std::nullopt, "10", "جولة جديدة — جذران آخران"}, {7, "7", "جولة جديدة — 7 جذور أخرى"}};
     for (const auto& k : cases) {
-        if (k.stored) kv->setInt(LearningPathService::kDailyGoalKey, *k.stored);
+        if (k.stored) kv->setInt(LearningPathSettings::dailyGoal.storageKey(), *k.stored);
         service.clearRequests();
         // Without a stored goal the line counts the session's cards.
         auto view = ended({{"type", "single"}, {"chunks", chunksOf({"كتب", "علم"})}, {"planSession", true}});

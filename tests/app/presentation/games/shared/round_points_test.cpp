@@ -145,7 +145,7 @@ TEST(GameHelpers, SoundsGoToTheRegisteredService) {
     sound->setEnabled(false);
     round.chargeWrongAnswer();
     EXPECT_EQ(sound->playedCount(), 2);
-    EXPECT_EQ(storage->getString(GameSoundService::kEnabledKey), QStringLiteral("false"));
+    EXPECT_EQ(storage->getString(GameSoundSettings::enabled.storageKey()), QStringLiteral("false"));
     sound->setTheme(GameSoundTheme::playful);
     registry.reset();
     // The next start reads both settings back; silent here, since nothing can play short effects.
@@ -290,7 +290,7 @@ TEST(GameHaptics, LongPatternsDoNotOverlapAndShortOnesAlwaysFire) {
     haptics.setEnabled(false);
     haptics.play(GameHaptic::newBest);
     EXPECT_EQ(backend->impacts.size(), 4);
-    EXPECT_EQ(storage->getString(GameHapticsService::kEnabledKey), QStringLiteral("false"));
+    EXPECT_EQ(storage->getString(GameHapticsSettings::enabled.storageKey()), QStringLiteral("false"));
     GameHapticsService again(storage, backend);
     EXPECT_FALSE(again.enabled.peek());
 }

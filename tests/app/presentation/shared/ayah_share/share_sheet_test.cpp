@@ -1,5 +1,7 @@
 // The share sheet as a user meets it, and pictures of it at two widths in both themes.
 
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/services/quran.service.h"
 #include "app/infrastructure/services/share.service.h"
 #include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -17,6 +19,7 @@
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/memory_storage.h"
 #include "tests/support/shots.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +175,38 @@ TEST_F(ShareSheet, ResolvedVerseShowsBothPostersAndTheReference) {
     sheet->copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), app::test::shortVerse().uthmani);
     EXPECT_EQ(snack(), QStringLiteral("تم النسخ إلى الحافظة"));
+}
+
+// What the sheet starts and nobody waits for (storing a pick, reading it back when the next sheet
+// opens, an export started by its button) still runs to its end.
+TEST_F(ShareSheet, APickIsStoredAndTheNextSheetOpensWithIt) {
+    testing_support::MemoryStorageProvider storage;
+    QuranRepository repository(nullptr, &storage);
+    auto& registry = platform::Registry::instance();
+    registry.put(std::make_shared<QuranService>(&repository));
+    AyahShareSheet* sheet = open(app::test::shortVerse(), std::nullopt);
+    sheet->verseThumbnails()[3]->click();
+    const ReciterRef husary{ReciterSource::everyayah, QStringLiteral("Husary_128kbps")};
+    sheet->pickReciter(husary);
+    navtest::settle();
+
+    sheet = open(app::test::shortVerse(), std::nullopt);
+    EXPECT_EQ(sheet->verseStyle(), AyahShareStyle::aurora);
+    EXPECT_EQ(sheet->reciter(), husary);
+    EXPECT_TRUE(sheet->verseThumbnails()[3]->isChecked());
+
+    auto share = std::make_shared<HeldShare>();
+    registry.put<ShareService>(share);
+    sheet->imageButton()->click();
+    EXPECT_TRUE(sheet->imageBusy());
+    share->release(QStringLiteral("shared"));
+    EXPECT_TRUE(testing_support::FakeService::waitUntil([&] { return !sheet->imageBusy(); }, 30000));
+    EXPECT_EQ(share->files.size(), 1);
+    registry.remove<ShareService>({}, true);
+    delete host;
+    host = nullptr;
+    navtest::settle();
+    registry.remove<QuranService>({}, true);
 }
 
 TEST_F(ShareSheet, RootOnlyOffersItsAvailableStyles) {
