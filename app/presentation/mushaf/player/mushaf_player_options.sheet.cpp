@@ -491,9 +491,8 @@ QCoro::Task<RangeSpec> MushafPlayerOptionsSheet::initialSpec(MushafAudioService*
         }
     }
     const QString from = start.value_or(QStringLiteral("1:1"));
-    bool ok = false;
-    int surah = from.section(u':', 0, 0).toInt(&ok);
-    if (!ok) surah = 1;
+    int surah = verseKeyParts(from).surah;
+    if (surah <= 0) surah = 1;
     RangeSpec spec;
     spec.fromVerseKey = from;
     spec.toVerseKey = verseKeyOf(surah, verseCountIn(chapters, surah));
