@@ -525,7 +525,8 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     perAyahRepeat_ = std::clamp(initialRange.perAyahRepeat, 1, kMaxAyahRepeat);
 
     const MushafGlassSpec spec = MushafGlassSpec::of(parent ? parent : mushafPlayerSheetContext());
-    inner_ = new MushafSheetScrollBody(&shell_);
+    auto* sheetBody = new MushafSheetScrollBody;
+    inner_ = sheetBody;
     auto* column = new QVBoxLayout(inner_);
     column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
                                int(mushafSheetBottomInset(this)) + kBottomExtra);
@@ -611,10 +612,8 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     auto* note = new MushafMiniLabel(spec, QStringLiteral("تغيير القارئ أثناء التشغيل يوقف التلاوة الحالية"));
     column->addWidget(note);
 
-    auto* scroll = plainScrollArea();
+    auto* scroll = sheetBody->intoScrollArea();
     scroll->setObjectName(QStringLiteral("mushaf.options.scroll"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setWidget(inner_);
     inner_->installEventFilter(this);
     shell_ = new MushafSheetShell(spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
     auto* l = new QVBoxLayout(this);

@@ -1,10 +1,12 @@
 #include "app/presentation/mushaf/player/mushaf_player_sheet_host.h"
 
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/navigation/nav.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -92,30 +94,12 @@ void closeMushafPlayerSheet(const QWidget* inside) {
     if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(inside);
 }
 
-}  // namespace app
-
-#include "app/presentation/shared/glass/mushaf_sheet_shell.h"
-#include "platform/views/backdrop_group.h"
-
-#include <QLinearGradient>
-#include <QPainter>
-
-namespace app {
-
-void MushafSheetScrollBody::paintEvent(QPaintEvent*) {
-    MushafSheetShell* shell = shell_ ? *shell_ : nullptr;
-    if (!shell || platform::BackdropGroup::capturing()) return;
-    const MushafGlassSpec& s = shell->spec();
-    const QPoint at = mapTo(shell, QPoint(0, 0));
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setClipPath(glass_paint::roundedPath(QRectF(shell->rect()), shell->corners(), shell->layoutDirection() == Qt::RightToLeft)
-                      .translated(-QPointF(at)));
-    // The shell's top-to-bottom fill, placed as it is in the shell.
-    QLinearGradient fill(0, -at.y(), 0, shell->height() - at.y());
-    fill.setColorAt(0, s.sheetTop);
-    fill.setColorAt(1, s.sheetBottom);
-    p.fillRect(rect(), fill);
+QScrollArea* MushafSheetScrollBody::intoScrollArea() {
+    QScrollArea* scroll = plainScrollArea();
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidget(this);
+    setAutoFillBackground(false);
+    return scroll;
 }
 
 }  // namespace app

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <QCoro/QCoroTask>
 
 #include <functional>
@@ -34,19 +36,17 @@ QWidget* mushafPlayerSheetContext();
 
 namespace app {
 
-class MushafSheetShell;
-
-// The scrolled content of a sheet: it paints the part of its shell's surface that lies under it,
-// since the scroll area between them shows nothing of the shell.
+// The scrolled content of a sheet. It paints nothing of its own: the shell's glass shows through
+// it and the scroll area around it.
 class MushafSheetScrollBody : public QWidget {
 public:
-    explicit MushafSheetScrollBody(MushafSheetShell** shell) : shell_(shell) { setAttribute(Qt::WA_TranslucentBackground); }
+    MushafSheetScrollBody() { setAttribute(Qt::WA_TranslucentBackground); }
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    MushafSheetShell** shell_;
+    // A plain scroll area that shows the shell through it, holding this body. The body stays
+    // unfilled: setWidget turns the fill on, which a translucent body never paints, yet Qt then
+    // takes it for opaque, leaves the shell unpainted under it and moves it by copying its
+    // pixels, dragging the shell's rounded edge and the page seen through the glass along.
+    QScrollArea* intoScrollArea();
 };
 
 }  // namespace app

@@ -192,14 +192,13 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
     column->addWidget(search_);
     column->addSpacing(kSearchGap);
 
-    list_ = new MushafSheetScrollBody(&shell_);
+    auto* sheetBody = new MushafSheetScrollBody;
+    list_ = sheetBody;
     listColumn_ = new QVBoxLayout(list_);
     listColumn_->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)) + kListBottomExtra);
     listColumn_->setSpacing(0);
-    auto* scroll = plainScrollArea();
+    auto* scroll = sheetBody->intoScrollArea();
     scroll->setObjectName(QStringLiteral("mushaf.reciter.list"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setWidget(list_);
     column->addWidget(scroll, 1);
 
     shell_ = new MushafSheetShell(spec, content, MushafCorners::top(MushafSheetShell::kSheetRadius), true);

@@ -170,7 +170,8 @@ void MushafViewOptionsSheet::build() {
     MushafViewController* view = view_;
     MushafColorConfigService* colors = colors_;
 
-    inner_ = new MushafSheetScrollBody(&shell_);
+    auto* sheetBody = new MushafSheetScrollBody;
+    inner_ = sheetBody;
     auto* column = new QVBoxLayout(inner_);
     column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
                                int(mushafSheetBottomInset(this)) + kBottomExtra);
@@ -350,9 +351,7 @@ void MushafViewOptionsSheet::build() {
     section({}, {}, {tour_, reset_});
     column->addStretch(1);
 
-    auto* scroll = plainScrollArea();
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setWidget(inner_);
+    auto* scroll = sheetBody->intoScrollArea();
     const double r = MushafSheetShell::kSheetRadius;
     shell_ = new MushafSheetShell(spec, scroll, bottom_ ? MushafCorners::top(r) : MushafCorners{r, 0, 0, r}, true);
     auto* l = new QVBoxLayout(this);

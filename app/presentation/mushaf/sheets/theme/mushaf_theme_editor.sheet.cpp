@@ -76,7 +76,8 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     setAttribute(Qt::WA_TranslucentBackground);
     const MushafGlassSpec spec = MushafGlassSpec::of(parent ? parent : mushafPlayerSheetContext());
 
-    inner_ = new MushafSheetScrollBody(&shell_);
+    auto* sheetBody = new MushafSheetScrollBody;
+    inner_ = sheetBody;
     auto* column = new QVBoxLayout(inner_);
     column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
                                int(mushafSheetBottomInset(this)) + kBottomExtra);
@@ -140,9 +141,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     }
     column->addStretch(1);
 
-    auto* scroll = plainScrollArea();
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setWidget(inner_);
+    auto* scroll = sheetBody->intoScrollArea();
     shell_ = new MushafSheetShell(spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

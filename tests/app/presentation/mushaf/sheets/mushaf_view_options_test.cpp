@@ -9,6 +9,7 @@
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
+#include "app/presentation/mushaf/player/mushaf_player_sheet_host.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/presentation/mushaf/sheets/mushaf_scale_slider.h"
@@ -17,9 +18,15 @@
 #include "platform/registry/registry.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_themes_fixture.h"
 #include "tests/support/async.h"
+#include "tests/support/image_difference.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace app;
 using namespace mushaf_testing;
@@ -91,6 +98,12 @@ protected:
         return *sheet_;
     }
     bool visible(QWidget* w) { return w && w->isVisibleTo(sheet_.get()); }
+    // How far the window on screen lies from a fresh paint of it, in levels of a channel.
+    int offAFreshPaint() {
+        const QImage onScreen = root->screen()->grabWindow(root->winId()).toImage();
+        return testing_support::greatestChannelDifference(onScreen.convertToFormat(QImage::Format_RGB32),
+                                                          root->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
     QStringList presetIds() {
         QStringList out;
         for (auto* c : sheet().presetsRow()->cards()) out << c->preset().id;
@@ -281,3 +294,47 @@ TEST_F(ViewOptionsSheetTest, ABottomSheetHasTheGrabberAndAnEndPanelTheCloseButto
     run(48);
     EXPECT_EQ(shown<MushafViewOptionsSheet>(), nullptr);
 }
+
+TEST_F(ViewOptionsSheetTest, TheScrolledPanelOnScreenIsAFreshPaintOfIt) {
+    // The pixels the window shows after wheel turns, against the same state painted anew: a
+    // content that Qt takes for opaque is moved by copying, which drags the panel's edge and
+    // what shows through its glass along, and leaves the glass under it unpainted.
+    for (const auto& [mode, width] : {std::pair{ThemeMode::light, 1000}, std::pair{ThemeMode::dark, 1000},
+                                      std::pair{ThemeMode::light, 600}, std::pair{ThemeMode::dark, 600}}) {
+        SCOPED_TRACE(QStringLiteral("mode %1, %2 wide").arg(int(mode)).arg(width).toStdString());
+        settings->saveThemeMode(mode);
+        root->resize(width, 600);
+        run(16);
+        auto opening = MushafViewOptionsSheet::show();
+        Q_UNUSED(opening);
+        run(48);
+        auto* panel = shown<MushafViewOptionsSheet>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->inBottomSheet(), width < 840);
+        auto* area = panel->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(offAFreshPaint(), 2) << "at rest";
+        QWidget* viewport = area->viewport();
+        const QPointF at = QPointF(viewport->rect().center());
+        for (int turn = 0; turn < 3; ++turn) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            run(16);
+        }
+        ASSERT_GT(area->verticalScrollBar()->value(), 0);
+        EXPECT_LE(offAFreshPaint(), 2) << "scrolled";
+        nav().pop();
+        run(48);
+    }
+}
+
+TEST(MushafSheetScrollBodyTest, StaysUnfilledInItsScrollArea) {
+    MushafSheetScrollBody body;
+    std::unique_ptr<QScrollArea> area(body.intoScrollArea());
+    EXPECT_EQ(area->widget(), &body);
+    EXPECT_FALSE(body.autoFillBackground());
+    area->takeWidget();
+}
+
