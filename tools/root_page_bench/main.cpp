@@ -229,11 +229,10 @@ int main(int argc, char** argv) {
         }
         cards = 0;
         verses = 0;
-        for (app::SurahTile* t : screen.stream()->tiles())
-            if (t->column()) {
-                cards += t->column()->builtCount();
-                verses += t->column()->count();
-            }
+        for (app::SurahTile* t : screen.stream()->tiles()) {
+            if (t->column()) cards += t->column()->builtCount();
+            verses += t->verseCount();
+        }
     }
     std::printf("root \"قول\" at %d px: %d verses in %zu surahs, %d cards built by the end of the last round\n", width,
                 verses, size_t(screen.stream()->tiles().size()), cards);

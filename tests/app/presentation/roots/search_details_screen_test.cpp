@@ -437,7 +437,7 @@ TEST_F(RootPageTest, TheExpandAllButtonStaysWhereTheScrollPutItWhileTheCardsAreM
     ASSERT_TRUE(button);
     const auto built = [&] {
         int n = 0;
-        for (SurahTile* t : stream->tiles()) n += t->column()->builtCount();
+        for (SurahTile* t : stream->tiles()) n += t->column() ? t->column()->builtCount() : 0;
         return n;
     };
     const auto windowY = [&] { return button->mapTo(button->window(), QPoint()).y(); };
@@ -531,7 +531,7 @@ TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) 
     int total = 0;
     for (SurahTile* t : stream->tiles()) {
         EXPECT_TRUE(t->isExpanded());
-        total += t->column()->count();
+        total += t->verseCount();
     }
     EXPECT_GT(total, 1000);
     EXPECT_LT(builtCards(stream), 60);
@@ -541,6 +541,7 @@ TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) 
         settle();
     }
     SurahTile* last = stream->tiles().last();
+    ASSERT_TRUE(last->column());
     EXPECT_GT(last->column()->builtCount(), 0);
     EXPECT_LT(builtCards(stream), total);  // the middle was passed over by the jump
     // Collapse all re-creates every tile folded.
@@ -548,6 +549,51 @@ TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) 
     settle();
     stream->flush();
     for (SurahTile* t : stream->tiles()) EXPECT_FALSE(t->isExpanded());
+}
+
+// Expanding all gives verse lists only to the tiles within a screenful of the view; the others are
+// their header and an estimated height until scrolled to, when they get their list and cards.
+TEST_F(RootPageTest, ExpandingAllMakesVerseListsOnlyForTilesNearTheView) {
+    SearchDetailsScreen* s = showScreen(390, 800);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    controller->expandAllAyahsTiles();
+    settle();
+    s->stream()->flush();
+    settle();
+    QScrollArea* area = s->mainScroll();
+    QWidget* view = area->viewport();
+    const QList<SurahTile*> tiles = s->stream()->tiles();
+    ASSERT_GT(tiles.size(), 20);
+    const auto near = [&](SurahTile* t) {
+        const int y = t->mapTo(view, QPoint(0, 0)).y();
+        return y + t->height() >= -view->height() && y <= 2 * view->height();
+    };
+    int withList = 0;
+    for (SurahTile* t : tiles) {
+        EXPECT_TRUE(t->isExpanded());
+        if (t->column()) {
+            ++withList;
+            EXPECT_TRUE(near(t)) << t->title().toStdString();
+        } else {
+            EXPECT_TRUE(t->waitsForVerses());
+            EXPECT_GT(t->height(), SurahTile::kHeaderHeight * 2) << "a waiting tile is as high as its verses";
+        }
+    }
+    EXPECT_GT(withList, 0);
+    EXPECT_LT(withList, tiles.size() / 2);
+    SurahTile* last = tiles.last();
+    ASSERT_FALSE(last->column());
+    area->ensureWidgetVisible(last->header());
+    settle();
+    s->stream()->flush();
+    settle();
+    ASSERT_TRUE(last->column());
+    EXPECT_EQ(last->column()->count(), last->verseCount());
+    EXPECT_GT(last->column()->builtCount(), 0);
+    AyahCard* card = last->column()->card(0);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(QRect(card->mapTo(view, QPoint(0, 0)), card->size()).intersects(view->rect()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/async/detach.h"
 #include "platform/views/effects.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -154,8 +155,10 @@ void VerseStream::scheduleRebuild() {
 void VerseStream::flush() {
     if (queued_) rebuild();
     if (expansionQueued_) openAll();
-    if (content_)
-        for (LazyAyahColumn* c : content_->findChildren<LazyAyahColumn*>()) c->makeShown();
+    if (!content_) return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (SurahTileStack* stack : content_->findChildren<SurahTileStack*>()) stack->makeNear();
+    for (LazyAyahColumn* c : content_->findChildren<LazyAyahColumn*>()) c->makeShown();
 }
 
 void VerseStream::scheduleExpansion() {
@@ -416,6 +419,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         o.ayahs = verses;
         o.repeats = repeatsRoot(verses);
         o.initiallyExpanded = tileOpen_.value(tileKey(name), all);
+        o.versesWhenNear = true;  // the stack makes the verse lists of the open tiles near the view
         o.factory = [this](const QuranAyah& a, QWidget* parent) { return makeCard(a, parent); };
         // Under the key of the moment: an expand of all tiles since keeps the tiles it opened.
         o.onExpansionChanged = [this, name](bool open) { tileOpen_.insert(tileKey(name), open); };
