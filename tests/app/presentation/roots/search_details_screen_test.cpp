@@ -520,13 +520,7 @@ TEST_F(RootPageTest, CardsMadeAfterAJumpLeaveWhatShowsInPlace) {
 }
 
 TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) {
-    SearchDetailsScreen* s = showScreen(390, 800);
-    runTask(controller->search("قول", WordCategory::root));
-    s->changeTab(1);
-    controller->expandAllAyahsTiles();
-    settle();
-    s->stream()->flush();
-    settle();
+    SearchDetailsScreen* s = showAllOpen("قول");
     VerseStream* stream = s->stream();
     int total = 0;
     for (SurahTile* t : stream->tiles()) {
@@ -554,13 +548,7 @@ TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) 
 // Expanding all gives verse lists only to the tiles within a screenful of the view; the others are
 // their header and an estimated height until scrolled to, when they get their list and cards.
 TEST_F(RootPageTest, ExpandingAllMakesVerseListsOnlyForTilesNearTheView) {
-    SearchDetailsScreen* s = showScreen(390, 800);
-    runTask(controller->search("قول", WordCategory::root));
-    s->changeTab(1);
-    controller->expandAllAyahsTiles();
-    settle();
-    s->stream()->flush();
-    settle();
+    SearchDetailsScreen* s = showAllOpen("قول");
     QScrollArea* area = s->mainScroll();
     QWidget* view = area->viewport();
     const QList<SurahTile*> tiles = s->stream()->tiles();
