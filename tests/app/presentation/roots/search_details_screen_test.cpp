@@ -545,6 +545,44 @@ TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) 
     for (SurahTile* t : stream->tiles()) EXPECT_FALSE(t->isExpanded());
 }
 
+// In the two-pane layout the pane's toolbar holds the button: expanding and collapsing all turn
+// it, and the count and the surah menu beside it stay the widgets they were.
+TEST_F(RootPageTest, TheToolbarsUnfoldButtonTurnsAndLeavesTheCountAndMenuAsTheyWere) {
+    SearchDetailsScreen* s = showScreen(1440, 900);
+    runTask(controller->search("قول", WordCategory::root));
+    settle();
+    ASSERT_TRUE(s->currentLayout().isTwoPane());
+    AyahStreamToolbar* bar = s->toolbar();
+    ASSERT_TRUE(bar);
+    const auto unfold = [&] { return bar->findChild<QAbstractButton*>(QStringLiteral("stream.unfold")); };
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
+    const QPointer<QLabel> count = bar->findChild<QLabel*>(QStringLiteral("stream.count"));
+    ASSERT_TRUE(count);
+    const QString line = bar->countLineText();
+    const QList<QWidget*> before = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QPoint at = unfold()->pos();
+    userClick(unfold());
+    settle();
+    EXPECT_TRUE(controller->allAyahsExpanded.peek());
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("طي كل السور"));
+    EXPECT_EQ(unfold()->pos(), at);
+    EXPECT_TRUE(count);
+    EXPECT_EQ(bar->countLineText(), line);
+    // The same widgets but the button.
+    QList<QWidget*> after = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(after.size(), before.size());
+    after.removeAll(unfold());
+    for (QWidget* w : after) EXPECT_TRUE(before.contains(w)) << w->objectName().toStdString();
+    userClick(unfold());
+    settle();
+    EXPECT_FALSE(controller->allAyahsExpanded.peek());
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
+    EXPECT_EQ(bar->findChildren<QAbstractButton*>(QStringLiteral("stream.unfold")).size(), 1);
+}
+
 // Expanding all gives verse lists only to the tiles within a screenful of the view; the others are
 // their header and an estimated height until scrolled to, when they get their list and cards.
 TEST_F(RootPageTest, ExpandingAllMakesVerseListsOnlyForTilesNearTheView) {

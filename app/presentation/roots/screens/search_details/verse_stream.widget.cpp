@@ -467,11 +467,18 @@ AyahStreamToolbar::AyahStreamToolbar(RootsController* controller, bool withMenu,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kToolbarGap);
-    watchStreamInputs(controller_, this, [this] {
-        if (queued_) return;
-        queued_ = true;
-        QTimer::singleShot(0, this, [this] { rebuild(); });
-    });
+    watchStreamInputs(
+        controller_, this,
+        [this] {
+            if (queued_) return;
+            queued_ = true;
+            QTimer::singleShot(0, this, [this] { rebuild(); });
+        },
+        [this] {
+            if (queued_ || swapQueued_) return;
+            swapQueued_ = true;
+            QTimer::singleShot(0, this, [this] { swapUnfold(); });
+        });
     onThemeChanged(this);
     rebuild();
 }
@@ -490,8 +497,18 @@ void AyahStreamToolbar::setWithMenu(bool withMenu) {
 
 QString AyahStreamToolbar::countLineText() const { return count_ ? count_->text() : QString(); }
 
+void AyahStreamToolbar::swapUnfold() {
+    swapQueued_ = false;
+    if (queued_ || !unfold_) return;
+    QWidget* button = makeUnfoldButton(controller_);
+    delete layout()->replaceWidget(unfold_, button);
+    delete unfold_.data();
+    unfold_ = button;
+}
+
 void AyahStreamToolbar::rebuild() {
     queued_ = false;
+    swapQueued_ = false;
     QLayout* row = layout();
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
@@ -499,6 +516,7 @@ void AyahStreamToolbar::rebuild() {
     }
     count_ = nullptr;
     menu_ = nullptr;
+    unfold_ = nullptr;
     auto* h = static_cast<QHBoxLayout*>(row);
     const AyahsBySurah map = controller_->ayahsBySurah.peek();
     const bool some = map && !map->empty();
@@ -519,7 +537,10 @@ void AyahStreamToolbar::rebuild() {
         menu_ = menu;
     }
     h->addStretch(1);
-    if (some && !shown) h->addWidget(makeUnfoldButton(controller_));
+    if (some && !shown) {
+        unfold_ = makeUnfoldButton(controller_);
+        h->addWidget(unfold_);
+    }
     h->addWidget(makeFilterButton(controller_, onFilter_, QString::fromUtf8("ترشيح الآيات")));
 }
 
