@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTest>
 
 using namespace app;
@@ -581,6 +582,45 @@ TEST_F(RootPageTest, TheToolbarsUnfoldButtonTurnsAndLeavesTheCountAndMenuAsTheyW
     ASSERT_TRUE(unfold());
     EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
     EXPECT_EQ(bar->findChildren<QAbstractButton*>(QStringLiteral("stream.unfold")).size(), 1);
+}
+
+// A relayout (a window widened until the surah index shows, say) can leave the pane's content at
+// a passing place while the columns look, and they let go of their cards there; the scroll area
+// then puts the content back where its bar says, with no scroll signal. The open tiles in view
+// show their cards again all the same.
+TEST_F(RootPageTest, CardsLetGoElsewhereComeBackWhenTheContentReturnsWithoutAScroll) {
+    SearchDetailsScreen* s = showAllOpen("قول");
+    QScrollArea* area = s->mainScroll();
+    QWidget* view = area->viewport();
+    QWidget* content = area->widget();
+    ASSERT_TRUE(content);
+    QScrollBar* bar = area->verticalScrollBar();
+    const auto cardsInView = [&] {
+        int n = 0;
+        for (SurahTile* t : s->stream()->tiles())
+            for (int i = 0; t->column() && i < t->column()->count(); ++i)
+                if (AyahCard* c = t->column()->card(i))
+                    n += c->isVisible() && QRect(c->mapTo(view, QPoint(0, 0)), c->size()).intersects(view->rect());
+        return n;
+    };
+    ASSERT_GT(cardsInView(), 2);
+    // No frame passes: nothing but what the content's place asks for makes cards.
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    const int value = bar->value();
+    const QPoint home = content->pos();
+    // Far enough that the cards in view now are let go.
+    bar->setValue(value + 10 * view->height());
+    settle();
+    ASSERT_NE(content->pos(), home);
+    // Back without a signal, as the scroll area places its content after a layout.
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(value);
+    }
+    content->move(home);
+    settle();
+    EXPECT_GT(cardsInView(), 2);
 }
 
 // Expanding all gives verse lists only to the tiles within a screenful of the view; the others are

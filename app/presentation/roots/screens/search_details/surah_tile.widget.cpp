@@ -561,11 +561,18 @@ void SurahTileStack::scheduleNear() {
     nearQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         nearQueued_ = false;
-        makeNear();
+        makeNear(true);
     });
 }
 
-void SurahTileStack::makeNear() {
+bool SurahTileStack::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == scrolled_ && e->type() == QEvent::Move) scheduleNear();
+    return QWidget::eventFilter(watched, e);
+}
+
+void SurahTileStack::makeNear() { makeNear(false); }
+
+void SurahTileStack::makeNear(bool columnsToo) {
     if (!isVisible()) return;
     QAbstractScrollArea* area = nullptr;
     for (QWidget* p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QAbstractScrollArea*>(p);
@@ -575,6 +582,16 @@ void SurahTileStack::makeNear() {
         scroller_ = area;
         if (area) connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeNear(); });
     }
+    // The content the scroller moves: the child of its view this stack lies in.
+    QWidget* content = nullptr;
+    if (area)
+        for (QWidget* w = this; w && !content; w = w->parentWidget())
+            if (w->parentWidget() == area->viewport()) content = w;
+    if (content != scrolled_) {
+        if (scrolled_) scrolled_->removeEventFilter(this);
+        scrolled_ = content;
+        if (content) content->installEventFilter(this);
+    }
     // A screenful on either side, as far as a column makes its cards ahead.
     int top = 0, bottom = height();
     if (area) {
@@ -582,8 +599,11 @@ void SurahTileStack::makeNear() {
         top = mapFrom(vp, QPoint(0, 0)).y() - vp->height();
         bottom = top + 3 * vp->height();
     }
-    for (SurahTile* t : tiles_)
-        if (t->waitsForVerses() && t->y() + t->height() >= top && t->y() <= bottom) t->makeVerses();
+    for (SurahTile* t : tiles_) {
+        if (!t->isExpanded() || t->y() + t->height() < top || t->y() > bottom) continue;
+        if (t->waitsForVerses()) t->makeVerses();
+        else if (columnsToo && t->column()) t->column()->realize();
+    }
 }
 
 }  // namespace app

@@ -163,15 +163,21 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     void moveEvent(QMoveEvent*) override;
     void showEvent(QShowEvent*) override;
 
 private:
     void place();
+    // Once the page has placed the stack: the columns near the view, moved without a scroll,
+    // look again at what they show (a column that took a passing place for its own lets go of
+    // the cards it holds).
     void scheduleNear();
+    void makeNear(bool columnsToo);
     QList<SurahTile*> tiles_;
     QPointer<QAbstractScrollArea> scroller_;
+    QPointer<QWidget> scrolled_;  // the scroller's content, whose moves are scrolls without a signal
     bool nearQueued_ = false;
     // The layouts above ask the same few widths many times; any change of a tile forgets them.
     mutable QHash<int, int> heights_;
