@@ -557,15 +557,17 @@ bool SurahTileStack::event(QEvent* e) {
 }
 
 void SurahTileStack::scheduleNear() {
+    lookAgain_ = true;
     if (nearQueued_) return;
     nearQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         nearQueued_ = false;
-        makeNear(true);
+        makeNear(std::exchange(lookAgain_, false));
     });
 }
 
 bool SurahTileStack::eventFilter(QObject* watched, QEvent* e) {
+    // A scroll moves the content too, and then its columns look by themselves.
     if (watched == scrolled_ && e->type() == QEvent::Move) scheduleNear();
     return QWidget::eventFilter(watched, e);
 }
@@ -580,7 +582,11 @@ void SurahTileStack::makeNear(bool columnsToo) {
         // The stream moves between the single column and the ayah pane: follow the scroller it is in.
         if (scroller_) disconnect(scroller_->verticalScrollBar(), nullptr, this, nullptr);
         scroller_ = area;
-        if (area) connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeNear(); });
+        if (area)
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+                lookAgain_ = false;
+                makeNear();
+            });
     }
     // The content the scroller moves: the child of its view this stack lies in.
     QWidget* content = nullptr;

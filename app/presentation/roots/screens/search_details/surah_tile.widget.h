@@ -179,6 +179,7 @@ private:
     QPointer<QAbstractScrollArea> scroller_;
     QPointer<QWidget> scrolled_;  // the scroller's content, whose moves are scrolls without a signal
     bool nearQueued_ = false;
+    bool lookAgain_ = false;  // the queued look includes the columns there are
     // The layouts above ask the same few widths many times; any change of a tile forgets them.
     mutable QHash<int, int> heights_;
     mutable std::optional<int> minimumWidth_;
