@@ -1,9 +1,10 @@
 // root_page_bench: times the root page over the shipped databases with the machine offline, for
 // "قول" (84 surahs, 1,383 verses) in the two-pane layout: from the search's verses reaching the
-// controller to the first painted surah tile of the stream, the frame that expands all tiles, the
-// frames after it that make the cards in view it left for them (each a frame's events and the
-// verse pane painted) with the time from the press until the view holds all its cards, and
-// the frames of scrolling the expanded stream to its end a wheel step at a time.
+// controller to the first painted surah tile of the stream, the frame that expands all tiles (pressed a
+// few idle frames after that paint: what the answer left for the page is no part of it), the frames
+// after it that make the cards in view it left for them (each a frame's events and the verse pane
+// painted) with the time from the press until the view holds all its cards, and the frames of
+// scrolling the expanded stream to its end a wheel step at a time.
 //   root_page_bench [--rounds N] [--width W] [--step PX] [--no-glass] [--no-scroll]
 // Prints median and 95th percentile of each, and the expanding and scrolling frames against a
 // plain Qt reference of the same run, round by round: a list widget at the stream's size filled
@@ -66,6 +67,15 @@ protected:
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// Frames of the event loop with nothing pressed: what is queued and what falls due runs.
+void idleFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        QElapsedTimer frame;
+        frame.start();
+        while (frame.elapsed() < 16) QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+    }
 }
 
 // The plain reference: the same surahs and verses as rows of a list widget, filled when expanded.
@@ -169,6 +179,10 @@ int main(int argc, char** argv) {
         QScrollArea* scroller = screen.currentLayout().isTwoPane() ? screen.ayahScroll() : screen.mainScroll();
         if (!screen.currentLayout().isTwoPane()) screen.changeTab(1);
         if (noGlass) screen.capsule()->hide();
+        // The press comes a few frames after the tiles show, once the page has laid out and
+        // painted what the search's answer left for them (the meaning pane, say): none of that
+        // is counted in the frame of the press.
+        idleFrames(4);
         QElapsedTimer pressed;
         pressed.start();
         expandFrame.push_back(bench::msOf([&] {
@@ -233,11 +247,10 @@ int main(int argc, char** argv) {
         }
         cards = 0;
         verses = 0;
-        for (app::SurahTile* t : screen.stream()->tiles())
-            if (t->column()) {
-                cards += t->column()->builtCount();
-                verses += t->column()->count();
-            }
+        for (app::SurahTile* t : screen.stream()->tiles()) {
+            if (t->column()) cards += t->column()->builtCount();
+            verses += t->verseCount();
+        }
     }
     std::printf("root \"قول\" at %d px: %d verses in %zu surahs, %d cards built by the end of the last round\n", width,
                 verses, size_t(screen.stream()->tiles().size()), cards);

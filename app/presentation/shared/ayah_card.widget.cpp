@@ -293,26 +293,21 @@ AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent),
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
-    outer->setSpacing(0);
-
-    auto* body = new QWidget(this);
-    body->setObjectName(QStringLiteral("ayahCardBody"));
-    body->setAttribute(Qt::WA_TransparentForMouseEvents);
-    outer->addWidget(body);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The header and the verse sit in the card's own layout: a widget between them would answer
+    // its size hint with the verse laid out once more at the hint's width, for every card made.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
     layout->setSpacing(0);
 
     if (settings_.sourceTag) {
-        header_ = new QLabel(QStringLiteral("سورة ") + settings_.ayah.surahName.value_or(QString()), body);
+        header_ = new QLabel(QStringLiteral("سورة ") + settings_.ayah.surahName.value_or(QString()), this);
         header_->setAlignment(Qt::AlignCenter);
         header_->setContentsMargins(kHeaderSpace, kHeaderSpace, kHeaderSpace, 0);
+        header_->setAttribute(Qt::WA_TransparentForMouseEvents);
         setTextTone(header_, TextTone::onSurfaceVariant);
         layout->addWidget(header_);
     }
-    text_ = new AyahTextView(body);
+    text_ = new AyahTextView(this);
     auto* textBox = new QVBoxLayout;
     textBox->setContentsMargins(kTextSideSpace, kTextVerticalSpace, kTextSideSpace, kTextVerticalSpace);
     textBox->addWidget(text_);

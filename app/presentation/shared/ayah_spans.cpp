@@ -14,6 +14,9 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
+#include <vector>
+
 namespace app {
 
 namespace {
@@ -97,19 +100,32 @@ void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt:
     QTextBlockFormat block;
     block.setLayoutDirection(Qt::RightToLeft);
     block.setAlignment(alignment);
+    // A verse's spans take a few styles: each style's font is resolved once.
+    struct Resolved {
+        const TextStyle* style;
+        QFont font;
+    };
+    std::vector<Resolved> resolved;
+    const auto fontOf = [&resolved](const TextStyle& style) -> const QFont& {
+        for (const Resolved& r : resolved)
+            if (*r.style == style) return r.font;
+        resolved.push_back({&style, style.font()});
+        return resolved.back().font;
+    };
     // A style's height factor is a pitch of size × factor pixels, as everywhere else; Qt's
     // proportion is of the font's own height, which for the verse face is already over two sizes.
     double pitch = 0, natural = 0;
     for (const AyahSpan& s : spans) {
+        if (std::any_of(resolved.begin(), resolved.end(), [&s](const Resolved& r) { return *r.style == s.style; })) continue;
+        natural = std::max(natural, QFontMetricsF(fontOf(s.style)).height());
         pitch = std::max(pitch, s.style.lineHeightPx());
-        natural = std::max(natural, QFontMetricsF(s.style.font()).height());
     }
     if (pitch > 0 && natural > 0) block.setLineHeight(100 * pitch / natural, QTextBlockFormat::ProportionalHeight);
     cursor.setBlockFormat(block);
 
     for (const AyahSpan& s : spans) {
         QTextCharFormat format;
-        QFont font = s.style.font();
+        QFont font = fontOf(s.style);
         font.setWordSpacing(s.style.wordSpacing);
         format.setFont(font);
         QColor color = s.style.color.value_or(Qt::black);

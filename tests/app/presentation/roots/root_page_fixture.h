@@ -72,6 +72,17 @@ protected:
         s->stream()->flush();
         return s->stream();
     }
+    // The same page with every surah opened, the cards in view made.
+    app::SearchDetailsScreen* showAllOpen(const char* root) {
+        app::SearchDetailsScreen* s = showScreen(390, 800);
+        testing_support::runTask(controller->search(QString::fromUtf8(root), app::WordCategory::root));
+        s->changeTab(1);
+        controller->expandAllAyahsTiles();
+        settle();
+        s->stream()->flush();
+        settle();
+        return s;
+    }
     void resizeTo(int width, int height = 800) {
         screen->resize(width, height);
         settle();

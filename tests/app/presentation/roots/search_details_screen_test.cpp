@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTest>
 
 using namespace app;
@@ -437,7 +438,7 @@ TEST_F(RootPageTest, TheExpandAllButtonStaysWhereTheScrollPutItWhileTheCardsAreM
     ASSERT_TRUE(button);
     const auto built = [&] {
         int n = 0;
-        for (SurahTile* t : stream->tiles()) n += t->column()->builtCount();
+        for (SurahTile* t : stream->tiles()) n += t->column() ? t->column()->builtCount() : 0;
         return n;
     };
     const auto windowY = [&] { return button->mapTo(button->window(), QPoint()).y(); };
@@ -520,18 +521,12 @@ TEST_F(RootPageTest, CardsMadeAfterAJumpLeaveWhatShowsInPlace) {
 }
 
 TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) {
-    SearchDetailsScreen* s = showScreen(390, 800);
-    runTask(controller->search("قول", WordCategory::root));
-    s->changeTab(1);
-    controller->expandAllAyahsTiles();
-    settle();
-    s->stream()->flush();
-    settle();
+    SearchDetailsScreen* s = showAllOpen("قول");
     VerseStream* stream = s->stream();
     int total = 0;
     for (SurahTile* t : stream->tiles()) {
         EXPECT_TRUE(t->isExpanded());
-        total += t->column()->count();
+        total += t->verseCount();
     }
     EXPECT_GT(total, 1000);
     EXPECT_LT(builtCards(stream), 60);
@@ -541,6 +536,7 @@ TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) 
         settle();
     }
     SurahTile* last = stream->tiles().last();
+    ASSERT_TRUE(last->column());
     EXPECT_GT(last->column()->builtCount(), 0);
     EXPECT_LT(builtCards(stream), total);  // the middle was passed over by the jump
     // Collapse all re-creates every tile folded.
@@ -548,6 +544,122 @@ TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) 
     settle();
     stream->flush();
     for (SurahTile* t : stream->tiles()) EXPECT_FALSE(t->isExpanded());
+}
+
+// In the two-pane layout the pane's toolbar holds the button: expanding and collapsing all turn
+// it, and the count and the surah menu beside it stay the widgets they were.
+TEST_F(RootPageTest, TheToolbarsUnfoldButtonTurnsAndLeavesTheCountAndMenuAsTheyWere) {
+    SearchDetailsScreen* s = showScreen(1440, 900);
+    runTask(controller->search("قول", WordCategory::root));
+    settle();
+    ASSERT_TRUE(s->currentLayout().isTwoPane());
+    AyahStreamToolbar* bar = s->toolbar();
+    ASSERT_TRUE(bar);
+    const auto unfold = [&] { return bar->findChild<QAbstractButton*>(QStringLiteral("stream.unfold")); };
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
+    const QPointer<QLabel> count = bar->findChild<QLabel*>(QStringLiteral("stream.count"));
+    ASSERT_TRUE(count);
+    const QString line = bar->countLineText();
+    const QList<QWidget*> before = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QPoint at = unfold()->pos();
+    userClick(unfold());
+    settle();
+    EXPECT_TRUE(controller->allAyahsExpanded.peek());
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("طي كل السور"));
+    EXPECT_EQ(unfold()->pos(), at);
+    EXPECT_TRUE(count);
+    EXPECT_EQ(bar->countLineText(), line);
+    // The same widgets but the button.
+    QList<QWidget*> after = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(after.size(), before.size());
+    after.removeAll(unfold());
+    for (QWidget* w : after) EXPECT_TRUE(before.contains(w)) << w->objectName().toStdString();
+    userClick(unfold());
+    settle();
+    EXPECT_FALSE(controller->allAyahsExpanded.peek());
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
+    EXPECT_EQ(bar->findChildren<QAbstractButton*>(QStringLiteral("stream.unfold")).size(), 1);
+}
+
+// A relayout (a window widened until the surah index shows, say) can leave the pane's content at
+// a passing place while the columns look, and they let go of their cards there; the scroll area
+// then puts the content back where its bar says, with no scroll signal. The open tiles in view
+// show their cards again all the same.
+TEST_F(RootPageTest, CardsLetGoElsewhereComeBackWhenTheContentReturnsWithoutAScroll) {
+    SearchDetailsScreen* s = showAllOpen("قول");
+    QScrollArea* area = s->mainScroll();
+    QWidget* view = area->viewport();
+    QWidget* content = area->widget();
+    ASSERT_TRUE(content);
+    QScrollBar* bar = area->verticalScrollBar();
+    const auto cardsInView = [&] {
+        int n = 0;
+        for (SurahTile* t : s->stream()->tiles())
+            for (int i = 0; t->column() && i < t->column()->count(); ++i)
+                if (AyahCard* c = t->column()->card(i))
+                    n += c->isVisible() && QRect(c->mapTo(view, QPoint(0, 0)), c->size()).intersects(view->rect());
+        return n;
+    };
+    ASSERT_GT(cardsInView(), 2);
+    // No frame passes: nothing but what the content's place asks for makes cards.
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    const int value = bar->value();
+    const QPoint home = content->pos();
+    // Far enough that the cards in view now are let go.
+    bar->setValue(value + 10 * view->height());
+    settle();
+    ASSERT_NE(content->pos(), home);
+    // Back without a signal, as the scroll area places its content after a layout.
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(value);
+    }
+    content->move(home);
+    settle();
+    EXPECT_GT(cardsInView(), 2);
+}
+
+// Expanding all gives verse lists only to the tiles within a screenful of the view; the others are
+// their header and an estimated height until scrolled to, when they get their list and cards.
+TEST_F(RootPageTest, ExpandingAllMakesVerseListsOnlyForTilesNearTheView) {
+    SearchDetailsScreen* s = showAllOpen("قول");
+    QScrollArea* area = s->mainScroll();
+    QWidget* view = area->viewport();
+    const QList<SurahTile*> tiles = s->stream()->tiles();
+    ASSERT_GT(tiles.size(), 20);
+    const auto near = [&](SurahTile* t) {
+        const int y = t->mapTo(view, QPoint(0, 0)).y();
+        return y + t->height() >= -view->height() && y <= 2 * view->height();
+    };
+    int withList = 0;
+    for (SurahTile* t : tiles) {
+        EXPECT_TRUE(t->isExpanded());
+        if (t->column()) {
+            ++withList;
+            EXPECT_TRUE(near(t)) << t->title().toStdString();
+        } else {
+            EXPECT_TRUE(t->waitsForVerses());
+            EXPECT_GT(t->height(), SurahTile::kHeaderHeight * 2) << "a waiting tile is as high as its verses";
+        }
+    }
+    EXPECT_GT(withList, 0);
+    EXPECT_LT(withList, tiles.size() / 2);
+    SurahTile* last = tiles.last();
+    ASSERT_FALSE(last->column());
+    area->ensureWidgetVisible(last->header());
+    settle();
+    s->stream()->flush();
+    settle();
+    ASSERT_TRUE(last->column());
+    EXPECT_EQ(last->column()->count(), last->verseCount());
+    EXPECT_GT(last->column()->builtCount(), 0);
+    AyahCard* card = last->column()->card(0);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(QRect(card->mapTo(view, QPoint(0, 0)), card->size()).intersects(view->rect()));
 }
 
 }  // namespace

@@ -155,7 +155,26 @@ void spend(qint64 since) { budgetSpent += platform::Clock::current().elapsedMs()
 }  // namespace
 
 int LazyAyahColumn::estimate(const QuranAyah& a, int width) const {
-    return kCardChrome + int(estimatedLines(a, width) * learnedLineHeight);
+    return estimate(a, width, width == seedWidth_ ? seedLine_ : learnedLineHeight);
+}
+
+int LazyAyahColumn::estimate(const QuranAyah& a, int width, double lineHeight) {
+    return kCardChrome + int(estimatedLines(a, width) * lineHeight);
+}
+
+double LazyAyahColumn::lineHeight() { return learnedLineHeight; }
+
+int LazyAyahColumn::estimatedHeight(const QList<QuranAyah>& ayahs, int width, double lineHeight) {
+    if (width <= 0) return 0;
+    int h = 0;
+    for (const QuranAyah& a : ayahs) h += estimate(a, width, lineHeight);
+    return h + kSpacing * std::max(0, int(ayahs.size()) - 1);
+}
+
+void LazyAyahColumn::seedEstimates(int width, double lineHeight) {
+    seedWidth_ = width;
+    seedLine_ = lineHeight;
+    heightsAt_.clear();
 }
 
 int LazyAyahColumn::heightForWidth(int w) const {
@@ -195,6 +214,10 @@ QSize LazyAyahColumn::sizeHint() const {
 }
 
 void LazyAyahColumn::remeasure(int width) {
+    if (seedWidth_ >= 0 && width != seedWidth_) {  // the seed holds for the width it was taken at only
+        seedWidth_ = -1;
+        cardsChanged();
+    }
     width_ = width;
     for (Slot& s : slots_) {
         s.height = s.card ? s.card->heightForWidth(width) : estimate(s.ayah, width);
@@ -360,23 +383,49 @@ QString SurahTile::title() const {
 bool SurahTile::showsRepeatMark() const { return static_cast<TileHeader*>(header_)->hasMark(); }
 
 void SurahTile::setExpanded(bool expanded) {
-    if (expanded == expanded_ && (column_ || !expanded)) return;
+    if (expanded == expanded_ && (column_ || !expanded || o_.versesWhenNear)) return;
     expanded_ = expanded;
+    opened_ = opened_ || expanded;
     static_cast<TileHeader*>(header_)->setOpen(expanded);
-    // The column is made on the first opening and kept with its cards afterwards.
-    if (expanded && !column_) column_ = new LazyAyahColumn(o_.ayahs, o_.factory, this);
+    // The column is made on the first opening (or once near the view) and kept with its cards.
+    if (expanded && !column_ && !o_.versesWhenNear) column_ = new LazyAyahColumn(o_.ayahs, o_.factory, this);
     if (column_) column_->setVisible(expanded);
     place();
     updateGeometry();
     if (o_.onExpansionChanged) o_.onExpansionChanged(expanded);
 }
 
+void SurahTile::makeVerses() {
+    if (!waitsForVerses()) return;
+    column_ = new LazyAyahColumn(o_.ayahs, o_.factory, this);
+    // The estimates the tile took when it was laid out open: the column starts as high as it was.
+    if (frozenWidth_ > 0) column_->seedEstimates(frozenWidth_, frozenLine_);
+    column_->setVisible(true);
+    place();
+}
+
 // Once opened, the header and the verses sit inside a small inset, folded again too.
-int SurahTile::inset() const { return column_ ? kChildrenInset : 0; }
+int SurahTile::inset() const { return opened_ ? kChildrenInset : 0; }
 
 int SurahTile::heightForWidth(int w) const {
-    const int i = inset();
-    const int verses = column_ && expanded_ ? column_->heightForWidth(std::max(0, w - 2 * i)) : 0;
+    const int i = inset(), cw = std::max(0, w - 2 * i);
+    int verses = 0;
+    if (column_ && expanded_) {
+        verses = column_->heightForWidth(cw);
+    } else if (expanded_) {
+        // As a column would answer: at its own width the estimates of when it was laid out open,
+        // at others those of the line height learned since.
+        if (cw == frozenWidth_) {
+            verses = frozen_;
+        } else {
+            if (cw != estimateWidth_ || learnedVersion != estimateKey_) {
+                estimateWidth_ = cw;
+                estimateKey_ = learnedVersion;
+                estimate_ = LazyAyahColumn::estimatedHeight(o_.ayahs, cw, LazyAyahColumn::lineHeight());
+            }
+            verses = estimate_;
+        }
+    }
     return kHeaderHeight + verses + kTileGap + i;
 }
 
@@ -393,7 +442,15 @@ void SurahTile::place() {
     if (column_ && expanded_) column_->setGeometry(i, kHeaderHeight, w, column_->heightForWidth(w));
 }
 
-void SurahTile::resizeEvent(QResizeEvent*) { place(); }
+void SurahTile::resizeEvent(QResizeEvent*) {
+    const int cw = std::max(0, width() - 2 * inset());
+    if (waitsForVerses() && cw > 0 && cw != frozenWidth_) {
+        frozenWidth_ = cw;
+        frozenLine_ = LazyAyahColumn::lineHeight();
+        frozen_ = LazyAyahColumn::estimatedHeight(o_.ayahs, cw, frozenLine_);
+    }
+    place();
+}
 
 bool SurahTile::event(QEvent* e) {
     // The column asks for another height: so does the tile, at once (the stack above places all).
@@ -477,7 +534,14 @@ void SurahTileStack::place() {
     }
 }
 
-void SurahTileStack::resizeEvent(QResizeEvent*) { place(); }
+void SurahTileStack::resizeEvent(QResizeEvent*) {
+    place();
+    makeNear();
+}
+
+void SurahTileStack::moveEvent(QMoveEvent*) { scheduleNear(); }
+
+void SurahTileStack::showEvent(QShowEvent*) { scheduleNear(); }
 
 bool SurahTileStack::event(QEvent* e) {
     if (e->type() == QEvent::LayoutRequest) {
@@ -485,8 +549,67 @@ bool SurahTileStack::event(QEvent* e) {
         minimumWidth_.reset();
         place();
         updateGeometry();
+        // Now for what the stack's place already tells, and again once the page above has placed it.
+        makeNear();
+        scheduleNear();
     }
     return QWidget::event(e);
+}
+
+void SurahTileStack::scheduleNear() {
+    lookAgain_ = true;
+    if (nearQueued_) return;
+    nearQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        nearQueued_ = false;
+        makeNear(std::exchange(lookAgain_, false));
+    });
+}
+
+bool SurahTileStack::eventFilter(QObject* watched, QEvent* e) {
+    // A scroll moves the content too, and then its columns look by themselves.
+    if (watched == scrolled_ && e->type() == QEvent::Move) scheduleNear();
+    return QWidget::eventFilter(watched, e);
+}
+
+void SurahTileStack::makeNear() { makeNear(false); }
+
+void SurahTileStack::makeNear(bool columnsToo) {
+    if (!isVisible()) return;
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QAbstractScrollArea*>(p);
+    if (area != scroller_) {
+        // The stream moves between the single column and the ayah pane: follow the scroller it is in.
+        if (scroller_) disconnect(scroller_->verticalScrollBar(), nullptr, this, nullptr);
+        scroller_ = area;
+        if (area)
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+                lookAgain_ = false;
+                makeNear();
+            });
+    }
+    // The content the scroller moves: the child of its view this stack lies in.
+    QWidget* content = nullptr;
+    if (area)
+        for (QWidget* w = this; w && !content; w = w->parentWidget())
+            if (w->parentWidget() == area->viewport()) content = w;
+    if (content != scrolled_) {
+        if (scrolled_) scrolled_->removeEventFilter(this);
+        scrolled_ = content;
+        if (content) content->installEventFilter(this);
+    }
+    // A screenful on either side, as far as a column makes its cards ahead.
+    int top = 0, bottom = height();
+    if (area) {
+        QWidget* vp = area->viewport();
+        top = mapFrom(vp, QPoint(0, 0)).y() - vp->height();
+        bottom = top + 3 * vp->height();
+    }
+    for (SurahTile* t : tiles_) {
+        if (!t->isExpanded() || t->y() + t->height() < top || t->y() > bottom) continue;
+        if (t->waitsForVerses()) t->makeVerses();
+        else if (columnsToo && t->column()) t->column()->realize();
+    }
 }
 
 }  // namespace app

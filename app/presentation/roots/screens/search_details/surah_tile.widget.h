@@ -41,6 +41,12 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
     QSize sizeHint() const override;
+    // The height a new column of these verses takes at a width, before any card is made, with
+    // the line height learned so far (lineHeight()) or one taken earlier.
+    static int estimatedHeight(const QList<QuranAyah>& ayahs, int width, double lineHeight);
+    static double lineHeight();
+    // Estimates at this width with a line height taken earlier (a tile laid out before its column).
+    void seedEstimates(int width, double lineHeight);
 
 protected:
     bool event(QEvent* e) override;
@@ -55,6 +61,7 @@ private:
         bool measured = false;
     };
     int estimate(const QuranAyah& a, int width) const;
+    static int estimate(const QuranAyah& a, int width, double lineHeight);
     void remeasure(int width);
     void place();
     void realize(bool wholeView);
@@ -65,6 +72,8 @@ private:
     CardFactory factory_;
     QPointer<QAbstractScrollArea> scroller_;
     int width_ = 0;
+    int seedWidth_ = -1;
+    double seedLine_ = 0;
     bool realizeQueued_ = false;
     quint64 aheadTimer_ = 0;  // the next frame's cards made ahead
     bool aheadPass_ = false;
@@ -90,6 +99,9 @@ public:
         bool repeats = false;
         bool initiallyExpanded = false;
         bool skeleton = false;  // a loading placeholder: a title and no verses
+        // The verse column waits until the stack finds the open tile near the view; until then
+        // the tile is its header and the verses' estimated height.
+        bool versesWhenNear = false;
         LazyAyahColumn::CardFactory factory;
         std::function<void(bool)> onExpansionChanged;
     };
@@ -98,7 +110,12 @@ public:
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
     QString title() const;
+    // None while the tile was never opened, or is open but waits to come near the view.
     LazyAyahColumn* column() const { return column_; }
+    int verseCount() const { return int(o_.ayahs.size()); }
+    // Makes the verse column of an open tile that waited for it.
+    void makeVerses();
+    bool waitsForVerses() const { return expanded_ && !column_; }
     QWidget* header() const { return header_; }
     bool showsRepeatMark() const;
 
@@ -120,6 +137,14 @@ private:
     QWidget* header_;
     LazyAyahColumn* column_ = nullptr;
     bool expanded_ = false;
+    bool opened_ = false;
+    mutable int estimateWidth_ = -1;
+    mutable quint64 estimateKey_ = 0;
+    mutable int estimate_ = 0;
+    // The verses' estimate taken when the open tile was laid out at its width, kept as a column's.
+    int frozenWidth_ = -1;
+    double frozenLine_ = 0;
+    int frozen_ = 0;
 };
 
 // The surah tiles one under the other, each as high as its width asks.
@@ -132,14 +157,29 @@ public:
     int heightForWidth(int w) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Gives the open tiles within a screenful of the view their verse columns (on layouts and
+    // scrolls; hosts that measure right after call it).
+    void makeNear();
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     void place();
+    // Once the page has placed the stack: the columns near the view, moved without a scroll,
+    // look again at what they show (a column that took a passing place for its own lets go of
+    // the cards it holds).
+    void scheduleNear();
+    void makeNear(bool columnsToo);
     QList<SurahTile*> tiles_;
+    QPointer<QAbstractScrollArea> scroller_;
+    QPointer<QWidget> scrolled_;  // the scroller's content, whose moves are scrolls without a signal
+    bool nearQueued_ = false;
+    bool lookAgain_ = false;  // the queued look includes the columns there are
     // The layouts above ask the same few widths many times; any change of a tile forgets them.
     mutable QHash<int, int> heights_;
     mutable std::optional<int> minimumWidth_;

@@ -15,6 +15,7 @@
 #include "platform/async/detach.h"
 #include "platform/views/effects.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -154,8 +155,10 @@ void VerseStream::scheduleRebuild() {
 void VerseStream::flush() {
     if (queued_) rebuild();
     if (expansionQueued_) openAll();
-    if (content_)
-        for (LazyAyahColumn* c : content_->findChildren<LazyAyahColumn*>()) c->makeShown();
+    if (!content_) return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (SurahTileStack* stack : content_->findChildren<SurahTileStack*>()) stack->makeNear();
+    for (LazyAyahColumn* c : content_->findChildren<LazyAyahColumn*>()) c->makeShown();
 }
 
 void VerseStream::scheduleExpansion() {
@@ -416,6 +419,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         o.ayahs = verses;
         o.repeats = repeatsRoot(verses);
         o.initiallyExpanded = tileOpen_.value(tileKey(name), all);
+        o.versesWhenNear = true;  // the stack makes the verse lists of the open tiles near the view
         o.factory = [this](const QuranAyah& a, QWidget* parent) { return makeCard(a, parent); };
         // Under the key of the moment: an expand of all tiles since keeps the tiles it opened.
         o.onExpansionChanged = [this, name](bool open) { tileOpen_.insert(tileKey(name), open); };
@@ -463,11 +467,18 @@ AyahStreamToolbar::AyahStreamToolbar(RootsController* controller, bool withMenu,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kToolbarGap);
-    watchStreamInputs(controller_, this, [this] {
-        if (queued_) return;
-        queued_ = true;
-        QTimer::singleShot(0, this, [this] { rebuild(); });
-    });
+    watchStreamInputs(
+        controller_, this,
+        [this] {
+            if (queued_) return;
+            queued_ = true;
+            QTimer::singleShot(0, this, [this] { rebuild(); });
+        },
+        [this] {
+            if (queued_ || swapQueued_) return;
+            swapQueued_ = true;
+            QTimer::singleShot(0, this, [this] { swapUnfold(); });
+        });
     onThemeChanged(this);
     rebuild();
 }
@@ -486,8 +497,18 @@ void AyahStreamToolbar::setWithMenu(bool withMenu) {
 
 QString AyahStreamToolbar::countLineText() const { return count_ ? count_->text() : QString(); }
 
+void AyahStreamToolbar::swapUnfold() {
+    swapQueued_ = false;
+    if (queued_ || !unfold_) return;
+    QWidget* button = makeUnfoldButton(controller_);
+    delete layout()->replaceWidget(unfold_, button);
+    delete unfold_.data();
+    unfold_ = button;
+}
+
 void AyahStreamToolbar::rebuild() {
     queued_ = false;
+    swapQueued_ = false;
     QLayout* row = layout();
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
@@ -495,6 +516,7 @@ void AyahStreamToolbar::rebuild() {
     }
     count_ = nullptr;
     menu_ = nullptr;
+    unfold_ = nullptr;
     auto* h = static_cast<QHBoxLayout*>(row);
     const AyahsBySurah map = controller_->ayahsBySurah.peek();
     const bool some = map && !map->empty();
@@ -515,7 +537,10 @@ void AyahStreamToolbar::rebuild() {
         menu_ = menu;
     }
     h->addStretch(1);
-    if (some && !shown) h->addWidget(makeUnfoldButton(controller_));
+    if (some && !shown) {
+        unfold_ = makeUnfoldButton(controller_);
+        h->addWidget(unfold_);
+    }
     h->addWidget(makeFilterButton(controller_, onFilter_, QString::fromUtf8("ترشيح الآيات")));
 }
 

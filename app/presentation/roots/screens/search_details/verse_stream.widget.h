@@ -126,6 +126,8 @@ protected:
 
 private:
     void rebuild();
+    // An expand or collapse of all tiles changes the unfold button only.
+    void swapUnfold();
     RootsController* controller_;
     bool withMenu_;
     FocusSurah onFocus_;
@@ -133,7 +135,9 @@ private:
     std::optional<QString> focused_;
     QPointer<QLabel> count_;
     QPointer<QWidget> menu_;
+    QPointer<QWidget> unfold_;
     bool queued_ = false;
+    bool swapQueued_ = false;
 };
 
 }  // namespace app
