@@ -154,15 +154,20 @@ void startTavrel(QProcess& tavrel, const QTemporaryDir& home, const QList<QPair<
     tavrel.start((testdirs::binary() + QStringLiteral("/tavrel")), {});
 }
 
+// A home whose user has finished onboarding, so that a start opens the shell.
+bool markOnboarded(const QTemporaryDir& home) {
+    QDir(home.path()).mkpath("Documents");
+    QFile container(home.filePath("Documents/tavrel.gs"));
+    if (!container.open(QIODevice::WriteOnly)) return false;
+    container.write(R"({"finished_onboarding":"true"})");
+    return true;
+}
+
 // The output of one start to the first frame, with its start-up steps, of a user who finished
 // onboarding.
 QString tracedStartToTheShell() {
     QTemporaryDir home;
-    QDir(home.path()).mkpath("Documents");
-    QFile container(home.filePath("Documents/tavrel.gs"));
-    EXPECT_TRUE(container.open(QIODevice::WriteOnly));
-    container.write(R"({"finished_onboarding":"true"})");
-    container.close();
+    EXPECT_TRUE(markOnboarded(home));
     QProcess tavrel;
     startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"TAVREL_STARTUP_TRACE", "1"}});
     EXPECT_TRUE(tavrel.waitForFinished(30000));
@@ -332,11 +337,7 @@ TEST(StartupProcess, AStartToTheFirstFrameEndsCleanlyAndLeavesTheDatabaseMarkedC
     // Ending cleanly matters beyond the exit code: the offline database is marked closed only at
     // the end, and a start that finds no mark checks every page of it first.
     QTemporaryDir home;
-    QDir(home.path()).mkpath("Documents");
-    QFile container(home.filePath("Documents/tavrel.gs"));
-    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
-    container.write(R"({"finished_onboarding":"true"})");
-    container.close();
+    ASSERT_TRUE(markOnboarded(home));
     for (int run = 0; run < 2; ++run) {
         QProcess tavrel;
         startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}});
@@ -376,11 +377,7 @@ TEST(StartupProcess, TheSplashIsOnScreenBeforeTheServicesAfterTheMainContainerAr
 TEST(StartupProcess, AStartToTheFirstFrameDoesNotLoadQtPositioning) {
     // Only the location tools need it: the geolocation channel loads it on its first call.
     QTemporaryDir home;
-    QDir(home.path()).mkpath("Documents");
-    QFile container(home.filePath("Documents/tavrel.gs"));
-    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
-    container.write(R"({"finished_onboarding":"true"})");
-    container.close();
+    ASSERT_TRUE(markOnboarded(home));
     QProcess tavrel;
     startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"LD_DEBUG", "files"}});
     ASSERT_TRUE(tavrel.waitForFinished(30000));
