@@ -54,6 +54,12 @@ public:
 
 protected:
     void specChanged() override { applyLook(); }
+    // A style sheet repolish puts back the palette it saw at its previous polish (the old
+    // look after a theme switch) and the spec is unchanged then: set the ink again after it.
+    void changeEvent(QEvent* e) override {
+        QLabel::changeEvent(e);
+        if (e->type() == QEvent::StyleChange) applyLook();
+    }
 
 private:
     void applyLook() {

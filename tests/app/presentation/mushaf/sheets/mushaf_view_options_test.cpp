@@ -338,3 +338,35 @@ TEST(MushafSheetScrollBodyTest, StaysUnfilledInItsScrollArea) {
     area->takeWidget();
 }
 
+
+TEST_F(ViewOptionsSheetTest, AHintAfterSwitchingToDarkInsideTheOpenPanelIsDrawnAsInAFreshDarkPanel) {
+    // The app's style sheet and its blend between modes: the repolish at the blend's end comes
+    // after the new look was pushed to the hints.
+    AppTheme::instance().install();
+    AppTheme::instance().transitionMs = 200;
+    const auto hintIn = [this] {
+        auto* panel = shown<MushafViewOptionsSheet>();
+        return panel ? panel->quickSearchHint() : nullptr;
+    };
+    auto opening = MushafViewOptionsSheet::show();
+    Q_UNUSED(opening);
+    run(48);
+    ASSERT_NE(hintIn(), nullptr);
+    const QImage light = hintIn()->grab().toImage();
+    selectSegment(shown<MushafViewOptionsSheet>()->appearanceControl(), 1);
+    run(400);
+    ASSERT_EQ(settings->themeMode.peek(), ThemeMode::dark);
+    const QImage switched = hintIn()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    nav().pop();
+    run(48);
+    auto reopening = MushafViewOptionsSheet::show();
+    Q_UNUSED(reopening);
+    run(48);
+    ASSERT_NE(hintIn(), nullptr);
+    const QImage fresh = hintIn()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(switched.size(), fresh.size());
+    EXPECT_GT(testing_support::greatestChannelDifference(light.convertToFormat(QImage::Format_RGB32), fresh), 60);
+    EXPECT_LE(testing_support::greatestChannelDifference(switched, fresh), 2);
+    nav().pop();
+    run(48);
+}
