@@ -18,25 +18,25 @@ namespace app {
 
 namespace {
 
+QString chapterIdOf(const ReciterRef& reciter, int surah) { return reciter.encode() + u'_' + QString::number(surah); }
+
 QString storedKeyOf(const ReciterRef& reciter, int surah) {
-    return QString::fromLatin1(MushafAudioService::kChapterKeyPrefix) + reciter.encode() + u'_' + QString::number(surah);
+    return MushafAudioSettings::chapterTimings.storageKey(chapterIdOf(reciter, surah));
 }
 
 QString memoryKeyOf(const ReciterRef& reciter, int surah) { return reciter.encode() + u':' + QString::number(surah); }
 
-QStringList readOrder(const StorageProvider& storage) {
+QStringList readOrder(const SettingStore& settings) {
     QStringList keys;
-    const QJsonArray stored =
-        QJsonDocument::fromJson(storage.getString(QString::fromLatin1(MushafAudioService::kChapterOrderKey)).value_or(QString()).toUtf8())
-            .array();
+    const QJsonArray stored = QJsonDocument::fromJson(settings.get(MushafAudioSettings::chapterOrder).toUtf8()).array();
     for (const QJsonValue& v : stored)
         if (v.isString()) keys << v.toString();
     return keys;
 }
 
-void writeOrder(StorageProvider& storage, const QStringList& order) {
-    storage.setString(QString::fromLatin1(MushafAudioService::kChapterOrderKey),
-                      QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(order)).toJson(QJsonDocument::Compact)));
+void writeOrder(SettingStore& settings, const QStringList& order) {
+    settings.set(MushafAudioSettings::chapterOrder,
+                 QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(order)).toJson(QJsonDocument::Compact)));
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ QCoro::Task<ChapterAudio> MushafAudioService::loadChapterAudio(ReciterRef recite
         if (fromCache) *fromCache = true;
         co_return hit;
     }
-    if (const auto text = storage_->getString(storedKey)) {
+    if (const auto text = settings_.stored(MushafAudioSettings::chapterTimings, chapterIdOf(reciter, surah))) {
         try {
             const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
             if (doc.isObject()) {
@@ -86,7 +86,7 @@ QCoro::Task<ChapterAudio> MushafAudioService::loadChapterAudio(ReciterRef recite
     const ChapterAudio fetched = co_await std::move(fetch);
     if (!*alive) co_return fetched;
     touchChapter(memoryKey, fetched);
-    storeChapter(storedKey, fetched);
+    storeChapter(reciter, surah, fetched);
     co_return fetched;
 }
 
@@ -115,28 +115,29 @@ void MushafAudioService::touchChapter(const QString& memoryKey, const ChapterAud
     chapterCache_.trim(kChapterCacheSize, memoryKey);
 }
 
-void MushafAudioService::storeChapter(const QString& storedKey, const ChapterAudio& audio) {
-    storage_->setString(storedKey, QString::fromUtf8(QJsonDocument(audio.toJson()).toJson(QJsonDocument::Compact)));
-    noteStoredUse(storedKey);
+void MushafAudioService::storeChapter(const ReciterRef& reciter, int surah, const ChapterAudio& audio) {
+    settings_.set(MushafAudioSettings::chapterTimings, chapterIdOf(reciter, surah),
+                  QString::fromUtf8(QJsonDocument(audio.toJson()).toJson(QJsonDocument::Compact)));
+    noteStoredUse(storedKeyOf(reciter, surah));
 }
 
 void MushafAudioService::noteStoredUse(const QString& storedKey) {
     // Every write rewrites the whole container, and a long surah with its word segments is a
     // few hundred kilobytes: the surahs used longest ago make room.
-    QStringList order = readOrder(*storage_);
+    QStringList order = readOrder(settings_);
     if (!order.isEmpty() && order.last() == storedKey && order.size() <= kPersistedChapterLimit) return;
     order.removeAll(storedKey);
     order.append(storedKey);
     while (order.size() > kPersistedChapterLimit) storage_->remove(order.takeFirst());
-    writeOrder(*storage_, order);
+    writeOrder(settings_, order);
 }
 
 void MushafAudioService::adoptStrayChapters() {
     // Surahs stored outside the order (by an older build) join it as the oldest: unused, they
     // are the first to go, and beyond the bound they go now.
-    const QString prefix = QString::fromLatin1(kChapterKeyPrefix);
-    const QString orderKey = QString::fromLatin1(kChapterOrderKey);
-    QStringList order = readOrder(*storage_);
+    const QString prefix = MushafAudioSettings::chapterTimings.storageKey({});
+    const QString orderKey = MushafAudioSettings::chapterOrder.storageKey();
+    QStringList order = readOrder(settings_);
     QStringList strays;
     for (const QString& key : storage_->keys())
         if (key.startsWith(prefix) && key != orderKey && !order.contains(key)) strays << key;
@@ -144,15 +145,15 @@ void MushafAudioService::adoptStrayChapters() {
     strays.sort();
     order = strays + order;
     while (order.size() > kPersistedChapterLimit) storage_->remove(order.takeFirst());
-    writeOrder(*storage_, order);
+    writeOrder(settings_, order);
 }
 
 void MushafAudioService::dropChapter(const ReciterRef& reciter, int surah) {
     chapterCache_.remove(memoryKeyOf(reciter, surah));
     const QString storedKey = storedKeyOf(reciter, surah);
     storage_->remove(storedKey);
-    QStringList order = readOrder(*storage_);
-    if (order.removeAll(storedKey) > 0) writeOrder(*storage_, order);
+    QStringList order = readOrder(settings_);
+    if (order.removeAll(storedKey) > 0) writeOrder(settings_, order);
 }
 
 QCoro::Task<std::optional<QString>> MushafAudioService::downloadedChapterFile(ReciterRef reciter, int surah) {

@@ -60,7 +60,7 @@ MushafAudioService::MushafAudioService(QuranAudioRepository* quranAudio, Mp3Qura
                                        QuranService* quran, MushafPageService* pages, StorageProvider* storage,
                                        PlayerFactory makePlayer, Outlets outlets)
     : quranAudio_(quranAudio), mp3Quran_(mp3Quran), quran_(quran), pages_(pages), storage_(storage),
-      makePlayer_(std::move(makePlayer)), outlets_(std::move(outlets)) {
+      settings_(storage), makePlayer_(std::move(makePlayer)), outlets_(std::move(outlets)) {
     if (!outlets_.showSnackbar) outlets_.showSnackbar = [](const QString& m) { GetSnackbars::shortSnackbar(m); };
     if (!outlets_.capture) {
         outlets_.capture = [](const QString& name, const QVariantMap& properties) {
@@ -75,10 +75,8 @@ MushafAudioService::~MushafAudioService() {
 }
 
 void MushafAudioService::onInit() {
-    bool ok = false;
-    const double stored = storage_->getString(QString::fromLatin1(kSpeedKey)).value_or(QString()).toDouble(&ok);
-    if (ok) speed = nearestMushafPlaybackSpeed(stored);
-    selectedReciter = ReciterRef::decode(storage_->getString(QString::fromLatin1(kReciterKey)));
+    if (const auto stored = settings_.stored(MushafAudioSettings::playbackSpeed)) speed = nearestMushafPlaybackSpeed(*stored);
+    selectedReciter = ReciterRef::decode(settings_.stored(MushafAudioSettings::selectedReciter));
     // Without the service's credentials its word-timed reciters cannot be listed: the first
     // reciter the user could pick stands in, not stored since the user did not choose it.
     if (!selectedReciter.peek() && !qfAvailable()) selectedReciter = ReciterRef::mp3quran();
@@ -170,7 +168,7 @@ QCoro::Task<> MushafAudioService::changeReciter(ReciterRef reciter) {
         if (!*alive) co_return;
     }
     selectedReciter = reciter;
-    storage_->setString(QString::fromLatin1(kReciterKey), reciter.encode());
+    settings_.set(MushafAudioSettings::selectedReciter, reciter.encode());
 }
 
 bool MushafAudioService::hasWordHighlighting() const { return !loadedSource_ || *loadedSource_ == ReciterSource::qf; }
@@ -197,9 +195,7 @@ QCoro::Task<> MushafAudioService::setSpeed(double value) {
     const double snapped = nearestMushafPlaybackSpeed(value);
     outlets_.capture(QStringLiteral("mushaf_playback_speed_changed"), {{QStringLiteral("speed"), snapped}});
     speed = snapped;
-    QString text = QString::number(snapped, 'g', 15);
-    if (!text.contains(u'.')) text += QStringLiteral(".0");
-    storage_->setString(QString::fromLatin1(kSpeedKey), text);
+    settings_.set(MushafAudioSettings::playbackSpeed, snapped);
     if (player_) {
         auto apply = player_->setSpeed(snapped);
         co_await std::move(apply);

@@ -14,6 +14,7 @@
 #include "app/data/models/mushaf/lru_map.h"
 #include "app/data/services/mushaf_audio_boundary.h"
 #include "app/infrastructure/errors/failures.h"
+#include "app/infrastructure/helpers/setting.h"
 #include "platform/audio/audio_player.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
@@ -38,6 +39,18 @@ class QuranService;
 class MushafPageService;
 class StorageProvider;
 
+// What the player keeps between runs.
+namespace MushafAudioSettings {
+// Decimal text ("1.25"); a stored speed is snapped to the nearest allowed one.
+inline const Setting<double> playbackSpeed{"playback_speed", 1.0};
+// ReciterRef::encode(); absent until the user picks one.
+inline const Setting<QString> selectedReciter{"selected_recitation", {}};
+// A surah's timings as compact JSON, under the encoded reciter, '_' and the surah number.
+inline const KeyedSetting<QString> chapterTimings{"audio_ts_", {}};
+// The persisted cache's keys as a JSON array, oldest first: it keeps kPersistedChapterLimit surahs.
+inline const Setting<QString> chapterOrder{"audio_ts_order", {}};
+}  // namespace MushafAudioSettings
+
 enum class MushafAudioState { idle, loadingChapter, playing, paused, seekingLoop, switchingChapter, error };
 
 inline constexpr std::array<double, 4> kMushafPlaybackSpeeds{0.75, 1.0, 1.25, 1.5};
@@ -60,11 +73,6 @@ public:
     static constexpr int kPersistedChapterLimit = 30;
     static constexpr int kMaxSkips = 3;
     static constexpr qint64 kPreviousRestartsAfterMs = 2000;
-    static constexpr const char* kSpeedKey = "playback_speed";
-    static constexpr const char* kReciterKey = "selected_recitation";
-    static constexpr const char* kChapterKeyPrefix = "audio_ts_";
-    // The persisted cache's keys, oldest first: it keeps kPersistedChapterLimit surahs.
-    static constexpr const char* kChapterOrderKey = "audio_ts_order";
 
     MushafAudioService(QuranAudioRepository* quranAudio, Mp3QuranAudioRepository* mp3Quran, QuranService* quran,
                        MushafPageService* pages, StorageProvider* storage, PlayerFactory makePlayer,
@@ -137,7 +145,7 @@ private:
     void noteStoredUse(const QString& storedKey);
     // Puts stored surahs missing from the order at its oldest end (at start).
     void adoptStrayChapters();
-    void storeChapter(const QString& storedKey, const ChapterAudio& audio);
+    void storeChapter(const ReciterRef& reciter, int surah, const ChapterAudio& audio);
     void dropChapter(const ReciterRef& reciter, int surah);
     QCoro::Task<std::optional<QString>> downloadedChapterFile(ReciterRef reciter, int surah);
     QCoro::Task<QMap<int, QString>> downloadedAyahFiles(ReciterRef reciter, int surah);
@@ -171,6 +179,7 @@ private:
     QuranService* quran_;
     MushafPageService* pages_;
     StorageProvider* storage_;
+    SettingStore settings_;
     PlayerFactory makePlayer_;
     Outlets outlets_;
 

@@ -78,7 +78,7 @@ const std::array<quint32, 8>& MushafColorConfigService::coloringPalette() {
 }
 
 MushafColorConfigService::MushafColorConfigService(StorageProvider* storage, std::function<bool()> isDark)
-    : storage_(storage), isDarkFn_(std::move(isDark)) {
+    : storage_(storage), settings_(storage), isDarkFn_(std::move(isDark)) {
     if (!isDarkFn_) isDarkFn_ = [] { return AppTheme::of(nullptr).isDark(); };
     pageTheme_.preset = mushafDefaultPreset(isDarkFn_() ? MushafBrightness::dark : MushafBrightness::light);
     for (int i = 1; i <= 5; ++i) occurrenceEnabled_.emplace_back(QString::number(i), true);
@@ -108,8 +108,8 @@ std::optional<MushafCustomTheme> MushafColorConfigService::customThemeById(const
 
 MushafThemePreset MushafColorConfigService::readPreset(bool dark) {
     const MushafBrightness b = dark ? MushafBrightness::dark : MushafBrightness::light;
-    const QString key = dark ? QStringLiteral("mushaf_theme_dark") : QStringLiteral("mushaf_theme_light");
-    if (const auto stored = storage_->getString(key)) {
+    const Setting<QString>& selection = dark ? MushafColorSettings::darkTheme : MushafColorSettings::lightTheme;
+    if (const auto stored = settings_.stored(selection)) {
         const QString s = *stored;
         if (isMushafPresetId(s, b)) return mushafPresetById(s, b);
         if (auto custom = customThemeById(s); custom && custom->preset.brightness == b) return custom->preset;
@@ -119,13 +119,13 @@ MushafThemePreset MushafColorConfigService::readPreset(bool dark) {
                                                            {"midnight", "darkBlue"},
                                                            {"dark", "black"}};
         if (auto it = oldIds.find(s); it != oldIds.end() && isMushafPresetId(it->second, b)) {
-            storage_->setString(key, it->second);
+            settings_.set(selection, it->second);
             return mushafPresetById(it->second, b);
         }
-        storage_->setString(key, mushafDefaultPreset(b).id);
+        settings_.set(selection, mushafDefaultPreset(b).id);
         return mushafDefaultPreset(b);
     }
-    const auto legacy = storage_->getInt(dark ? QuranSettings::quranThemeDark.storageKey() : QuranSettings::quranThemeLight.storageKey());
+    const auto legacy = settings_.stored(dark ? QuranSettings::quranThemeDark : QuranSettings::quranThemeLight);
     QString id = mushafDefaultPreset(b).id;
     if (legacy) {
         if (!dark && (*legacy == 0 || *legacy == 1)) id = "white";
@@ -133,7 +133,7 @@ MushafThemePreset MushafColorConfigService::readPreset(bool dark) {
         else if (dark && (*legacy == 0 || *legacy == 2)) id = "black";
         else if (dark && *legacy == 1) id = "darkBlue";
     }
-    storage_->setString(key, id);
+    settings_.set(selection, id);
     return mushafPresetById(id, b);
 }
 
@@ -177,12 +177,12 @@ void MushafColorConfigService::refreshConfigMaps() {
 
 void MushafColorConfigService::load(bool force, std::optional<bool> isDark) {
     isDark_ = isDark.value_or(isDarkFn_());
-    customThemes_ = MushafCustomTheme::decodeList(storage_->getString("mushaf_custom_themes"));
+    customThemes_ = MushafCustomTheme::decodeList(settings_.stored(MushafColorSettings::customThemes));
     const MushafThemePreset preset = readPreset(isDark_);
     std::optional<MushafSurahHeaderStyle> headerStyle;
-    if (auto s = storage_->getString("mushaf_header_style")) headerStyle = mushafSurahHeaderStyleFromName(*s);
+    if (auto s = settings_.stored(MushafColorSettings::headerStyle)) headerStyle = mushafSurahHeaderStyleFromName(*s);
     std::optional<QColor> ayahEnds;
-    if (auto c = storage_->getInt(QuranSettings::ayahEndingsColor.storageKey())) ayahEnds = QColor::fromRgba(static_cast<quint32>(*c));
+    if (auto c = settings_.stored(QuranSettings::ayahEndingsColor)) ayahEnds = QColor::fromRgba(static_cast<quint32>(*c));
     pageTheme_ = MushafPageTheme{preset, ayahEnds, headerStyle};
     refreshConfigMaps();
 
@@ -218,18 +218,18 @@ void MushafColorConfigService::load(bool force, std::optional<bool> isDark) {
         }
         legend.occurrences.append({key, *color});
     }
-    const auto digitColor = storage_->getInt("occurrence_numbers_text_color");
+    const auto digitColor = settings_.stored(QuranSettings::occurrenceNumbersTextColor);
     digitStyle_ = MushafDigitStyle{true, digitColor ? QColor::fromRgba(static_cast<quint32>(*digitColor)) : secondaryColor()};
     const int version = configVersion.peek() + (force ? 1 : 0);
     r->generation = version;
     r->defaultColor = pageTheme_.foreground();
     r->endColor = pageTheme_.ayahMarkColor();
-    if (storage_->getBool(QuranSettings::colorFunctionalWords.storageKey()).value_or(false)) {
-        const auto c = storage_->getInt(QuranSettings::functionalWordsColor.storageKey());
+    if (settings_.get(QuranSettings::colorFunctionalWords)) {
+        const auto c = settings_.stored(QuranSettings::functionalWordsColor);
         r->functionalColor = c ? QColor::fromRgba(static_cast<quint32>(*c)) : secondaryColor();
     }
-    r->showOccurrenceNumbers = storage_->getBool(QuranSettings::showOccurrenceNumbers.storageKey()).value_or(false);
-    r->showDigitsForFunctional = storage_->getBool(QuranSettings::showOccurrenceNumbersForFunctional.storageKey()).value_or(false);
+    r->showOccurrenceNumbers = settings_.get(QuranSettings::showOccurrenceNumbers);
+    r->showDigitsForFunctional = settings_.get(QuranSettings::showOccurrenceNumbersForFunctional);
     resolver_ = r;
     legend_ = legend;
     loaded_ = true;
@@ -346,11 +346,8 @@ QCoro::Task<> MushafColorConfigService::deleteCustomTheme(QString id) {
     QList<MushafCustomTheme> rest;
     for (const auto& t : customThemes_)
         if (t.preset.id != id) rest.append(t);
-    storage_->setString("mushaf_custom_themes", MushafCustomTheme::encodeList(rest));
-    customThemes_ = rest;
-    for (const auto& [key, brightness] : {std::pair{QStringLiteral("mushaf_theme_dark"), MushafBrightness::dark},
-                                          std::pair{QStringLiteral("mushaf_theme_light"), MushafBrightness::light}})
-        if (storage_->getString(key) == id) storage_->setString(key, mushafDefaultPreset(brightness).id);
+    writeCustomThemes(rest);
+    repointSelection(id, {MushafBrightness::dark, MushafBrightness::light});
     capture("mushaf_custom_theme_deleted");
     load(true);
 }

@@ -4,6 +4,7 @@
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
 #include "app/data/models/mushaf/word_color_resolver.h"
+#include "app/infrastructure/helpers/setting.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "platform/registry/rx.h"
 
@@ -36,6 +37,18 @@ struct MushafLegendSnapshot {
 // Insertion-ordered map of text keys: the stored JSON objects keep their order.
 template <typename V>
 using OrderedMap = std::vector<std::pair<QString, V>>;
+
+// The page-theme choices; the word-colouring switches and colours are the reader's
+// (QuranSettings).
+namespace MushafColorSettings {
+// A preset or custom theme id per appearance; absent until chosen or migrated.
+inline const Setting<QString> lightTheme{"mushaf_theme_light", {}};
+inline const Setting<QString> darkTheme{"mushaf_theme_dark", {}};
+// MushafCustomTheme::encodeList().
+inline const Setting<QString> customThemes{"mushaf_custom_themes", {}};
+// A header style's name; nothing in the app writes it, the page override only clears it.
+inline const Setting<QString> headerStyle{"mushaf_header_style", {}};
+}  // namespace MushafColorSettings
 
 class MushafColorConfigService {
 public:
@@ -142,6 +155,7 @@ private:
     void saveGroups();
 
     StorageProvider* storage_;
+    SettingStore settings_;
     std::function<bool()> isDarkFn_;
     bool loaded_ = false;
     bool isDark_ = false;

@@ -2,6 +2,7 @@
 // following the app's brightness, the two page overrides and the word-colouring switches the
 // view options show. Every write is followed by a forced reload so that pages, legends and
 // sheets rebuild on the raised configuration version.
+#include "app/data/repositories/quran_settings.h"
 #include "app/data/services/index_group_cache.h"
 #include "app/data/services/mushaf_color_config.service.h"
 
@@ -15,22 +16,11 @@ namespace app {
 
 namespace {
 
-constexpr const char* kLightKey = "mushaf_theme_light";
-constexpr const char* kDarkKey = "mushaf_theme_dark";
-constexpr const char* kCustomThemesKey = "mushaf_custom_themes";
-constexpr const char* kHeaderStyleKey = "mushaf_header_style";
-constexpr const char* kAyahEndingsKey = "ayah_endings_color";
-constexpr const char* kShowOccurrenceNumbersKey = "show_occurrence_numbers";
-constexpr const char* kColorFunctionalWordsKey = "color_functional_words";
-constexpr const char* kDigitsForFunctionalKey = "show_occurrence_numbers_for_functional";
-constexpr const char* kFunctionalWordsColorKey = "functional_words_color";
-constexpr const char* kDigitColorKey = "occurrence_numbers_text_color";
-
 // The secondary colour of the app's scheme, the default of both word-colouring colours.
 constexpr quint32 kSecondaryColor = 0xFF3CB44B;
 
-QString selectionKey(MushafBrightness b) {
-    return QString::fromLatin1(b == MushafBrightness::dark ? kDarkKey : kLightKey);
+const Setting<QString>& selectionOf(MushafBrightness b) {
+    return b == MushafBrightness::dark ? MushafColorSettings::darkTheme : MushafColorSettings::lightTheme;
 }
 
 MushafBrightness brightnessOf(bool dark) { return dark ? MushafBrightness::dark : MushafBrightness::light; }
@@ -52,13 +42,13 @@ std::optional<MushafThemePreset> MushafColorConfigService::presetById(const QStr
 }
 
 void MushafColorConfigService::writeCustomThemes(const QList<MushafCustomTheme>& themes) {
-    storage_->setString(QString::fromLatin1(kCustomThemesKey), MushafCustomTheme::encodeList(themes));
+    settings_.set(MushafColorSettings::customThemes, MushafCustomTheme::encodeList(themes));
     customThemes_ = themes;
 }
 
 void MushafColorConfigService::repointSelection(const QString& id, std::initializer_list<MushafBrightness> brightnesses) {
     for (const MushafBrightness b : brightnesses)
-        if (storage_->getString(selectionKey(b)) == id) storage_->setString(selectionKey(b), mushafDefaultPreset(b).id);
+        if (settings_.stored(selectionOf(b)) == id) settings_.set(selectionOf(b), mushafDefaultPreset(b).id);
 }
 
 QCoro::Task<> MushafColorConfigService::setPreset(QString id) {
@@ -66,7 +56,7 @@ QCoro::Task<> MushafColorConfigService::setPreset(QString id) {
     const std::optional<MushafThemePreset> found = presetById(id);
     const MushafThemePreset preset = found ? *found : mushafDefaultPreset(brightnessOf(isDark_));
     // The key follows the chosen theme's brightness, not the appearance in force.
-    storage_->setString(selectionKey(preset.brightness), preset.id);
+    settings_.set(selectionOf(preset.brightness), preset.id);
     mushafColorConfigThemesCapture(QStringLiteral("mushaf_theme_preset_changed"),
             {{QStringLiteral("id"), isMushafCustomThemeId(preset.id) ? QStringLiteral("custom") : preset.id}});
     load(true);
@@ -80,7 +70,7 @@ QCoro::Task<MushafCustomTheme> MushafColorConfigService::createCustomTheme(Musha
     writeCustomThemes(list);
     // A theme of the other appearance is kept for it, not selected.
     if ((stored.preset.brightness == MushafBrightness::dark) == isDark_)
-        storage_->setString(selectionKey(stored.preset.brightness), stored.preset.id);
+        settings_.set(selectionOf(stored.preset.brightness), stored.preset.id);
     mushafColorConfigThemesCapture(QStringLiteral("mushaf_custom_theme_created"));
     load(true);
     co_return stored;
@@ -142,66 +132,66 @@ QCoro::Task<> MushafColorConfigService::reloadIndexGroupsFromStorage() {
 }
 
 QCoro::Task<> MushafColorConfigService::setHeaderStyleOverride() {
-    storage_->remove(QString::fromLatin1(kHeaderStyleKey));
+    settings_.clear(MushafColorSettings::headerStyle);
     load(true);
     co_return;
 }
 
 std::optional<QColor> MushafColorConfigService::ayahEndingsOverride() const {
-    if (auto c = storage_->getInt(QString::fromLatin1(kAyahEndingsKey))) return QColor::fromRgba(static_cast<quint32>(*c));
+    if (auto c = settings_.stored(QuranSettings::ayahEndingsColor)) return QColor::fromRgba(static_cast<quint32>(*c));
     return std::nullopt;
 }
 
 QCoro::Task<> MushafColorConfigService::setAyahEndingsOverride() {
-    storage_->remove(QString::fromLatin1(kAyahEndingsKey));
+    settings_.clear(QuranSettings::ayahEndingsColor);
     load(true);
     co_return;
 }
 
 bool MushafColorConfigService::showOccurrenceNumbers() const {
-    return storage_->getBool(QString::fromLatin1(kShowOccurrenceNumbersKey)).value_or(false);
+    return settings_.get(QuranSettings::showOccurrenceNumbers);
 }
 
 QCoro::Task<> MushafColorConfigService::setShowOccurrenceNumbers(bool value) {
-    storage_->setBool(QString::fromLatin1(kShowOccurrenceNumbersKey), value);
+    settings_.set(QuranSettings::showOccurrenceNumbers, value);
     load(true);
     co_return;
 }
 
 bool MushafColorConfigService::colorFunctionalWords() const {
-    return storage_->getBool(QString::fromLatin1(kColorFunctionalWordsKey)).value_or(false);
+    return settings_.get(QuranSettings::colorFunctionalWords);
 }
 
 QCoro::Task<> MushafColorConfigService::setColorFunctionalWords(bool value) {
-    storage_->setBool(QString::fromLatin1(kColorFunctionalWordsKey), value);
+    settings_.set(QuranSettings::colorFunctionalWords, value);
     load(true);
     co_return;
 }
 
 bool MushafColorConfigService::showDigitsForFunctional() const {
-    return storage_->getBool(QString::fromLatin1(kDigitsForFunctionalKey)).value_or(false);
+    return settings_.get(QuranSettings::showOccurrenceNumbersForFunctional);
 }
 
 QCoro::Task<> MushafColorConfigService::setShowDigitsForFunctional(bool value) {
-    storage_->setBool(QString::fromLatin1(kDigitsForFunctionalKey), value);
+    settings_.set(QuranSettings::showOccurrenceNumbersForFunctional, value);
     load(true);
     co_return;
 }
 
 QColor MushafColorConfigService::functionalWordsColor() const {
-    if (auto c = storage_->getInt(QString::fromLatin1(kFunctionalWordsColorKey)))
+    if (auto c = settings_.stored(QuranSettings::functionalWordsColor))
         return QColor::fromRgba(static_cast<quint32>(*c));
     return QColor::fromRgba(kSecondaryColor);
 }
 
 QCoro::Task<> MushafColorConfigService::setFunctionalWordsColor(QColor color) {
-    storage_->setInt(QString::fromLatin1(kFunctionalWordsColorKey), argb(color));
+    settings_.set(QuranSettings::functionalWordsColor, argb(color));
     load(true);
     co_return;
 }
 
 QCoro::Task<> MushafColorConfigService::setDigitColor(QColor color) {
-    storage_->setInt(QString::fromLatin1(kDigitColorKey), argb(color));
+    settings_.set(QuranSettings::occurrenceNumbersTextColor, argb(color));
     load(true);
     co_return;
 }

@@ -9,6 +9,7 @@
 #include "platform/registry/registry.h"
 #include "platform/storage/key_value_container.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/reopened_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,7 @@
 
 using namespace app;
 
-namespace {
-
-// Writes as the screens did before their services, restarts the container, and opens it again.
-std::shared_ptr<StorageProviderImpl> reopenedAfter(const QTemporaryDir& dir, const std::function<void(StorageProvider&)>& write) {
-    {
-        auto before = StorageProviderImpl::open(kMainStorageName, dir.path());
-        write(*before);
-    }
-    platform::storage::KeyValueContainer::closeAllForTests();
-    return StorageProviderImpl::open(kMainStorageName, dir.path());
-}
-
-}  // namespace
+using testing_support::reopenedAfter;
 
 TEST(StoredSettingsTest, FlagsWrittenByAnEarlierRunAreReadAsShown) {
     struct Case {
