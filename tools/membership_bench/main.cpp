@@ -15,7 +15,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
 #include "app/presentation/membership/widgets/tilt_medal.widget.h"
-#include "app/presentation/shared/membership/badge_medal.h"
+#include "app/presentation/membership/widgets/badge_medal.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 #include "tools/bench/bench.h"

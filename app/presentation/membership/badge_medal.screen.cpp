@@ -9,7 +9,7 @@
 #include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/membership/widgets/medal_details.widget.h"
 #include "app/presentation/membership/widgets/tilt_medal.widget.h"
-#include "app/presentation/shared/membership/badge_medal.h"
+#include "app/presentation/membership/widgets/badge_medal.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"

@@ -5,7 +5,9 @@
 #include "app/data/models/achievements.model.h"
 #include "app/data/models/membership_level.model.h"
 
+#include <QColor>
 #include <QMargins>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -24,6 +26,11 @@ void openMembershipScreen();
 // all-badges chip; from a membership tile in 650 ms without it. heroFrom: the opener's medal in
 // window coordinates.
 QCoro::Task<> openBadgeMedalScreen(BadgeState badge, bool fromHome, std::optional<QRect> heroFrom = std::nullopt);
+
+// A badge's accent, the main colour of its look; and the medal of a badge state drawn once into a
+// pixmap `side` wide, grey while the badge has no value (the roots home's nearest-star line).
+QColor badgeAccentColor(const QString& badgeId);
+QPixmap badgeStateMedal(const BadgeState& badge, double side, qreal dpr);
 
 // The shadows a host paints under a membership card (it leaves this room around the card).
 inline constexpr double kMembershipCardShadowRoom = 24;

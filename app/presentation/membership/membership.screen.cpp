@@ -11,7 +11,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
-#include "app/presentation/shared/membership/badge_medal.h"
+#include "app/presentation/membership/widgets/badge_medal.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

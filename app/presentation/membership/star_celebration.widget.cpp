@@ -5,7 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/membership/star_celebration.service.h"
-#include "app/presentation/shared/membership/badge_medal.h"
+#include "app/presentation/membership/widgets/badge_medal.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"

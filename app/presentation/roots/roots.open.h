@@ -5,6 +5,7 @@
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "platform/navigation/nav.h"
+#include "platform/registry/rx.h"
 #include "app/data/models/offline/topic.model.h"
 
 // The list a root was opened from (a topic's roots, a drill group of the root index, or none),
@@ -71,7 +72,10 @@ inline const RootListContext NoRootList = RootListContext::none();
 
 }  // namespace app
 
+#include <QMargins>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <QCoro/QCoroTask>
 
@@ -79,10 +83,16 @@ inline const RootListContext NoRootList = RootListContext::none();
 #include <optional>
 
 class QLabel;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
 
 namespace app {
 
 class RootsController;
+class KeyboardCursorList;
+class IconButton;
+class RootGroupRow;
 
 inline constexpr const char kRootDetailsRoute[] = "/root-details";
 
@@ -131,6 +141,84 @@ protected:
 private:
     void refreshTitle();
     QLabel* title_ = nullptr;
+};
+
+// Walking the list a root was opened from, as the root page and the group sheets show it: the
+// numbered list with the current root highlighted and a keyboard cursor, and the loader of a
+// topic's roots from the offline database. The list opens no root itself: the owner does.
+struct TopicGroupRoots {
+    QList<RootModel> roots;
+    bool unavailable = false;
+};
+
+// The topic's roots from the built-in roots package; unavailable without the offline database.
+// Before that database is opened it fails with "OfflineDatabase.init() must be called first".
+QCoro::Task<TopicGroupRoots> loadTopicGroupRoots(RootTopicRoot topic);
+
+class RootGroupList : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString title;
+        QList<RootModel> rows;
+        std::function<void(const RootModel&)> onOpen;
+        std::optional<QString> subtitle;  // none: "جذور المجموعة (…)"
+        std::optional<QString> currentRoot;
+        std::function<void()> onLearn;
+        std::function<void()> onClose;
+        QString closeTooltip;
+        QString closeIcon;  // an icon name; a cross when empty
+        bool loading = false;
+        bool unavailable = false;
+        QString emptyText;
+        QMargins listPadding;
+        QMargins headerPadding;
+        std::function<void(int)> onCursorChanged;  // the owner follows the cursor
+        std::function<void()> onActivate;
+        std::optional<int> itemExtent;
+        QString focusName = QStringLiteral("root group list");
+    };
+    static constexpr const char* kUnavailableText = "عرض جذور المجموعة متاح مع قاعدة البيانات المحلية.";
+
+    explicit RootGroupList(Options options, QWidget* parent = nullptr);
+    ~RootGroupList() override;
+
+    // New inputs: the cursor follows a changed current root (or a new row list) when it is in
+    // the rows, and stays otherwise.
+    void setOptions(Options options);
+    const Options& options() const { return o_; }
+    int highlightIndex() const;
+    int cursor() const { return cursor_.peek(); }
+    // The list as one keyboard control.
+    QWidget* focusWidget() const;
+    QScrollArea* scroller() const { return scroll_; }
+    QList<RootGroupRow*> rows() const;
+    QString headerSubtitle() const;
+    QWidget* learnButton() const;
+    QWidget* closeButton() const;
+    // Which body shows: "loading", "unavailable", "empty" or "rows".
+    QString bodyState() const;
+    void open(int index);
+
+private:
+    void rebuildHeader();
+    void rebuildBody();
+    void markRows(int shownCursor);
+
+    Options o_;
+    platform::Rx<int> cursor_{-1};
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    IconButton* learn_ = nullptr;
+    IconButton* close_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
+    QWidget* spinnerPage_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QWidget* noticePage_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* rowsColumn_ = nullptr;
+    KeyboardCursorList* keyboard_ = nullptr;
+    QList<QPointer<RootGroupRow>> rows_;
 };
 
 }  // namespace app

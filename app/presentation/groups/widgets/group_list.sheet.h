@@ -5,7 +5,7 @@
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/offline/topic.model.h"
-#include "app/presentation/shared/roots/root_group_list.widget.h"
+#include "app/presentation/roots/roots.open.h"
 
 #include <QList>
 #include <QString>

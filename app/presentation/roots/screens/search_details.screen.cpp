@@ -13,7 +13,7 @@
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include "app/presentation/roots/screens/search_details/quiet_load.widget.h"
-#include "app/presentation/shared/roots/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_group_list.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
 #include "app/presentation/roots/widgets/root_header.widget.h"

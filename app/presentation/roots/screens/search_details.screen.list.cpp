@@ -8,7 +8,7 @@
 #include "app/presentation/roots/screens/search_details.screen.h"
 #include "app/presentation/roots/screens/search_details/capped_box.h"
 #include "app/presentation/roots/widgets/root_list_sheets.h"
-#include "app/presentation/shared/roots/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_group_list.widget.h"
 #include "platform/async/detach.h"
 #include "platform/time/clock.h"
 

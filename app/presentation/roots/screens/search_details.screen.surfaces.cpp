@@ -14,7 +14,7 @@
 #include "app/presentation/roots/screens/search_details/root_facets_surface.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
-#include "app/presentation/shared/roots/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_group_list.widget.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"

@@ -15,7 +15,7 @@
 #include "app/presentation/membership/star_celebration.service.h"
 #include "app/presentation/membership/star_celebration.widget.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
-#include "app/presentation/shared/membership/badge_medal.h"
+#include "app/presentation/membership/widgets/badge_medal.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/memory_storage.h"

@@ -11,7 +11,7 @@
 #include "app/presentation/groups/widgets/group_list.sheet.h"
 #include "app/presentation/roots/widgets/root_list_sheets.h"
 #include "app/presentation/shared/roots/root_list_sheets_port.h"
-#include "app/presentation/shared/roots/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_group_list.widget.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "tests/support/shots.h"
 

@@ -17,7 +17,7 @@
 #include "app/presentation/groups/widgets/group_list.sheet.h"
 #include "app/presentation/roots/widgets/root_list_sheets.h"
 #include "app/presentation/shared/roots/root_list_sheets_port.h"
-#include "app/presentation/shared/roots/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_group_list.widget.h"
 #include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"
 #include "platform/storage/key_value_container.h"

@@ -8,7 +8,6 @@
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/membership/membership.open.h"
 #include "app/presentation/progress/progress.open.h"
-#include "app/presentation/shared/membership/badge_medal.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -278,18 +277,9 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
     nearest_ = summary.nearestStar();
     if (nearest_) {
         const BadgeState badge = *nearest_;
-        const BadgeLook look = badgeLook(badge.spec().id);
-        const QColor accent = QColor::fromRgba(look.color);
+        const QColor accent = badgeAccentColor(badge.spec().id);
         // The medal is the large drawing scaled down, painted once.
-        const qreal dpr = devicePixelRatioF();
-        QPixmap medal(QSize(int(kMedal * dpr), int(kMedal * dpr)));
-        medal.setDevicePixelRatio(dpr);
-        medal.fill(Qt::transparent);
-        {
-            QPainter mp(&medal);
-            BadgeMedal{accent, QColor::fromRgba(look.darkColor), badge.stars(), badge.value() == 0, look.icon, badge.spec().inDevelopment}
-                .paint(mp, QRectF(0, 0, kMedal, kMedal));
-        }
+        const QPixmap medal = badgeStateMedal(badge, kMedal, devicePixelRatioF());
         star_ = new Quarter(QStringLiteral("أقرب نجمة: وسام ") + badge.spec().title + QStringLiteral("، ") + badge.caption() +
                                 QStringLiteral("، يفتح الوسام"),
                             accent, [badge, medal](QPainter& p, const QWidget* w) {

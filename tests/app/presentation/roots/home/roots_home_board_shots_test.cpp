@@ -3,7 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
-#include "app/presentation/shared/membership/badge_medal.h"
+#include "app/presentation/membership/widgets/badge_medal.h"
 #include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "app/presentation/roots/widgets/roots_drawer.widget.h"
 #include "tests/app/data/learning/learning_fixture.h"

@@ -9,7 +9,6 @@
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
-#include "app/presentation/shared/membership/badge_medal.h"
 #include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "app/presentation/roots/widgets/roots_drawer.widget.h"
 #include "platform/time/clock.h"
@@ -286,22 +285,6 @@ TEST(MembershipEffects, PaintersAndMovingPieces) {
     EXPECT_DOUBLE_EQ(sheen.alignmentAt(0), 1.8);
     EXPECT_DOUBLE_EQ(sheen.alignmentAt(3000), 1.8);  // rests for the first 3025 ms
     EXPECT_NEAR(sheen.alignmentAt(SheenSweep::kPeriodMs - 1), -1.8, 0.01);
-}
-
-TEST(BadgeMedalTest, LooksAndTheHexagon) {
-    EXPECT_EQ(badgeLook(QStringLiteral("streak")).icon, QStringLiteral("flame"));
-    EXPECT_EQ(badgeLook(QStringLiteral("ambassador")).color, 0xFF00A8D8u);
-    EXPECT_EQ(badgeLook(QStringLiteral("nothing")).icon, QStringLiteral("gift"));
-    const QPainterPath hex = BadgeMedal::hexPath(QSizeF(250, 250), 0);
-    EXPECT_GT(hex.boundingRect().top(), 0);  // the top vertex is rounded off
-    EXPECT_LT(hex.boundingRect().top(), 10);
-    EXPECT_TRUE(hex.contains(QPointF(125, 125)));
-    QImage image(46, 46, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    BadgeMedal{QColor::fromRgb(0xFFE8721C), QColor::fromRgb(0xFF93400F), 2, false, QStringLiteral("flame"), true}.paint(p, QRectF(0, 0, 46, 46));
-    p.end();
-    EXPECT_GT(qAlpha(image.pixel(23, 23)), 200);  // the face covers the middle
 }
 
 TEST(HomeBoard, StarsAreCachedPerUserAndLevelledAtFiveTwentyForty) {

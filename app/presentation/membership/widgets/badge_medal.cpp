@@ -1,6 +1,7 @@
-#include "app/presentation/shared/membership/badge_medal.h"
+#include "app/presentation/membership/widgets/badge_medal.h"
 
 #include "app/infrastructure/theme/color_math.h"
+#include "app/presentation/membership/membership.open.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/views/blur.h"
 #include "platform/views/svg_icon.h"
@@ -221,6 +222,12 @@ void BadgeMedal::paint(QPainter& p, const QRectF& box) const {
         p.restore();
     }
     p.restore();
+}
+
+QColor badgeAccentColor(const QString& badgeId) { return QColor::fromRgba(badgeLook(badgeId).color); }
+
+QPixmap badgeStateMedal(const BadgeState& badge, double side, qreal dpr) {
+    return BadgeMedal::of(badge.spec().id, badge.stars(), badge.value() == 0, badge.spec().inDevelopment).pixmap(side, dpr);
 }
 
 }  // namespace app

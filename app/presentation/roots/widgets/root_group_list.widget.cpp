@@ -1,4 +1,4 @@
-#include "app/presentation/shared/roots/root_group_list.widget.h"
+#include "app/presentation/roots/widgets/root_group_list.widget.h"
 
 #include "app/data/services/offline_library.service.h"
 #include "app/infrastructure/theme/app_theme.h"
