@@ -62,23 +62,6 @@ QJsonObject toObject(const QMap<QString, quint32>& map) {
 
 }  // namespace
 
-std::optional<QMap<QString, bool>> SettingCodec<QMap<QString, bool>>::read(const StorageProvider& s, const QString& key) {
-    const auto o = readObject(s, key);
-    if (!o) return std::nullopt;
-    return boolMap(*o, key);
-}
-void SettingCodec<QMap<QString, bool>>::write(StorageProvider& s, const QString& key, const QMap<QString, bool>& v) {
-    writeObject(s, key, toObject(v));
-}
-std::optional<QMap<QString, quint32>> SettingCodec<QMap<QString, quint32>>::read(const StorageProvider& s, const QString& key) {
-    const auto o = readObject(s, key);
-    if (!o) return std::nullopt;
-    return colorMap(*o, key);
-}
-void SettingCodec<QMap<QString, quint32>>::write(StorageProvider& s, const QString& key, const QMap<QString, quint32>& v) {
-    writeObject(s, key, toObject(v));
-}
-
 namespace {
 
 template <typename T>
@@ -92,6 +75,23 @@ T readOr(const StorageProvider* storage, const Setting<T>& setting) {
 template <typename T>
 void write(StorageProvider* storage, const Setting<T>& setting, const T& value) {
     SettingCodec<T>::write(*storage, setting.storageKey(), value);
+}
+
+// The repository's map view of the ordered word-colour settings: strict, and written in key
+// order, as it always was.
+QMap<QString, bool> readBoolMap(const StorageProvider* storage, const Setting<OrderedJsonMembers>& setting) {
+    if (const auto o = readObject(*storage, setting.storageKey())) return boolMap(*o, setting.storageKey());
+    QMap<QString, bool> out;
+    for (const auto& [k, v] : setting.fallback) out.insert(k, v.toBool());
+    return out;
+}
+QMap<QString, quint32> readColorMap(const StorageProvider* storage, const Setting<OrderedJsonMembers>& setting) {
+    if (const auto o = readObject(*storage, setting.storageKey())) return colorMap(*o, setting.storageKey());
+    return {};
+}
+template <typename V>
+void writeMap(StorageProvider* storage, const Setting<OrderedJsonMembers>& setting, const QMap<QString, V>& value) {
+    writeObject(*storage, setting.storageKey(), toObject(value));
 }
 
 namespace Q = QuranSettings;
@@ -135,24 +135,24 @@ QCoro::Task<> QuranRepository::saveAyahEndingsColor() {
     co_return;
 }
 
-QCoro::Task<QMap<QString, bool>> QuranRepository::getRootEnabled() const { co_return readOr(storage_, Q::rootEnabled); }
+QCoro::Task<QMap<QString, bool>> QuranRepository::getRootEnabled() const { co_return readBoolMap(storage_, Q::rootEnabled); }
 QCoro::Task<> QuranRepository::saveRootEnabled(QMap<QString, bool> value) {
-    write(storage_, Q::rootEnabled, value);
+    writeMap(storage_, Q::rootEnabled, value);
     co_return;
 }
-QCoro::Task<QMap<QString, quint32>> QuranRepository::getRootColors() const { co_return readOr(storage_, Q::rootColors); }
+QCoro::Task<QMap<QString, quint32>> QuranRepository::getRootColors() const { co_return readColorMap(storage_, Q::rootColors); }
 QCoro::Task<> QuranRepository::saveRootColors(QMap<QString, quint32> value) {
-    write(storage_, Q::rootColors, value);
+    writeMap(storage_, Q::rootColors, value);
     co_return;
 }
-QCoro::Task<QMap<QString, quint32>> QuranRepository::getOccurrencesColors() const { co_return readOr(storage_, Q::occurrencesColors); }
+QCoro::Task<QMap<QString, quint32>> QuranRepository::getOccurrencesColors() const { co_return readColorMap(storage_, Q::occurrencesColors); }
 QCoro::Task<> QuranRepository::saveOccurrencesColors(QMap<QString, quint32> value) {
-    write(storage_, Q::occurrencesColors, value);
+    writeMap(storage_, Q::occurrencesColors, value);
     co_return;
 }
-QCoro::Task<QMap<QString, bool>> QuranRepository::getSelectedColorOccurences() const { co_return readOr(storage_, Q::colorOccurrences); }
+QCoro::Task<QMap<QString, bool>> QuranRepository::getSelectedColorOccurences() const { co_return readBoolMap(storage_, Q::colorOccurrences); }
 QCoro::Task<> QuranRepository::saveColorOccurences(QMap<QString, bool> value) {
-    write(storage_, Q::colorOccurrences, value);
+    writeMap(storage_, Q::colorOccurrences, value);
     co_return;
 }
 

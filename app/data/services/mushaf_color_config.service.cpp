@@ -40,13 +40,6 @@ void eraseIn(OrderedMap<V>& map, const QString& key) {
     std::erase_if(map, [&](const auto& e) { return e.first == key; });
 }
 
-// The stored members in the order they were added; empty when absent or not an object.
-OrderedJsonMembers readMembers(StorageProvider* storage, const QString& key) {
-    const auto text = storage->getString(key);
-    if (!text) return {};
-    return parseOrderedJsonObject(*text).value_or(OrderedJsonMembers{});
-}
-
 std::optional<QColor> colorOf(const QJsonValue& v) {
     if (v.isDouble() && json::withinIntegerBound(v.toDouble())) return QColor::fromRgba(static_cast<quint32>(static_cast<qint64>(v.toDouble())));
     return std::nullopt;
@@ -139,20 +132,16 @@ MushafThemePreset MushafColorConfigService::readPreset(bool dark) {
 
 void MushafColorConfigService::refreshConfigMaps() {
     occurrenceEnabled_.clear();
-    if (storage_->getString(QuranSettings::colorOccurrences.storageKey())) {
-        for (const auto& [k, v] : readMembers(storage_, QuranSettings::colorOccurrences.storageKey())) occurrenceEnabled_.emplace_back(k, v.toBool());
-    } else {
-        for (int i = 1; i <= 5; ++i) occurrenceEnabled_.emplace_back(QString::number(i), true);
-    }
+    for (const auto& [k, v] : settings_.get(QuranSettings::colorOccurrences)) occurrenceEnabled_.emplace_back(k, v.toBool());
     OrderedMap<QColor> colors;
-    for (const auto& [k, v] : readMembers(storage_, QuranSettings::occurrencesColors.storageKey()))
+    for (const auto& [k, v] : settings_.get(QuranSettings::occurrencesColors))
         if (auto c = colorOf(v)) colors.emplace_back(k, *c);
     if (!colors.empty()) occurrenceColors_ = colors;
     rootColors_.clear();
     rootEnabled_.clear();
-    for (const auto& [k, v] : readMembers(storage_, QuranSettings::rootColors.storageKey()))
+    for (const auto& [k, v] : settings_.get(QuranSettings::rootColors))
         if (auto c = colorOf(v)) rootColors_.emplace_back(k, *c);
-    for (const auto& [k, v] : readMembers(storage_, QuranSettings::rootEnabled.storageKey())) rootEnabled_.emplace_back(k, v.toBool());
+    for (const auto& [k, v] : settings_.get(QuranSettings::rootEnabled)) rootEnabled_.emplace_back(k, v.toBool());
     for (const auto& [root, c] : rootColors_)
         if (!findIn(rootEnabled_, root)) rootEnabled_.emplace_back(root, true);
     groupColors_.clear();
@@ -254,16 +243,16 @@ void MushafColorConfigService::saveRoots() {
     OrderedJsonMembers colors, enabled;
     for (const auto& [k, c] : rootColors_) colors.append({k, static_cast<qint64>(c.rgba())});
     for (const auto& [k, on] : rootEnabled_) enabled.append({k, on});
-    writeJson(storage_, QuranSettings::rootColors.storageKey(), colors);
-    writeJson(storage_, QuranSettings::rootEnabled.storageKey(), enabled);
+    settings_.set(QuranSettings::rootColors, colors);
+    settings_.set(QuranSettings::rootEnabled, enabled);
 }
 
 void MushafColorConfigService::saveOccurrences() {
     OrderedJsonMembers flags, colors;
     for (const auto& [k, on] : occurrenceEnabled_) flags.append({k, on});
     for (const auto& [k, c] : occurrenceColors_) colors.append({k, static_cast<qint64>(c.rgba())});
-    writeJson(storage_, QuranSettings::colorOccurrences.storageKey(), flags);
-    writeJson(storage_, QuranSettings::occurrencesColors.storageKey(), colors);
+    settings_.set(QuranSettings::colorOccurrences, flags);
+    settings_.set(QuranSettings::occurrencesColors, colors);
 }
 
 // One entry per key of any group map, with its enabled flag.

@@ -5,6 +5,7 @@
 // settings_declarations.h.
 
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/ordered_json.h"
 
 #include <QString>
 
@@ -56,6 +57,19 @@ struct SettingCodec<double> {
     static std::optional<double> read(const StorageProvider& s, const QString& key);
     static void write(StorageProvider& s, const QString& key, double v) { s.setString(key, decimalText(v)); }
     static QString decimalText(double value);
+};
+
+// A JSON object whose members keep the order they were stored in (QJsonObject sorts them); a
+// stored text that is not an object reads as nullopt. Writes the compact text of the members.
+template <>
+struct SettingCodec<OrderedJsonMembers> {
+    static std::optional<OrderedJsonMembers> read(const StorageProvider& s, const QString& key) {
+        const auto text = s.getString(key);
+        return text ? parseOrderedJsonObject(*text) : std::nullopt;
+    }
+    static void write(StorageProvider& s, const QString& key, const OrderedJsonMembers& v) {
+        s.setString(key, writeOrderedJsonObject(v));
+    }
 };
 
 // Reads and writes declared settings in one key-value container; without a container every

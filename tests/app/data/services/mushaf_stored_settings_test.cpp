@@ -148,3 +148,105 @@ TEST(MushafStoredSettingsTest, AnUnreadablePageColourFallsBackAndLosesNothingEls
     EXPECT_EQ(colors.pageTheme().preset.id, QStringLiteral("darkBlue"));
     platform::storage::KeyValueContainer::closeAllForTests();
 }
+
+TEST(MushafStoredSettingsTest, TheWordColourMapsFromAnEarlierRunAreReadAndWrittenAsStoredInTheirOrder) {
+    QTemporaryDir dir;
+    // Keys out of sorted order, an Arabic root and one that needs escaping, as an earlier run
+    // wrote them.
+    const QString rootColors = QString::fromUtf8(R"({"ملك":4294901760,"zeta":4282664004,"a\"b":4278190335})");
+    const QString rootEnabled = QString::fromUtf8(R"({"ملك":true,"zeta":false,"a\"b":true})");
+    const QString flags = QStringLiteral(R"({"7":true,"1":false,"2-4":true})");
+    const QString occurrenceColors = QStringLiteral(R"({"7":4294901760,"1":4282664004,"2-4":4278190335})");
+    auto storage = reopenedAfter(dir, [&](StorageProvider& s) {
+        s.setString("root_colors", rootColors);
+        s.setString("root_enabled", rootEnabled);
+        s.setString("color_occurences", flags);
+        s.setString("occurrences_colors", occurrenceColors);
+    });
+    MushafColorConfigService colors(storage.get(), [] { return false; });
+    colors.load(false);
+    ASSERT_EQ(colors.rootColors().size(), 3u);
+    EXPECT_EQ(colors.rootColors()[0].first, QString::fromUtf8("ملك"));
+    EXPECT_EQ(colors.rootColors()[1].first, QStringLiteral("zeta"));
+    EXPECT_EQ(colors.rootColors()[2].first, QStringLiteral("a\"b"));
+    EXPECT_EQ(colors.rootColors()[0].second, QColor::fromRgba(0xFFFF0000));
+    ASSERT_EQ(colors.rootEnabled().size(), 3u);
+    EXPECT_FALSE(colors.rootEnabled()[1].second);
+    ASSERT_EQ(colors.occurrenceEnabled().size(), 3u);
+    EXPECT_EQ(colors.occurrenceEnabled()[0].first, QStringLiteral("7"));
+    EXPECT_FALSE(colors.occurrenceEnabled()[1].second);
+    ASSERT_EQ(colors.occurrenceColors().size(), 3u);
+    EXPECT_EQ(colors.occurrenceColors()[2].first, QStringLiteral("2-4"));
+    EXPECT_EQ(colors.resolver()->rootColors.value(QString::fromUtf8("ملك")), QColor::fromRgba(0xFFFF0000));
+    EXPECT_FALSE(colors.resolver()->rootColors.contains(QStringLiteral("zeta")));
+    EXPECT_EQ(colors.resolver()->exactOccurrenceColors.value(7), QColor::fromRgba(0xFFFF0000));
+
+    // Setting an entry to the colour it has rewrites both maps of its kind in the text they had.
+    runTask(colors.setRootColor(QString::fromUtf8("ملك"), QColor::fromRgba(0xFFFF0000)));
+    EXPECT_EQ(storage->getString("root_colors"), rootColors);
+    EXPECT_EQ(storage->getString("root_enabled"), rootEnabled);
+    runTask(colors.updateOccurrenceColor(QStringLiteral("7"), QColor::fromRgba(0xFFFF0000)));
+    EXPECT_EQ(storage->getString("color_occurences"), flags);
+    EXPECT_EQ(storage->getString("occurrences_colors"), occurrenceColors);
+
+    // A new entry goes last; the others keep their places.
+    runTask(colors.addCustomOccurrence(QStringLiteral("9"), 0));
+    EXPECT_EQ(storage->getString("color_occurences"), QStringLiteral(R"({"7":true,"1":false,"2-4":true,"9":true})"));
+    EXPECT_EQ(storage->getString("occurrences_colors"),
+              QStringLiteral(R"({"7":4294901760,"1":4282664004,"2-4":4278190335,"9":%1})").arg(0xFFFF6F61u));
+    platform::storage::KeyValueContainer::closeAllForTests();
+}
+
+TEST(MushafStoredSettingsTest, AnUnreadableWordColourMapFallsBackAndLosesNothingElse) {
+    QTemporaryDir dir;
+    const QString rootEnabled = QStringLiteral(R"({"zeta":false,"alpha":true})");
+    const QString occurrenceColors = QStringLiteral(R"({"3":4294901760,"1":4282664004})");
+    auto storage = reopenedAfter(dir, [&](StorageProvider& s) {
+        s.setString("root_colors", "{");
+        s.setString("root_enabled", rootEnabled);
+        s.setString("color_occurences", "[true]");
+        s.setString("occurrences_colors", occurrenceColors);
+    });
+    MushafColorConfigService colors(storage.get(), [] { return false; });
+    colors.load(false);
+    EXPECT_TRUE(colors.rootColors().empty());
+    ASSERT_EQ(colors.rootEnabled().size(), 2u);
+    EXPECT_EQ(colors.rootEnabled()[0].first, QStringLiteral("zeta"));
+    // The built-in counts one to five, all on.
+    ASSERT_EQ(colors.occurrenceEnabled().size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(colors.occurrenceEnabled()[i].first, QString::number(i + 1));
+        EXPECT_TRUE(colors.occurrenceEnabled()[i].second);
+    }
+    ASSERT_EQ(colors.occurrenceColors().size(), 2u);
+    EXPECT_EQ(colors.occurrenceColors()[0].first, QStringLiteral("3"));
+    EXPECT_EQ(colors.resolver()->exactOccurrenceColors.value(3), QColor::fromRgba(0xFFFF0000));
+    // Reading writes nothing: the unreadable texts stay until the user changes that map.
+    EXPECT_EQ(storage->getString("root_colors"), QStringLiteral("{"));
+    EXPECT_EQ(storage->getString("root_enabled"), rootEnabled);
+    EXPECT_EQ(storage->getString("color_occurences"), QStringLiteral("[true]"));
+    EXPECT_EQ(storage->getString("occurrences_colors"), occurrenceColors);
+    platform::storage::KeyValueContainer::closeAllForTests();
+}
+
+TEST(MushafStoredSettingsTest, TheOldThemeNumbersFromAnEarlierRunAreMigratedOnce) {
+    QTemporaryDir dir;
+    // Each run: the old numbers as given, then the light and the dark page theme chosen.
+    auto run = [&](qint64 light, qint64 dark) {
+        auto storage = reopenedAfter(dir, [&](StorageProvider& s) {
+            s.setInt("quran_theme_light", light);
+            s.setInt("quran_theme_dark", dark);
+        });
+        MushafColorConfigService colors(storage.get(), [] { return false; });
+        colors.load(false);
+        EXPECT_EQ(colors.pageTheme().preset.id, QStringLiteral("sepia"));
+        colors.load(false, true);
+        EXPECT_EQ(colors.pageTheme().preset.id, QStringLiteral("darkBlue"));
+        EXPECT_EQ(storage->getString("mushaf_theme_light"), QStringLiteral("sepia"));
+        EXPECT_EQ(storage->getString("mushaf_theme_dark"), QStringLiteral("darkBlue"));
+    };
+    run(2, 1);
+    // After a restart the old numbers no longer count: the migrated choice stands.
+    run(0, 2);
+    platform::storage::KeyValueContainer::closeAllForTests();
+}
