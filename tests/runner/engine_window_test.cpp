@@ -158,8 +158,10 @@ TEST_F(EngineWindowTest, ASecondStartRestoresAMinimizedWindowAndKeepsAMaximizedO
         ASSERT_TRUE(spinUntil([&] { return handle->isVisible(); }));
         handle->showMinimized();
         ASSERT_TRUE(handle->isMinimized());
-        auto running = RunningWindow::find(kWindowClassName, "Tavrel | Ostrel");
-        ASSERT_NE(running, nullptr);
+        // The instance channel opens once the first frame is up, which a loaded machine may
+        // not have reached when the window first shows.
+        std::unique_ptr<RunningWindow> running;
+        ASSERT_TRUE(spinUntil([&] { return (running = RunningWindow::find(kWindowClassName, "Tavrel | Ostrel")) != nullptr; }));
         running->showAndActivate();
         running.reset();
         EXPECT_TRUE(spinUntil([&] { return !handle->isMinimized(); }));
