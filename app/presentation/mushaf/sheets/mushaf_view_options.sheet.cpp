@@ -55,7 +55,8 @@ public:
 protected:
     void specChanged() override { applyLook(); }
     // A style sheet repolish puts back the palette it saw at its previous polish (the old
-    // look after a theme switch) and the spec is unchanged then: set the ink again after it.
+    // look after a theme switch), and the glass look passed down then is the same one, so
+    // nothing else sets the ink again: set it after the repolish.
     void changeEvent(QEvent* e) override {
         QLabel::changeEvent(e);
         if (e->type() == QEvent::StyleChange) applyLook();
