@@ -13,6 +13,16 @@
 
 namespace app {
 
+namespace {
+// Measuring and painting wrap the same way, so the height asked for is the height drawn.
+QTextOption rightToLeftWrap() {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::RightToLeft);
+    return option;
+}
+}  // namespace
+
 ClampedText::ClampedText(QString text, TextStyle style, int maxLines, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), style_(std::move(style)), maxLines_(maxLines) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -21,10 +31,7 @@ ClampedText::ClampedText(QString text, TextStyle style, int maxLines, QWidget* p
 
 int ClampedText::heightForWidth(int width) const {
     QTextLayout layout(text_, style_.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
+    layout.setTextOption(rightToLeftWrap());
     layout.beginLayout();
     int lines = 0;
     double height = 0;
@@ -49,9 +56,7 @@ void ClampedText::paintEvent(QPaintEvent*) {
     p.setFont(font);
     const QFontMetrics fm(font);
     QTextLayout layout(text_, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(Qt::RightToLeft);
+    QTextOption option = rightToLeftWrap();
     option.setAlignment(Qt::AlignRight);
     layout.setTextOption(option);
     layout.beginLayout();
