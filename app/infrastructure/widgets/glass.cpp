@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/glass.style.h"
 #include "platform/views/backdrop_group.h"
 
 #include <QBoxLayout>
@@ -39,18 +40,18 @@ void paintGlassShadow(QPainter& p, const QRectF& box, double radius, const QColo
 }
 
 void paintGlassSheet(QPainter& p, const QRectF& r, const QPainterPath& shape, const QPainterPath& rim,
-                     const GlassSheetColors& colors, bool sheen) {
+                     const GlassPalette& palette, bool sheen) {
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    fill.setColorAt(0, colors.top);
-    fill.setColorAt(1, colors.bottom);
+    fill.setColorAt(0, palette.sheetTop);
+    fill.setColorAt(1, palette.sheetBottom);
     p.fillPath(shape, fill);
     if (sheen) {
         QLinearGradient shine(r.topLeft(), r.bottomLeft());
-        shine.setColorAt(0, colors.sheen);
+        shine.setColorAt(0, palette.sheen);
         shine.setColorAt(kGlassSheetSheenStop, QColor(255, 255, 255, 0));
         p.fillPath(shape, shine);
     }
-    p.strokePath(rim, QPen(colors.border, kGlassSheetBorderWidth));
+    p.strokePath(rim, QPen(palette.sheetBorder, kGlassSheetBorderWidth));
 }
 
 GlassBase::GlassBase(QWidget* child, QMargins padding, QMargins shadowMargins, QWidget* parent)

@@ -15,20 +15,18 @@ class QPainterPath;
 
 namespace app {
 
+struct GlassPalette;
+
 // A soft shadow of a rounded box (the radius capped at half its height), drawn offset from it;
 // cached per size, radius, colour and blur.
 void paintGlassShadow(QPainter& p, const QRectF& box, double radius, const QColor& color, QPointF offset, double blur);
 
-// The colours of a glass sheet (a side drawer, a reader sheet).
-struct GlassSheetColors {
-    QColor top, bottom, sheen, border;
-};
 inline constexpr double kGlassSheetSheenStop = 0.28;  // where the sheen has faded out, of the height
 inline constexpr double kGlassSheetBorderWidth = 1;
-// A sheet over r: the fill from top to bottom on shape, the sheen over its top (when sheen), and
-// the rim on rim.
+// A sheet (a side drawer, a reader sheet) over r: the palette's sheet fill from top to bottom on
+// shape, its sheen over the top (when sheen), and its rim on rim.
 void paintGlassSheet(QPainter& p, const QRectF& r, const QPainterPath& shape, const QPainterPath& rim,
-                     const GlassSheetColors& colors, bool sheen);
+                     const GlassPalette& palette, bool sheen);
 
 class GlassBase : public QWidget {
     Q_OBJECT

@@ -19,20 +19,20 @@ constexpr double kBorderAlphaDark = 0.14, kBorderAlphaLight = 0.5;
 constexpr double kSheenAlphaDark = 0.10, kSheenAlphaLight = 0.35;
 }  // namespace
 
-DrawerSheetStyle DrawerSheetStyle::resolve(bool dark, const ColorScheme& scheme, bool solid, const QColor& accent,
-                                           const QColor& onAccent) {
-    DrawerSheetStyle s;
-    s.dark = dark;
+GlassPalette resolveDrawerGlass(bool dark, const ColorScheme& scheme, bool solid, const QColor& accent,
+                                const QColor& onAccent) {
+    GlassPalette s;
+    s.isDark = dark;
     s.solid = solid;
     s.accent = accent;
     s.onAccent = onAccent;
-    s.top = lerpColor(scheme.surface, accent, dark ? kTopTintDark : kTopTintLight);
-    s.bottom = lerpColor(scheme.surface, accent, dark ? kBottomTintDark : kBottomTintLight);
+    s.sheetTop = lerpColor(scheme.surface, accent, dark ? kTopTintDark : kTopTintLight);
+    s.sheetBottom = lerpColor(scheme.surface, accent, dark ? kBottomTintDark : kBottomTintLight);
     if (!solid) {
-        s.top.setAlphaF(dark ? kFillAlphaDark : kFillAlphaLight);
-        s.bottom.setAlphaF(dark ? kFillAlphaDark : kFillAlphaLight);
+        s.sheetTop.setAlphaF(dark ? kFillAlphaDark : kFillAlphaLight);
+        s.sheetBottom.setAlphaF(dark ? kFillAlphaDark : kFillAlphaLight);
     }
-    s.border = solid ? scheme.outlineVariant : QColor(255, 255, 255, int(255 * (dark ? kBorderAlphaDark : kBorderAlphaLight)));
+    s.sheetBorder = solid ? scheme.outlineVariant : QColor(255, 255, 255, int(255 * (dark ? kBorderAlphaDark : kBorderAlphaLight)));
     s.sheen = QColor(255, 255, 255, int(255 * (dark ? kSheenAlphaDark : kSheenAlphaLight)));
     return s;
 }
@@ -42,11 +42,11 @@ GlassDrawerShell::GlassDrawerShell(AccentOf accentOf, QWidget* content, QWidget*
     setObjectName(QStringLiteral("glassDrawerShell"));
 }
 
-DrawerSheetStyle GlassDrawerShell::style() const {
+GlassPalette GlassDrawerShell::style() const {
     const ThemeData& theme = AppTheme::of(this);
     const ColorScheme& scheme = theme.colorScheme;
     const QColor accent = accentOf_ ? accentOf_(scheme) : scheme.primary;
-    return DrawerSheetStyle::resolve(theme.isDark(), scheme, isOpaque(), accent, scheme.onPrimary);
+    return resolveDrawerGlass(theme.isDark(), scheme, isOpaque(), accent, scheme.onPrimary);
 }
 
 double GlassDrawerShell::blurSigma() const {
@@ -71,12 +71,12 @@ void GlassDrawerShell::paintGlass(QPainter& p, const QRectF& shape) {
 void GlassDrawerShell::paintOpaque(QPainter& p, const QRectF& shape) { paintSheet(p, shape, false); }
 
 void GlassDrawerShell::paintSheet(QPainter& p, const QRectF& shape, bool sheen) const {
-    const DrawerSheetStyle s = style();
+    const GlassPalette s = style();
     QPainterPath body, rim;
     body.addRect(shape);
     const double half = kGlassSheetBorderWidth / 2;
     rim.addRect(shape.adjusted(half, half, -half, -half));
-    paintGlassSheet(p, shape, body, rim, {s.top, s.bottom, s.sheen, s.border}, sheen);
+    paintGlassSheet(p, shape, body, rim, s, sheen);
 }
 
 }  // namespace app

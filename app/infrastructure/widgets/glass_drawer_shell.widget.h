@@ -5,19 +5,15 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/glass.style.h"
 
 #include <functional>
 
 namespace app {
 
-// The colours of a drawer sheet for a theme and accent.
-struct DrawerSheetStyle {
-    bool dark = false;
-    bool solid = false;
-    QColor top, bottom, border, sheen, accent, onAccent;
-    static DrawerSheetStyle resolve(bool dark, const ColorScheme& scheme, bool solid, const QColor& accent,
-                                    const QColor& onAccent);
-};
+// The glass of a drawer sheet for a theme and accent.
+GlassPalette resolveDrawerGlass(bool dark, const ColorScheme& scheme, bool solid, const QColor& accent,
+                                const QColor& onAccent);
 
 class GlassDrawerShell : public GlassBase {
     Q_OBJECT
@@ -27,7 +23,7 @@ public:
     using AccentOf = std::function<QColor(const ColorScheme&)>;
     GlassDrawerShell(AccentOf accentOf, QWidget* content, QWidget* parent = nullptr);
 
-    DrawerSheetStyle style() const;
+    GlassPalette style() const;
     // The blur now: 24 × the drawer host's opening (clamped to 0..1), 24 without a host, none
     // while opaque.
     double blurSigma() const;

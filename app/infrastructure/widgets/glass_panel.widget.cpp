@@ -41,7 +41,7 @@ void GlassPanel::paintGlass(QPainter& p, const QRectF& shape) {
     const GlassPalette& t = palette_(this);
     // The panel has room for its shadow only below it: drawn from a shape narrowed by the blur,
     // the shadow fades out inside the panel's width instead of being cut at its sides.
-    paintShadow(p, shape.adjusted(kShadowBlur, 0, -kShadowBlur, 0), t.shadow, {0, kShadowDrop}, kShadowBlur, 0);
+    paintShadow(p, shape.adjusted(kShadowBlur, 0, -kShadowBlur, 0), t.cardShadow, {0, kShadowDrop}, kShadowBlur, 0);
     QPainterPath path;
     path.addRoundedRect(shape, kRadius, kRadius);
     if (auto* group = platform::BackdropGroup::of(this)) {
@@ -62,18 +62,18 @@ void GlassPanel::paintGlass(QPainter& p, const QRectF& shape) {
         }
     }
     QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
-    fill.setColorAt(0, t.top);
-    fill.setColorAt(1, t.bottom);
+    fill.setColorAt(0, t.sheetTop);
+    fill.setColorAt(1, t.sheetBottom);
     p.fillPath(path, fill);
-    p.setPen(QPen(t.border, 1));
+    p.setPen(QPen(t.sheetBorder, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }
 
 void GlassPanel::paintOpaque(QPainter& p, const QRectF& shape) {
     const GlassPalette& t = palette_(this);
-    p.setPen(QPen(over(t.base, t.border), 1));
-    p.setBrush(over(t.base, t.top));
+    p.setPen(QPen(over(t.base, t.sheetBorder), 1));
+    p.setBrush(over(t.base, t.sheetTop));
     p.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }
 
@@ -110,25 +110,25 @@ void GlassButton::paintFace(QPainter& p) {
     const double radius = r.height() / 2;
     if (primary_) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, t.accent[0]);
-        g.setColorAt(1, t.accent[1]);
+        g.setColorAt(0, t.accent);
+        g.setColorAt(1, t.accentBottom);
         p.setBrush(g);
         p.setPen(QPen(t.accentBorder, 1));
     } else {
         QLinearGradient g(r.topLeft(), r.topRight());
-        g.setColorAt(0, t.top);
-        g.setColorAt(1, t.bottom);
+        g.setColorAt(0, t.sheetTop);
+        g.setColorAt(1, t.sheetBottom);
         p.setBrush(g);
-        p.setPen(QPen(t.border, 1));
+        p.setPen(QPen(t.sheetBorder, 1));
     }
     p.drawRoundedRect(r, radius, radius);
     if (isDown() || hasFocus()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(t.ink, isDown() ? kPressedDim : kPressedDim / 2));
+        p.setBrush(withAlpha(t.text, isDown() ? kPressedDim : kPressedDim / 2));
         p.drawRoundedRect(r, radius, radius);
     }
     p.setFont(labelFont(this));
-    p.setPen(primary_ ? QColor(Qt::white) : t.ink);
+    p.setPen(primary_ ? t.onAccent : t.text);
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 

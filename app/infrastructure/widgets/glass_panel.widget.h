@@ -6,25 +6,15 @@
 // capture. With "remove transparency" on, both are opaque.
 
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/glass.style.h"
 
 #include <QAbstractButton>
 #include <QImage>
 
-#include <array>
-
 namespace app {
 
-// The colours of a palette's glass. Palettes are constants: a panel tells them apart by
-// identity, so a change of palette is a change of address.
-struct GlassPalette {
-    QColor base;  // the page an opaque panel stands for
-    QColor top, bottom, border;
-    QColor shadow;
-    QColor ink;  // the secondary button's label, and the press wash
-    std::array<QColor, 2> accent;  // the primary button's fill, top to bottom
-    QColor accentBorder;
-};
-// The palette in force at a widget, read at paint time.
+// The palette in force at a widget, read at paint time. The palettes are constants: a panel
+// tells them apart by identity, so a change of palette is a change of address.
 using GlassPaletteOf = const GlassPalette& (*)(const QWidget*);
 
 class GlassPanel : public GlassBase {

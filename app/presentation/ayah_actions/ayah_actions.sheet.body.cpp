@@ -142,7 +142,7 @@ QWidget* AyahActionsBottomSheet::rootTab() {
     RootQuickPreviewBody::ButtonMaker previous, next;
     if (count >= 2) {
         QPointer<AyahActionsBottomSheet> self(this);
-        const MushafGlassSpec spec = spec_;
+        const GlassPalette spec = spec_;
         const int index = wordIndex_;
         previous = [self, spec, index] {
             std::function<void()> tap;

@@ -120,7 +120,7 @@ void AyahActionsBottomSheet::build() {
         connect(shortcut, &QShortcut::activated, this, [this, forward] { stepWord(forward); });
     }
     bottom_ = AppSheetScope::of(this) == AppSheetPresentation::bottom;
-    spec_ = MushafGlassSpec::of(this);
+    spec_ = mushafGlass(this);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ayahActionsContent"));

@@ -97,7 +97,7 @@ private:
     bool bottom_ = true;
     bool built_ = false;
     bool loadsStarted_ = false;
-    MushafGlassSpec spec_;
+    GlassPalette spec_;
     MushafSheetShell* shell_ = nullptr;
     QWidget* headerHost_ = nullptr;
     QVBoxLayout* headerLayout_ = nullptr;

@@ -31,7 +31,7 @@ QWidget* plainText(const QString& text, const TextStyle& style, const QColor& co
 
 }  // namespace
 
-RootQuickPreviewBody::RootQuickPreviewBody(MushafGlassSpec spec, QString controllerTag, ButtonMaker previous,
+RootQuickPreviewBody::RootQuickPreviewBody(GlassPalette spec, QString controllerTag, ButtonMaker previous,
                                            ButtonMaker next, QWidget* parent)
     : QWidget(parent), spec_(std::move(spec)), tag_(std::move(controllerTag)), previous_(std::move(previous)),
       next_(std::move(next)) {

@@ -27,7 +27,7 @@ public:
 
     // The buttons are made afresh on every rebuild; an empty maker gives none.
     using ButtonMaker = std::function<QWidget*()>;
-    RootQuickPreviewBody(MushafGlassSpec spec, QString controllerTag, ButtonMaker previous = {}, ButtonMaker next = {},
+    RootQuickPreviewBody(GlassPalette spec, QString controllerTag, ButtonMaker previous = {}, ButtonMaker next = {},
                          QWidget* parent = nullptr);
 
     // What is shown now: "loading", "error", "empty" or "root".
@@ -36,7 +36,7 @@ public:
 
 private:
     QWidget* build();
-    MushafGlassSpec spec_;
+    GlassPalette spec_;
     QString tag_;
     ButtonMaker previous_, next_;
     QString state_;

@@ -14,9 +14,20 @@ constexpr double kShadowDarkOpacity = 0.35;
 constexpr QRgb kShadowLight = 0x24283C6E;
 
 GlassPalette glassOf(const LiquidTheme& t) {
-    return {t.background[0], t.glassTop, t.glassBottom, t.glassBorder,
-            t.isDark ? withAlpha(Qt::black, kShadowDarkOpacity) : QColor::fromRgba(kShadowLight),
-            t.ink, t.accent, t.accentBorder};
+    GlassPalette g;
+    g.isDark = t.isDark;
+    g.base = t.background[0];
+    g.sheetTop = t.glassTop;
+    g.sheetBottom = t.glassBottom;
+    g.sheetBorder = t.glassBorder;
+    g.cardShadow = t.isDark ? withAlpha(Qt::black, kShadowDarkOpacity) : QColor::fromRgba(kShadowLight);
+    g.accent = t.accent[0];
+    g.accentBottom = t.accent[1];
+    g.accentBorder = t.accentBorder;
+    g.onAccent = Qt::white;
+    g.text = t.ink;
+    g.mutedText = t.inkMuted;
+    return g;
 }
 
 }  // namespace

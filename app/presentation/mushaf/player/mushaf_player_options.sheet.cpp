@@ -102,7 +102,7 @@ namespace player_options {
 // One end of the range: "من" or "إلى", the surah and verse, and a chevron that turns when open.
 class BoundRow : public MushafGlassButton {
 public:
-    BoundRow(MushafGlassSpec spec, QString label) : MushafGlassButton(std::move(spec), {}), label_(std::move(label)) {
+    BoundRow(GlassPalette spec, QString label) : MushafGlassButton(std::move(spec), {}), label_(std::move(label)) {
         setFixedHeight(kRowHeight);
         turn_ = new platform::TweenRunner(this);
     }
@@ -131,7 +131,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -167,7 +167,7 @@ private:
 // Below a bound's row: empty, or the two wheels of the open bound; its height follows.
 class WheelArea : public QWidget, public MushafGlassElement {
 public:
-    explicit WheelArea(MushafGlassSpec spec) : MushafGlassElement(std::move(spec)) {
+    explicit WheelArea(GlassPalette spec) : MushafGlassElement(std::move(spec)) {
         grow_ = new platform::TweenRunner(this);
         setFixedHeight(0);
     }
@@ -281,7 +281,7 @@ private:
 
 class StepperButton : public MushafGlassButton {
 public:
-    StepperButton(MushafGlassSpec spec, QString icon, QString name, std::function<void()> onTap)
+    StepperButton(GlassPalette spec, QString icon, QString name, std::function<void()> onTap)
         : MushafGlassButton(std::move(spec), [onTap] {
               selectionHaptic();
               onTap();
@@ -295,7 +295,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         if (isEnabled()) paintWash(p, rounded(QRectF(rect()).adjusted(3, 3, -3, -3), 10), s.accent);
         const QColor ink = isEnabled() ? s.accent : withAlpha(s.mutedText, s.mutedText.alphaF() * kDisabledAlpha);
         glass_paint::drawIcon(p, icon_, ink,
@@ -309,7 +309,7 @@ private:
 // A rounded box: minus, the value, plus.
 class Stepper : public QWidget, public MushafGlassElement {
 public:
-    Stepper(MushafGlassSpec spec, const QString& name, int max, std::function<void(int)> onChanged)
+    Stepper(GlassPalette spec, const QString& name, int max, std::function<void(int)> onChanged)
         : MushafGlassElement(spec), max_(max), onChanged_(std::move(onChanged)) {
         setObjectName(name);
         setFixedHeight(kStepperHeight);
@@ -341,7 +341,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape = rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kStepperRadius);
@@ -365,7 +365,7 @@ private:
 // "بلا توقف": the range without end.
 class InfiniteChip : public MushafGlassButton {
 public:
-    InfiniteChip(MushafGlassSpec spec, std::function<void()> onToggle)
+    InfiniteChip(GlassPalette spec, std::function<void()> onToggle)
         : MushafGlassButton(std::move(spec), [onToggle] {
               selectionHaptic();
               onToggle();
@@ -387,7 +387,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape = rounded(QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), kStepperRadius);
@@ -412,7 +412,7 @@ private:
 
 class PlayButton : public MushafGlassButton {
 public:
-    PlayButton(MushafGlassSpec spec, std::function<void()> onTap) : MushafGlassButton(std::move(spec), std::move(onTap)) {
+    PlayButton(GlassPalette spec, std::function<void()> onTap) : MushafGlassButton(std::move(spec), std::move(onTap)) {
         setObjectName(QStringLiteral("mushaf.options.play"));
         setText(QStringLiteral("تشغيل النطاق"));
         setAccessibleName(text());
@@ -421,7 +421,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape = rounded(QRectF(rect()), kPlayRadius);
@@ -524,7 +524,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     rangeRepeat_ = std::clamp(initialRange.rangeRepeat.value_or(1), 1, kMaxRangeRepeat);
     perAyahRepeat_ = std::clamp(initialRange.perAyahRepeat, 1, kMaxAyahRepeat);
 
-    const MushafGlassSpec spec = MushafGlassSpec::of(parent ? parent : mushafPlayerSheetContext());
+    const GlassPalette spec = mushafGlass(parent ? parent : mushafPlayerSheetContext());
     auto* sheetBody = new MushafSheetScrollBody;
     inner_ = sheetBody;
     auto* column = new QVBoxLayout(inner_);

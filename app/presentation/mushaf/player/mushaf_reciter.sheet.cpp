@@ -62,7 +62,7 @@ QString needleOf(const QString& text) { return normalizeArabicRoot(text).toLower
 // The small download button at the end of a row.
 class DownloadButton : public MushafGlassButton {
 public:
-    DownloadButton(MushafGlassSpec spec, std::function<void()> onTap) : MushafGlassButton(std::move(spec), std::move(onTap)) {
+    DownloadButton(GlassPalette spec, std::function<void()> onTap) : MushafGlassButton(std::move(spec), std::move(onTap)) {
         setToolTip(QStringLiteral("تنزيل السور للاستماع دون اتصال"));
         setAccessibleName(toolTip());
         setFixedSize(kDownloadBox, kDownloadBox);
@@ -83,7 +83,7 @@ protected:
 
 class ReciterRow : public MushafGlassButton {
 public:
-    ReciterRow(MushafGlassSpec spec, QString name, bool selected, std::function<void()> onTap,
+    ReciterRow(GlassPalette spec, QString name, bool selected, std::function<void()> onTap,
                std::function<void()> onDownload)
         : MushafGlassButton(spec, std::move(onTap)), name_(std::move(name)), selected_(selected) {
         setFixedHeight(kMushafReciterRowHeight);
@@ -102,7 +102,7 @@ protected:
         download_->move(x, (height() - kDownloadBox) / 2);
     }
     void paintEvent(QPaintEvent*) override {
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
@@ -135,7 +135,7 @@ private:
 // "لا يوجد قارئ بهذا الاسم" under a search-warning icon.
 class NoMatches : public QWidget, public MushafGlassElement {
 public:
-    explicit NoMatches(MushafGlassSpec spec) : MushafGlassElement(spec) {
+    explicit NoMatches(GlassPalette spec) : MushafGlassElement(spec) {
         setObjectName(QStringLiteral("mushaf.reciter.none"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, kNoMatchesTop + kNoMatchesIcon + 10, 0, 0);
@@ -170,7 +170,7 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
     audio_ = platform::tryFind<MushafAudioService>();
-    const MushafGlassSpec spec = MushafGlassSpec::of(parent ? parent : mushafPlayerSheetContext());
+    const GlassPalette spec = mushafGlass(parent ? parent : mushafPlayerSheetContext());
 
     auto* content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
@@ -245,7 +245,7 @@ QList<MushafReciterSheet::Row> MushafReciterSheet::verseRows() const {
 }
 
 void MushafReciterSheet::rebuild() {
-    const MushafGlassSpec spec = shell_->spec();
+    const GlassPalette spec = shell_->spec();
     while (QLayoutItem* item = listColumn_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();

@@ -54,9 +54,9 @@ int surahIndexAtPage(const QList<QuranSurah>& surahs, int page) {
 
 int footPad(const QWidget* w) { return int(mushafSheetBottomInset(w)) + kListFootExtra; }
 
-QWidget* menuButton(const MushafGlassSpec& spec, std::function<void()> onTap) {
+QWidget* menuButton(const GlassPalette& spec, std::function<void()> onTap) {
     auto* b = new MushafPlainIconButton(spec, QStringLiteral("menu"), kTitleIconBox, kTitleIcon,
-                                        [](const MushafGlassSpec& s) { return s.accent; },
+                                        [](const GlassPalette& s) { return s.accent; },
                                         QString::fromUtf8("القائمة"), std::move(onTap));
     b->setObjectName(QStringLiteral("index.menu"));
     return b;
@@ -66,7 +66,7 @@ QWidget* menuButton(const MushafGlassSpec& spec, std::function<void()> onTap) {
 
 // --- List ---------------------------------------------------------------------------------------
 
-MushafIndexList::MushafIndexList(MushafGlassSpec spec, int topPad, int bottomPad, QWidget* parent)
+MushafIndexList::MushafIndexList(GlassPalette spec, int topPad, int bottomPad, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), topPad_(topPad), bottomPad_(bottomPad) {
     scroll_ = plainScrollArea(this);
     scroll_->setAutoFillBackground(false);
@@ -115,7 +115,7 @@ void MushafIndexList::animateTo(int offset, int durationMs) {
 
 // --- Surahs tab -------------------------------------------------------------------------------
 
-MushafIndexSurahsTab::MushafIndexSurahsTab(MushafGlassSpec spec, std::function<void(int)> onJump, bool docked,
+MushafIndexSurahsTab::MushafIndexSurahsTab(GlassPalette spec, std::function<void(int)> onJump, bool docked,
                                            QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec), onJump_(std::move(onJump)), docked_(docked) {
     auto* column = new QVBoxLayout(this);
@@ -221,7 +221,7 @@ void MushafIndexSurahsTab::keepInView(int row) {
 
 // --- Juz tab ----------------------------------------------------------------------------------
 
-MushafIndexJuzTab::MushafIndexJuzTab(MushafGlassSpec spec, std::function<void(int)> onJump, bool docked, QWidget* parent)
+MushafIndexJuzTab::MushafIndexJuzTab(GlassPalette spec, std::function<void(int)> onJump, bool docked, QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -249,7 +249,7 @@ void MushafIndexJuzTab::followPage(int page) {
 MushafIndexBody::MushafIndexBody(MushafIndexBodyOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setLayoutDirection(Qt::RightToLeft);
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
@@ -319,7 +319,7 @@ MushafIndexSheet::MushafIndexSheet(std::function<void(int)> onSelect, AppSheetPr
     o.grabber = bottom;
     o.onJump = [this](int page) { jump(page); };
     if (!onSelect_) {
-        o.leading = [this](const MushafGlassSpec& spec) {
+        o.leading = [this](const GlassPalette& spec) {
             return menuButton(spec, [this] {
                 closeAppSheet(this);
                 openMushafDrawerFromSheet();
@@ -327,7 +327,7 @@ MushafIndexSheet::MushafIndexSheet(std::function<void(int)> onSelect, AppSheetPr
         };
     }
     if (!bottom) {
-        o.trailing = [this](const MushafGlassSpec& spec) {
+        o.trailing = [this](const GlassPalette& spec) {
             auto* b = new MushafPlainIconButton(spec, QStringLiteral("x"), kTitleIconBox, kCloseIcon, {},
                                                 QString::fromUtf8("إغلاق"), [this] { closeAppSheet(this); });
             b->setObjectName(QStringLiteral("index.close"));
@@ -393,8 +393,8 @@ MushafIndexPanel::MushafIndexPanel(std::function<void()> onClose, QWidget* paren
         if (auto* reader = platform::tryFind<MushafController>())
             detach(reader->jumpTo(PageTarget{page}, {.source = MushafNavSource::user}));
     };
-    o.leading = [](const MushafGlassSpec& spec) { return menuButton(spec, [] { openMushafDrawerFromSheet(); }); };
-    o.trailing = [onClose](const MushafGlassSpec& spec) {
+    o.leading = [](const GlassPalette& spec) { return menuButton(spec, [] { openMushafDrawerFromSheet(); }); };
+    o.trailing = [onClose](const GlassPalette& spec) {
         auto* b = new MushafPlainIconButton(spec, QStringLiteral("panel-right-close"), kTitleIconBox, kTitleIcon, {},
                                             QString::fromUtf8("إخفاء الفهرس"), [onClose] {
                                                 if (onClose) onClose();

@@ -30,7 +30,7 @@ class MushafSheetTitle;
 class MushafIndexList : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
-    MushafIndexList(MushafGlassSpec spec, int topPad, int bottomPad, QWidget* parent = nullptr);
+    MushafIndexList(GlassPalette spec, int topPad, int bottomPad, QWidget* parent = nullptr);
     void setRows(QList<MushafIndexRow*> rows);
     const QList<MushafIndexRow*>& rows() const { return rows_; }
     QScrollArea* scrollArea() const { return scroll_; }
@@ -56,7 +56,7 @@ class MushafIndexSurahsTab : public QWidget, public MushafGlassElement {
 public:
     static constexpr int kKeepInViewMs = 250;
 
-    MushafIndexSurahsTab(MushafGlassSpec spec, std::function<void(int)> onJump, bool docked, QWidget* parent = nullptr);
+    MushafIndexSurahsTab(GlassPalette spec, std::function<void(int)> onJump, bool docked, QWidget* parent = nullptr);
     MushafSearchField* searchField() const { return field_; }
     MushafIndexList* list() const { return list_; }
     // The surahs shown now (all, or those the filter keeps).
@@ -90,7 +90,7 @@ class MushafIndexJuzTab : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kTopPad = 10;
-    MushafIndexJuzTab(MushafGlassSpec spec, std::function<void(int)> onJump, bool docked, QWidget* parent = nullptr);
+    MushafIndexJuzTab(GlassPalette spec, std::function<void(int)> onJump, bool docked, QWidget* parent = nullptr);
     MushafIndexList* list() const { return list_; }
     // The juz marked as the reader's (docked), or none.
     std::optional<int> currentJuz() const { return current_; }
@@ -105,8 +105,8 @@ struct MushafIndexBodyOptions {
     bool grabber = false;
     bool docked = false;
     std::function<void(int page)> onJump;
-    std::function<QWidget*(const MushafGlassSpec&)> leading;
-    std::function<QWidget*(const MushafGlassSpec&)> trailing;
+    std::function<QWidget*(const GlassPalette&)> leading;
+    std::function<QWidget*(const GlassPalette&)> trailing;
 };
 
 // The title "الفهرس" with its controls, the two tabs and their pages, inside a glass shell.

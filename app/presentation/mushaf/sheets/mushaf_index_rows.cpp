@@ -43,7 +43,7 @@ MushafIndexRowData MushafIndexRowData::ofJuz(int juz) {
     return d;
 }
 
-MushafIndexRow::MushafIndexRow(MushafGlassSpec spec, MushafIndexRowData data, bool divider,
+MushafIndexRow::MushafIndexRow(GlassPalette spec, MushafIndexRowData data, bool divider,
                                std::function<void(int)> onJump, QWidget* parent)
     : MushafGlassButton(std::move(spec), {}, parent), data_(std::move(data)), divider_(divider) {
     setFixedHeight(kHeight);
@@ -73,7 +73,7 @@ bool MushafIndexRow::drawsNameGlyphs() const {
 }
 
 void MushafIndexRow::paintLeading(QPainter& p, const QRectF& box) const {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QString number = QString::number(data_.number);
     if (data_.leading == MushafIndexRowData::Leading::medallion) {
         glass_paint::drawIcon(p, QStringLiteral("aya"), withAlpha(s.accent, kMedallionAlpha), box);
@@ -120,7 +120,7 @@ bool MushafIndexRow::paintNameGlyphs(QPainter& p, const QRectF& box) const {
 void MushafIndexRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF r = rect();
     if (highlighted_) p.fillRect(r, s.chipFill(kHighlightAlpha));
     QPainterPath whole;

@@ -45,7 +45,7 @@ public:
     static constexpr double kNameSize = 20;
     static constexpr double kNameHeight = 1.2;
 
-    MushafIndexRow(MushafGlassSpec spec, MushafIndexRowData data, bool divider, std::function<void(int)> onJump,
+    MushafIndexRow(GlassPalette spec, MushafIndexRowData data, bool divider, std::function<void(int)> onJump,
                    QWidget* parent = nullptr);
     const MushafIndexRowData& data() const { return data_; }
     bool hasDivider() const { return divider_; }

@@ -51,7 +51,7 @@ QStringList numbers(int count) {
 
 // --- Wheel ------------------------------------------------------------------------------------
 
-MushafNavigationWheel::MushafNavigationWheel(MushafGlassSpec spec, MushafWheelController* wheel, int count,
+MushafNavigationWheel::MushafNavigationWheel(GlassPalette spec, MushafWheelController* wheel, int count,
                                              QStringList names, std::function<void(int)> onChanged, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), wheel_(wheel), names_(!names.isEmpty()) {
     picker_ = new platform::WheelPicker(names_ ? names : numbers(count), this);
@@ -103,7 +103,7 @@ void MushafNavigationWheel::resizeEvent(QResizeEvent*) { picker_->setGeometry(re
 
 // --- Selection band ---------------------------------------------------------------------------
 
-MushafSelectionBand::MushafSelectionBand(MushafGlassSpec spec, QWidget* parent)
+MushafSelectionBand::MushafSelectionBand(GlassPalette spec, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -127,7 +127,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     : QWidget(parent), controller_(controller) {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("mushaf.navigationSheet"));
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(kSheetPadH, 0, kSheetPadH, int(mushafSheetBottomInset(this)));

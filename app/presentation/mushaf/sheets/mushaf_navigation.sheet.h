@@ -39,7 +39,7 @@ public:
     static constexpr int kItemWeight = 500;
 
     // Items are numbers (index + 1) unless names are given.
-    MushafNavigationWheel(MushafGlassSpec spec, MushafWheelController* wheel, int count, QStringList names,
+    MushafNavigationWheel(GlassPalette spec, MushafWheelController* wheel, int count, QStringList names,
                           std::function<void(int)> onChanged, QWidget* parent = nullptr);
     ~MushafNavigationWheel() override;
     platform::WheelPicker* picker() const { return picker_; }
@@ -69,7 +69,7 @@ public:
     static constexpr double kRadius = 14;
     static constexpr double kFillAlpha = 0.1;
     static constexpr double kBorderAlpha = 0.28;
-    explicit MushafSelectionBand(MushafGlassSpec spec, QWidget* parent = nullptr);
+    explicit MushafSelectionBand(GlassPalette spec, QWidget* parent = nullptr);
     QRectF bandRect() const;
 
 protected:

@@ -8,7 +8,7 @@
 
 namespace app {
 
-MushafScaleSlider::MushafScaleSlider(MushafGlassSpec spec, double value, std::function<void(double)> onChanged,
+MushafScaleSlider::MushafScaleSlider(GlassPalette spec, double value, std::function<void(double)> onChanged,
                                      std::function<void(double)> onChangeEnd, Label label, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), value_(std::clamp(value, kMin, kMax)),
       onChanged_(std::move(onChanged)), onChangeEnd_(std::move(onChangeEnd)), label_(std::move(label)) {
@@ -88,7 +88,7 @@ void MushafScaleSlider::keyPressEvent(QKeyEvent* e) {
 }
 
 void MushafScaleSlider::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double y = trackY();

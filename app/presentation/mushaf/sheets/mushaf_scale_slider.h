@@ -28,7 +28,7 @@ public:
     static constexpr double kInactiveAlpha = 0.22;
 
     using Label = std::function<QString(double)>;
-    MushafScaleSlider(MushafGlassSpec spec, double value, std::function<void(double)> onChanged,
+    MushafScaleSlider(GlassPalette spec, double value, std::function<void(double)> onChanged,
                       std::function<void(double)> onChangeEnd, Label label, QWidget* parent = nullptr);
 
     double value() const { return value_; }

@@ -33,7 +33,7 @@ constexpr double kBlurDownscale = 0.25;
 }  // namespace
 
 MushafSearchOverlay::MushafSearchOverlay(QWidget* area, MushafSearchController* search)
-    : QWidget(area), MushafGlassElement(MushafGlassSpec::of(area)), area_(area), search_(search) {
+    : QWidget(area), MushafGlassElement(mushafGlass(area)), area_(area), search_(search) {
     setObjectName(QStringLiteral("mushaf.searchOverlay"));
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::NoFocus);
@@ -50,7 +50,7 @@ MushafSearchOverlay::MushafSearchOverlay(QWidget* area, MushafSearchController* 
     setShown(search_->pullProgressRx.peek());
 }
 
-void MushafSearchOverlay::refreshSpec() { applySpecBelow(this, MushafGlassSpec::of(this)); }
+void MushafSearchOverlay::refreshSpec() { applySpecBelow(this, mushafGlass(this)); }
 
 QColor MushafSearchOverlay::scrimColor() const {
     QColor paper = AppTheme::of(this).colorScheme.surface;

@@ -34,7 +34,7 @@ public:
     static constexpr int kTile = 32;
     static constexpr double kTileRadius = 10;
     static constexpr double kRadius = 14;
-    MushafSearchSurahRow(MushafGlassSpec spec, QuranSurah surah, std::function<void()> onTap, QWidget* parent = nullptr);
+    MushafSearchSurahRow(GlassPalette spec, QuranSurah surah, std::function<void()> onTap, QWidget* parent = nullptr);
     const QuranSurah& surah() const { return surah_; }
     QString subtitle() const;
     QSize sizeHint() const override;
@@ -49,7 +49,7 @@ private:
 class MushafSearchGroup : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
-    MushafSearchGroup(MushafGlassSpec spec, QString name, QList<QuranAyah> verses, bool open,
+    MushafSearchGroup(GlassPalette spec, QString name, QList<QuranAyah> verses, bool open,
                       std::function<void(const QuranAyah&)> onOpen, std::function<void(bool)> onToggled,
                       QWidget* parent = nullptr);
     QString name() const { return name_; }
@@ -81,7 +81,7 @@ class MushafSearchPanel : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 600;
-    MushafSearchPanel(MushafGlassSpec spec, MushafSearchController* search, QWidget* parent = nullptr);
+    MushafSearchPanel(GlassPalette spec, MushafSearchController* search, QWidget* parent = nullptr);
 
     MushafSearchField* queryField() const { return query_; }
     MushafSegmented* modes() const { return modes_; }

@@ -80,7 +80,7 @@ const char kGroupKey[] = "mushaf_search_group_";
 using platform::detach;
 const AppTextTheme& mushafSearchPanelTextTheme() { return AppTheme::instance().target().textTheme; }
 
-void paintResultCard(QPainter& p, const QRectF& r, const MushafGlassSpec& s) {
+void paintResultCard(QPainter& p, const QRectF& r, const GlassPalette& s) {
     const QPainterPath path = glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), MushafSearchSurahRow::kRadius);
     glass_paint::fillVertical(p, path, r, s.cardTop, s.cardBottom);
     p.strokePath(path, QPen(s.cardBorder, 1));
@@ -89,7 +89,7 @@ void paintResultCard(QPainter& p, const QRectF& r, const MushafGlassSpec& s) {
 // The panel's title at the start edge, on one line.
 class TitleText : public QWidget, public MushafGlassElement {
 public:
-    TitleText(MushafGlassSpec spec, QString text) : MushafGlassElement(std::move(spec)), text_(std::move(text)) {
+    TitleText(GlassPalette spec, QString text) : MushafGlassElement(std::move(spec)), text_(std::move(text)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(kTitleButton);
     }
@@ -109,7 +109,7 @@ private:
 // The entry into the advanced search by roots.
 class AdvancedEntry : public MushafGlassButton {
 public:
-    AdvancedEntry(MushafGlassSpec spec, std::function<void()> onTap) : MushafGlassButton(std::move(spec), std::move(onTap)) {
+    AdvancedEntry(GlassPalette spec, std::function<void()> onTap) : MushafGlassButton(std::move(spec), std::move(onTap)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(QString::fromUtf8("البحث المتقدم"));
         setObjectName(QStringLiteral("search.advanced"));
@@ -123,7 +123,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         const QRectF r = QRectF(rect()).marginsRemoved(QMarginsF(kEntryShadowRoom)).adjusted(0.7, 0.7, -0.7, -0.7);
         glass_paint::paintShadows(p, r, kEntryRadius, s.cardShadows());
         const QPainterPath path = glass_paint::roundedPath(r, kEntryRadius);
@@ -157,7 +157,7 @@ protected:
 };
 
 // A label, a hairline filling the width and a count badge.
-QWidget* sectionLabel(const MushafGlassSpec& spec, const QString& label, int count) {
+QWidget* sectionLabel(const GlassPalette& spec, const QString& label, int count) {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(kLabelInsets);
@@ -178,7 +178,7 @@ QWidget* sectionLabel(const MushafGlassSpec& spec, const QString& label, int cou
 // A group's header: its name, the count and the arrow; a tap opens or closes it.
 class GroupHeader : public MushafGlassButton {
 public:
-    GroupHeader(MushafGlassSpec spec, QString name, int count, std::function<void()> onTap)
+    GroupHeader(GlassPalette spec, QString name, int count, std::function<void()> onTap)
         : MushafGlassButton(std::move(spec), std::move(onTap)), name_(std::move(name)), count_(QString::number(count)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(QString::fromUtf8("سورة ") + name_);
@@ -195,7 +195,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         QPainterPath whole;
         whole.addRect(rect());
         paintWash(p, whole, s.text);
@@ -229,7 +229,7 @@ private:
 // Centred: the search icon over one line, or two when the query found nothing.
 class EmptyState : public QWidget, public MushafGlassElement {
 public:
-    EmptyState(MushafGlassSpec spec, QStringList lines) : QWidget(), MushafGlassElement(std::move(spec)), lines_(std::move(lines)) {
+    EmptyState(GlassPalette spec, QStringList lines) : QWidget(), MushafGlassElement(std::move(spec)), lines_(std::move(lines)) {
         setObjectName(QStringLiteral("search.empty"));
         setMinimumHeight(160);
     }
@@ -239,7 +239,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         const TextStyle main = mushafSearchPanelTextTheme().bodyMedium.withColor(s.mutedText);
         const TextStyle sub = s.subtitleStyle();
         const double h1 = glass_paint::lineHeight(main), h2 = lines_.size() > 1 ? glass_paint::lineHeight(sub) + kEmptySubGap : 0;
@@ -263,7 +263,7 @@ private:
 
 // --- Surah row --------------------------------------------------------------------------------
 
-MushafSearchSurahRow::MushafSearchSurahRow(MushafGlassSpec spec, QuranSurah surah, std::function<void()> onTap, QWidget* parent)
+MushafSearchSurahRow::MushafSearchSurahRow(GlassPalette spec, QuranSurah surah, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), surah_(std::move(surah)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QString::fromUtf8("سورة ") + surah_.name);
@@ -282,7 +282,7 @@ QSize MushafSearchSurahRow::sizeHint() const {
 void MushafSearchSurahRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF card(0, 0, width(), height() - kRowGap);
     paintResultCard(p, card, s);
     paintWash(p, glass_paint::roundedPath(card, kRadius), s.text);
@@ -318,7 +318,7 @@ void MushafSearchSurahRow::paintEvent(QPaintEvent*) {
 
 // --- Verse group ------------------------------------------------------------------------------
 
-MushafSearchGroup::MushafSearchGroup(MushafGlassSpec spec, QString name, QList<QuranAyah> verses, bool open,
+MushafSearchGroup::MushafSearchGroup(GlassPalette spec, QString name, QList<QuranAyah> verses, bool open,
                                      std::function<void(const QuranAyah&)> onOpen, std::function<void(bool)> onToggled,
                                      QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec), name_(std::move(name)), verses_(std::move(verses)),
@@ -378,7 +378,7 @@ void MushafSearchGroup::paintEvent(QPaintEvent*) {
 
 // --- Panel ------------------------------------------------------------------------------------
 
-MushafSearchPanel::MushafSearchPanel(MushafGlassSpec spec, MushafSearchController* search, QWidget* parent)
+MushafSearchPanel::MushafSearchPanel(GlassPalette spec, MushafSearchController* search, QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec), search_(search) {
     setObjectName(QStringLiteral("search.panel"));
     auto* column = new QVBoxLayout(this);
@@ -494,7 +494,7 @@ void MushafSearchPanel::flush() {
 }
 
 void MushafSearchPanel::rebuildResults() {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);

@@ -28,7 +28,7 @@ std::function<void()>& drawerOpener() {
 
 // --- Plain icon button ------------------------------------------------------------------------
 
-MushafPlainIconButton::MushafPlainIconButton(MushafGlassSpec spec, QString icon, int box, int iconSize,
+MushafPlainIconButton::MushafPlainIconButton(GlassPalette spec, QString icon, int box, int iconSize,
                                              GlassIconButton::InkOf ink, QString tooltip, std::function<void()> onTap,
                                              QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), icon_(std::move(icon)), box_(box),
@@ -50,7 +50,7 @@ void MushafPlainIconButton::paintEvent(QPaintEvent*) {
 
 // --- Accent button ----------------------------------------------------------------------------
 
-MushafAccentButton::MushafAccentButton(MushafGlassSpec spec, QString label, std::function<void()> onTap, QWidget* parent)
+MushafAccentButton::MushafAccentButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight + kShadowRoom.top() + kShadowRoom.bottom());
@@ -59,9 +59,9 @@ MushafAccentButton::MushafAccentButton(MushafGlassSpec spec, QString label, std:
 
 QRectF MushafAccentButton::barRect() const { return QRectF(rect()).marginsRemoved(QMarginsF(kShadowRoom)); }
 
-QList<MushafShadow> MushafAccentButton::shadows() const {
+QList<GlassShadow> MushafAccentButton::shadows() const {
     if (spec().solid) return {};
-    return {MushafShadow{spec().chipFill(kShadowAlpha), kShadowOffset, kShadowBlur}};
+    return {GlassShadow{spec().chipFill(kShadowAlpha), kShadowOffset, kShadowBlur}};
 }
 
 QSize MushafAccentButton::sizeHint() const { return {200, kHeight + kShadowRoom.top() + kShadowRoom.bottom()}; }
@@ -69,7 +69,7 @@ QSize MushafAccentButton::sizeHint() const { return {200, kHeight + kShadowRoom.
 void MushafAccentButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF bar = barRect();
     glass_paint::paintShadows(p, bar, kRadius, shadows());
     const QPainterPath shape = glass_paint::roundedPath(bar, kRadius);

@@ -14,7 +14,7 @@ namespace app {
 class MushafPlainIconButton : public MushafGlassButton {
     Q_OBJECT
 public:
-    MushafPlainIconButton(MushafGlassSpec spec, QString icon, int box, int iconSize, GlassIconButton::InkOf ink,
+    MushafPlainIconButton(GlassPalette spec, QString icon, int box, int iconSize, GlassIconButton::InkOf ink,
                           QString tooltip, std::function<void()> onTap, QWidget* parent = nullptr);
     QString iconName() const { return icon_; }
     QSize sizeHint() const override { return {box_, box_}; }
@@ -42,11 +42,11 @@ public:
     static constexpr double kShadowBlur = 18;
     static constexpr QMargins kShadowRoom{0, 2, 0, 22};
 
-    MushafAccentButton(MushafGlassSpec spec, QString label, std::function<void()> onTap, QWidget* parent = nullptr);
+    MushafAccentButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent = nullptr);
     QString label() const { return label_; }
     QRectF barRect() const;
     // The shadows drawn under the bar (none when solid).
-    QList<MushafShadow> shadows() const;
+    QList<GlassShadow> shadows() const;
     QSize sizeHint() const override;
 
 protected:

@@ -46,7 +46,7 @@ using platform::detach;
 // Wrapped small text in the glass subtitle style (the hints under the controls).
 class HintText : public QLabel, public MushafGlassElement {
 public:
-    HintText(MushafGlassSpec spec, QString text) : QLabel(std::move(text)), MushafGlassElement(std::move(spec)) {
+    HintText(GlassPalette spec, QString text) : QLabel(std::move(text)), MushafGlassElement(std::move(spec)) {
         setWordWrap(true);
         setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         applyLook();
@@ -74,7 +74,7 @@ private:
 // One line in the row title style (the trailing row's title).
 class RowTitle : public QWidget, public MushafGlassElement {
 public:
-    RowTitle(MushafGlassSpec spec, QString text) : MushafGlassElement(std::move(spec)), text_(std::move(text)) {
+    RowTitle(GlassPalette spec, QString text) : MushafGlassElement(std::move(spec)), text_(std::move(text)) {
         setMinimumHeight(kTrailingRowHeight);
     }
     QString text() const { return text_; }
@@ -173,7 +173,7 @@ MushafViewOptionsSheet::~MushafViewOptionsSheet() = default;
 QSize MushafViewOptionsSheet::sizeHint() const { return inner_->sizeHint(); }
 
 void MushafViewOptionsSheet::build() {
-    const MushafGlassSpec spec = MushafGlassSpec::of(parentWidget() ? parentWidget() : mushafPlayerSheetContext());
+    const GlassPalette spec = mushafGlass(parentWidget() ? parentWidget() : mushafPlayerSheetContext());
     MushafViewController* view = view_;
     MushafColorConfigService* colors = colors_;
 

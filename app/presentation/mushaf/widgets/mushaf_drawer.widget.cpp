@@ -53,7 +53,7 @@ void openKhatma() { KhatmaaSheet::show(); }
 MushafDrawer::MushafDrawer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mushaf.drawer"));
     setLayoutDirection(Qt::RightToLeft);
-    const MushafGlassSpec s = MushafGlassSpec::of(this);
+    const GlassPalette s = mushafGlass(this);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -69,7 +69,7 @@ MushafDrawer::MushafDrawer(QWidget* parent) : QWidget(parent) {
     hl->addStretch(1);
     hl->addWidget(new ThemeModeButton);
     auto* close = new GlassIconButton(s, QStringLiteral("x"), {}, QStringLiteral("إغلاق"), kCloseIcon,
-                                      [](const MushafGlassSpec& spec) { return spec.mutedText; });
+                                      [](const GlassPalette& spec) { return spec.mutedText; });
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (auto* scaffold = MushafScaffold::of(this)) scaffold->closeDrawer();
     });

@@ -150,7 +150,7 @@ void MushafJourneyBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = darkTheme(this);
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     MushafJourneyPainter painter;
     painter.fraction = progress_.progress() * t_;
     painter.base = withAlphaF(green(), dark ? kTrackDark : kTrackLight);
@@ -270,7 +270,7 @@ void KhatmaaSheet::rebuild() {
         progress.bookmark = quran->khatmaaBookmarkPage().peek();
         lastOpened = quran->lastOpenedPage().peek();
     }
-    const MushafGlassSpec s = MushafGlassSpec::of(this);
+    const GlassPalette s = mushafGlass(this);
     const auto presentation = AppSheetScope::maybeOf(this);
     builtFor_ = presentation ? int(*presentation) : -1;
     const bool asBottom = !presentation || *presentation == AppSheetPresentation::bottom;

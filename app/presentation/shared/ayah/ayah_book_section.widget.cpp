@@ -58,7 +58,7 @@ QLabel* richLabel(const QString& html) {
 // The chooser chip: a book icon, the label, a chevron pointing down.
 class BookSelectorChip : public MushafGlassButton {
 public:
-    BookSelectorChip(MushafGlassSpec spec, QString label, std::function<void()> onTap)
+    BookSelectorChip(GlassPalette spec, QString label, std::function<void()> onTap)
         : MushafGlassButton(std::move(spec), std::move(onTap)), label_(std::move(label)) {
         setObjectName(QStringLiteral("bookSelectorChip"));
         setFixedHeight(AyahBookSection::kChipHeight);
@@ -70,7 +70,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -97,17 +97,17 @@ private:
 // Zoom out, a thin divider, zoom in.
 class ZoomControls : public QWidget, public MushafGlassElement {
 public:
-    ZoomControls(MushafGlassSpec spec, std::function<void()> smaller, std::function<void()> larger)
+    ZoomControls(GlassPalette spec, std::function<void()> smaller, std::function<void()> larger)
         : QWidget(), MushafGlassElement(spec) {
         setObjectName(QStringLiteral("zoomControls"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(2, 2, 2, 2);
         row->setSpacing(0);
         auto* out = new GlassIconButton(spec, QStringLiteral("zoom-out"), std::move(smaller), QStringLiteral("تصغير"),
-                                        kZoomIcon, [](const MushafGlassSpec& s) { return s.accent; });
+                                        kZoomIcon, [](const GlassPalette& s) { return s.accent; });
         out->setObjectName(QStringLiteral("zoomOut"));
         auto* in = new GlassIconButton(spec, QStringLiteral("zoom-in"), std::move(larger), QStringLiteral("تكبير"),
-                                       kZoomIcon, [](const MushafGlassSpec& s) { return s.accent; });
+                                       kZoomIcon, [](const GlassPalette& s) { return s.accent; });
         in->setObjectName(QStringLiteral("zoomIn"));
         auto* divider = new QWidget;
         divider->setFixedSize(9, kZoomButton - 10);
@@ -130,7 +130,7 @@ protected:
 
 }  // namespace
 
-QWidget* ayahBookHint(const MushafGlassSpec& spec, const QString& text) {
+QWidget* ayahBookHint(const GlassPalette& spec, const QString& text) {
     TextStyle style = appTextTheme().bodySmall.withColor(spec.mutedText);
     QString html = QStringLiteral("<span style=\"%1\">%2</span>").arg(style.css(), text.toHtmlEscaped());
     QLabel* label = richLabel(paragraphHtml(html, kHintLineHeight));
@@ -140,9 +140,9 @@ QWidget* ayahBookHint(const MushafGlassSpec& spec, const QString& text) {
     return label;
 }
 
-MushafGlassSpec ayahBookPlainGlass(const QWidget* context) {
+GlassPalette ayahBookPlainGlass(const QWidget* context) {
     const ThemeData& theme = AppTheme::of(context);
-    return MushafGlassSpec::resolve(theme.isDark(), theme.colorScheme, true);
+    return resolveMushafGlass(theme.isDark(), theme.colorScheme, true);
 }
 
 bool isImageBookText(const std::optional<BookModel>& book, const QString& trimmedText) {
@@ -151,7 +151,7 @@ bool isImageBookText(const std::optional<BookModel>& book, const QString& trimme
 
 // --- Text buttons -----------------------------------------------------------------------------
 
-BookTextButton::BookTextButton(MushafGlassSpec spec, QString icon, QString label, std::function<void()> onTap,
+BookTextButton::BookTextButton(GlassPalette spec, QString icon, QString label, std::function<void()> onTap,
                                QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), icon_(std::move(icon)), label_(std::move(label)) {
     setFixedHeight(kHeight);
@@ -164,7 +164,7 @@ QSize BookTextButton::sizeHint() const {
 }
 
 void BookTextButton::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     paintWash(p, glass_paint::roundedPath(rect(), 10), s.accent);
@@ -178,7 +178,7 @@ void BookTextButton::paintEvent(QPaintEvent*) {
 
 // --- Content ----------------------------------------------------------------------------------
 
-AyahBookContent::AyahBookContent(MushafGlassSpec spec, std::optional<TafsirModel> entry, double fontSize,
+AyahBookContent::AyahBookContent(GlassPalette spec, std::optional<TafsirModel> entry, double fontSize,
                                  QString emptyText, std::function<void()> openInReader, QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec) {
     setObjectName(QStringLiteral("ayahBookContent"));
@@ -215,7 +215,7 @@ AyahBookContent::AyahBookContent(MushafGlassSpec spec, std::optional<TafsirModel
 
 // --- Section ----------------------------------------------------------------------------------
 
-AyahBookSection::AyahBookSection(MushafGlassSpec spec, QString controllerTag, QString bookType, QString pickerTitle,
+AyahBookSection::AyahBookSection(GlassPalette spec, QString controllerTag, QString bookType, QString pickerTitle,
                                  QString emptyText, std::function<void()> openInReader, QWidget* parent)
     : QWidget(parent), spec_(std::move(spec)), tag_(std::move(controllerTag)), type_(std::move(bookType)),
       pickerTitle_(std::move(pickerTitle)), emptyText_(std::move(emptyText)), openInReader_(std::move(openInReader)) {

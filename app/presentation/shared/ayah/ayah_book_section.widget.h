@@ -24,9 +24,9 @@ namespace app {
 
 // A hint paragraph: the small body text in the secondary ink, line height 1.6, justified, 8 above
 // and below.
-QWidget* ayahBookHint(const MushafGlassSpec& spec, const QString& text);
+QWidget* ayahBookHint(const GlassPalette& spec, const QString& text);
 // The look of a book section outside a glass sheet: the theme's brightness, solid, no page theme.
-MushafGlassSpec ayahBookPlainGlass(const QWidget* context);
+GlassPalette ayahBookPlainGlass(const QWidget* context);
 // Whether a book's text is page images that are not drawn here.
 bool isImageBookText(const std::optional<BookModel>& book, const QString& trimmedText);
 
@@ -37,7 +37,7 @@ public:
     static constexpr int kHeight = 34;
     static constexpr int kIcon = 16;
     static constexpr int kGap = 6;
-    BookTextButton(MushafGlassSpec spec, QString icon, QString label, std::function<void()> onTap,
+    BookTextButton(GlassPalette spec, QString icon, QString label, std::function<void()> onTap,
                    QWidget* parent = nullptr);
     QString label() const { return label_; }
     QSize sizeHint() const override;
@@ -53,7 +53,7 @@ private:
 class AyahBookContent : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
-    AyahBookContent(MushafGlassSpec spec, std::optional<TafsirModel> entry, double fontSize, QString emptyText,
+    AyahBookContent(GlassPalette spec, std::optional<TafsirModel> entry, double fontSize, QString emptyText,
                     std::function<void()> openInReader = {}, QWidget* parent = nullptr);
     // "text", "empty" or "images".
     QString state() const { return state_; }
@@ -73,7 +73,7 @@ public:
     static constexpr int kChipHeight = 38;
     static constexpr double kChipRadius = 12;
 
-    AyahBookSection(MushafGlassSpec spec, QString controllerTag, QString bookType, QString pickerTitle,
+    AyahBookSection(GlassPalette spec, QString controllerTag, QString bookType, QString pickerTitle,
                     QString emptyText, std::function<void()> openInReader = {}, QWidget* parent = nullptr);
 
     // "loading", "error", "none", "offlineNone", "content" or "unavailable".
@@ -89,7 +89,7 @@ private:
     bool isTafsirSide() const;
     // The offline notice in the words of this side ("كتب علوم القرآن" on the i3rab side).
     QString sideNotice(const QString& notice) const;
-    MushafGlassSpec spec_;
+    GlassPalette spec_;
     QString tag_, type_, pickerTitle_, emptyText_;
     std::function<void()> openInReader_;
     QString state_, chipLabel_;

@@ -27,7 +27,7 @@ int indexOf(QuickViewTab tab) { return int(tab); }
 
 // --- Tabs -------------------------------------------------------------------------------------
 
-QuickViewTabs::QuickViewTabs(MushafGlassSpec spec, QuickViewTab selected, bool rootEnabled,
+QuickViewTabs::QuickViewTabs(GlassPalette spec, QuickViewTab selected, bool rootEnabled,
                              std::function<void(QuickViewTab)> onTap, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), selected_(selected), rootEnabled_(rootEnabled),
       onTap_(std::move(onTap)), runner_(this) {
@@ -75,7 +75,7 @@ void QuickViewTabs::setRootEnabled(bool enabled) {
 }
 
 void QuickViewTabs::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF strip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -106,7 +106,7 @@ void QuickViewTabs::mouseReleaseEvent(QMouseEvent* e) {
 
 // --- Header action ----------------------------------------------------------------------------
 
-HeaderAction::HeaderAction(MushafGlassSpec spec, QString icon, std::function<void()> onTap, QString tooltip, bool active,
+HeaderAction::HeaderAction(GlassPalette spec, QString icon, std::function<void()> onTap, QString tooltip, bool active,
                            bool ownColors, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), icon_(std::move(icon)), active_(active),
       ownColors_(ownColors) {
@@ -116,7 +116,7 @@ HeaderAction::HeaderAction(MushafGlassSpec spec, QString icon, std::function<voi
 }
 
 void HeaderAction::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
@@ -135,7 +135,7 @@ void HeaderAction::paintEvent(QPaintEvent*) {
 
 // --- Word buttons -----------------------------------------------------------------------------
 
-WordNavButton::WordNavButton(MushafGlassSpec spec, QString icon, std::function<void()> onTap, QWidget* parent)
+WordNavButton::WordNavButton(GlassPalette spec, QString icon, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(spec, onTap, parent), icon_(std::move(icon)), hasAction_(bool(onTap)) {
     setMinimumSize(kSize, kSize);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -158,7 +158,7 @@ void WordNavButton::paintEvent(QPaintEvent*) {
 
 // --- More details -----------------------------------------------------------------------------
 
-AccentActionButton::AccentActionButton(MushafGlassSpec spec, QString label, std::function<void()> onTap, QWidget* parent)
+AccentActionButton::AccentActionButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(spec, onTap, parent), label_(std::move(label)), hasAction_(bool(onTap)) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -174,7 +174,7 @@ QSize AccentActionButton::sizeHint() const {
 }
 
 void AccentActionButton::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(hasAction_ ? 1.0 : kDisabledOpacity);
@@ -195,7 +195,7 @@ void AccentActionButton::paintEvent(QPaintEvent*) {
 
 // --- Play card --------------------------------------------------------------------------------
 
-GlassPlayCard::GlassPlayCard(MushafGlassSpec spec, bool blurs, std::function<void()> onTap, QWidget* parent)
+GlassPlayCard::GlassPlayCard(GlassPalette spec, bool blurs, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), blurs_(blurs) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -206,7 +206,7 @@ QSize GlassPlayCard::sizeHint() const { return {320, kHeight}; }
 
 void GlassPlayCard::paintEvent(QPaintEvent*) {
     if (platform::BackdropGroup::capturing()) return;  // never part of its own backdrop
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -261,7 +261,7 @@ void GlassPlayCard::paintEvent(QPaintEvent*) {
 
 // --- Spinner ----------------------------------------------------------------------------------
 
-GlassSpinner::GlassSpinner(MushafGlassSpec spec, int boxHeight, QWidget* parent)
+GlassSpinner::GlassSpinner(GlassPalette spec, int boxHeight, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), ticker_(new platform::Ticker(this)) {
     setObjectName(QStringLiteral("glassSpinner"));
     setFixedHeight(boxHeight);

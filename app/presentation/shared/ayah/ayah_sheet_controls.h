@@ -26,7 +26,7 @@ public:
     static constexpr qint64 kAnimationMs = 160;
     static constexpr double kDisabledOpacity = 0.45;
 
-    QuickViewTabs(MushafGlassSpec spec, QuickViewTab selected, bool rootEnabled, std::function<void(QuickViewTab)> onTap,
+    QuickViewTabs(GlassPalette spec, QuickViewTab selected, bool rootEnabled, std::function<void(QuickViewTab)> onTap,
                   QWidget* parent = nullptr);
     QuickViewTab selected() const { return selected_; }
     void setSelected(QuickViewTab tab);
@@ -56,7 +56,7 @@ public:
     static constexpr int kIcon = 17;
     static constexpr double kActiveAlpha = 0.16;
     // An icon file drawn in its own colours is never tinted.
-    HeaderAction(MushafGlassSpec spec, QString icon, std::function<void()> onTap, QString tooltip, bool active,
+    HeaderAction(GlassPalette spec, QString icon, std::function<void()> onTap, QString tooltip, bool active,
                  bool ownColors = false, QWidget* parent = nullptr);
     bool isActive() const { return active_; }
     QString iconName() const { return icon_; }
@@ -78,7 +78,7 @@ public:
     static constexpr int kSize = 34;
     static constexpr int kIcon = 20;
     static constexpr double kDisabledAlpha = 0.35;
-    WordNavButton(MushafGlassSpec spec, QString icon, std::function<void()> onTap, QWidget* parent = nullptr);
+    WordNavButton(GlassPalette spec, QString icon, std::function<void()> onTap, QWidget* parent = nullptr);
     bool hasAction() const { return hasAction_; }
     QColor iconColor() const;
     QSize sizeHint() const override { return {kSize, kSize}; }
@@ -101,7 +101,7 @@ public:
     static constexpr double kBorderAlpha = 0.55;
     static constexpr int kChevron = 16;
     static constexpr double kDisabledOpacity = 0.45;
-    AccentActionButton(MushafGlassSpec spec, QString label, std::function<void()> onTap, QWidget* parent = nullptr);
+    AccentActionButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent = nullptr);
     QString label() const { return label_; }
     bool hasAction() const { return hasAction_; }
     QSize sizeHint() const override;
@@ -128,7 +128,7 @@ public:
     static constexpr int kChipIcon = 14;
     static constexpr int kGap = 12;
     static constexpr double kBlurSigma = 18;
-    GlassPlayCard(MushafGlassSpec spec, bool blurs, std::function<void()> onTap, QWidget* parent = nullptr);
+    GlassPlayCard(GlassPalette spec, bool blurs, std::function<void()> onTap, QWidget* parent = nullptr);
     bool blursBackdrop() const { return blurs_ && !spec().solid; }
     QSize sizeHint() const override;
 
@@ -145,7 +145,7 @@ class GlassSpinner : public QWidget, public MushafGlassElement {
 public:
     static constexpr int kSize = 22;
     static constexpr double kStroke = 2;
-    GlassSpinner(MushafGlassSpec spec, int boxHeight, QWidget* parent = nullptr);
+    GlassSpinner(GlassPalette spec, int boxHeight, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent*) override;

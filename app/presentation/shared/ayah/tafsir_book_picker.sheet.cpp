@@ -155,7 +155,7 @@ QList<TafsirBookTypeGroup> groupTafsirBooksByType(const QList<TafsirModel>& entr
 
 // --- Tile -------------------------------------------------------------------------------------
 
-TafsirBookTile::TafsirBookTile(MushafGlassSpec spec, QString title, bool selected, bool favorite,
+TafsirBookTile::TafsirBookTile(GlassPalette spec, QString title, bool selected, bool favorite,
                                std::function<void()> onFavorite, bool enabled, std::optional<QString> subtitle,
                                std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), {}, parent), title_(std::move(title)), selected_(selected), favorite_(favorite),
@@ -212,7 +212,7 @@ void TafsirBookTile::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TafsirBookTile::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
@@ -266,7 +266,7 @@ void TafsirBookTile::paintEvent(QPaintEvent*) {
 
 // --- Type tab ---------------------------------------------------------------------------------
 
-TafsirBookTypeTab::TafsirBookTypeTab(MushafGlassSpec spec, TafsirBookTypeGroup group, TafsirBookPickerArgs args,
+TafsirBookTypeTab::TafsirBookTypeTab(GlassPalette spec, TafsirBookTypeGroup group, TafsirBookPickerArgs args,
                                      QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), group_(std::move(group)), args_(std::move(args)) {
     setObjectName(QStringLiteral("tafsirBookTypeTab"));
@@ -361,7 +361,7 @@ void TafsirBookTypeTab::rebuild() {
 
 TafsirBookCategorySheet::TafsirBookCategorySheet(TafsirBookPickerArgs args, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tafsirBookPicker"));
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 10, 0, 0);
@@ -373,7 +373,7 @@ TafsirBookCategorySheet::TafsirBookCategorySheet(TafsirBookPickerArgs args, QWid
     header->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
     header->setSpacing(10);
     auto* tile = new GlassIconButton(spec, QStringLiteral("book"), {}, QString(), 17,
-                                     [](const MushafGlassSpec& s) { return s.accent; });
+                                     [](const GlassPalette& s) { return s.accent; });
     tile->setFocusPolicy(Qt::NoFocus);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     header->addWidget(tile);

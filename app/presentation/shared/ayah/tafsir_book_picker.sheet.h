@@ -76,7 +76,7 @@ public:
     static constexpr int kGap = 8;
     static inline const QColor kStarOn{0xFF, 0xB3, 0x00};
 
-    TafsirBookTile(MushafGlassSpec spec, QString title, bool selected, bool favorite, std::function<void()> onFavorite,
+    TafsirBookTile(GlassPalette spec, QString title, bool selected, bool favorite, std::function<void()> onFavorite,
                    bool enabled, std::optional<QString> subtitle, std::function<void()> onTap, QWidget* parent = nullptr);
     QString title() const { return title_; }
     bool isSelectedBook() const { return selected_; }
@@ -107,7 +107,7 @@ private:
 class TafsirBookTypeTab : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
-    TafsirBookTypeTab(MushafGlassSpec spec, TafsirBookTypeGroup group, TafsirBookPickerArgs args,
+    TafsirBookTypeTab(GlassPalette spec, TafsirBookTypeGroup group, TafsirBookPickerArgs args,
                       QWidget* parent = nullptr);
     QStringList favorites() const { return favorites_; }
     QList<TafsirBookTile*> tiles() const;

@@ -60,7 +60,7 @@ void GlassNavDrawer::rebuild(bool force) {
         }
         delete item;
     }
-    const MushafGlassSpec s = MushafGlassSpec::resolve(theme.isDark(), theme.colorScheme, AppTheme::instance().removeTransparency.peek());
+    const GlassPalette s = resolveMushafGlass(theme.isDark(), theme.colorScheme, AppTheme::instance().removeTransparency.peek());
     const std::optional<QColor> tint = rowTint(theme);
     column->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)));
     column->setSpacing(0);

@@ -32,22 +32,6 @@ constexpr GlassColors kGlassDark{0x33FFFFFF, 0x1FFFFFFF, 0x1FFFFFFF, 0x0AFFFFFF,
 constexpr GlassColors kGlassLight{0xCCFFFFFF, 0x66FFFFFF, 0xE6FFFFFF, 0xADFFFFFF, 0xF2FFFFFF,
                                   0x1F2A3C63, 0x142A3C63, 0x0F22313C, 0x99FFFFFF};
 
-// The card shadow.
-constexpr QPointF kCardShadowOffset{0, 8};
-constexpr double kCardShadowBlur = 20;
-
-// Text styles: sizes and weights over the app's type scale.
-constexpr int kRowTitleWeight = 700;
-constexpr double kSubtitleSize = 11, kSubtitleHeight = 1.5;
-constexpr double kSheetTitleSize = 17;
-constexpr int kSheetTitleWeight = 800;
-constexpr double kSectionTitleSize = 14;
-constexpr int kSectionTitleWeight = 800;
-constexpr double kMiniLabelSize = 12.5;
-constexpr int kMiniLabelWeight = 700;
-
-const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
-
 // The sheet themes by (dark, accent): built once each, kept for the run.
 QHash<quint64, std::shared_ptr<const ThemeData>>& sheetThemeCache() {
     static QHash<quint64, std::shared_ptr<const ThemeData>> cache;
@@ -56,30 +40,8 @@ QHash<quint64, std::shared_ptr<const ThemeData>>& sheetThemeCache() {
 
 }  // namespace
 
-QColor MushafGlassSpec::chipFill(double alpha) const { return withAlpha(accent, alpha); }
-QColor MushafGlassSpec::chipBorder(double alpha) const { return withAlpha(accent, alpha); }
-
-QList<MushafShadow> MushafGlassSpec::cardShadows() const {
-    if (solid) return {};
-    return {MushafShadow{cardShadow, kCardShadowOffset, kCardShadowBlur}};
-}
-
-TextStyle MushafGlassSpec::rowTitleStyle() const { return textTheme().bodyMedium.withWeight(kRowTitleWeight).withColor(text); }
-TextStyle MushafGlassSpec::subtitleStyle() const {
-    return textTheme().labelSmall.withSize(kSubtitleSize).withHeight(kSubtitleHeight).withColor(mutedText);
-}
-TextStyle MushafGlassSpec::sheetTitleStyle() const {
-    return textTheme().titleSmall.withSize(kSheetTitleSize).withWeight(kSheetTitleWeight).withColor(text);
-}
-TextStyle MushafGlassSpec::sectionTitleStyle() const {
-    return textTheme().labelLarge.withSize(kSectionTitleSize).withWeight(kSectionTitleWeight).withColor(text);
-}
-TextStyle MushafGlassSpec::miniLabelStyle() const {
-    return textTheme().labelLarge.withSize(kMiniLabelSize).withWeight(kMiniLabelWeight).withColor(mutedText);
-}
-
-MushafGlassSpec MushafGlassSpec::resolve(bool isDark, const ColorScheme& scheme, bool solid, const Overrides& o) {
-    MushafGlassSpec s;
+GlassPalette resolveMushafGlass(bool isDark, const ColorScheme& scheme, bool solid, const MushafGlassOverrides& o) {
+    GlassPalette s;
     s.solid = solid;
     s.isDark = isDark;
     s.accent = o.accentOverride.value_or(scheme.primary);
@@ -87,6 +49,10 @@ MushafGlassSpec MushafGlassSpec::resolve(bool isDark, const ColorScheme& scheme,
     s.text = scheme.onSurface;
     s.mutedText = scheme.onSurfaceVariant.isValid() ? scheme.onSurfaceVariant : scheme.onSurface;
     const QColor fallback = argb(isDark ? kFallbackPaperDark : kFallbackPaperLight);
+    s.base = o.paper.value_or(fallback);
+    // A filled button is the accent alone.
+    s.accentBottom = s.accent;
+    s.accentBorder = s.chipBorder();
     // Both ends are needed to lean from one to the other.
     auto tone = [&](double t) {
         return o.paper && o.paperInk ? lerpColor(*o.paper, *o.paperInk, t) : fallback;
@@ -114,7 +80,7 @@ MushafGlassSpec MushafGlassSpec::resolve(bool isDark, const ColorScheme& scheme,
     s.controlBorder = argb(g.controlBorder);
     // The hints read on the sheet, top to bottom, and on a card over it, all laid over the page.
     for (const QColor& glass : {s.sheetTop, s.sheetBottom}) {
-        const QColor sheet = composite(glass, o.paper.value_or(fallback));
+        const QColor sheet = composite(glass, s.base);
         for (const QColor& surface : {sheet, composite(s.cardTop, sheet)}) s.mutedText = readableInk(s.mutedText, surface);
     }
     return s;
@@ -136,9 +102,9 @@ double mushafSheetBottomInset(const QWidget*) {
     return std::max(kSystemBottomInset, kMinBottomInset) + kKeyboardInset;
 }
 
-MushafGlassSpec MushafGlassSpec::of(const QWidget* context) {
+GlassPalette mushafGlass(const QWidget* context) {
     const bool dark = mushafSheetIsDark(context);
-    Overrides o;
+    MushafGlassOverrides o;
     if (auto* config = platform::tryFind<MushafColorConfigService>()) {
         config->configVersion.get();  // a reactive caller follows page-theme changes
         const MushafPageTheme& theme = config->pageTheme();
@@ -150,7 +116,7 @@ MushafGlassSpec MushafGlassSpec::of(const QWidget* context) {
         }
     }
     const bool solid = AppTheme::instance().removeTransparency.peek();
-    return resolve(dark, dark ? ColorScheme::dark() : ColorScheme::light(), solid, o);
+    return resolveMushafGlass(dark, dark ? ColorScheme::dark() : ColorScheme::light(), solid, o);
 }
 
 const ThemeData& mushafSheetTheme(bool dark, const QColor& accent, const QColor& onAccent) {

@@ -1,15 +1,13 @@
 #pragma once
-// The one resolved look of the reader's sheets: surface, card, separator, control, accent and
-// text colours and four text styles, from the app's theme mode, the remove-transparency flag and
-// the page theme in force (a sheet over a sepia page takes the page's paper, ink and accent when
-// both are light or both dark). A value: resolved afresh whenever a sheet is (re)built.
+// The reader's sheets in the kit's glass palette: surface, card, separator, control, accent and
+// text colours from the app's theme mode, the remove-transparency flag and the page theme in
+// force (a sheet over a sepia page takes the page's paper, ink and accent when both are light or
+// both dark). A value: resolved afresh whenever a sheet is (re)built.
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/theme/text.style.h"
+#include "app/infrastructure/widgets/glass.style.h"
 
 #include <QColor>
-#include <QList>
-#include <QPointF>
 #include <QString>
 
 #include <optional>
@@ -18,45 +16,17 @@ class QWidget;
 
 namespace app {
 
-struct MushafShadow {
-    QColor color;
-    QPointF offset;
-    double blur = 0;
-    bool operator==(const MushafShadow&) const = default;
+// What a page theme lends a sheet over it.
+struct MushafGlassOverrides {
+    std::optional<QColor> paper;
+    std::optional<QColor> paperInk;
+    std::optional<QColor> accentOverride;
+    std::optional<QColor> onAccentOverride;
 };
-
-struct MushafGlassSpec {
-    bool solid = false;
-    bool isDark = false;
-    QColor sheetTop, sheetBottom, sheetBorder, sheen;
-    QColor cardTop, cardBottom, cardBorder, cardShadow;
-    QColor hairline, controlFill, controlBorder;
-    QColor accent, onAccent, text, mutedText;
-
-    bool operator==(const MushafGlassSpec&) const = default;
-
-    // The accent with its alpha replaced.
-    QColor chipFill(double alpha = 0.12) const;
-    QColor chipBorder(double alpha = 0.75) const;
-    // None when solid; else one soft drop shadow in cardShadow.
-    QList<MushafShadow> cardShadows() const;
-
-    TextStyle rowTitleStyle() const;
-    TextStyle subtitleStyle() const;
-    TextStyle sheetTitleStyle() const;
-    TextStyle sectionTitleStyle() const;
-    TextStyle miniLabelStyle() const;
-
-    struct Overrides {
-        std::optional<QColor> paper;
-        std::optional<QColor> paperInk;
-        std::optional<QColor> accentOverride;
-        std::optional<QColor> onAccentOverride;
-    };
-    static MushafGlassSpec resolve(bool isDark, const ColorScheme& scheme, bool solid, const Overrides& overrides = {});
-    // The look for a place in the screen: theme mode, transparency and the page theme now.
-    static MushafGlassSpec of(const QWidget* context);
-};
+GlassPalette resolveMushafGlass(bool isDark, const ColorScheme& scheme, bool solid,
+                                const MushafGlassOverrides& overrides = {});
+// The look for a place in the screen: theme mode, transparency and the page theme now.
+GlassPalette mushafGlass(const QWidget* context);
 
 // Dark sheets: the app's theme mode, or the platform's brightness when it follows the system.
 bool mushafSheetIsDark(const QWidget* context);

@@ -45,7 +45,7 @@ constexpr int kTypeArrow = 16;
 
 // --- Search field -----------------------------------------------------------------------------
 
-MushafSearchField::MushafSearchField(MushafGlassSpec spec, QString hint, std::function<void(const QString&)> onChanged,
+MushafSearchField::MushafSearchField(GlassPalette spec, QString hint, std::function<void(const QString&)> onChanged,
                                      std::function<void()> onClear, bool showClear, Look look, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), look_(std::move(look)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -82,7 +82,7 @@ QSize MushafSearchField::sizeHint() const { return {240, look_.height}; }
 
 void MushafSearchField::specChanged() {
     // The field's own text follows the look: the typed text, the hint and the caret.
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPalette pal = edit_->palette();
     pal.setColor(QPalette::Text, s.text);
     pal.setColor(QPalette::PlaceholderText, s.mutedText);
@@ -111,7 +111,7 @@ bool MushafSearchField::eventFilter(QObject* watched, QEvent* event) {
 void MushafSearchField::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const bool focused = edit_->hasFocus();
     const double bw = focused ? kFocusedBorderWidth : 1.0;
     const QRectF box = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
@@ -124,7 +124,7 @@ void MushafSearchField::paintEvent(QPaintEvent*) {
 
 // --- Segmented --------------------------------------------------------------------------------
 
-MushafSegmented::MushafSegmented(MushafGlassSpec spec, Segments segments, QVariant selected,
+MushafSegmented::MushafSegmented(GlassPalette spec, Segments segments, QVariant selected,
                                  std::function<void(const QVariant&)> onSelect, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), segments_(std::move(segments)),
       selected_(std::move(selected)), onSelect_(std::move(onSelect)) {
@@ -182,7 +182,7 @@ QRectF MushafSegmented::segmentRect(int index) const {
 void MushafSegmented::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.fillPath(glass_paint::roundedPath(box, kRadius), s.controlFill);
     p.strokePath(glass_paint::roundedPath(box, kRadius), QPen(s.controlBorder, 1));
@@ -193,7 +193,7 @@ void MushafSegmented::paintEvent(QPaintEvent*) {
         if (t > 0.004) {
             if (!s.solid)
                 glass_paint::paintShadows(p, r, kPillRadius,
-                             {MushafShadow{withAlpha(s.accent, kSegmentShadowAlpha * t), kSegmentShadowOffset, kSegmentShadowBlur}});
+                             {GlassShadow{withAlpha(s.accent, kSegmentShadowAlpha * t), kSegmentShadowOffset, kSegmentShadowBlur}});
             p.fillPath(glass_paint::roundedPath(r, kPillRadius), withAlpha(s.accent, s.accent.alphaF() * t));
         }
         glass_paint::drawLine(p, r.adjusted(6, 0, -6, 0), segments_[i].second, label.withColor(lerpColor(s.mutedText, s.onAccent, t)),
@@ -211,7 +211,7 @@ void MushafSegmented::mouseReleaseEvent(QMouseEvent* e) {
 
 // --- Choice pill ------------------------------------------------------------------------------
 
-MushafChoicePill::MushafChoicePill(MushafGlassSpec spec, QString label, bool selected, std::function<void()> onTap,
+MushafChoicePill::MushafChoicePill(GlassPalette spec, QString label, bool selected, std::function<void()> onTap,
                                    QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)), selected_(selected) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -241,7 +241,7 @@ QSize MushafChoicePill::sizeHint() const {
 void MushafChoicePill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const double bw = selected_ ? kSelectedBorder : 1.0;
     const QRectF box = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
     const QPainterPath shape = glass_paint::roundedPath(box, 999);
@@ -261,7 +261,7 @@ void MushafChoicePill::paintEvent(QPaintEvent*) {
 
 // --- Rows -------------------------------------------------------------------------------------
 
-MushafRowBase::MushafRowBase(MushafGlassSpec spec, QString title, QString subtitle, std::function<void()> onTap,
+MushafRowBase::MushafRowBase(GlassPalette spec, QString title, QString subtitle, std::function<void()> onTap,
                              int vPad, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), vPad_(vPad), title_(std::move(title)),
       subtitle_(std::move(subtitle)) {
@@ -278,7 +278,7 @@ double MushafRowBase::textHeight() const {
 }
 
 void MushafRowBase::paintTexts(QPainter& p, const QRectF& r, const std::optional<QColor>& tint) const {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     TextStyle title = s.rowTitleStyle();
     if (tint) title = title.withColor(*tint);
     const double th = glass_paint::lineHeight(title);
@@ -291,7 +291,7 @@ void MushafRowBase::paintTexts(QPainter& p, const QRectF& r, const std::optional
     }
 }
 
-MushafNavRow::MushafNavRow(MushafGlassSpec spec, QString title, QString subtitle, QString icon,
+MushafNavRow::MushafNavRow(GlassPalette spec, QString title, QString subtitle, QString icon,
                            std::optional<QColor> tint, bool chevron, std::function<void()> onTap, QWidget* parent)
     : MushafRowBase(std::move(spec), std::move(title), std::move(subtitle), std::move(onTap), kVPad, parent),
       icon_(std::move(icon)), tint_(tint), chevron_(chevron) {}
@@ -304,7 +304,7 @@ QSize MushafNavRow::sizeHint() const {
 void MushafNavRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     paintWash(p, glass_paint::roundedPath(rect(), kInkRadius), tint_.value_or(s.accent));
     double start = 0;
     if (!icon_.isEmpty()) {
@@ -321,7 +321,7 @@ void MushafNavRow::paintEvent(QPaintEvent*) {
                  fromStart(this, width() - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron));
 }
 
-MushafSwitchRow::MushafSwitchRow(MushafGlassSpec spec, QString title, QString subtitle, bool value,
+MushafSwitchRow::MushafSwitchRow(GlassPalette spec, QString title, QString subtitle, bool value,
                                  std::function<void(bool)> onChanged, QWidget* leading, QWidget* parent)
     : MushafRowBase(std::move(spec), std::move(title), std::move(subtitle), {}, kVPad, parent), value_(value),
       onChanged_(std::move(onChanged)), leading_(leading) {
@@ -357,7 +357,7 @@ void MushafSwitchRow::setValue(bool value) {
 }
 
 void MushafSwitchRow::specChanged() {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     platform::ToggleSwitch::Colors c;
     c.activeTrack = s.accent;
     c.inactiveTrack = s.controlBorder.alpha() > 0 ? withAlpha(s.mutedText, 0.3) : s.controlFill;
@@ -396,7 +396,7 @@ namespace {
 // The section's header: the title, the count badge and the arrow.
 class TypeSectionHeader : public MushafGlassButton {
 public:
-    TypeSectionHeader(MushafGlassSpec spec, QString title, int count, const bool* open, QWidget* parent)
+    TypeSectionHeader(GlassPalette spec, QString title, int count, const bool* open, QWidget* parent)
         : MushafGlassButton(std::move(spec), {}, parent), title_(std::move(title)), open_(open) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         badge_ = new MushafValueBadge(this->spec(), QString::number(count), this);
@@ -415,7 +415,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const MushafGlassSpec& s = spec();
+        const GlassPalette& s = spec();
         const double titleW = width() - kTypeHeaderInset.left() - kTypeHeaderInset.right() - kTypeArrow -
                               2 * kTypeHeaderGap - badge_->sizeHint().width();
         glass_paint::drawLine(p, fromStart(this, kTypeHeaderInset.left(), 0, std::max(0.0, titleW), height()), title_,
@@ -454,7 +454,7 @@ QWidget* typeSectionColumn(QList<QWidget*> children) {
 
 }  // namespace
 
-TypeSectionCard::TypeSectionCard(MushafGlassSpec spec, QString title, int count, QList<QWidget*> children, QWidget* parent)
+TypeSectionCard::TypeSectionCard(GlassPalette spec, QString title, int count, QList<QWidget*> children, QWidget* parent)
     : MushafGlassCard(spec, typeSectionColumn(std::move(children)), kTypeCardPadding, parent) {
     body_ = content()->findChild<QWidget*>(QString::fromLatin1(kTypeBodyName));
     auto* column = static_cast<QVBoxLayout*>(content()->layout());

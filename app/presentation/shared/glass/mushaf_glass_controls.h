@@ -37,9 +37,9 @@ public:
     static constexpr int kSearchIcon = 17;
     static constexpr double kFocusedBorderWidth = 1.4;
 
-    MushafSearchField(MushafGlassSpec spec, QString hint, std::function<void(const QString&)> onChanged,
+    MushafSearchField(GlassPalette spec, QString hint, std::function<void(const QString&)> onChanged,
                       std::function<void()> onClear, bool showClear, Look look, QWidget* parent = nullptr);
-    MushafSearchField(MushafGlassSpec spec, QString hint, std::function<void(const QString&)> onChanged,
+    MushafSearchField(GlassPalette spec, QString hint, std::function<void(const QString&)> onChanged,
                       std::function<void()> onClear, bool showClear, QWidget* parent = nullptr)
         : MushafSearchField(std::move(spec), std::move(hint), std::move(onChanged), std::move(onClear), showClear,
                             Look{}, parent) {}
@@ -76,7 +76,7 @@ public:
     static constexpr qint64 kAnimationMs = 160;
 
     using Segments = QList<std::pair<QVariant, QString>>;
-    MushafSegmented(MushafGlassSpec spec, Segments segments, QVariant selected,
+    MushafSegmented(GlassPalette spec, Segments segments, QVariant selected,
                     std::function<void(const QVariant&)> onSelect, QWidget* parent = nullptr);
     void setSelected(const QVariant& value);
     QVariant selected() const { return selected_; }
@@ -111,7 +111,7 @@ public:
     static constexpr double kLabelSize = 12.5;
     static constexpr int kLabelWeight = 700;
 
-    MushafChoicePill(MushafGlassSpec spec, QString label, bool selected, std::function<void()> onTap,
+    MushafChoicePill(GlassPalette spec, QString label, bool selected, std::function<void()> onTap,
                      QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool selected() const { return selected_; }
@@ -130,7 +130,7 @@ private:
 class MushafRowBase : public MushafGlassButton {
     Q_OBJECT
 public:
-    MushafRowBase(MushafGlassSpec spec, QString title, QString subtitle, std::function<void()> onTap, int vPad,
+    MushafRowBase(GlassPalette spec, QString title, QString subtitle, std::function<void()> onTap, int vPad,
                   QWidget* parent);
     QString title() const { return title_; }
     QString subtitle() const { return subtitle_; }
@@ -157,7 +157,7 @@ public:
     static constexpr int kGap = 10;
     static constexpr int kChevron = 16;
 
-    MushafNavRow(MushafGlassSpec spec, QString title, QString subtitle, QString icon, std::optional<QColor> tint,
+    MushafNavRow(GlassPalette spec, QString title, QString subtitle, QString icon, std::optional<QColor> tint,
                  bool chevron, std::function<void()> onTap, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
@@ -179,7 +179,7 @@ public:
     static constexpr double kSwitchScale = 0.85;
     static constexpr double kInkRadius = 12;
 
-    MushafSwitchRow(MushafGlassSpec spec, QString title, QString subtitle, bool value,
+    MushafSwitchRow(GlassPalette spec, QString title, QString subtitle, bool value,
                     std::function<void(bool)> onChanged, QWidget* leading = nullptr, QWidget* parent = nullptr);
     void setValue(bool value);
     bool value() const { return value_; }
@@ -201,7 +201,7 @@ private:
 class TypeSectionCard : public MushafGlassCard {
     Q_OBJECT
 public:
-    TypeSectionCard(MushafGlassSpec spec, QString title, int count, QList<QWidget*> children, QWidget* parent = nullptr);
+    TypeSectionCard(GlassPalette spec, QString title, int count, QList<QWidget*> children, QWidget* parent = nullptr);
     bool isOpen() const { return open_; }
     void setOpen(bool open);
     QAbstractButton* header() const { return header_; }

@@ -13,24 +13,24 @@
 
 namespace app {
 
-void MushafGlassElement::setSpec(const MushafGlassSpec& spec) {
+void MushafGlassElement::setSpec(const GlassPalette& spec) {
     if (spec == spec_) return;
     spec_ = spec;
     specChanged();
     if (auto* w = dynamic_cast<QWidget*>(this)) w->update();
 }
 
-void MushafGlassElement::applySpecBelow(QWidget* root, const MushafGlassSpec& spec) {
+void MushafGlassElement::applySpecBelow(QWidget* root, const GlassPalette& spec) {
     if (!root) return;
     if (auto* element = dynamic_cast<MushafGlassElement*>(root)) element->setSpec(spec);
     for (QWidget* w : root->findChildren<QWidget*>())
         if (auto* element = dynamic_cast<MushafGlassElement*>(w)) element->setSpec(spec);
 }
 
-MushafGlassSpec MushafGlassElement::nearestSpec(const QWidget* w) {
+GlassPalette MushafGlassElement::nearestSpec(const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget())
         if (auto* element = dynamic_cast<const MushafGlassElement*>(p)) return element->spec();
-    return MushafGlassSpec::of(w);
+    return mushafGlass(w);
 }
 
 namespace glass_paint {
@@ -56,8 +56,8 @@ QPainterPath roundedPath(const QRectF& r, const MushafCorners& c, bool rightToLe
 
 QPainterPath roundedPath(const QRectF& r, double radius) { return roundedPath(r, MushafCorners::all(radius), false); }
 
-void paintShadows(QPainter& p, const QRectF& shape, double radius, const QList<MushafShadow>& shadows) {
-    for (const MushafShadow& s : shadows)
+void paintShadows(QPainter& p, const QRectF& shape, double radius, const QList<GlassShadow>& shadows) {
+    for (const GlassShadow& s : shadows)
         if (s.color.alpha() != 0) paintGlassShadow(p, shape, radius, s.color, s.offset, s.blur);
 }
 

@@ -17,22 +17,22 @@ namespace app {
 
 class MushafGlassElement {
 public:
-    explicit MushafGlassElement(MushafGlassSpec spec) : spec_(std::move(spec)) {}
+    explicit MushafGlassElement(GlassPalette spec) : spec_(std::move(spec)) {}
     virtual ~MushafGlassElement() = default;
-    const MushafGlassSpec& spec() const { return spec_; }
+    const GlassPalette& spec() const { return spec_; }
     // A new look: stored, then the element refreshes what it cannot read at paint time.
-    void setSpec(const MushafGlassSpec& spec);
+    void setSpec(const GlassPalette& spec);
 
     // Every element under root takes the glass look (root included when it is an element).
-    static void applySpecBelow(QWidget* root, const MushafGlassSpec& spec);
+    static void applySpecBelow(QWidget* root, const GlassPalette& spec);
     // The glass look of the nearest element at or above w, else a fresh one for that place.
-    static MushafGlassSpec nearestSpec(const QWidget* w);
+    static GlassPalette nearestSpec(const QWidget* w);
 
 protected:
     virtual void specChanged() {}
 
 private:
-    MushafGlassSpec spec_;
+    GlassPalette spec_;
 };
 
 // Corner radii, start and end by the layout direction (start is the right in right to left).
@@ -48,7 +48,7 @@ namespace glass_paint {
 QPainterPath roundedPath(const QRectF& r, const MushafCorners& c, bool rightToLeft);
 QPainterPath roundedPath(const QRectF& r, double radius);
 // Soft shadows under a shape; cached per size, radius, colour and blur.
-void paintShadows(QPainter& p, const QRectF& shape, double radius, const QList<MushafShadow>& shadows);
+void paintShadows(QPainter& p, const QRectF& shape, double radius, const QList<GlassShadow>& shadows);
 void fillVertical(QPainter& p, const QPainterPath& path, const QRectF& r, const QColor& top, const QColor& bottom);
 QFont fontOf(const TextStyle& style);
 // One line of text in the style, elided to the rect's width.

@@ -18,7 +18,7 @@ constexpr double kHoverWash = 0.08, kPressWash = 0.14;
 
 // --- Grabber ----------------------------------------------------------------------------------
 
-MushafGrabber::MushafGrabber(MushafGlassSpec spec, QWidget* parent) : QWidget(parent), MushafGlassElement(std::move(spec)) {
+MushafGrabber::MushafGrabber(GlassPalette spec, QWidget* parent) : QWidget(parent), MushafGlassElement(std::move(spec)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(kBar.height()));
 }
@@ -32,7 +32,7 @@ void MushafGrabber::paintEvent(QPaintEvent*) {
 
 // --- Card -------------------------------------------------------------------------------------
 
-MushafGlassCard::MushafGlassCard(MushafGlassSpec spec, QWidget* content, QMargins padding, QWidget* parent)
+MushafGlassCard::MushafGlassCard(GlassPalette spec, QWidget* content, QMargins padding, QWidget* parent)
     : GlassBase(content, padding, kShadowRoom, parent), MushafGlassElement(std::move(spec)) {}
 
 void MushafGlassCard::paintGlass(QPainter& p, const QRectF& r) {
@@ -41,14 +41,14 @@ void MushafGlassCard::paintGlass(QPainter& p, const QRectF& r) {
 }
 
 void MushafGlassCard::paintOpaque(QPainter& p, const QRectF& r) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     glass_paint::fillVertical(p, glass_paint::roundedPath(r, kRadius), r, s.cardTop, s.cardBottom);
     p.strokePath(glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(s.cardBorder, 1));
 }
 
 // --- Sheet title ------------------------------------------------------------------------------
 
-MushafSheetTitle::MushafSheetTitle(MushafGlassSpec spec, QString title, QWidget* leading, QWidget* trailing,
+MushafSheetTitle::MushafSheetTitle(GlassPalette spec, QString title, QWidget* leading, QWidget* trailing,
                                    QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), title_(std::move(title)), leading_(leading), trailing_(trailing) {
     for (QWidget* w : {leading, trailing})
@@ -101,7 +101,7 @@ void MushafSheetTitle::paintEvent(QPaintEvent*) {
 
 // --- Section title ----------------------------------------------------------------------------
 
-MushafSectionTitle::MushafSectionTitle(MushafGlassSpec spec, QString icon, QString title, QWidget* parent)
+MushafSectionTitle::MushafSectionTitle(GlassPalette spec, QString icon, QString title, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), icon_(std::move(icon)), title_(std::move(title)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -114,7 +114,7 @@ QSize MushafSectionTitle::sizeHint() const {
 void MushafSectionTitle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const bool r = isRightToLeft();
     const double tileX = r ? width() - kStartInset - kTile : kStartInset;
     const QRectF tile(tileX, (height() - kTile) / 2.0, kTile, kTile);
@@ -128,7 +128,7 @@ void MushafSectionTitle::paintEvent(QPaintEvent*) {
 
 // --- Mini label -------------------------------------------------------------------------------
 
-MushafMiniLabel::MushafMiniLabel(MushafGlassSpec spec, QString text, QString icon, Qt::Alignment align, QWidget* parent)
+MushafMiniLabel::MushafMiniLabel(GlassPalette spec, QString text, QString icon, Qt::Alignment align, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), text_(std::move(text)), icon_(std::move(icon)), align_(align) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -142,7 +142,7 @@ QSize MushafMiniLabel::sizeHint() const {
 void MushafMiniLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const TextStyle style = s.miniLabelStyle();
     if (icon_.isEmpty()) {
         glass_paint::drawLine(p, rect(), text_, style, align_ | Qt::AlignVCenter, layoutDirection());
@@ -172,7 +172,7 @@ Hairline* mushafHairline(QWidget* parent) {
 
 // --- Value badge ------------------------------------------------------------------------------
 
-MushafValueBadge::MushafValueBadge(MushafGlassSpec spec, QString text, QWidget* parent)
+MushafValueBadge::MushafValueBadge(GlassPalette spec, QString text, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), text_(std::move(text)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -201,7 +201,7 @@ void MushafValueBadge::paintEvent(QPaintEvent*) {
 
 // --- Round buttons ----------------------------------------------------------------------------
 
-MushafGlassButton::MushafGlassButton(MushafGlassSpec spec, std::function<void()> onTap, QWidget* parent)
+MushafGlassButton::MushafGlassButton(GlassPalette spec, std::function<void()> onTap, QWidget* parent)
     : QAbstractButton(parent), MushafGlassElement(std::move(spec)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -213,7 +213,7 @@ void MushafGlassButton::paintWash(QPainter& p, const QPainterPath& shape, const 
     p.fillPath(shape, withAlpha(ink, isDown() ? kPressWash : kHoverWash));
 }
 
-GlassIconButton::GlassIconButton(MushafGlassSpec spec, QString icon, std::function<void()> onTap, QString tooltip,
+GlassIconButton::GlassIconButton(GlassPalette spec, QString icon, std::function<void()> onTap, QString tooltip,
                                  int iconSize, InkOf ink, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), icon_(std::move(icon)), iconSize_(iconSize),
       ink_(std::move(ink)) {
@@ -225,7 +225,7 @@ GlassIconButton::GlassIconButton(MushafGlassSpec spec, QString icon, std::functi
 void GlassIconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addEllipse(circle);

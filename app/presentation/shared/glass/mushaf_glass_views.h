@@ -25,7 +25,7 @@ public:
     static constexpr QSizeF kBar{40, 4};
     static constexpr double kRadius = 4;
     static constexpr double kAlpha = 0.35;
-    explicit MushafGrabber(MushafGlassSpec spec, QWidget* parent = nullptr);
+    explicit MushafGrabber(GlassPalette spec, QWidget* parent = nullptr);
     QSize sizeHint() const override { return kBar.toSize(); }
     QColor barColor() const { return withAlpha(spec().mutedText, kAlpha); }
 
@@ -40,7 +40,7 @@ public:
     static constexpr double kRadius = 20;
     // Room kept round the card for its shadow, whether or not one is drawn, so the layout holds.
     static constexpr QMargins kShadowRoom{8, 2, 8, 12};
-    MushafGlassCard(MushafGlassSpec spec, QWidget* content, QMargins padding, QWidget* parent = nullptr);
+    MushafGlassCard(GlassPalette spec, QWidget* content, QMargins padding, QWidget* parent = nullptr);
     QRectF cardRect() const { return shapeRect(); }
     QWidget* content() const { return child(); }
     bool isOpaque() const override { return spec().solid; }
@@ -56,7 +56,7 @@ class MushafSheetTitle : public QWidget, public MushafGlassElement {
 public:
     static constexpr double kLetterSpacing = -0.2;
     static constexpr int kEdgeInset = 14;
-    MushafSheetTitle(MushafGlassSpec spec, QString title, QWidget* leading = nullptr, QWidget* trailing = nullptr,
+    MushafSheetTitle(GlassPalette spec, QString title, QWidget* leading = nullptr, QWidget* trailing = nullptr,
                      QWidget* parent = nullptr);
     QString title() const { return title_; }
     QWidget* leading() const { return leading_; }
@@ -83,7 +83,7 @@ public:
     static constexpr double kTileRadius = 9;
     static constexpr int kIcon = 15;
     static constexpr int kGap = 9;
-    MushafSectionTitle(MushafGlassSpec spec, QString icon, QString title, QWidget* parent = nullptr);
+    MushafSectionTitle(GlassPalette spec, QString icon, QString title, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
@@ -98,7 +98,7 @@ class MushafMiniLabel : public QWidget, public MushafGlassElement {
 public:
     static constexpr int kIcon = 14;
     static constexpr int kGap = 6;
-    MushafMiniLabel(MushafGlassSpec spec, QString text, QString icon = {}, Qt::Alignment align = Qt::AlignCenter,
+    MushafMiniLabel(GlassPalette spec, QString text, QString icon = {}, Qt::Alignment align = Qt::AlignCenter,
                     QWidget* parent = nullptr);
     QString text() const { return text_; }
     QSize sizeHint() const override;
@@ -121,7 +121,7 @@ public:
     static constexpr double kFillAlpha = 0.14;
     static constexpr QMargins kPadding{10, 3, 10, 3};
     static constexpr int kWeight = 800;
-    MushafValueBadge(MushafGlassSpec spec, QString text, QWidget* parent = nullptr);
+    MushafValueBadge(GlassPalette spec, QString text, QWidget* parent = nullptr);
     void setText(QString text);
     QString text() const { return text_; }
     QSize sizeHint() const override;
@@ -138,7 +138,7 @@ private:
 class MushafGlassButton : public QAbstractButton, public MushafGlassElement {
     Q_OBJECT
 public:
-    MushafGlassButton(MushafGlassSpec spec, std::function<void()> onTap, QWidget* parent = nullptr);
+    MushafGlassButton(GlassPalette spec, std::function<void()> onTap, QWidget* parent = nullptr);
 
 protected:
     void enterEvent(QEnterEvent*) override { update(); }
@@ -153,8 +153,8 @@ public:
     static constexpr int kSize = 32;
     static constexpr int kDefaultIcon = 16;
     // The icon's colour: muted text unless given (read from the glass look at paint time).
-    using InkOf = std::function<QColor(const MushafGlassSpec&)>;
-    GlassIconButton(MushafGlassSpec spec, QString icon, std::function<void()> onTap, QString tooltip,
+    using InkOf = std::function<QColor(const GlassPalette&)>;
+    GlassIconButton(GlassPalette spec, QString icon, std::function<void()> onTap, QString tooltip,
                     int iconSize = kDefaultIcon, InkOf ink = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {kSize, kSize}; }
     QString iconName() const { return icon_; }

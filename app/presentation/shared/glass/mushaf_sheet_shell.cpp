@@ -8,7 +8,7 @@
 
 namespace app {
 
-MushafSheetShell::MushafSheetShell(MushafGlassSpec spec, QWidget* content, MushafCorners corners, bool floating,
+MushafSheetShell::MushafSheetShell(GlassPalette spec, QWidget* content, MushafCorners corners, bool floating,
                                    QWidget* parent)
     : GlassBase(content, {}, {}, parent), MushafGlassElement(std::move(spec)), corners_(corners), floating_(floating) {
     setObjectName(QStringLiteral("mushafSheetShell"));
@@ -18,10 +18,10 @@ MushafSheetShell::MushafSheetShell(MushafGlassSpec spec, QWidget* content, Musha
         platform::ever(config->configVersion, this, [this] { refreshSpec(); });
 }
 
-void MushafSheetShell::refreshSpec() { applySpecBelow(this, MushafGlassSpec::of(this)); }
+void MushafSheetShell::refreshSpec() { applySpecBelow(this, mushafGlass(this)); }
 
 void MushafSheetShell::specChanged() {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     AppTheme::setLocalTheme(this, mushafSheetTheme(s.isDark, s.accent, s.onAccent));
     emit specApplied();
 }
@@ -51,12 +51,12 @@ void MushafSheetShell::paintGlass(QPainter& p, const QRectF& r) {
 void MushafSheetShell::paintOpaque(QPainter& p, const QRectF& r) { paintSheet(p, r); }
 
 void MushafSheetShell::paintSheet(QPainter& p, const QRectF& r) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double half = kGlassSheetBorderWidth / 2;
     paintGlassSheet(p, r, glass_paint::roundedPath(r, corners_, rtl),
                     glass_paint::roundedPath(r.adjusted(half, half, -half, -half), corners_, rtl),
-                    {s.sheetTop, s.sheetBottom, s.sheen, s.sheetBorder}, !s.solid);
+                    s, !s.solid);
 }
 
 }  // namespace app

@@ -16,7 +16,7 @@ public:
     static constexpr double kBlurSigma = 24;
     static constexpr double kSheetRadius = 28;  // the top corners of sheets that rise from the bottom
 
-    MushafSheetShell(MushafGlassSpec spec, QWidget* content, MushafCorners corners, bool floating,
+    MushafSheetShell(GlassPalette spec, QWidget* content, MushafCorners corners, bool floating,
                      QWidget* parent = nullptr);
 
     QWidget* content() const { return child(); }

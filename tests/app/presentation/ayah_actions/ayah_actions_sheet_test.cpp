@@ -182,7 +182,7 @@ TEST_F(AyahSheetTest, TextsAreShownAsTextAndImagePagesAreNeverDrawn) {
     entry.data = "<svg onload=\"x()\"></svg>";
     entry.book = pages;
     QWidget place;
-    const MushafGlassSpec plain = ayahBookPlainGlass(&place);
+    const GlassPalette plain = ayahBookPlainGlass(&place);
     EXPECT_TRUE(plain.solid);
     const QList<std::pair<std::optional<BookModel>, QString>> cases{{pages, "نص"}, {std::nullopt, "<svg/>"}};
     for (const auto& [book, data] : cases) {

@@ -33,11 +33,11 @@ TEST(ReaderContrastTest, TheSheetsTextsReadOnTheirGlass) {
     for (const bool dark : {false, true}) {
         const MushafThemePreset& preset = mushafDefaultPreset(dark ? MushafBrightness::dark : MushafBrightness::light);
         for (const bool solid : {false, true}) {
-            MushafGlassSpec::Overrides o;
+            MushafGlassOverrides o;
             o.paper = preset.background();
             o.paperInk = preset.foreground();
-            const MushafGlassSpec spec =
-                MushafGlassSpec::resolve(dark, dark ? ColorScheme::dark() : ColorScheme::light(), solid, o);
+            const GlassPalette spec =
+                resolveMushafGlass(dark, dark ? ColorScheme::dark() : ColorScheme::light(), solid, o);
             for (const QColor& sheet : {spec.sheetTop, spec.sheetBottom}) {
                 const QColor backdrop = composite(sheet, preset.background());
                 const QColor card = composite(spec.cardTop, backdrop);

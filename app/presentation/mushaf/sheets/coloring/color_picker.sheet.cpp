@@ -47,7 +47,7 @@ QRectF fromStart(const QWidget* w, double start, double top, double width, doubl
 
 // --- Revert chip ------------------------------------------------------------------------------
 
-ColorRevertChip::ColorRevertChip(MushafGlassSpec spec, QColor color, std::function<void()> onTap, QWidget* parent)
+ColorRevertChip::ColorRevertChip(GlassPalette spec, QColor color, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), color_(std::move(color)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(QString::fromUtf8("الأصلي"));
@@ -69,7 +69,7 @@ QSize ColorRevertChip::sizeHint() const {
 void ColorRevertChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QPainterPath pill = glass_paint::roundedPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kHeight / 2.0);
     p.fillPath(pill, s.controlFill);
     p.strokePath(pill, QPen(s.controlBorder, 1));
@@ -85,7 +85,7 @@ void ColorRevertChip::paintEvent(QPaintEvent*) {
 
 // --- Preview ----------------------------------------------------------------------------------
 
-ColorSelectionPreview::ColorSelectionPreview(MushafGlassSpec spec, std::function<void()> onRevert, QWidget* parent)
+ColorSelectionPreview::ColorSelectionPreview(GlassPalette spec, std::function<void()> onRevert, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kSwatch);
@@ -128,7 +128,7 @@ void ColorSelectionPreview::resizeEvent(QResizeEvent*) {
 void ColorSelectionPreview::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF sw = fromStart(this, 0, 0, kSwatch, kSwatch);
     const QColor shown = shownColor();
     p.fillPath(glass_paint::roundedPath(sw, kSwatchRadius), shown);
@@ -150,7 +150,7 @@ void ColorSelectionPreview::paintEvent(QPaintEvent*) {
 
 // --- Palette grid -----------------------------------------------------------------------------
 
-ColorPaletteGrid::ColorPaletteGrid(MushafGlassSpec spec, QList<QColor> colors, QColor selected,
+ColorPaletteGrid::ColorPaletteGrid(GlassPalette spec, QList<QColor> colors, QColor selected,
                                    std::function<void(QColor)> onPick, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), colors_(std::move(colors)), selected_(std::move(selected)),
       onPick_(std::move(onPick)) {
@@ -196,7 +196,7 @@ QRectF ColorPaletteGrid::cellRect(int index) const {
 void ColorPaletteGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     for (int i = 0; i < colors_.size(); ++i) {
         const QRectF r = cellRect(i);
         const QColor c = colors_[i];
@@ -224,7 +224,7 @@ void ColorPaletteGrid::mouseReleaseEvent(QMouseEvent* e) {
 
 // --- Gradient slider --------------------------------------------------------------------------
 
-ColorGradientSlider::ColorGradientSlider(MushafGlassSpec spec, std::function<void(double)> onChanged, QWidget* parent)
+ColorGradientSlider::ColorGradientSlider(GlassPalette spec, std::function<void(double)> onChanged, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), onChanged_(std::move(onChanged)) {
     // Values grow to the right in either reading direction.
     setLayoutDirection(Qt::LeftToRight);
@@ -275,7 +275,7 @@ void ColorGradientSlider::mouseMoveEvent(QMouseEvent* e) {
 
 // --- Sliders ----------------------------------------------------------------------------------
 
-ColorOklchSliders::ColorOklchSliders(MushafGlassSpec spec, std::function<void(Change)> onChange, QWidget* parent)
+ColorOklchSliders::ColorOklchSliders(GlassPalette spec, std::function<void(Change)> onChange, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -326,7 +326,7 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     seedFrom(initial_);
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
 
     inner_ = new QWidget;
     auto* column = new QVBoxLayout(inner_);

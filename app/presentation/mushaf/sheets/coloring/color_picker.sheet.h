@@ -26,7 +26,7 @@ public:
     static constexpr int kGap = 6;
     static constexpr double kLabelSize = 12;
     static constexpr int kLabelWeight = 700;
-    ColorRevertChip(MushafGlassSpec spec, QColor color, std::function<void()> onTap, QWidget* parent = nullptr);
+    ColorRevertChip(GlassPalette spec, QColor color, std::function<void()> onTap, QWidget* parent = nullptr);
     void setColor(QColor color);
     QColor color() const { return color_; }
     QSize sizeHint() const override;
@@ -52,7 +52,7 @@ public:
     static constexpr double kHexSize = 16;
     static constexpr int kHexWeight = 800;
 
-    ColorSelectionPreview(MushafGlassSpec spec, std::function<void()> onRevert, QWidget* parent = nullptr);
+    ColorSelectionPreview(GlassPalette spec, std::function<void()> onRevert, QWidget* parent = nullptr);
     void setState(QColor color, bool fromPalette, std::optional<QColor> revert);
     QColor color() const { return color_; }
     QColor shownColor() const;
@@ -87,7 +87,7 @@ public:
     static constexpr double kFaintBorderAlpha = 0.12;
     static constexpr double kTickShare = 0.55;
 
-    ColorPaletteGrid(MushafGlassSpec spec, QList<QColor> colors, QColor selected, std::function<void(QColor)> onPick,
+    ColorPaletteGrid(GlassPalette spec, QList<QColor> colors, QColor selected, std::function<void(QColor)> onPick,
                      QWidget* parent = nullptr);
     void setSelected(QColor selected);
     const QList<QColor>& colors() const { return colors_; }
@@ -123,7 +123,7 @@ public:
     static constexpr double kTrackHeight = 12;
     static constexpr double kThumbRing = 2.5;
 
-    ColorGradientSlider(MushafGlassSpec spec, std::function<void(double)> onChanged, QWidget* parent = nullptr);
+    ColorGradientSlider(GlassPalette spec, std::function<void(double)> onChanged, QWidget* parent = nullptr);
     void setState(double value, QList<QColor> stops, QColor thumb);
     double value() const { return value_; }
     const QList<QColor>& stops() const { return stops_; }
@@ -159,7 +159,7 @@ public:
     struct Change {
         std::optional<double> lightness, saturation, hue;
     };
-    ColorOklchSliders(MushafGlassSpec spec, std::function<void(Change)> onChange, QWidget* parent = nullptr);
+    ColorOklchSliders(GlassPalette spec, std::function<void(Change)> onChange, QWidget* parent = nullptr);
     void setState(double lightness, double saturation, double hue, QColor thumb);
     ColorGradientSlider* hueSlider() const { return hue_; }
     ColorGradientSlider* saturationSlider() const { return saturation_; }

@@ -74,7 +74,7 @@ QWidget* failureBox(const Failure& failure, std::function<void()> retry) {
     return box;
 }
 
-QWidget* messageBox(const MushafGlassSpec& spec, const QString& text) {
+QWidget* messageBox(const GlassPalette& spec, const QString& text) {
     auto* box = new QWidget;
     box->setMinimumHeight(kStateMinHeight);
     auto* l = new QVBoxLayout(box);
@@ -163,7 +163,7 @@ private:
 
 }  // namespace
 
-PickerRowList::PickerRowList(MushafGlassSpec spec, QWidget* parent) : QWidget(parent), MushafGlassElement(std::move(spec)) {
+PickerRowList::PickerRowList(GlassPalette spec, QWidget* parent) : QWidget(parent), MushafGlassElement(std::move(spec)) {
     content_ = new RowListContent(this);
     scroll_ = glassScroll(content_);
     scroll_->setWidgetResizable(false);
@@ -244,7 +244,7 @@ RootPickerSheet::RootPickerSheet(bool asBottomSheet, QWidget* parent) : QWidget(
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
@@ -318,7 +318,7 @@ QCoro::Task<> RootPickerSheet::loadRoots() {
 
 void RootPickerSheet::showBody() {
     if (loading_) return;
-    const MushafGlassSpec spec = MushafGlassElement::nearestSpec(list_);
+    const GlassPalette spec = MushafGlassElement::nearestSpec(list_);
     auto* column = static_cast<QVBoxLayout*>(shell_->content()->layout());
     if (stateBox_) {
         column->removeWidget(stateBox_);
@@ -410,7 +410,7 @@ GroupPickerSheet::GroupPickerSheet(bool asBottomSheet, QWidget* parent) : QWidge
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
     bodyLayout_ = new QVBoxLayout(inner);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
@@ -537,7 +537,7 @@ void GroupPickerSheet::addGroupAndPop(QString key, QString type, QString id, QSt
     closeAppSheet(this, true);
 }
 
-QWidget* GroupPickerSheet::buildIndexTypeList(const MushafGlassSpec& spec) {
+QWidget* GroupPickerSheet::buildIndexTypeList(const GlassPalette& spec) {
     QList<QWidget*> rows;
     if (indexesLoaded_) {
         for (const TopicIndexModel& index : indexes_) {
@@ -567,7 +567,7 @@ QWidget* GroupPickerSheet::buildIndexTypeList(const MushafGlassSpec& spec) {
     return glassScroll(inner);
 }
 
-QWidget* GroupPickerSheet::buildGroupList(const MushafGlassSpec& spec) {
+QWidget* GroupPickerSheet::buildGroupList(const GlassPalette& spec) {
     if (stepFailure_) {
         // Not fetched is not "no groups".
         const bool users = type_ == IndexGroupType::userGroup;
@@ -654,7 +654,7 @@ void GroupPickerSheet::rebuild() {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("groupPicker.header"));
     auto* headColumn = new QVBoxLayout(head);

@@ -30,7 +30,7 @@ public:
     static constexpr int kBuiltAround = 12;
 
     using Build = std::function<PickerRow*(int index)>;
-    explicit PickerRowList(MushafGlassSpec spec, QWidget* parent = nullptr);
+    explicit PickerRowList(GlassPalette spec, QWidget* parent = nullptr);
     void setRows(int count, Build build);
     int count() const { return count_; }
     int rowHeight() const { return rowHeight_; }
@@ -148,8 +148,8 @@ private:
     QCoro::Task<> loadTopicIndexData(TopicIndexModel index);
     QCoro::Task<> runCreateUserGroup();
     void rebuild();
-    QWidget* buildIndexTypeList(const MushafGlassSpec& spec);
-    QWidget* buildGroupList(const MushafGlassSpec& spec);
+    QWidget* buildIndexTypeList(const GlassPalette& spec);
+    QWidget* buildGroupList(const GlassPalette& spec);
     int maxHeight() const;
 
     bool asBottomSheet_;

@@ -47,7 +47,7 @@ const char* const kNumberHint = "أدخل الرقم";
 
 // --- Check mark -------------------------------------------------------------------------------
 
-CheckMark::CheckMark(MushafGlassSpec spec, bool on, QWidget* parent)
+CheckMark::CheckMark(GlassPalette spec, bool on, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), on_(on), shown_(on ? 1 : 0) {
     setFixedSize(kSize, kSize);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -66,7 +66,7 @@ void CheckMark::setOn(bool on) {
 void CheckMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath path = glass_paint::roundedPath(box, kRadius);
     p.fillPath(path, lerpColor(s.controlFill, s.accent, shown_));
@@ -79,7 +79,7 @@ void CheckMark::paintEvent(QPaintEvent*) {
 
 // --- Swatch -----------------------------------------------------------------------------------
 
-ColorSwatch::ColorSwatch(MushafGlassSpec spec, QColor color, std::function<void()> onTap, QWidget* parent)
+ColorSwatch::ColorSwatch(GlassPalette spec, QColor color, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), color_(std::move(color)) {
     setFixedSize(sizeHint());
     setToolTip(QString::fromUtf8("اختر اللون"));
@@ -88,15 +88,15 @@ ColorSwatch::ColorSwatch(MushafGlassSpec spec, QColor color, std::function<void(
 
 QRectF ColorSwatch::swatchRect() const { return QRectF(kShadowRoom, kShadowRoom, kSize, kSize); }
 
-QList<MushafShadow> ColorSwatch::shadows() const {
+QList<GlassShadow> ColorSwatch::shadows() const {
     if (isEmptyMark() || spec().solid) return {};
-    return {MushafShadow{withAlpha(color_, kShadowAlpha * color_.alphaF()), kShadowOffset, kShadowBlur}};
+    return {GlassShadow{withAlpha(color_, kShadowAlpha * color_.alphaF()), kShadowOffset, kShadowBlur}};
 }
 
 void ColorSwatch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF r = swatchRect();
     if (isEmptyMark()) {
         p.strokePath(glass_paint::roundedPath(r.adjusted(0.75, 0.75, -0.75, -0.75), kRadius), QPen(s.controlBorder, 1.5));
@@ -110,7 +110,7 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
 
 // --- Colouring row ----------------------------------------------------------------------------
 
-ColoringRow::ColoringRow(MushafGlassSpec spec, QString title, bool enabled, QColor color, std::function<void()> onToggle,
+ColoringRow::ColoringRow(GlassPalette spec, QString title, bool enabled, QColor color, std::function<void()> onToggle,
                          std::function<void()> onColor, std::function<void()> onRemove, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onToggle), parent), title_(std::move(title)), enabled_(enabled) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -153,7 +153,7 @@ QRectF ColoringRow::titleRect() const {
 void ColoringRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     paintWash(p, glass_paint::roundedPath(QRectF(rect()).adjusted(2, 2, -2, -2), kInkRadius), s.text);
     const TextStyle style = s.rowTitleStyle().withColor(enabled_ ? s.text : s.mutedText);
     glass_paint::drawLine(p, titleRect(), title_, style, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
@@ -161,7 +161,7 @@ void ColoringRow::paintEvent(QPaintEvent*) {
 
 // --- Action button ----------------------------------------------------------------------------
 
-GlassActionButton::GlassActionButton(MushafGlassSpec spec, QString label, QString icon, std::function<void()> onTap,
+GlassActionButton::GlassActionButton(GlassPalette spec, QString label, QString icon, std::function<void()> onTap,
                                      QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)), icon_(std::move(icon)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -180,7 +180,7 @@ QSize GlassActionButton::sizeHint() const {
 void GlassActionButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath path = glass_paint::roundedPath(box, kRadius);
     p.fillPath(path, s.chipFill());
@@ -207,7 +207,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const MushafGlassSpec& s = MushafGlassElement::nearestSpec(this);
+        const GlassPalette& s = MushafGlassElement::nearestSpec(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(glass_paint::roundedPath(QRectF(rect()), EmptyTab::kTileRadius), s.chipFill());
@@ -221,10 +221,10 @@ private:
 
 }  // namespace
 
-EmptyTab::EmptyTab(MushafGlassSpec spec, QString icon, QString message, QString actionLabel, std::function<void()> action,
+EmptyTab::EmptyTab(GlassPalette spec, QString icon, QString message, QString actionLabel, std::function<void()> action,
                    QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), message_(std::move(message)) {
-    const MushafGlassSpec& s = this->spec();
+    const GlassPalette& s = this->spec();
     auto* scroll = plainScrollArea(this);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
@@ -256,7 +256,7 @@ EmptyTab::EmptyTab(MushafGlassSpec spec, QString icon, QString message, QString 
 
 // --- Number field -----------------------------------------------------------------------------
 
-GlassNumberField::GlassNumberField(MushafGlassSpec spec, QString label, bool autofocus, QWidget* parent)
+GlassNumberField::GlassNumberField(GlassPalette spec, QString label, bool autofocus, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), autofocus_(autofocus) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
@@ -298,7 +298,7 @@ void GlassNumberField::reformat() {
 }
 
 void GlassNumberField::specChanged() {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPalette pal = edit_->palette();
     pal.setColor(QPalette::Text, s.text);
     pal.setColor(QPalette::PlaceholderText, s.mutedText);
@@ -319,7 +319,7 @@ void GlassNumberField::paintEvent(QPaintEvent*) {
     if (!box) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const bool focused = edit_->hasFocus();
     const double bw = focused ? kFocusedBorder : 1.0;
     const QRectF r = QRectF(box->geometry()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
@@ -330,7 +330,7 @@ void GlassNumberField::paintEvent(QPaintEvent*) {
 
 // --- Search field -----------------------------------------------------------------------------
 
-GlassSearchField::GlassSearchField(MushafGlassSpec spec, QString hint, std::function<void(const QString&)> onChanged,
+GlassSearchField::GlassSearchField(GlassPalette spec, QString hint, std::function<void(const QString&)> onChanged,
                                    QWidget* parent)
     : MushafSearchField(std::move(spec), std::move(hint), std::move(onChanged), {}, false, parent) {
     lineEdit()->setInputMethodHints(Qt::ImhNone);
@@ -338,7 +338,7 @@ GlassSearchField::GlassSearchField(MushafGlassSpec spec, QString hint, std::func
 
 // --- Picker row -------------------------------------------------------------------------------
 
-PickerRow::PickerRow(MushafGlassSpec spec, QString title, std::optional<QString> subtitle, std::optional<QString> value,
+PickerRow::PickerRow(GlassPalette spec, QString title, std::optional<QString> subtitle, std::optional<QString> value,
                      std::optional<QString> icon, bool dense, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), title_(std::move(title)),
       subtitle_(std::move(subtitle)), icon_(std::move(icon)), dense_(dense) {
@@ -406,7 +406,7 @@ void PickerRow::resizeEvent(QResizeEvent*) {
 void PickerRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     paintWash(p, glass_paint::roundedPath(QRectF(rect()).adjusted(2, 1, -2, -1), kInkRadius), s.text);
     double start = kPadH;
     if (icon_) {
@@ -456,7 +456,7 @@ QWidget* separatedColumn(const QList<QWidget*>& rows) {
 
 // --- Dialog buttons ---------------------------------------------------------------------------
 
-GlassDialogButton::GlassDialogButton(MushafGlassSpec spec, QString label, bool primary, std::function<void()> onTap,
+GlassDialogButton::GlassDialogButton(GlassPalette spec, QString label, bool primary, std::function<void()> onTap,
                                      bool accentShadow, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)), primary_(primary),
       accentShadow_(accentShadow) {
@@ -470,9 +470,9 @@ QRectF GlassDialogButton::buttonRect() const {
     return QRectF(0, 0, width(), height() - room);
 }
 
-QList<MushafShadow> GlassDialogButton::shadows() const {
+QList<GlassShadow> GlassDialogButton::shadows() const {
     if (!primary_ || !accentShadow_ || spec().solid) return {};
-    return {MushafShadow{withAlpha(spec().accent, kShadowAlpha), kShadowOffset, kShadowBlur}};
+    return {GlassShadow{withAlpha(spec().accent, kShadowAlpha), kShadowOffset, kShadowBlur}};
 }
 
 QSize GlassDialogButton::sizeHint() const { return {120, kHeight + (accentShadow_ ? kShadowRoom : 0)}; }
@@ -480,7 +480,7 @@ QSize GlassDialogButton::sizeHint() const { return {120, kHeight + (accentShadow
 void GlassDialogButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QRectF r = buttonRect();
     glass_paint::paintShadows(p, r, kRadius, shadows());
     const QPainterPath path = glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
@@ -499,7 +499,7 @@ NumberEntryDialog::NumberEntryDialog(QString title, QStringList labels, QString 
     : QWidget(parent), title_(std::move(title)), submit_(std::move(submit)) {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("numberEntryDialog"));
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(kPadding);

@@ -33,7 +33,7 @@ public:
     static constexpr int kTick = 14;
     static constexpr qint64 kAnimationMs = 160;
 
-    CheckMark(MushafGlassSpec spec, bool on, QWidget* parent = nullptr);
+    CheckMark(GlassPalette spec, bool on, QWidget* parent = nullptr);
     bool on() const { return on_; }
     void setOn(bool on);
     // How far the box shows as on (0..1, animated).
@@ -60,12 +60,12 @@ public:
     static constexpr double kShadowBlur = 8;
     static constexpr int kShadowRoom = 4;
 
-    ColorSwatch(MushafGlassSpec spec, QColor color, std::function<void()> onTap, QWidget* parent = nullptr);
+    ColorSwatch(GlassPalette spec, QColor color, std::function<void()> onTap, QWidget* parent = nullptr);
     QColor color() const { return color_; }
     bool isEmptyMark() const { return color_.alpha() == 0; }
     // The swatch's square inside the room kept for its shadow.
     QRectF swatchRect() const;
-    QList<MushafShadow> shadows() const;
+    QList<GlassShadow> shadows() const;
     QSize sizeHint() const override { return {kSize + 2 * kShadowRoom, kSize + 2 * kShadowRoom}; }
 
 protected:
@@ -86,7 +86,7 @@ public:
     static constexpr int kGap = 10;
     static constexpr double kInkRadius = 14;
 
-    ColoringRow(MushafGlassSpec spec, QString title, bool enabled, QColor color, std::function<void()> onToggle,
+    ColoringRow(GlassPalette spec, QString title, bool enabled, QColor color, std::function<void()> onToggle,
                 std::function<void()> onColor, std::function<void()> onRemove = {}, QWidget* parent = nullptr);
     QString title() const { return title_; }
     bool enabledFlag() const { return enabled_; }
@@ -121,7 +121,7 @@ public:
     static constexpr double kLabelSize = 13.5;
     static constexpr int kLabelWeight = 800;
 
-    GlassActionButton(MushafGlassSpec spec, QString label, QString icon, std::function<void()> onTap,
+    GlassActionButton(GlassPalette spec, QString label, QString icon, std::function<void()> onTap,
                       QWidget* parent = nullptr);
     QString label() const { return label_; }
     QSize sizeHint() const override;
@@ -148,7 +148,7 @@ public:
     static constexpr double kMessageSize = 14;
     static constexpr double kMessageHeight = 1.6;
 
-    EmptyTab(MushafGlassSpec spec, QString icon, QString message, QString actionLabel, std::function<void()> action,
+    EmptyTab(GlassPalette spec, QString icon, QString message, QString actionLabel, std::function<void()> action,
              QWidget* parent = nullptr);
     QString message() const { return message_; }
     GlassActionButton* actionButton() const { return button_; }
@@ -170,7 +170,7 @@ public:
     static constexpr int kPadH = 14;
     static constexpr double kFocusedBorder = 1.4;
 
-    GlassNumberField(MushafGlassSpec spec, QString label, bool autofocus, QWidget* parent = nullptr);
+    GlassNumberField(GlassPalette spec, QString label, bool autofocus, QWidget* parent = nullptr);
     QLineEdit* lineEdit() const { return edit_; }
     QString text() const;
     bool autofocus() const { return autofocus_; }
@@ -190,7 +190,7 @@ private:
 class GlassSearchField : public MushafSearchField {
     Q_OBJECT
 public:
-    GlassSearchField(MushafGlassSpec spec, QString hint, std::function<void(const QString&)> onChanged,
+    GlassSearchField(GlassPalette spec, QString hint, std::function<void(const QString&)> onChanged,
                      QWidget* parent = nullptr);
 };
 
@@ -210,7 +210,7 @@ public:
     static constexpr double kDenseTitleSize = 13;
     static constexpr double kInkRadius = 12;
 
-    PickerRow(MushafGlassSpec spec, QString title, std::optional<QString> subtitle, std::optional<QString> value,
+    PickerRow(GlassPalette spec, QString title, std::optional<QString> subtitle, std::optional<QString> value,
               std::optional<QString> icon, bool dense, std::function<void()> onTap, QWidget* parent = nullptr);
     QString title() const { return title_; }
     std::optional<QString> subtitle() const { return subtitle_; }
@@ -255,12 +255,12 @@ public:
     static constexpr double kShadowBlur = 12;
     static constexpr int kShadowRoom = 8;
 
-    GlassDialogButton(MushafGlassSpec spec, QString label, bool primary, std::function<void()> onTap,
+    GlassDialogButton(GlassPalette spec, QString label, bool primary, std::function<void()> onTap,
                       bool accentShadow = false, QWidget* parent = nullptr);
     QString label() const { return label_; }
     bool primary() const { return primary_; }
     QRectF buttonRect() const;
-    QList<MushafShadow> shadows() const;
+    QList<GlassShadow> shadows() const;
     QSize sizeHint() const override;
 
 protected:

@@ -69,7 +69,7 @@ RootsColoringSheet::RootsColoringSheet(std::optional<int> initialTab, bool asBot
     // The group maps are read again each time the sheet opens.
     if (config_) detach(config_->reloadIndexGroupsFromStorage());
 
-    const MushafGlassSpec spec = MushafGlassSpec::of(this);
+    const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);

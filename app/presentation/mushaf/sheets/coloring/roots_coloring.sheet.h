@@ -30,7 +30,7 @@ class RootsColoringSheet;
 class ColoringTabPage : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
-    ColoringTabPage(MushafGlassSpec spec, RootsColoringSheet* sheet, QWidget* parent = nullptr);
+    ColoringTabPage(GlassPalette spec, RootsColoringSheet* sheet, QWidget* parent = nullptr);
     virtual void rebuild() = 0;
     QScrollArea* scrollArea() const { return scroll_; }
     // The colouring rows shown now, in order.
@@ -42,7 +42,7 @@ public:
 protected:
     // Replaces the page's content, keeping the scroll position.
     void setContent(QWidget* content);
-    QWidget* cardOf(const MushafGlassSpec& spec, const QList<QWidget*>& rows);
+    QWidget* cardOf(const GlassPalette& spec, const QList<QWidget*>& rows);
     RootsColoringSheet* sheet_;
     MushafColorConfigService* config_;
 

@@ -59,7 +59,7 @@ QVBoxLayout* pageColumn(QWidget* content) {
     return column;
 }
 
-void addSection(QVBoxLayout* column, const MushafGlassSpec& spec, const char* icon, const char* title, bool first) {
+void addSection(QVBoxLayout* column, const GlassPalette& spec, const char* icon, const char* title, bool first) {
     if (!first) column->addSpacing(kRootsColoringTabsSectionTop);
     auto* t = new MushafSectionTitle(spec, QString::fromLatin1(icon), rootsColoringTabsText(title));
     auto* box = new QHBoxLayout;
@@ -81,7 +81,7 @@ QLayout* insetButtons(const QList<QWidget*>& buttons) {
 
 // --- Page -------------------------------------------------------------------------------------
 
-ColoringTabPage::ColoringTabPage(MushafGlassSpec spec, RootsColoringSheet* sheet, QWidget* parent)
+ColoringTabPage::ColoringTabPage(GlassPalette spec, RootsColoringSheet* sheet, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), sheet_(sheet), config_(sheet->config()) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +113,7 @@ void ColoringTabPage::setContent(QWidget* content) {
     scroll_->verticalScrollBar()->setValue(offset);
 }
 
-QWidget* ColoringTabPage::cardOf(const MushafGlassSpec& spec, const QList<QWidget*>& rows) {
+QWidget* ColoringTabPage::cardOf(const GlassPalette& spec, const QList<QWidget*>& rows) {
     return new MushafGlassCard(spec, separatedColumn(rows), kRootsColoringTabsCardPadding);
 }
 
@@ -163,7 +163,7 @@ int OccurrencesColoringTab::rangeFrom(const QString& key) {
 
 void OccurrencesColoringTab::rebuild() {
     if (!config_) return;
-    const MushafGlassSpec& spec = this->spec();
+    const GlassPalette& spec = this->spec();
     const auto& flags = config_->occurrenceEnabled();
     const auto& colors = config_->occurrenceColors();
     auto rowFor = [&](const QString& key, const QString& title, bool removable) {
@@ -221,7 +221,7 @@ void OccurrencesColoringTab::rebuild() {
 
 void RootsColoringTab::rebuild() {
     if (!config_) return;
-    const MushafGlassSpec& spec = this->spec();
+    const GlassPalette& spec = this->spec();
     RootsColoringSheet* sheet = sheet_;
     const auto& colors = config_->rootColors();
     if (colors.empty()) {
@@ -256,7 +256,7 @@ void RootsColoringTab::rebuild() {
 
 void GroupsColoringTab::rebuild() {
     if (!config_) return;
-    const MushafGlassSpec& spec = this->spec();
+    const GlassPalette& spec = this->spec();
     RootsColoringSheet* sheet = sheet_;
     const auto& colors = config_->groupColors();
     if (colors.empty()) {

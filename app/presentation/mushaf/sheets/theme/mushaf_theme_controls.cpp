@@ -42,7 +42,7 @@ QColor mushafInkOn(const QColor& color) {
     return mushafLuminance(color) > kInkLuminance ? QColor::fromRgba(kDarkInk) : QColor(Qt::white);
 }
 
-QColor mushafErrorColor(const MushafGlassSpec& spec) {
+QColor mushafErrorColor(const GlassPalette& spec) {
     return (spec.isDark ? ColorScheme::dark() : ColorScheme::light()).error;
 }
 
@@ -71,7 +71,7 @@ QCoro::Task<std::optional<QColor>> pickMushafColor(QColor initial, QString title
 
 // ----- the action ----------------------------------------------------------------------------
 
-MushafSheetAction::MushafSheetAction(MushafGlassSpec spec, QString label, bool primary, bool large,
+MushafSheetAction::MushafSheetAction(GlassPalette spec, QString label, bool primary, bool large,
                                      std::optional<QColor> color, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)), primary_(primary),
       large_(large), color_(std::move(color)) {
@@ -85,7 +85,7 @@ QSize MushafSheetAction::sizeHint() const {
 }
 
 void MushafSheetAction::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor base = color_.value_or(s.accent);
@@ -111,7 +111,7 @@ void MushafSheetAction::paintEvent(QPaintEvent*) {
 
 // ----- the slot row --------------------------------------------------------------------------
 
-MushafColorSlotRow::MushafColorSlotRow(MushafGlassSpec spec, MushafThemeColorSlot slot, QColor color,
+MushafColorSlotRow::MushafColorSlotRow(GlassPalette spec, MushafThemeColorSlot slot, QColor color,
                                        std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), slot_(slot), color_(std::move(color)) {
     setAccessibleName(mushafThemeSlotLabel(slot_));
@@ -125,7 +125,7 @@ void MushafColorSlotRow::setColor(const QColor& color) {
 }
 
 void MushafColorSlotRow::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     paintWash(p, glass_paint::roundedPath(QRectF(rect()), 12), s.accent);
@@ -151,7 +151,7 @@ void MushafColorSlotRow::paintEvent(QPaintEvent*) {
 
 // ----- the name field ------------------------------------------------------------------------
 
-MushafGlassTextField::MushafGlassTextField(MushafGlassSpec spec, QString text, QString hint, QWidget* parent)
+MushafGlassTextField::MushafGlassTextField(GlassPalette spec, QString text, QString hint, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)) {
     setLayoutDirection(Qt::RightToLeft);
     setFixedHeight(kHeight);
@@ -176,7 +176,7 @@ QString MushafGlassTextField::text() const { return edit_->text(); }
 void MushafGlassTextField::specChanged() { applyLook(); }
 
 void MushafGlassTextField::applyLook() {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPalette pal = edit_->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Text, s.text);
@@ -193,7 +193,7 @@ bool MushafGlassTextField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MushafGlassTextField::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool focused = edit_->hasFocus();
@@ -205,7 +205,7 @@ void MushafGlassTextField::paintEvent(QPaintEvent*) {
 
 // ----- the colour dot ------------------------------------------------------------------------
 
-MushafColorDot::MushafColorDot(MushafGlassSpec spec, QColor color, std::function<void()> onTap, QWidget* parent)
+MushafColorDot::MushafColorDot(GlassPalette spec, QColor color, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), color_(std::move(color)) {
     setFixedSize(kSize, kSize);
 }
@@ -237,7 +237,7 @@ QString MushafConfirmDeleteDialog::message() {
         "لا يمكن التراجع عن الحذف. إن كانت هذه السمة مطبَّقة فسيعود المصحف إلى السمة الافتراضية.");
 }
 
-MushafConfirmDeleteDialog::MushafConfirmDeleteDialog(MushafGlassSpec spec, QString themeName, QWidget* parent)
+MushafConfirmDeleteDialog::MushafConfirmDeleteDialog(GlassPalette spec, QString themeName, QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec) {
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -276,7 +276,7 @@ MushafConfirmDeleteDialog::MushafConfirmDeleteDialog(MushafGlassSpec spec, QStri
 
 void MushafConfirmDeleteDialog::paintEvent(QPaintEvent*) {}
 
-QCoro::Task<bool> confirmMushafCustomThemeDeletion(MushafGlassSpec spec, MushafCustomTheme theme) {
+QCoro::Task<bool> confirmMushafCustomThemeDeletion(GlassPalette spec, MushafCustomTheme theme) {
     auto* colors = platform::tryFind<MushafColorConfigService>();
     if (!platform::Nav::tryInstance() || !colors) co_return false;
     const AppSheetOptions options = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/mushaf-theme-delete"));

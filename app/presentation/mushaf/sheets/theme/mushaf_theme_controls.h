@@ -24,7 +24,7 @@ QString mushafHexColor(const QColor& color);
 // 0xFF14181A on a colour whose luminance is above 0.45, else white.
 QColor mushafInkOn(const QColor& color);
 // The error colour of the app's scheme for the glass brightness.
-QColor mushafErrorColor(const MushafGlassSpec& spec);
+QColor mushafErrorColor(const GlassPalette& spec);
 
 // The colour picker the theme and view sheets open: the app's picker when one is registered,
 // else a plain colour dialog. Completes with the chosen opaque colour, or none when dismissed.
@@ -44,7 +44,7 @@ public:
     static constexpr double kLargeLabel = 14.5;
     static constexpr double kSmallLabel = 13.5;
 
-    MushafSheetAction(MushafGlassSpec spec, QString label, bool primary, bool large, std::optional<QColor> color,
+    MushafSheetAction(GlassPalette spec, QString label, bool primary, bool large, std::optional<QColor> color,
                       std::function<void()> onTap, QWidget* parent = nullptr);
     QString label() const { return label_; }
     bool primary() const { return primary_; }
@@ -68,7 +68,7 @@ public:
     static constexpr int kGap = 10;
     static constexpr double kCodeSize = 12.5;
 
-    MushafColorSlotRow(MushafGlassSpec spec, MushafThemeColorSlot slot, QColor color, std::function<void()> onTap,
+    MushafColorSlotRow(GlassPalette spec, MushafThemeColorSlot slot, QColor color, std::function<void()> onTap,
                        QWidget* parent = nullptr);
     MushafThemeColorSlot slot() const { return slot_; }
     void setColor(const QColor& color);
@@ -93,7 +93,7 @@ public:
     static constexpr int kPadH = 14;
     static constexpr int kMaxLength = 40;
 
-    MushafGlassTextField(MushafGlassSpec spec, QString text, QString hint, QWidget* parent = nullptr);
+    MushafGlassTextField(GlassPalette spec, QString text, QString hint, QWidget* parent = nullptr);
     QLineEdit* lineEdit() const { return edit_; }
     QString text() const;
     QSize sizeHint() const override { return {280, kHeight}; }
@@ -114,7 +114,7 @@ class MushafColorDot : public MushafGlassButton {
 public:
     static constexpr int kSize = 24;
     static constexpr double kRadius = 7;
-    MushafColorDot(MushafGlassSpec spec, QColor color, std::function<void()> onTap, QWidget* parent = nullptr);
+    MushafColorDot(GlassPalette spec, QColor color, std::function<void()> onTap, QWidget* parent = nullptr);
     QColor color() const { return color_; }
     void setColor(const QColor& color);
     QSize sizeHint() const override { return {kSize, kSize}; }
@@ -134,7 +134,7 @@ public:
     static constexpr double kRadius = 24;
     static constexpr QMargins kPadding{20, 20, 20, 18};
 
-    MushafConfirmDeleteDialog(MushafGlassSpec spec, QString themeName, QWidget* parent = nullptr);
+    MushafConfirmDeleteDialog(GlassPalette spec, QString themeName, QWidget* parent = nullptr);
     static QString titleFor(const QString& themeName);
     static QString message();
     MushafSheetAction* cancelAction() const { return cancel_; }
@@ -150,6 +150,6 @@ private:
 
 // Shows the confirmation over the app; on a true answer deletes the theme, shows "تم حذف
 // السمة" and answers true. Any other answer changes nothing. A failing deletion propagates.
-QCoro::Task<bool> confirmMushafCustomThemeDeletion(MushafGlassSpec spec, MushafCustomTheme theme);
+QCoro::Task<bool> confirmMushafCustomThemeDeletion(GlassPalette spec, MushafCustomTheme theme);
 
 }  // namespace app

@@ -74,7 +74,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     setObjectName(QStringLiteral("mushaf.themeEditor"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
-    const MushafGlassSpec spec = MushafGlassSpec::of(parent ? parent : mushafPlayerSheetContext());
+    const GlassPalette spec = mushafGlass(parent ? parent : mushafPlayerSheetContext());
 
     auto* sheetBody = new MushafSheetScrollBody;
     inner_ = sheetBody;

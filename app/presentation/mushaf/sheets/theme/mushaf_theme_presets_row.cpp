@@ -124,7 +124,7 @@ void paintMushafPresetPreview(QPainter& p, const QRectF& r, const MushafThemePre
 
 // ----- the preset card -----------------------------------------------------------------------
 
-MushafPresetCard::MushafPresetCard(MushafGlassSpec spec, MushafThemePreset preset, bool selected,
+MushafPresetCard::MushafPresetCard(GlassPalette spec, MushafThemePreset preset, bool selected,
                                    std::function<void()> onTap, std::function<void()> onActions, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), preset_(std::move(preset)), selected_(selected),
       shown_(selected ? 1 : 0), onActions_(std::move(onActions)) {
@@ -134,7 +134,7 @@ MushafPresetCard::MushafPresetCard(MushafGlassSpec spec, MushafThemePreset prese
     const QColor ink = preset_.foreground();
     // A bare icon on a round face in the theme's own paper, painted by the card beneath it.
     copy_ = new MushafPlainIconButton(
-        this->spec(), QStringLiteral("copy"), kCopyButton, kCopyIcon, [ink](const MushafGlassSpec&) { return ink; },
+        this->spec(), QStringLiteral("copy"), kCopyButton, kCopyIcon, [ink](const GlassPalette&) { return ink; },
         QString::fromUtf8("نسخ أو تعديل"), [this] { if (onActions_) onActions_(); }, this);
     copy_->setObjectName(QStringLiteral("mushaf.presetCard.copy"));
     copy_->setFixedSize(kCopyButton, kCopyButton);
@@ -199,14 +199,14 @@ void MushafPresetCard::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void MushafPresetCard::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = frameRect();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (shown_ > 0 && !s.solid)
         glass_paint::paintShadows(p, frame, kFrameRadius,
-                                  {MushafShadow{withAlpha(s.accent, kShadowAlpha * shown_), kShadowOffset, kShadowBlur}});
+                                  {GlassShadow{withAlpha(s.accent, kShadowAlpha * shown_), kShadowOffset, kShadowBlur}});
     paintMushafPresetPreview(p, frame, preset_, rtl);
     const QPainterPath shape = glass_paint::roundedPath(frame, kFrameRadius);
     const QColor faint = withAlpha(s.mutedText, kBorderAlpha);
@@ -236,7 +236,7 @@ void MushafPresetCard::paintEvent(QPaintEvent*) {
 
 // ----- the new-theme card --------------------------------------------------------------------
 
-MushafNewThemeCard::MushafNewThemeCard(MushafGlassSpec spec, std::function<void()> onTap, QWidget* parent)
+MushafNewThemeCard::MushafNewThemeCard(GlassPalette spec, std::function<void()> onTap, QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent) {
     setObjectName(QStringLiteral("mushaf.presetCard.new"));
     setAccessibleName(QString::fromUtf8("سمة جديدة"));
@@ -248,7 +248,7 @@ QSize MushafNewThemeCard::sizeHint() const {
 }
 
 void MushafNewThemeCard::paintEvent(QPaintEvent*) {
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(1, 1, width() - 2, MushafPresetCard::kFrame.height() - 2);
@@ -267,7 +267,7 @@ void MushafNewThemeCard::paintEvent(QPaintEvent*) {
 
 // ----- the row -------------------------------------------------------------------------------
 
-MushafThemePresetsRow::MushafThemePresetsRow(MushafGlassSpec spec, MushafColorConfigService* colors, QWidget* parent)
+MushafThemePresetsRow::MushafThemePresetsRow(GlassPalette spec, MushafColorConfigService* colors, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), colors_(colors) {
     setObjectName(QStringLiteral("mushaf.presetsRow"));
     setLayoutDirection(Qt::RightToLeft);
@@ -320,7 +320,7 @@ void MushafThemePresetsRow::rebuild() {
     l->setContentsMargins(kPadding);
     l->setSpacing(kGap);
     cards_.clear();
-    const MushafGlassSpec& s = spec();
+    const GlassPalette& s = spec();
     const QString selected = colors_->pageTheme().preset.id;
     MushafColorConfigService* colors = colors_;
     for (const MushafThemePreset& preset : shown_) {
@@ -387,7 +387,7 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
     if (auto* colors = platform::tryFind<MushafColorConfigService>()) custom_ = colors->customThemeById(preset.id);
-    const MushafGlassSpec spec = MushafGlassSpec::of(parent ? parent : mushafPlayerSheetContext());
+    const GlassPalette spec = mushafGlass(parent ? parent : mushafPlayerSheetContext());
     column_ = new QWidget;
     auto* l = new QVBoxLayout(column_);
     l->setContentsMargins(kMushafThemePresetsRowSheetPadding.left(), kMushafThemePresetsRowSheetPadding.top(), kMushafThemePresetsRowSheetPadding.right(),
@@ -428,7 +428,7 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
         add(new MushafNavRow(spec, QString::fromUtf8("حذف"), {}, QStringLiteral("trash-2"), error, false,
                              [this, spec, custom] {
                                  closeMushafPlayerSheet(this);
-                                 detach([](MushafGlassSpec s, MushafCustomTheme t) -> QCoro::Task<> {
+                                 detach([](GlassPalette s, MushafCustomTheme t) -> QCoro::Task<> {
                                      auto asking = confirmMushafCustomThemeDeletion(s, t);
                                      co_await std::move(asking);
                                  }(spec, *custom));

@@ -46,7 +46,7 @@ public:
     static constexpr int kBadgeInset = 6;
     static constexpr qint64 kLongPressMs = 500;
 
-    MushafPresetCard(MushafGlassSpec spec, MushafThemePreset preset, bool selected, std::function<void()> onTap,
+    MushafPresetCard(GlassPalette spec, MushafThemePreset preset, bool selected, std::function<void()> onTap,
                      std::function<void()> onActions, QWidget* parent = nullptr);
     const MushafThemePreset& preset() const { return preset_; }
     bool selected() const { return selected_; }
@@ -81,7 +81,7 @@ class MushafNewThemeCard : public MushafGlassButton {
     Q_OBJECT
 public:
     static constexpr int kPlusIcon = 22;
-    MushafNewThemeCard(MushafGlassSpec spec, std::function<void()> onTap, QWidget* parent = nullptr);
+    MushafNewThemeCard(GlassPalette spec, std::function<void()> onTap, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
@@ -94,7 +94,7 @@ public:
     static constexpr int kGap = 10;
     static constexpr QMargins kPadding{4, 6, 4, 4};
 
-    MushafThemePresetsRow(MushafGlassSpec spec, MushafColorConfigService* colors, QWidget* parent = nullptr);
+    MushafThemePresetsRow(GlassPalette spec, MushafColorConfigService* colors, QWidget* parent = nullptr);
     QList<MushafPresetCard*> cards() const;
     MushafNewThemeCard* newThemeCard() const { return newCard_; }
     QScrollArea* scrollArea() const { return scroll_; }

@@ -130,7 +130,7 @@ bool MushafAyahMarkPainter::shouldRepaint(const MushafAyahMarkPainter& old) cons
 QString MushafThemePreviewPage::verseText() { return QString::fromUtf8(kVerse); }
 QString MushafThemePreviewPage::digitText() { return AppUtils::toArabicNumbers(2); }
 
-MushafThemePreviewPage::MushafThemePreviewPage(MushafGlassSpec spec, MushafThemePreset preset, QWidget* parent)
+MushafThemePreviewPage::MushafThemePreviewPage(GlassPalette spec, MushafThemePreset preset, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), preset_(std::move(preset)) {
     setLayoutDirection(Qt::RightToLeft);
     setFixedHeight(kHeight);

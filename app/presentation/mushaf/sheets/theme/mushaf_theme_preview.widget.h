@@ -48,7 +48,7 @@ class MushafThemePreviewPage : public QWidget, public MushafGlassElement {
 public:
     static constexpr int kHeight = 248;
 
-    MushafThemePreviewPage(MushafGlassSpec spec, MushafThemePreset preset, QWidget* parent = nullptr);
+    MushafThemePreviewPage(GlassPalette spec, MushafThemePreset preset, QWidget* parent = nullptr);
     ~MushafThemePreviewPage() override;
 
     void setPreset(const MushafThemePreset& preset);

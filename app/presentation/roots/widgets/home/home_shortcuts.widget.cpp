@@ -449,7 +449,7 @@ void HomeShortcutColumns::paintEvent(QPaintEvent*) {
     const bool dark = AppTheme::of(this).isDark();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QList<MushafShadow> shadows{{homeShortcutsAlpha(Qt::black, dark ? kShadowDark : kShadowLight), QPointF(0, kShadowDy), kShadowBlur}};
+    const QList<GlassShadow> shadows{{homeShortcutsAlpha(Qt::black, dark ? kShadowDark : kShadowLight), QPointF(0, kShadowDy), kShadowBlur}};
     for (const HomeSectionColumn* section : {quran_, learning_})
         glass_paint::paintShadows(p, QRectF(section->geometry()), kHomeShortcutsCardRadius, shadows);
 }

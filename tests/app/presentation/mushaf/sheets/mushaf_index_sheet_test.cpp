@@ -39,7 +39,7 @@ protected:
 
 TEST_F(IndexTest, JuzRowsNameTheirOrdinalAndFirstPage) {
     openReaderAt(1);
-    MushafIndexJuzTab tab(MushafGlassSpec::of(nullptr), {}, false);
+    MushafIndexJuzTab tab(mushafGlass(nullptr), {}, false);
     const auto& rows = tab.list()->rows();
     ASSERT_EQ(rows.size(), 30);
     const struct {
@@ -69,12 +69,12 @@ TEST_F(IndexTest, SurahRowsDrawTheirNameGlyphsOrFallBackToTheName) {
     const std::pair<int, const char*> counts[] = {{0, "7 آيات"}, {1, "286 آية"}, {17, "110 آيات"}, {107, "3 آيات"}};
     for (const auto& [index, text] : counts)
         EXPECT_EQ(MushafIndexRowData::ofSurah(shipped->chapters[index]).trailingBottom, QString::fromUtf8(text)) << index;
-    MushafIndexRow withGlyphs(MushafGlassSpec::of(nullptr), cave, true, {});
+    MushafIndexRow withGlyphs(mushafGlass(nullptr), cave, true, {});
     EXPECT_TRUE(withGlyphs.drawsNameGlyphs());
     QuranSurah blank = shipped->chapters[17];
     blank.ligature = QStringLiteral("   ");
     const MushafIndexRowData fallback = MushafIndexRowData::ofSurah(blank);
-    MushafIndexRow plain(MushafGlassSpec::of(nullptr), fallback, false, {});
+    MushafIndexRow plain(mushafGlass(nullptr), fallback, false, {});
     EXPECT_FALSE(plain.drawsNameGlyphs());
     EXPECT_EQ(fallback.title, QString::fromUtf8("سورة ") + blank.name);
 }

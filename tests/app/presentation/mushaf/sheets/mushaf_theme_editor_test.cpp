@@ -247,7 +247,7 @@ TEST_F(ThemeEditorTest, WithoutThePageFontThePreviewShowsTheDigit) {
     const std::shared_ptr<MushafFontService> fonts = registry.findShared<MushafFontService>();
     registry.remove<MushafFontService>({}, true);
     {
-        MushafThemePreviewPage preview(MushafGlassSpec::of(nullptr), mushafDefaultPreset(MushafBrightness::light));
+        MushafThemePreviewPage preview(mushafGlass(nullptr), mushafDefaultPreset(MushafBrightness::light));
         run(32);
         EXPECT_TRUE(preview.glyphLoadEnded());
         EXPECT_FALSE(preview.markIsGlyph());

@@ -22,7 +22,7 @@ class PresetsRowTest : public ThemesTest {
 protected:
     MushafThemePresetsRow& row() {
         if (!row_) {
-            row_ = std::make_unique<MushafThemePresetsRow>(MushafGlassSpec::of(nullptr), colors);
+            row_ = std::make_unique<MushafThemePresetsRow>(mushafGlass(nullptr), colors);
             row_->resize(700, row_->sizeHint().height());
             row_->show();
             run(16);
@@ -174,7 +174,7 @@ TEST_F(PresetsRowTest, ALongNameEndsInAnEllipsis) {
 
 TEST_F(PresetsRowTest, TheThemeInForceIsScrolledIntoViewWhenTheRowOpens) {
     const auto mine = testing_support::runTask(colors->createCustomTheme(customOf("sepia", "سمتي")));
-    row_ = std::make_unique<MushafThemePresetsRow>(MushafGlassSpec::of(nullptr), colors);
+    row_ = std::make_unique<MushafThemePresetsRow>(mushafGlass(nullptr), colors);
     row_->resize(300, row_->sizeHint().height());
     row_->show();
     run(32);

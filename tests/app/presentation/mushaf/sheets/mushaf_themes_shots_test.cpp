@@ -276,7 +276,7 @@ TEST_F(ThemesShotsTest, MakeMineChangeThreeColoursSaveRestartFindItThenDeleteIt)
     EXPECT_EQ(slot->pageView()->boundModel()->theme.preset.nameAr, QString::fromUtf8("سمتي"));
     shoot("mine-applied", {800, 1000}, ThemeMode::light);
     const MushafCustomTheme mine = shipped->colors->customThemes().first();
-    auto deleting = confirmMushafCustomThemeDeletion(MushafGlassSpec::of(screen), mine);
+    auto deleting = confirmMushafCustomThemeDeletion(mushafGlass(screen), mine);
     Q_UNUSED(deleting);
     ASSERT_TRUE(waitFor([&] { return shown<MushafConfirmDeleteDialog>() != nullptr; }));
     QTest::mouseClick(shown<MushafConfirmDeleteDialog>()->deleteAction(), Qt::LeftButton);

@@ -33,7 +33,7 @@ struct GlassKitTest : ::testing::Test {
         AppTheme::instance().platformDark = false;
         AppTheme::instance().removeTransparency = false;
     }
-    static MushafGlassSpec light() { return MushafGlassSpec::resolve(false, ColorScheme::light(), false); }
+    static GlassPalette light() { return resolveMushafGlass(false, ColorScheme::light(), false); }
 };
 
 TEST_F(GlassKitTest, ResolvesTheThreeVariants) {
@@ -48,7 +48,7 @@ TEST_F(GlassKitTest, ResolvesTheThreeVariants) {
         {false, true, 0xFFEDF0F6, 0x52485752, 0xFFEDF0F6, 0xFFE7EAF1, 0x52485752},
     };
     for (const Case& c : cases) {
-        const MushafGlassSpec s = MushafGlassSpec::resolve(c.dark, c.dark ? ColorScheme::dark() : ColorScheme::light(), c.solid);
+        const GlassPalette s = resolveMushafGlass(c.dark, c.dark ? ColorScheme::dark() : ColorScheme::light(), c.solid);
         SCOPED_TRACE(testing::Message() << "dark " << c.dark << " solid " << c.solid);
         EXPECT_EQ(s.isDark, c.dark);
         EXPECT_EQ(s.solid, c.solid);
@@ -69,20 +69,20 @@ TEST_F(GlassKitTest, ResolvesTheThreeVariants) {
 
 TEST_F(GlassKitTest, PaperTonesNeedBothPaperAndInk) {
     const QColor paper = argb(0xFFF6ECD6), ink = argb(0xFF3B2A14);
-    const MushafGlassSpec both = MushafGlassSpec::resolve(false, ColorScheme::light(), true, {.paper = paper, .paperInk = ink});
+    const GlassPalette both = resolveMushafGlass(false, ColorScheme::light(), true, {.paper = paper, .paperInk = ink});
     EXPECT_EQ(both.sheetTop, lerpColor(paper, ink, 0.015));
     EXPECT_EQ(both.cardTop, lerpColor(paper, ink, 0.055));
-    const MushafGlassSpec paperOnly = MushafGlassSpec::resolve(false, ColorScheme::light(), false, {.paper = paper});
+    const GlassPalette paperOnly = resolveMushafGlass(false, ColorScheme::light(), false, {.paper = paper});
     EXPECT_EQ(paperOnly.sheetTop, withAlpha(argb(0xFFEDF0F6), 0.85));
     EXPECT_EQ(paperOnly.sheetBottom, withAlpha(argb(0xFFEDF0F6), 0.96));
-    const MushafGlassSpec accent = MushafGlassSpec::resolve(
+    const GlassPalette accent = resolveMushafGlass(
         true, ColorScheme::dark(), false, {.accentOverride = argb(0xFFC8A24A), .onAccentOverride = argb(0xFF14181A)});
     EXPECT_EQ(accent.accent.rgba(), 0xFFC8A24A);
     EXPECT_EQ(accent.onAccent.rgba(), 0xFF14181A);
 }
 
 TEST_F(GlassKitTest, ChipTintsAndTheBottomInset) {
-    const MushafGlassSpec s = light();
+    const GlassPalette s = light();
     EXPECT_NEAR(s.chipFill().alphaF(), 0.12, 1e-3);
     EXPECT_NEAR(s.chipBorder().alphaF(), 0.75, 1e-3);
     EXPECT_NEAR(s.chipFill(0.4).alphaF(), 0.4, 1e-3);
@@ -95,17 +95,17 @@ TEST_F(GlassKitTest, TheModeDecidesTheSheetBrightness) {
     theme.platformDark = true;
     theme.mode = ThemeMode::light;
     EXPECT_FALSE(mushafSheetIsDark(nullptr));
-    EXPECT_FALSE(MushafGlassSpec::of(nullptr).isDark);
+    EXPECT_FALSE(mushafGlass(nullptr).isDark);
     theme.mode = ThemeMode::system;
     EXPECT_TRUE(mushafSheetIsDark(nullptr));
     theme.platformDark = false;
     EXPECT_FALSE(mushafSheetIsDark(nullptr));
     theme.mode = ThemeMode::dark;
-    const MushafGlassSpec dark = MushafGlassSpec::of(nullptr);
+    const GlassPalette dark = mushafGlass(nullptr);
     EXPECT_TRUE(dark.isDark);
     EXPECT_EQ(dark.accent, ColorScheme::dark().primary);  // no page theme service registered
     theme.removeTransparency = true;
-    EXPECT_TRUE(MushafGlassSpec::of(nullptr).solid);
+    EXPECT_TRUE(mushafGlass(nullptr).solid);
 }
 
 TEST_F(GlassKitTest, TheSheetThemeIsBuiltOncePerDarkFlagAndAccent) {
@@ -241,7 +241,7 @@ TEST_F(GlassKitTest, TheShellHandsANewLookToItsElements) {
 TEST_F(GlassKitTest, ASampleSheetInBothThemes) {
     for (const bool dark : {false, true}) {
         AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
-        const MushafGlassSpec s = MushafGlassSpec::of(nullptr);
+        const GlassPalette s = mushafGlass(nullptr);
         QWidget page;
         page.setLayoutDirection(Qt::RightToLeft);
         page.resize(420, 640);

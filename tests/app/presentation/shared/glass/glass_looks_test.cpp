@@ -151,7 +151,7 @@ TEST_F(GlassLooksTest, TheHeatmapPanelAndButtons) {
 
 TEST_F(GlassLooksTest, TheReaderSheetFloating) {
     lightAndDark("reader-floating", {420, 560}, [](QWidget& page) {
-        const MushafGlassSpec s = MushafGlassSpec::of(&page);
+        const GlassPalette s = mushafGlass(&page);
         auto* shell = new MushafSheetShell(s, glass_testing::sampleColumn(s), MushafCorners::top(MushafSheetShell::kSheetRadius), true, &page);
         shell->setGeometry(0, 40, 420, 520);
     });
@@ -159,7 +159,7 @@ TEST_F(GlassLooksTest, TheReaderSheetFloating) {
 
 TEST_F(GlassLooksTest, TheReaderPanelDocked) {
     lightAndDark("reader-docked", {420, 560}, [](QWidget& page) {
-        const MushafGlassSpec s = MushafGlassSpec::of(&page);
+        const GlassPalette s = mushafGlass(&page);
         auto* shell = new MushafSheetShell(s, glass_testing::sampleColumn(s), MushafCorners::all(18), false, &page);
         shell->setGeometry(20, 20, 380, 520);
     });

@@ -11,7 +11,7 @@
 
 namespace glass_testing {
 
-inline QWidget* sampleColumn(const app::MushafGlassSpec& s) {
+inline QWidget* sampleColumn(const app::GlassPalette& s) {
     using namespace app;
     auto* column = new QWidget;
     auto* l = new QVBoxLayout(column);

@@ -20,7 +20,7 @@ class ColoringWidgetsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { AppTheme::loadFonts(); }
     void SetUp() override { AppTheme::instance().reduceMotion = false; }
-    MushafGlassSpec spec = MushafGlassSpec::of(nullptr);
+    GlassPalette spec = mushafGlass(nullptr);
     platform::VirtualClock clock;
     platform::ScopedClock scoped{clock};
     void frames(qint64 ms) {
