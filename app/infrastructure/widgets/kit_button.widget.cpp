@@ -38,7 +38,7 @@ KitButton::State KitButton::state() const {
 KitButton::Look KitButton::look() const { return style_.look ? style_.look(AppTheme::of(this), state()) : Look{}; }
 
 QSize KitButton::sizeHint() const {
-    if (style_.hint.isValid()) return style_.hint;
+    if (style_.hint) return *style_.hint;
     const QFontMetrics fm = fontMetrics();
     const bool hasText = !text().isEmpty(), hasIcon = !icon_.isEmpty() && style_.iconSize > 0;
     const int content = (hasText ? fm.horizontalAdvance(text()) : 0) + (hasIcon ? style_.iconSize : 0) +
@@ -109,13 +109,15 @@ void KitButton::paintEvent(QPaintEvent*) {
         return;
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    if (style_.iconLeads) {
+    if (style_.iconLeads || style_.iconTrails) {
+        // The icon sits on the left edge's padding when it leads in right to left or trails in
+        // left to right, and on the right edge's otherwise.
         const QMargins& m = style_.padding;
-        const double startPad = rtl ? m.right() : m.left();
+        const bool onLeft = style_.iconLeads != rtl;
         platform::SvgIcon::paint(p, appIconPath(icon), iconInk,
-                                 QRectF(rtl ? width() - startPad - is : startPad, (height() - is) / 2.0, is, is));
+                                 QRectF(onLeft ? m.left() : width() - m.right() - is, (height() - is) / 2.0, is, is));
         const double rest = width() - m.left() - m.right() - is - style_.iconGap;
-        p.drawText(QRectF(rtl ? m.left() : m.left() + is + style_.iconGap, 0, rest, height()), style_.textFlags, text());
+        p.drawText(QRectF(onLeft ? m.left() + is + style_.iconGap : m.left(), 0, rest, height()), style_.textFlags, text());
         return;
     }
     // The icon leads the text, the pair centred.

@@ -54,12 +54,15 @@ public:
         bool washFirst = false;  // the wash under the ground and border instead of over them
         int iconSize = 0;
         int iconGap = 0;          // between the icon and the text
-        // The icon at the start padding and the text in the rest (else the pair is centred).
+        // The icon at the start padding (leads) or the end padding (trails) and the text in the
+        // rest; else the pair is centred.
         bool iconLeads = false;
+        bool iconTrails = false;
         bool mirrorIcon = false;  // an icon drawn for left to right, mirrored in right to left
         QMargins padding;         // around the content, for the size hint
         int height = 0;           // the hint's height (0: the content's and the padding)
-        QSize hint;               // the whole hint, when the screen gives it
+        // The whole hint, when the screen gives it (an invalid size: none, as a bare widget has).
+        std::optional<QSize> hint;
         QSize fixedSize;          // set once, when given
         int fixedHeight = 0;
         std::optional<Qt::FocusPolicy> focus;  // the button's own (strong focus) unless given

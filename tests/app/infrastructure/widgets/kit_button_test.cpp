@@ -172,3 +172,40 @@ TEST_F(KitButtonTest, ItsSizeComesFromItsStyle) {
     EXPECT_EQ(circle.size(), QSize(36, 36));
     EXPECT_EQ(circle.sizeHint(), QSize(36, 36));
 }
+
+// An icon that trails sits at the end padding: on the left in right to left, on the right in
+// left to right, with the text in the rest.
+TEST_F(KitButtonTest, ATrailingIconSitsAtTheEnd) {
+    KitButton::Style style{.look = [](const ThemeData& t, const KitButton::State&) {
+                               return KitButton::Look{.ink = t.colorScheme.onSurface, .iconInk = t.colorScheme.primary};
+                           },
+                           .iconSize = 18,
+                           .iconTrails = true,
+                           .padding = QMargins(12, 0, 12, 0),
+                           .textFlags = Qt::AlignRight | Qt::AlignVCenter};
+    for (Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        KitButton button(style, QStringLiteral("نص"), QStringLiteral("search"));
+        button.setLayoutDirection(direction);
+        button.resize(200, 40);
+        const QImage image = picture(&button);
+        const QColor icon = AppTheme::of(&button).colorScheme.primary;
+        const QImage left = image.copy(0, 0, 40, 40), right = image.copy(160, 0, 40, 40);
+        EXPECT_EQ(holds(left, icon), direction == Qt::RightToLeft);
+        EXPECT_EQ(holds(right, icon), direction == Qt::LeftToRight);
+        EXPECT_FALSE(holds(image.copy(0, 0, 12, 40), icon));
+        EXPECT_FALSE(holds(image.copy(188, 0, 12, 40), icon));
+    }
+}
+
+// A style may give no hint at all, as a bare widget has; without one the content sizes it.
+TEST_F(KitButtonTest, AnInvalidHintIsNoHint) {
+    KitButton::Style style = KitButton::ghost(primary(), 8, 0.1, 0.2);
+    style.hint = QSize();
+    KitButton none(style, QStringLiteral("نص"));
+    EXPECT_FALSE(none.sizeHint().isValid());
+    EXPECT_EQ(none.sizeHint(), QWidget().sizeHint());
+    style.hint.reset();
+    KitButton sized(style, QStringLiteral("نص"));
+    EXPECT_EQ(sized.sizeHint().width(), sized.fontMetrics().horizontalAdvance(QStringLiteral("نص")));
+}
