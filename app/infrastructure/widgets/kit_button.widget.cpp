@@ -105,7 +105,18 @@ void KitButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(l.ink);
     if (!hasIcon) {
-        p.drawText(box.adjusted(style_.padding.left(), 0, -style_.padding.right(), 0), style_.textFlags, text());
+        const QRectF area = box.adjusted(style_.padding.left(), 0, -style_.padding.right(), 0);
+        if (style_.caption.isEmpty()) {
+            p.drawText(area, style_.textFlags, text());
+            return;
+        }
+        const QFont captionFont = style_.captionFont.value_or(p.font());
+        const double lh = QFontMetricsF(p.font()).height(), ch = QFontMetricsF(captionFont).height();
+        const double top = area.top() + (area.height() - lh - ch) / 2;
+        p.drawText(QRectF(area.left(), top, area.width(), lh), style_.textFlags, text());
+        p.setPen(l.captionInk.isValid() ? l.captionInk : l.ink);
+        p.setFont(captionFont);
+        p.drawText(QRectF(area.left(), top + lh, area.width(), ch), style_.textFlags, style_.caption);
         return;
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -36,6 +36,7 @@ public:
         QColor iconInk;        // the icon's, when it differs
         double inkOpacity = 1;
         std::optional<QFont> font;  // this state's font instead of the widget's
+        QColor captionInk;          // the caption's, when it differs from the ink
         QString icon;               // this state's icon instead of the button's
     };
     using LookOf = std::function<Look(const ThemeData&, const State&)>;
@@ -51,6 +52,9 @@ public:
         std::optional<double> washInset;
         LookOf look;
         std::optional<QFont> font;
+        // A second line under the text, the pair centred in the content box (text only).
+        QString caption;
+        std::optional<QFont> captionFont;
         bool washFirst = false;  // the wash under the ground and border instead of over them
         int iconSize = 0;
         int iconGap = 0;          // between the icon and the text

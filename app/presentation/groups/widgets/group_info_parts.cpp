@@ -224,7 +224,7 @@ KitButton* tileButton() {
         .hint = QSize(),
         .fixedHeight = kTileHeight,
         .checkable = true,
-        .textFlags = Qt::AlignRight | Qt::AlignVCenter};
+        .textFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip};
     auto* button = new KitButton(std::move(style), QStringLiteral("هذه المجموعة مستخدمة كهدف"));
     button->setAccessibleName(button->text());
     return button;

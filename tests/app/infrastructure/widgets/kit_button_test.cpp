@@ -209,3 +209,33 @@ TEST_F(KitButtonTest, AnInvalidHintIsNoHint) {
     KitButton sized(style, QStringLiteral("نص"));
     EXPECT_EQ(sized.sizeHint().width(), sized.fontMetrics().horizontalAdvance(QStringLiteral("نص")));
 }
+
+// A caption is a second line under the text, in its own font and ink, the pair centred: the text's
+// ink lies above the middle and the caption's below it.
+TEST_F(KitButtonTest, ACaptionIsASecondLineUnderTheText) {
+    KitButton::Style style{.look = [](const ThemeData& t, const KitButton::State&) {
+                               return KitButton::Look{.ink = t.colorScheme.primary, .captionInk = t.colorScheme.error};
+                           },
+                           .caption = QStringLiteral("سطر ثان"),
+                           .hint = QSize()};
+    QFont small = QApplication::font();
+    small.setPixelSize(10);
+    style.captionFont = small;
+    KitButton button(style, QStringLiteral("نص"));
+    EXPECT_FALSE(button.sizeHint().isValid());
+    button.resize(160, 80);
+    const ThemeData& t = AppTheme::of(&button);
+    const QImage image = picture(&button);
+    const QImage top = image.copy(0, 0, 160, 40), bottom = image.copy(0, 40, 160, 40);
+    EXPECT_TRUE(holds(top, t.colorScheme.primary));
+    EXPECT_FALSE(holds(top, t.colorScheme.error));
+    EXPECT_TRUE(holds(bottom, t.colorScheme.error));
+    EXPECT_FALSE(holds(bottom, t.colorScheme.primary));
+
+    // Without a caption ink the caption takes the text's.
+    KitButton::Style plain = style;
+    plain.look = [](const ThemeData& t, const KitButton::State&) { return KitButton::Look{.ink = t.colorScheme.primary}; };
+    KitButton same(plain, QStringLiteral("نص"));
+    same.resize(160, 80);
+    EXPECT_TRUE(holds(picture(&same).copy(0, 40, 160, 40), t.colorScheme.primary));
+}
