@@ -38,6 +38,7 @@ KitButton::State KitButton::state() const {
 KitButton::Look KitButton::look() const { return style_.look ? style_.look(AppTheme::of(this), state()) : Look{}; }
 
 QSize KitButton::sizeHint() const {
+    if (style_.hintOf) return style_.hintOf(*this);
     if (style_.hint) return *style_.hint;
     const QFontMetrics fm = fontMetrics();
     const bool hasText = !text().isEmpty(), hasIcon = !icon_.isEmpty() && style_.iconSize > 0;

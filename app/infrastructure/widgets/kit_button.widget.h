@@ -67,6 +67,8 @@ public:
         int height = 0;           // the hint's height (0: the content's and the padding)
         // The whole hint, when the screen gives it (an invalid size: none, as a bare widget has).
         std::optional<QSize> hint;
+        // The hint measured by the button's own rule, ahead of the above.
+        std::function<QSize(const KitButton&)> hintOf;
         QSize fixedSize;          // set once, when given
         int fixedHeight = 0;
         std::optional<Qt::FocusPolicy> focus;  // the button's own (strong focus) unless given

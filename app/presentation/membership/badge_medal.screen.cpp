@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/membership/badge_medal_actions.h"
 #include "app/presentation/membership/membership.screen.h"
@@ -102,7 +103,7 @@ BadgeMedalScreen::BadgeMedalScreen(BadgeState badge, std::function<void()> onOpe
     closeButton_->setAccessibleName(QStringLiteral("إغلاق"));
     connect(closeButton_, &QAbstractButton::clicked, this, [this] { close(); });
     if (onOpenAll_) {
-        chip_ = new AllBadgesChip(accent(), this);
+        chip_ = app::allBadgesChip(accent(), this);
         // The badge screen stays open under the badges page.
         connect(chip_, &QAbstractButton::clicked, this, [this] { onOpenAll_(); });
     }

@@ -19,8 +19,8 @@ class QScrollArea;
 
 namespace app {
 
-class AllBadgesChip;
 class IconButton;
+class KitButton;
 class MedalCtaButton;
 class MilestonePanel;
 class TiltMedal;
@@ -39,7 +39,7 @@ public:
     QScrollArea* details() const { return scroll_; }
     MilestonePanel* milestones() const { return milestones_; }
     QList<MedalCtaButton*> ctaButtons() const { return ctas_; }
-    AllBadgesChip* allBadgesChip() const { return chip_; }
+    KitButton* allBadgesChip() const { return chip_; }
     QColor accent() const;
     QColor darkAccent() const;
     double glowAlpha() const;
@@ -60,7 +60,7 @@ private:
     BadgeState badge_;
     std::function<void()> onOpenAll_;
     IconButton* closeButton_ = nullptr;
-    AllBadgesChip* chip_ = nullptr;
+    KitButton* chip_ = nullptr;
     TiltMedal* medal_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;

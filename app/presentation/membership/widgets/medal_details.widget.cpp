@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "platform/views/svg_icon.h"
 
 #include <QPainter>
@@ -206,37 +207,32 @@ void MedalCtaButton::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(icon_), ink, icon);
 }
 
-AllBadgesChip::AllBadgesChip(QColor accent, QWidget* parent) : QAbstractButton(parent), accent_(std::move(accent)) {
-    setText(QStringLiteral("كل الأوسمة"));
+KitButton* allBadgesChip(QColor accent, QWidget* parent) {
+    const QColor ink = lerpColor(accent, Qt::white, kChipMix);
+    KitButton::Style style = KitButton::pill(
+        [accent, ink](const ThemeData&, const KitButton::State& s) {
+            return KitButton::Look{.fill = withAlpha(accent, s.hovered || s.focused ? kChipFill * 1.6 : kChipFill),
+                                   .border = withAlpha(accent, kChipBorder),
+                                   .ink = ink};
+        },
+        0, 0.5);
+    style.look = [look = style.look](const ThemeData& t, const KitButton::State& s) {
+        KitButton::Look l = look(t, s);
+        l.font = themeFont(s.widget, kChipPx, 800);
+        return l;
+    };
+    style.iconSize = int(kChipIcon);
+    style.iconGap = 6;
+    style.iconLeads = true;
+    style.padding = QMargins(int(kChipPadX), 0, int(kChipPadX), 0);
+    style.hintOf = [](const KitButton& b) {
+        const double tw = QFontMetricsF(themeFont(&b, kChipPx, 800)).horizontalAdvance(b.text());
+        return QSize(int(std::ceil(2 * kChipPadX + kChipIcon + 6 + tw)), int(kChipH));
+    };
+    auto* chip = new KitButton(std::move(style), QStringLiteral("كل الأوسمة"), QStringLiteral("medal"), parent);
     // One button for assistive technology; its inner texts are not read apart.
-    setAccessibleName(QStringLiteral("كل الأوسمة، يفتح صفحة الأوسمة"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize AllBadgesChip::sizeHint() const {
-    const double tw = QFontMetricsF(themeFont(this, kChipPx, 800)).horizontalAdvance(text());
-    return {int(std::ceil(2 * kChipPadX + kChipIcon + 6 + tw)), int(kChipH)};
-}
-
-void AllBadgesChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withAlpha(accent_, kChipBorder), 1));
-    p.setBrush(withAlpha(accent_, underMouse() || hasFocus() ? kChipFill * 1.6 : kChipFill));
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    const QColor ink = lerpColor(accent_, Qt::white, kChipMix);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF icon = rtl ? QRectF(width() - kChipPadX - kChipIcon, (height() - kChipIcon) / 2, kChipIcon, kChipIcon)
-                            : QRectF(kChipPadX, (height() - kChipIcon) / 2, kChipIcon, kChipIcon);
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("medal")), ink, icon);
-    p.setFont(themeFont(this, kChipPx, 800));
-    p.setPen(ink);
-    const QRectF text = rtl ? QRectF(kChipPadX, 0, width() - 2 * kChipPadX - kChipIcon - 6, height())
-                            : QRectF(kChipPadX + kChipIcon + 6, 0, width() - 2 * kChipPadX - kChipIcon - 6, height());
-    p.drawText(text, Qt::AlignCenter, this->text());
+    chip->setAccessibleName(QStringLiteral("كل الأوسمة، يفتح صفحة الأوسمة"));
+    return chip;
 }
 
 }  // namespace app

@@ -11,6 +11,8 @@
 
 namespace app {
 
+class KitButton;
+
 class MedalHeading : public QWidget {
     Q_OBJECT
 public:
@@ -74,17 +76,7 @@ private:
     bool secondary_;
 };
 
-class AllBadgesChip : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit AllBadgesChip(QColor accent, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QColor accent_;
-};
+// The chip that opens the badges page: a medal and its label on a pill in the accent.
+KitButton* allBadgesChip(QColor accent, QWidget* parent = nullptr);
 
 }  // namespace app

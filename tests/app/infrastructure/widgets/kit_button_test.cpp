@@ -239,3 +239,15 @@ TEST_F(KitButtonTest, ACaptionIsASecondLineUnderTheText) {
     same.resize(160, 80);
     EXPECT_TRUE(holds(picture(&same).copy(0, 40, 160, 40), t.colorScheme.primary));
 }
+
+// A style's own measuring rule comes ahead of a given hint and of the content's, and reads the
+// button as it is now.
+TEST_F(KitButtonTest, AHintRuleMeasuresTheButton) {
+    KitButton::Style style = KitButton::ghost(primary(), 8, 0.1, 0.2);
+    style.hint = QSize(10, 10);
+    style.hintOf = [](const KitButton& b) { return QSize(int(b.text().size()) * 10, 30); };
+    KitButton button(style, QStringLiteral("نص"));
+    EXPECT_EQ(button.sizeHint(), QSize(20, 30));
+    button.setText(QStringLiteral("نصوص"));
+    EXPECT_EQ(button.sizeHint(), QSize(40, 30));
+}
