@@ -132,12 +132,14 @@ void KitButton::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(onLeft ? m.left() + is + style_.iconGap : m.left(), 0, rest, height()), style_.textFlags, text());
         return;
     }
-    // The icon leads the text, the pair centred.
-    const int textWidth = p.fontMetrics().horizontalAdvance(text());
+    // The pair centred, the icon before the text in reading order (or after it).
+    const double textWidth = style_.fractionalText ? QFontMetricsF(p.font()).horizontalAdvance(text())
+                                                   : p.fontMetrics().horizontalAdvance(text());
     const double total = textWidth + style_.iconGap + is;
     const double start = (width() - total) / 2;
-    platform::SvgIcon::paint(p, appIconPath(icon), iconInk, QRectF(rtl ? width() - start - is : start, (height() - is) / 2.0, is, is));
-    p.drawText(QRectF(rtl ? start : start + is + style_.iconGap, 0, textWidth, height()), style_.textFlags, text());
+    const bool iconOnLeft = style_.iconAfter == rtl;
+    platform::SvgIcon::paint(p, appIconPath(icon), iconInk, QRectF(iconOnLeft ? start : width() - start - is, (height() - is) / 2.0, is, is));
+    p.drawText(QRectF(iconOnLeft ? start + is + style_.iconGap : start, 0, textWidth, height()), style_.textFlags, text());
 }
 
 KitButton::Style KitButton::ghost(ColorOf ink, double radius, double hoverAlpha, double pressAlpha) {

@@ -62,6 +62,10 @@ public:
         // rest; else the pair is centred.
         bool iconLeads = false;
         bool iconTrails = false;
+        // In a centred pair: the icon after the text in reading order, and the text measured in
+        // fractions of a pixel rather than whole ones.
+        bool iconAfter = false;
+        bool fractionalText = false;
         bool mirrorIcon = false;  // an icon drawn for left to right, mirrored in right to left
         QMargins padding;         // around the content, for the size hint
         int height = 0;           // the hint's height (0: the content's and the padding)

@@ -121,13 +121,13 @@ BadgeMedalScreen::BadgeMedalScreen(BadgeState badge, std::function<void()> onOpe
     milestones_ = new MilestonePanel(badge_, accent(), column_);
     col->addWidget(milestones_);
     const BadgeCta learn = badgeLearnCta(id);
-    auto* primary = new MedalCtaButton(learn.label, id == u"games" ? QStringLiteral("gamepad-2") : QStringLiteral("school"), accent(), false, column_);
+    auto* primary = medalCtaButton(learn.label, id == u"games" ? QStringLiteral("gamepad-2") : QStringLiteral("school"), accent(), false, column_);
     connect(primary, &QAbstractButton::clicked, this, dismissThen(learn.action));
     ctas_ << primary;
     col->addSpacing(kCtaGap - kBlockGap);
     col->addWidget(primary);
     if (const std::optional<BadgeCta> more = badgeCta(id)) {
-        auto* secondary = new MedalCtaButton(more->label, QStringLiteral("arrow-left"), accent(), true, column_);
+        auto* secondary = medalCtaButton(more->label, QStringLiteral("arrow-left"), accent(), true, column_);
         connect(secondary, &QAbstractButton::clicked, this, dismissThen(more->action));
         ctas_ << secondary;
         col->addSpacing(kCtaGap - kBlockGap);

@@ -21,7 +21,6 @@ namespace app {
 
 class IconButton;
 class KitButton;
-class MedalCtaButton;
 class MilestonePanel;
 class TiltMedal;
 
@@ -38,7 +37,7 @@ public:
     TiltMedal* medal() const { return medal_; }
     QScrollArea* details() const { return scroll_; }
     MilestonePanel* milestones() const { return milestones_; }
-    QList<MedalCtaButton*> ctaButtons() const { return ctas_; }
+    QList<KitButton*> ctaButtons() const { return ctas_; }
     KitButton* allBadgesChip() const { return chip_; }
     QColor accent() const;
     QColor darkAccent() const;
@@ -65,7 +64,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     MilestonePanel* milestones_ = nullptr;
-    QList<MedalCtaButton*> ctas_;
+    QList<KitButton*> ctas_;
     bool split_ = false;
 };
 

@@ -166,45 +166,32 @@ void MilestonePanel::paintEvent(QPaintEvent*) {
     }
 }
 
-MedalCtaButton::MedalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), accent_(std::move(accent)), secondary_(secondary) {
-    setText(label);
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(48);
-}
-
-void MedalCtaButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = r.height() / 2;
-    const bool hot = underMouse() || isDown() || hasFocus();
-    if (secondary_) {
-        p.setPen(QPen(withAlpha(accent_, kOutlineAlpha), 1.2));
-        p.setBrush(hot ? withAlpha(accent_, 0.12) : Qt::transparent);
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(hot ? lerpColor(accent_, Qt::white, 0.1) : accent_);
-    }
-    p.drawRoundedRect(r, radius, radius);
-    const QColor ink = secondary_ ? lerpColor(accent_, Qt::white, 0.25) : QColor(Qt::white);
-    const QFont f = themeFont(this, kCtaPx, 800);
-    const double tw = QFontMetricsF(f).horizontalAdvance(text());
-    const double total = tw + kCtaGap + kCtaIcon;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    // In reading order: the label, then the icon.
-    const double start = rtl ? (width() + total) / 2 : (width() - total) / 2;
-    const QRectF label = rtl ? QRectF(start - tw, 0, tw, height()) : QRectF(start, 0, tw, height());
-    const QRectF icon = rtl ? QRectF(start - total, (height() - kCtaIcon) / 2, kCtaIcon, kCtaIcon)
-                            : QRectF(start + tw + kCtaGap, (height() - kCtaIcon) / 2, kCtaIcon, kCtaIcon);
-    p.setFont(f);
-    p.setPen(ink);
-    p.drawText(label, Qt::AlignCenter, text());
-    platform::SvgIcon::paint(p, appIconPath(icon_), ink, icon);
+KitButton* medalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent) {
+    KitButton::Style style = KitButton::pill(
+        [accent, secondary](const ThemeData&, const KitButton::State& s) {
+            const bool hot = s.hovered || s.pressed || s.focused;
+            KitButton::Look l{.ink = secondary ? lerpColor(accent, Qt::white, 0.25) : QColor(Qt::white),
+                              .font = themeFont(s.widget, kCtaPx, 800)};
+            if (secondary) {
+                l.fill = hot ? withAlpha(accent, 0.12) : QColor(Qt::transparent);
+                l.border = withAlpha(accent, kOutlineAlpha);
+                l.borderWidth = 1.2;
+            } else {
+                l.fill = hot ? lerpColor(accent, Qt::white, 0.1) : accent;
+            }
+            return l;
+        },
+        0, 0.5);
+    style.iconSize = int(kCtaIcon);
+    style.iconGap = int(kCtaGap);
+    style.iconAfter = true;
+    style.fractionalText = true;
+    style.hint = QSize(320, 48);
+    style.fixedHeight = 48;
+    auto* button = new KitButton(std::move(style), label, icon, parent);
+    button->setAccessibleName(label);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
 }
 
 KitButton* allBadgesChip(QColor accent, QWidget* parent) {

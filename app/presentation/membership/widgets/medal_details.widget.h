@@ -57,24 +57,9 @@ private:
     QList<MilestoneRow> rows_;
 };
 
-class MedalCtaButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    MedalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent = nullptr);
-    bool isSecondary() const { return secondary_; }
-    QString iconName() const { return icon_; }
-    QSize sizeHint() const override { return {320, 48}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-
-private:
-    QString icon_;
-    QColor accent_;
-    bool secondary_;
-};
+// A call to action of the badge screen: its label then its icon, on a pill filled in the accent
+// (primary) or outlined in it (secondary).
+KitButton* medalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent = nullptr);
 
 // The chip that opens the badges page: a medal and its label on a pill in the accent.
 KitButton* allBadgesChip(QColor accent, QWidget* parent = nullptr);

@@ -251,3 +251,48 @@ TEST_F(KitButtonTest, AHintRuleMeasuresTheButton) {
     button.setText(QStringLiteral("نصوص"));
     EXPECT_EQ(button.sizeHint(), QSize(40, 30));
 }
+
+namespace {
+
+// The columns that hold a colour, as [first, last]; {-1, -1} when none does.
+std::pair<int, int> columnsOf(const QImage& image, QColor color) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y).rgb() == color.rgb()) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+// In a centred pair the icon may come after the text in reading order: left of it in right to
+// left, right of it in left to right; measured whole or in fractions, the order holds.
+TEST_F(KitButtonTest, AnIconMayFollowTheTextInACentredPair) {
+    for (bool fractional : {false, true}) {
+        KitButton::Style style{.look = [](const ThemeData& t, const KitButton::State&) {
+                                   return KitButton::Look{.ink = t.colorScheme.primary, .iconInk = t.colorScheme.error};
+                               },
+                               .iconSize = 18,
+                               .iconGap = 8,
+                               .iconAfter = true,
+                               .fractionalText = fractional};
+        for (Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+            SCOPED_TRACE(testing::Message() << (direction == Qt::RightToLeft ? "rtl" : "ltr") << " fractional " << fractional);
+            KitButton button(style, QStringLiteral("نص طويل"), QStringLiteral("search"));
+            button.setLayoutDirection(direction);
+            button.resize(220, 40);
+            const ThemeData& t = AppTheme::of(&button);
+            const QImage image = picture(&button);
+            const auto [iconFirst, iconLast] = columnsOf(image, t.colorScheme.error);
+            const auto [textFirst, textLast] = columnsOf(image, t.colorScheme.primary);
+            ASSERT_GE(iconFirst, 0);
+            ASSERT_GE(textFirst, 0);
+            if (direction == Qt::RightToLeft) EXPECT_LT(iconLast, textFirst);
+            else EXPECT_GT(iconFirst, textLast);
+        }
+    }
+}
