@@ -38,7 +38,8 @@ KitButton::State KitButton::state() const {
 KitButton::Look KitButton::look() const { return style_.look ? style_.look(AppTheme::of(this), state()) : Look{}; }
 
 QSize KitButton::sizeHint() const {
-    if (style_.hint.isValid()) return style_.hint;
+    if (style_.hintOf) return style_.hintOf(*this);
+    if (style_.hint) return *style_.hint;
     const QFontMetrics fm = fontMetrics();
     const bool hasText = !text().isEmpty(), hasIcon = !icon_.isEmpty() && style_.iconSize > 0;
     const int content = (hasText ? fm.horizontalAdvance(text()) : 0) + (hasIcon ? style_.iconSize : 0) +
@@ -105,25 +106,40 @@ void KitButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(l.ink);
     if (!hasIcon) {
-        p.drawText(box.adjusted(style_.padding.left(), 0, -style_.padding.right(), 0), style_.textFlags, text());
+        const QRectF area = box.adjusted(style_.padding.left(), 0, -style_.padding.right(), 0);
+        if (style_.caption.isEmpty()) {
+            p.drawText(area, style_.textFlags, text());
+            return;
+        }
+        const QFont captionFont = style_.captionFont.value_or(p.font());
+        const double lh = QFontMetricsF(p.font()).height(), ch = QFontMetricsF(captionFont).height();
+        const double top = area.top() + (area.height() - lh - ch) / 2;
+        p.drawText(QRectF(area.left(), top, area.width(), lh), style_.textFlags, text());
+        p.setPen(l.captionInk.isValid() ? l.captionInk : l.ink);
+        p.setFont(captionFont);
+        p.drawText(QRectF(area.left(), top + lh, area.width(), ch), style_.textFlags, style_.caption);
         return;
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    if (style_.iconLeads) {
+    if (style_.iconLeads || style_.iconTrails) {
+        // The icon sits on the left edge's padding when it leads in right to left or trails in
+        // left to right, and on the right edge's otherwise.
         const QMargins& m = style_.padding;
-        const double startPad = rtl ? m.right() : m.left();
+        const bool onLeft = style_.iconLeads != rtl;
         platform::SvgIcon::paint(p, appIconPath(icon), iconInk,
-                                 QRectF(rtl ? width() - startPad - is : startPad, (height() - is) / 2.0, is, is));
+                                 QRectF(onLeft ? m.left() : width() - m.right() - is, (height() - is) / 2.0, is, is));
         const double rest = width() - m.left() - m.right() - is - style_.iconGap;
-        p.drawText(QRectF(rtl ? m.left() : m.left() + is + style_.iconGap, 0, rest, height()), style_.textFlags, text());
+        p.drawText(QRectF(onLeft ? m.left() + is + style_.iconGap : m.left(), 0, rest, height()), style_.textFlags, text());
         return;
     }
-    // The icon leads the text, the pair centred.
-    const int textWidth = p.fontMetrics().horizontalAdvance(text());
+    // The pair centred, the icon before the text in reading order (or after it).
+    const double textWidth = style_.fractionalText ? QFontMetricsF(p.font()).horizontalAdvance(text())
+                                                   : p.fontMetrics().horizontalAdvance(text());
     const double total = textWidth + style_.iconGap + is;
     const double start = (width() - total) / 2;
-    platform::SvgIcon::paint(p, appIconPath(icon), iconInk, QRectF(rtl ? width() - start - is : start, (height() - is) / 2.0, is, is));
-    p.drawText(QRectF(rtl ? start : start + is + style_.iconGap, 0, textWidth, height()), style_.textFlags, text());
+    const bool iconOnLeft = style_.iconAfter == rtl;
+    platform::SvgIcon::paint(p, appIconPath(icon), iconInk, QRectF(iconOnLeft ? start : width() - start - is, (height() - is) / 2.0, is, is));
+    p.drawText(QRectF(iconOnLeft ? start + is + style_.iconGap : start, 0, textWidth, height()), style_.textFlags, text());
 }
 
 KitButton::Style KitButton::ghost(ColorOf ink, double radius, double hoverAlpha, double pressAlpha) {

@@ -36,6 +36,7 @@ public:
         QColor iconInk;        // the icon's, when it differs
         double inkOpacity = 1;
         std::optional<QFont> font;  // this state's font instead of the widget's
+        QColor captionInk;          // the caption's, when it differs from the ink
         QString icon;               // this state's icon instead of the button's
     };
     using LookOf = std::function<Look(const ThemeData&, const State&)>;
@@ -51,15 +52,27 @@ public:
         std::optional<double> washInset;
         LookOf look;
         std::optional<QFont> font;
+        // A second line under the text, the pair centred in the content box (text only).
+        QString caption;
+        std::optional<QFont> captionFont;
         bool washFirst = false;  // the wash under the ground and border instead of over them
         int iconSize = 0;
         int iconGap = 0;          // between the icon and the text
-        // The icon at the start padding and the text in the rest (else the pair is centred).
+        // The icon at the start padding (leads) or the end padding (trails) and the text in the
+        // rest; else the pair is centred.
         bool iconLeads = false;
+        bool iconTrails = false;
+        // In a centred pair: the icon after the text in reading order, and the text measured in
+        // fractions of a pixel rather than whole ones.
+        bool iconAfter = false;
+        bool fractionalText = false;
         bool mirrorIcon = false;  // an icon drawn for left to right, mirrored in right to left
         QMargins padding;         // around the content, for the size hint
         int height = 0;           // the hint's height (0: the content's and the padding)
-        QSize hint;               // the whole hint, when the screen gives it
+        // The whole hint, when the screen gives it (an invalid size: none, as a bare widget has).
+        std::optional<QSize> hint;
+        // The hint measured by the button's own rule, ahead of the above.
+        std::function<QSize(const KitButton&)> hintOf;
         QSize fixedSize;          // set once, when given
         int fixedHeight = 0;
         std::optional<Qt::FocusPolicy> focus;  // the button's own (strong focus) unless given

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/membership/badge_medal_actions.h"
 #include "app/presentation/membership/membership.screen.h"
@@ -102,7 +103,7 @@ BadgeMedalScreen::BadgeMedalScreen(BadgeState badge, std::function<void()> onOpe
     closeButton_->setAccessibleName(QStringLiteral("إغلاق"));
     connect(closeButton_, &QAbstractButton::clicked, this, [this] { close(); });
     if (onOpenAll_) {
-        chip_ = new AllBadgesChip(accent(), this);
+        chip_ = app::allBadgesChip(accent(), this);
         // The badge screen stays open under the badges page.
         connect(chip_, &QAbstractButton::clicked, this, [this] { onOpenAll_(); });
     }
@@ -120,13 +121,13 @@ BadgeMedalScreen::BadgeMedalScreen(BadgeState badge, std::function<void()> onOpe
     milestones_ = new MilestonePanel(badge_, accent(), column_);
     col->addWidget(milestones_);
     const BadgeCta learn = badgeLearnCta(id);
-    auto* primary = new MedalCtaButton(learn.label, id == u"games" ? QStringLiteral("gamepad-2") : QStringLiteral("school"), accent(), false, column_);
+    auto* primary = medalCtaButton(learn.label, id == u"games" ? QStringLiteral("gamepad-2") : QStringLiteral("school"), accent(), false, column_);
     connect(primary, &QAbstractButton::clicked, this, dismissThen(learn.action));
     ctas_ << primary;
     col->addSpacing(kCtaGap - kBlockGap);
     col->addWidget(primary);
     if (const std::optional<BadgeCta> more = badgeCta(id)) {
-        auto* secondary = new MedalCtaButton(more->label, QStringLiteral("arrow-left"), accent(), true, column_);
+        auto* secondary = medalCtaButton(more->label, QStringLiteral("arrow-left"), accent(), true, column_);
         connect(secondary, &QAbstractButton::clicked, this, dismissThen(more->action));
         ctas_ << secondary;
         col->addSpacing(kCtaGap - kBlockGap);

@@ -19,9 +19,8 @@ class QScrollArea;
 
 namespace app {
 
-class AllBadgesChip;
 class IconButton;
-class MedalCtaButton;
+class KitButton;
 class MilestonePanel;
 class TiltMedal;
 
@@ -38,8 +37,8 @@ public:
     TiltMedal* medal() const { return medal_; }
     QScrollArea* details() const { return scroll_; }
     MilestonePanel* milestones() const { return milestones_; }
-    QList<MedalCtaButton*> ctaButtons() const { return ctas_; }
-    AllBadgesChip* allBadgesChip() const { return chip_; }
+    QList<KitButton*> ctaButtons() const { return ctas_; }
+    KitButton* allBadgesChip() const { return chip_; }
     QColor accent() const;
     QColor darkAccent() const;
     double glowAlpha() const;
@@ -60,12 +59,12 @@ private:
     BadgeState badge_;
     std::function<void()> onOpenAll_;
     IconButton* closeButton_ = nullptr;
-    AllBadgesChip* chip_ = nullptr;
+    KitButton* chip_ = nullptr;
     TiltMedal* medal_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     MilestonePanel* milestones_ = nullptr;
-    QList<MedalCtaButton*> ctas_;
+    QList<KitButton*> ctas_;
     bool split_ = false;
 };
 

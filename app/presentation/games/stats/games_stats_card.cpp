@@ -1,6 +1,7 @@
 #include "app/presentation/games/stats/games_stats_card.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/settings/game_player_profile.h"
@@ -69,7 +70,7 @@ QWidget* totalsPanel(const UserChallengeTotals& totals, int waiting, GamesStatsC
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(name, 1);
     head->addWidget(new GlobalRankBadge);
-    auto* details = new StatsPillButton(QStringLiteral("التفاصيل"), [c] { c->openDetails(); }, false);
+    auto* details = statsPillButton(QStringLiteral("التفاصيل"), [c] { c->openDetails(); }, false);
     details->setObjectName(QStringLiteral("detailsButton"));
     head->addWidget(details);
     v->addLayout(head);

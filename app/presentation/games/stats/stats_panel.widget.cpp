@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/stats/stats_shared.h"
@@ -281,33 +282,24 @@ QWidget* statsSectionTitle(const QString& title, const QString& trailing) {
     return box;
 }
 
-StatsPillButton::StatsPillButton(const QString& label, std::function<void()> tap, bool primary, QWidget* parent)
-    : QAbstractButton(parent), primary_(primary) {
-    setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFont(cairoFont(primary ? 15 : 12, QFont::Bold));
-    setFixedHeight(primary ? kPrimaryPillHeight : kPillHeight);
-    if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
-}
-
-QSize StatsPillButton::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text()) + (primary_ ? 44 : 26), primary_ ? kPrimaryPillHeight : kPillHeight};
-}
-
-void StatsPillButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (primary_) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(underMouse() ? stats_colors::gold.lighter(110) : stats_colors::gold);
-    } else {
-        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
-        p.setBrush(QColor(255, 255, 255, underMouse() ? 34 : 20));
-    }
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(primary_ ? QColor(0x1A, 0x17, 0x30) : QColor(255, 255, 255, 220));
-    p.drawText(r, Qt::AlignCenter, text());
+KitButton* statsPillButton(const QString& label, std::function<void()> tap, bool primary) {
+    KitButton::Style style = KitButton::pill(
+        [primary](const ThemeData&, const KitButton::State& s) {
+            if (primary)
+                return KitButton::Look{.fill = s.hovered ? stats_colors::gold.lighter(110) : stats_colors::gold, .ink = QColor(0x1A, 0x17, 0x30)};
+            return KitButton::Look{.fill = QColor(255, 255, 255, s.hovered ? 34 : 20), .border = QColor(255, 255, 255, 40),
+                                   .ink = QColor(255, 255, 255, 220)};
+        },
+        primary ? kPrimaryPillHeight : kPillHeight);
+    const int pad = primary ? 22 : 13;
+    style.padding = QMargins(pad, 0, pad, 0);
+    style.font = cairoFont(primary ? 15 : 12, QFont::Bold);
+    style.fixedHeight = primary ? kPrimaryPillHeight : kPillHeight;
+    // The label is centred on the whole pill: its padding only sizes the hint.
+    style.textFlags = Qt::AlignCenter | Qt::TextDontClip;
+    auto* button = new KitButton(std::move(style), label);
+    button->onTap(std::move(tap));
+    return button;
 }
 
 QWidget* statsSignInInvite(std::function<void()> signIn, int waitingRounds) {
@@ -330,7 +322,7 @@ QWidget* statsSignInInvite(std::function<void()> signIn, int waitingRounds) {
     texts->addWidget(line);
     head->addLayout(texts, 1);
     v->addLayout(head);
-    auto* button = new StatsPillButton(QStringLiteral("تسجيل الدخول"), signIn, true);
+    auto* button = statsPillButton(QStringLiteral("تسجيل الدخول"), signIn, true);
     button->setObjectName(QStringLiteral("inviteSignIn"));
     v->addWidget(button, 0, Qt::AlignHCenter);
     auto* panel = new StatsPanel(content, signIn);

@@ -17,6 +17,8 @@ class QLabel;
 
 namespace app {
 
+class KitButton;
+
 namespace stats_colors {
 inline const QColor gold{0xE8, 0xB2, 0x3F};
 inline const QColor waiting{0x7B, 0xD3, 0xF7};
@@ -66,18 +68,8 @@ QWidget* statsMetric(const QString& value, const QString& label, std::optional<Q
 QWidget* statsMicroStat(const QString& label, const QString& value);
 QWidget* statsSectionTitle(const QString& title, const QString& trailing);
 
-class StatsPillButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    StatsPillButton(const QString& label, std::function<void()> tap, bool primary, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    bool primary_;
-};
+// A pill with a label: gold (primary) or a faint white glass.
+KitButton* statsPillButton(const QString& label, std::function<void()> tap, bool primary);
 
 QWidget* statsSignInInvite(std::function<void()> signIn, int waitingRounds);
 QWidget* statsRetryPanel(const QString& message, std::function<void()> retry);

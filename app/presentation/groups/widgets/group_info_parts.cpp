@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
@@ -202,37 +203,32 @@ void GroupAchievement::paintEvent(QPaintEvent*) {}
 
 namespace {
 
-class TileButton : public QAbstractButton {
-public:
-    explicit TileButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
-        setText(QStringLiteral("هذه المجموعة مستخدمة كهدف"));
-        setAccessibleName(text());
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setFixedHeight(kTileHeight);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QFont f = appTextTheme().bodySmall.font();
-        f.setFamilies(t.fontFamilies);
-        p.setFont(f);
-        p.setPen(t.colorScheme.onSurface);
-        p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, text());
-        platform::SvgIcon::paint(p, appIconPath(isChecked() ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down")),
-                                 t.colorScheme.onSurfaceVariant, QRectF(12, height() / 2.0 - 9, 18, 18));
-        if (hasFocus()) {
-            p.setPen(QPen(withAlpha(t.colorScheme.primary, 0.5), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), GroupHeader::kRadius, GroupHeader::kRadius);
-        }
-    }
-};
+// The goal tile: its text at the start and a chevron at the end that turns while it is open.
+KitButton* tileButton() {
+    KitButton::Style style{
+        .radius = GroupHeader::kRadius,
+        .inset = 1,
+        .look = [](const ThemeData& t, const KitButton::State& s) {
+            QFont f = appTextTheme().bodySmall.font();
+            f.setFamilies(t.fontFamilies);
+            return KitButton::Look{.border = s.focused ? withAlpha(t.colorScheme.primary, 0.5) : QColor(),
+                                   .borderWidth = 1.5,
+                                   .ink = t.colorScheme.onSurface,
+                                   .iconInk = t.colorScheme.onSurfaceVariant,
+                                   .font = f,
+                                   .icon = s.checked ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down")};
+        },
+        .iconSize = 18,
+        .iconTrails = true,
+        .padding = QMargins(12, 0, 12, 0),
+        .hint = QSize(),
+        .fixedHeight = kTileHeight,
+        .checkable = true,
+        .textFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip};
+    auto* button = new KitButton(std::move(style), QStringLiteral("هذه المجموعة مستخدمة كهدف"));
+    button->setAccessibleName(button->text());
+    return button;
+}
 
 class PlainCard : public QWidget {
 public:
@@ -255,7 +251,7 @@ GroupHeader::GroupHeader(QString tag, QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* toggle = new TileButton;
+    auto* toggle = tileButton();
     toggle->setObjectName(QStringLiteral("goalTile"));
     toggle_ = toggle;
     col->addWidget(toggle);

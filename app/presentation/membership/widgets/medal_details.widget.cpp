@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "platform/views/svg_icon.h"
 
 #include <QPainter>
@@ -165,78 +166,60 @@ void MilestonePanel::paintEvent(QPaintEvent*) {
     }
 }
 
-MedalCtaButton::MedalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), accent_(std::move(accent)), secondary_(secondary) {
-    setText(label);
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(48);
+KitButton* medalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent) {
+    KitButton::Style style = KitButton::pill(
+        [accent, secondary](const ThemeData&, const KitButton::State& s) {
+            const bool hot = s.hovered || s.pressed || s.focused;
+            KitButton::Look l{.ink = secondary ? lerpColor(accent, Qt::white, 0.25) : QColor(Qt::white),
+                              .font = themeFont(s.widget, kCtaPx, 800)};
+            if (secondary) {
+                l.fill = hot ? withAlpha(accent, 0.12) : QColor(Qt::transparent);
+                l.border = withAlpha(accent, kOutlineAlpha);
+                l.borderWidth = 1.2;
+            } else {
+                l.fill = hot ? lerpColor(accent, Qt::white, 0.1) : accent;
+            }
+            return l;
+        },
+        0, 0.5);
+    style.iconSize = int(kCtaIcon);
+    style.iconGap = int(kCtaGap);
+    style.iconAfter = true;
+    style.fractionalText = true;
+    style.hint = QSize(320, 48);
+    style.fixedHeight = 48;
+    auto* button = new KitButton(std::move(style), label, icon, parent);
+    button->setAccessibleName(label);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
 }
 
-void MedalCtaButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = r.height() / 2;
-    const bool hot = underMouse() || isDown() || hasFocus();
-    if (secondary_) {
-        p.setPen(QPen(withAlpha(accent_, kOutlineAlpha), 1.2));
-        p.setBrush(hot ? withAlpha(accent_, 0.12) : Qt::transparent);
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(hot ? lerpColor(accent_, Qt::white, 0.1) : accent_);
-    }
-    p.drawRoundedRect(r, radius, radius);
-    const QColor ink = secondary_ ? lerpColor(accent_, Qt::white, 0.25) : QColor(Qt::white);
-    const QFont f = themeFont(this, kCtaPx, 800);
-    const double tw = QFontMetricsF(f).horizontalAdvance(text());
-    const double total = tw + kCtaGap + kCtaIcon;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    // In reading order: the label, then the icon.
-    const double start = rtl ? (width() + total) / 2 : (width() - total) / 2;
-    const QRectF label = rtl ? QRectF(start - tw, 0, tw, height()) : QRectF(start, 0, tw, height());
-    const QRectF icon = rtl ? QRectF(start - total, (height() - kCtaIcon) / 2, kCtaIcon, kCtaIcon)
-                            : QRectF(start + tw + kCtaGap, (height() - kCtaIcon) / 2, kCtaIcon, kCtaIcon);
-    p.setFont(f);
-    p.setPen(ink);
-    p.drawText(label, Qt::AlignCenter, text());
-    platform::SvgIcon::paint(p, appIconPath(icon_), ink, icon);
-}
-
-AllBadgesChip::AllBadgesChip(QColor accent, QWidget* parent) : QAbstractButton(parent), accent_(std::move(accent)) {
-    setText(QStringLiteral("كل الأوسمة"));
+KitButton* allBadgesChip(QColor accent, QWidget* parent) {
+    const QColor ink = lerpColor(accent, Qt::white, kChipMix);
+    KitButton::Style style = KitButton::pill(
+        [accent, ink](const ThemeData&, const KitButton::State& s) {
+            return KitButton::Look{.fill = withAlpha(accent, s.hovered || s.focused ? kChipFill * 1.6 : kChipFill),
+                                   .border = withAlpha(accent, kChipBorder),
+                                   .ink = ink};
+        },
+        0, 0.5);
+    style.look = [look = style.look](const ThemeData& t, const KitButton::State& s) {
+        KitButton::Look l = look(t, s);
+        l.font = themeFont(s.widget, kChipPx, 800);
+        return l;
+    };
+    style.iconSize = int(kChipIcon);
+    style.iconGap = 6;
+    style.iconLeads = true;
+    style.padding = QMargins(int(kChipPadX), 0, int(kChipPadX), 0);
+    style.hintOf = [](const KitButton& b) {
+        const double tw = QFontMetricsF(themeFont(&b, kChipPx, 800)).horizontalAdvance(b.text());
+        return QSize(int(std::ceil(2 * kChipPadX + kChipIcon + 6 + tw)), int(kChipH));
+    };
+    auto* chip = new KitButton(std::move(style), QStringLiteral("كل الأوسمة"), QStringLiteral("medal"), parent);
     // One button for assistive technology; its inner texts are not read apart.
-    setAccessibleName(QStringLiteral("كل الأوسمة، يفتح صفحة الأوسمة"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize AllBadgesChip::sizeHint() const {
-    const double tw = QFontMetricsF(themeFont(this, kChipPx, 800)).horizontalAdvance(text());
-    return {int(std::ceil(2 * kChipPadX + kChipIcon + 6 + tw)), int(kChipH)};
-}
-
-void AllBadgesChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withAlpha(accent_, kChipBorder), 1));
-    p.setBrush(withAlpha(accent_, underMouse() || hasFocus() ? kChipFill * 1.6 : kChipFill));
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    const QColor ink = lerpColor(accent_, Qt::white, kChipMix);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF icon = rtl ? QRectF(width() - kChipPadX - kChipIcon, (height() - kChipIcon) / 2, kChipIcon, kChipIcon)
-                            : QRectF(kChipPadX, (height() - kChipIcon) / 2, kChipIcon, kChipIcon);
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("medal")), ink, icon);
-    p.setFont(themeFont(this, kChipPx, 800));
-    p.setPen(ink);
-    const QRectF text = rtl ? QRectF(kChipPadX, 0, width() - 2 * kChipPadX - kChipIcon - 6, height())
-                            : QRectF(kChipPadX + kChipIcon + 6, 0, width() - 2 * kChipPadX - kChipIcon - 6, height());
-    p.drawText(text, Qt::AlignCenter, this->text());
+    chip->setAccessibleName(QStringLiteral("كل الأوسمة، يفتح صفحة الأوسمة"));
+    return chip;
 }
 
 }  // namespace app

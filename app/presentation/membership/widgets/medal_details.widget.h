@@ -11,6 +11,8 @@
 
 namespace app {
 
+class KitButton;
+
 class MedalHeading : public QWidget {
     Q_OBJECT
 public:
@@ -55,36 +57,11 @@ private:
     QList<MilestoneRow> rows_;
 };
 
-class MedalCtaButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    MedalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent = nullptr);
-    bool isSecondary() const { return secondary_; }
-    QString iconName() const { return icon_; }
-    QSize sizeHint() const override { return {320, 48}; }
+// A call to action of the badge screen: its label then its icon, on a pill filled in the accent
+// (primary) or outlined in it (secondary).
+KitButton* medalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent = nullptr);
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-
-private:
-    QString icon_;
-    QColor accent_;
-    bool secondary_;
-};
-
-class AllBadgesChip : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit AllBadgesChip(QColor accent, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QColor accent_;
-};
+// The chip that opens the badges page: a medal and its label on a pill in the accent.
+KitButton* allBadgesChip(QColor accent, QWidget* parent = nullptr);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/main/shell.open.h"
@@ -174,29 +175,15 @@ void GamesRefreshButton::paintEvent(QPaintEvent*) {
                              QRectF((width() - kIcon) / 2.0, (height() - kIcon) / 2.0, kIcon, kIcon));
 }
 
-GamesSettingsButton::GamesSettingsButton(QWidget* parent) : QAbstractButton(parent) {
-    setObjectName(QStringLiteral("tools.gamesSettings"));
-    setToolTip(QStringLiteral("إعدادات الألعاب"));
-    setAccessibleName(QStringLiteral("إعدادات الألعاب"));
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(kBox, kBox);
-    connect(this, &QAbstractButton::clicked, this, [] {
-        platform::detach(openGamesSettings());
-    });
-}
-
-void GamesSettingsButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse()) {
-        QColor wash = kChallengesInk;
-        wash.setAlphaF(0.10f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(wash);
-        p.drawEllipse(QRectF(rect()));
-    }
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("sliders-horizontal")), kChallengesInk,
-                             QRectF((width() - kIcon) / 2.0, (height() - kIcon) / 2.0, kIcon, kIcon));
+QAbstractButton* gamesSettingsButton() {
+    constexpr int kBox = 40, kIcon = 22;
+    auto* button = new KitButton(KitButton::iconCircle([](const ThemeData&) { return kChallengesInk; }, kBox, kIcon, 0.10), {},
+                                 QStringLiteral("sliders-horizontal"));
+    button->setObjectName(QStringLiteral("tools.gamesSettings"));
+    button->setToolTip(QStringLiteral("إعدادات الألعاب"));
+    button->setAccessibleName(QStringLiteral("إعدادات الألعاب"));
+    button->onTap([] { platform::detach(openGamesSettings()); });
+    return button;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,7 +215,7 @@ ToolsSectionPageSpec toolsSectionPageSpec(ToolsSection section) {
         s.backdrop = false;
         s.ink = kChallengesInk;
         s.gamesDark = true;
-        s.settingsControl = [] { return new GamesSettingsButton; };
+        s.settingsControl = gamesSettingsButton;
         s.refreshControl = [](bool compact) -> QWidget* { return compact ? nullptr : new GamesRefreshButton; };
         break;
     }

@@ -143,16 +143,7 @@ private:
     platform::Ticker ticker_{this};
 };
 
-// Opens the games settings sheet.
-class GamesSettingsButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    static constexpr int kBox = 40, kIcon = 22;
-    explicit GamesSettingsButton(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {kBox, kBox}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
+// The games settings button: opens the games settings sheet.
+QAbstractButton* gamesSettingsButton();
 
 }  // namespace app

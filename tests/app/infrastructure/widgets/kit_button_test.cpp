@@ -172,3 +172,127 @@ TEST_F(KitButtonTest, ItsSizeComesFromItsStyle) {
     EXPECT_EQ(circle.size(), QSize(36, 36));
     EXPECT_EQ(circle.sizeHint(), QSize(36, 36));
 }
+
+// An icon that trails sits at the end padding: on the left in right to left, on the right in
+// left to right, with the text in the rest.
+TEST_F(KitButtonTest, ATrailingIconSitsAtTheEnd) {
+    KitButton::Style style{.look = [](const ThemeData& t, const KitButton::State&) {
+                               return KitButton::Look{.ink = t.colorScheme.onSurface, .iconInk = t.colorScheme.primary};
+                           },
+                           .iconSize = 18,
+                           .iconTrails = true,
+                           .padding = QMargins(12, 0, 12, 0),
+                           .textFlags = Qt::AlignRight | Qt::AlignVCenter};
+    for (Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        KitButton button(style, QStringLiteral("نص"), QStringLiteral("search"));
+        button.setLayoutDirection(direction);
+        button.resize(200, 40);
+        const QImage image = picture(&button);
+        const QColor icon = AppTheme::of(&button).colorScheme.primary;
+        const QImage left = image.copy(0, 0, 40, 40), right = image.copy(160, 0, 40, 40);
+        EXPECT_EQ(holds(left, icon), direction == Qt::RightToLeft);
+        EXPECT_EQ(holds(right, icon), direction == Qt::LeftToRight);
+        EXPECT_FALSE(holds(image.copy(0, 0, 12, 40), icon));
+        EXPECT_FALSE(holds(image.copy(188, 0, 12, 40), icon));
+    }
+}
+
+// A style may give no hint at all, as a bare widget has; without one the content sizes it.
+TEST_F(KitButtonTest, AnInvalidHintIsNoHint) {
+    KitButton::Style style = KitButton::ghost(primary(), 8, 0.1, 0.2);
+    style.hint = QSize();
+    KitButton none(style, QStringLiteral("نص"));
+    EXPECT_FALSE(none.sizeHint().isValid());
+    EXPECT_EQ(none.sizeHint(), QWidget().sizeHint());
+    style.hint.reset();
+    KitButton sized(style, QStringLiteral("نص"));
+    EXPECT_EQ(sized.sizeHint().width(), sized.fontMetrics().horizontalAdvance(QStringLiteral("نص")));
+}
+
+// A caption is a second line under the text, in its own font and ink, the pair centred: the text's
+// ink lies above the middle and the caption's below it.
+TEST_F(KitButtonTest, ACaptionIsASecondLineUnderTheText) {
+    KitButton::Style style{.look = [](const ThemeData& t, const KitButton::State&) {
+                               return KitButton::Look{.ink = t.colorScheme.primary, .captionInk = t.colorScheme.error};
+                           },
+                           .caption = QStringLiteral("سطر ثان"),
+                           .hint = QSize()};
+    QFont small = QApplication::font();
+    small.setPixelSize(10);
+    style.captionFont = small;
+    KitButton button(style, QStringLiteral("نص"));
+    EXPECT_FALSE(button.sizeHint().isValid());
+    button.resize(160, 80);
+    const ThemeData& t = AppTheme::of(&button);
+    const QImage image = picture(&button);
+    const QImage top = image.copy(0, 0, 160, 40), bottom = image.copy(0, 40, 160, 40);
+    EXPECT_TRUE(holds(top, t.colorScheme.primary));
+    EXPECT_FALSE(holds(top, t.colorScheme.error));
+    EXPECT_TRUE(holds(bottom, t.colorScheme.error));
+    EXPECT_FALSE(holds(bottom, t.colorScheme.primary));
+
+    // Without a caption ink the caption takes the text's.
+    KitButton::Style plain = style;
+    plain.look = [](const ThemeData& t, const KitButton::State&) { return KitButton::Look{.ink = t.colorScheme.primary}; };
+    KitButton same(plain, QStringLiteral("نص"));
+    same.resize(160, 80);
+    EXPECT_TRUE(holds(picture(&same).copy(0, 40, 160, 40), t.colorScheme.primary));
+}
+
+// A style's own measuring rule comes ahead of a given hint and of the content's, and reads the
+// button as it is now.
+TEST_F(KitButtonTest, AHintRuleMeasuresTheButton) {
+    KitButton::Style style = KitButton::ghost(primary(), 8, 0.1, 0.2);
+    style.hint = QSize(10, 10);
+    style.hintOf = [](const KitButton& b) { return QSize(int(b.text().size()) * 10, 30); };
+    KitButton button(style, QStringLiteral("نص"));
+    EXPECT_EQ(button.sizeHint(), QSize(20, 30));
+    button.setText(QStringLiteral("نصوص"));
+    EXPECT_EQ(button.sizeHint(), QSize(40, 30));
+}
+
+namespace {
+
+// The columns that hold a colour, as [first, last]; {-1, -1} when none does.
+std::pair<int, int> columnsOf(const QImage& image, QColor color) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y).rgb() == color.rgb()) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+// In a centred pair the icon may come after the text in reading order: left of it in right to
+// left, right of it in left to right; measured whole or in fractions, the order holds.
+TEST_F(KitButtonTest, AnIconMayFollowTheTextInACentredPair) {
+    for (bool fractional : {false, true}) {
+        KitButton::Style style{.look = [](const ThemeData& t, const KitButton::State&) {
+                                   return KitButton::Look{.ink = t.colorScheme.primary, .iconInk = t.colorScheme.error};
+                               },
+                               .iconSize = 18,
+                               .iconGap = 8,
+                               .iconAfter = true,
+                               .fractionalText = fractional};
+        for (Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+            SCOPED_TRACE(testing::Message() << (direction == Qt::RightToLeft ? "rtl" : "ltr") << " fractional " << fractional);
+            KitButton button(style, QStringLiteral("نص طويل"), QStringLiteral("search"));
+            button.setLayoutDirection(direction);
+            button.resize(220, 40);
+            const ThemeData& t = AppTheme::of(&button);
+            const QImage image = picture(&button);
+            const auto [iconFirst, iconLast] = columnsOf(image, t.colorScheme.error);
+            const auto [textFirst, textLast] = columnsOf(image, t.colorScheme.primary);
+            ASSERT_GE(iconFirst, 0);
+            ASSERT_GE(textFirst, 0);
+            if (direction == Qt::RightToLeft) EXPECT_LT(iconLast, textFirst);
+            else EXPECT_GT(iconFirst, textLast);
+        }
+    }
+}

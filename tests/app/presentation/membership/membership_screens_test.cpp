@@ -8,6 +8,7 @@
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/membership/badge_medal_actions.h"
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/levels_roadmap.screen.h"

@@ -6,6 +6,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/membership/widgets/medal_details.widget.h"
@@ -205,7 +206,7 @@ TEST_F(MembershipWalkTest, ATappedMedalTurnsUnderTheMouseAndACallLeadsOn) {
 
     // Its call to action closes the medal and opens today's learning (the path, signed out).
     ASSERT_FALSE(medalScreen->ctaButtons().isEmpty());
-    MedalCtaButton* cta = medalScreen->ctaButtons().first();
+    KitButton* cta = medalScreen->ctaButtons().first();
     EXPECT_EQ(cta->text(), QStringLiteral("ابدأ تعلّم اليوم"));
     QTest::mouseClick(cta, Qt::LeftButton);
     frames(400);

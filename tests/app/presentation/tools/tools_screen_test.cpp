@@ -12,6 +12,7 @@
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/prayer/prayer.tab.h"
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
@@ -646,7 +647,9 @@ TEST_F(ToolsScreenTest, TheChallengesPageHasTheRefreshOnlyFromMediumWindows) {
         frame->show();
         navtest::settle();
         EXPECT_EQ(frame->refreshControl() != nullptr, c.refresh) << c.width;
-        EXPECT_NE(qobject_cast<GamesSettingsButton*>(frame->settingsControl()), nullptr) << c.width;
+        auto* settings = qobject_cast<KitButton*>(frame->settingsControl());
+        ASSERT_NE(settings, nullptr) << c.width;
+        EXPECT_EQ(settings->objectName(), QStringLiteral("tools.gamesSettings")) << c.width;
         EXPECT_TRUE(frame->title().isEmpty());
         EXPECT_TRUE(AppTheme::of(frame).isDark());
     }

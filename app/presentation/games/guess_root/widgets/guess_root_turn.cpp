@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/shared/games/arcade.style.h"
@@ -82,40 +83,26 @@ void guessRootTurnDrawFitted(QPainter& p, const QRectF& box, const QString& text
 }
 
 // One of the two verdict buttons.
-class VerdictButton : public QAbstractButton {
-public:
-    VerdictButton(QString label, QString hint, QColor ink, QColor border, QColor fill)
-        : label_(std::move(label)), hint_(std::move(hint)), ink_(ink), border_(border), fill_(fill) {
-        setText(label_);
-        setAccessibleName(label_);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(QPen(border_, kBorder));
-        p.setBrush(isDown() ? lerpColor(fill_, Qt::white, 0.08) : fill_);
-        p.drawRoundedRect(r, 18, 18);
-        const QFont lf = guessRootFont(kLabelSize, QFont::Black);
-        const QFont hf = guessRootFont(kHintSize);
-        const double lh = QFontMetricsF(lf).height(), hh = QFontMetricsF(hf).height();
-        const double top = r.top() + (r.height() - lh - hh) / 2;
-        p.setPen(ink_);
-        p.setFont(lf);
-        p.drawText(QRectF(r.left(), top, r.width(), lh), Qt::AlignCenter, label_);
-        p.setPen(withAlpha(Qt::white, 0.55));
-        p.setFont(hf);
-        p.drawText(QRectF(r.left(), top + lh, r.width(), hh), Qt::AlignCenter, hint_);
-    }
-
-private:
-    QString label_, hint_;
-    QColor ink_, border_, fill_;
-};
+// A verdict: its label over a dim hint of the swipe that does the same, on a rounded card.
+KitButton* verdictButton(const QString& label, const QString& hint, QColor ink, QColor border, QColor fill) {
+    KitButton::Style style{.radius = 18,
+                           .inset = 1,
+                           .look = [ink, border, fill](const ThemeData&, const KitButton::State& s) {
+                               return KitButton::Look{.fill = s.pressed ? lerpColor(fill, Qt::white, 0.08) : fill,
+                                                      .border = border,
+                                                      .borderWidth = kBorder,
+                                                      .ink = ink,
+                                                      .font = guessRootFont(kLabelSize, QFont::Black),
+                                                      .captionInk = withAlpha(Qt::white, 0.55)};
+                           },
+                           .caption = hint,
+                           .captionFont = guessRootFont(kHintSize),
+                           .hint = QSize(),
+                           .focus = Qt::NoFocus};
+    auto* button = new KitButton(std::move(style), label);
+    button->setAccessibleName(label);
+    return button;
+}
 
 }  // namespace
 
@@ -333,10 +320,10 @@ void PlayStage::setInputs(Inputs inputs) {
     const bool firstInputs = !correct_;
     in_ = std::move(inputs);
     if (firstInputs) {
-        skip_ = new VerdictButton(QStringLiteral("↷ تجاوز"), QStringLiteral("أو مرّر للأسفل"), kArcadeGold, withAlpha(kArcadeGold, 0.45),
-                                  withAlpha(Qt::white, 0.06));
-        correct_ = new VerdictButton(QStringLiteral("✓ صحيح"), QStringLiteral("أو مرّر للأعلى"), Qt::white, in_.style.light,
-                                     withAlpha(in_.style.light, 0.18));
+        skip_ = verdictButton(QStringLiteral("↷ تجاوز"), QStringLiteral("أو مرّر للأسفل"), kArcadeGold, withAlpha(kArcadeGold, 0.45),
+                              withAlpha(Qt::white, 0.06));
+        correct_ = verdictButton(QStringLiteral("✓ صحيح"), QStringLiteral("أو مرّر للأعلى"), Qt::white, in_.style.light,
+                                 withAlpha(in_.style.light, 0.18));
         skip_->setParent(this);
         correct_->setParent(this);
         connect(skip_, &QAbstractButton::clicked, this, [this] {

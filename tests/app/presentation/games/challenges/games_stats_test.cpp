@@ -1,6 +1,7 @@
 #include "tests/app/presentation/games/challenges/games_world.h"
 
 #include "app/data/services/game_points.service.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/presentation/games/stats/games_stats_card.h"
 #include "app/presentation/games/stats/games_stats_details.screen.h"
 #include "app/presentation/games/stats/stats_panel.widget.h"
@@ -370,8 +371,8 @@ TEST(GamesStatsMouseTest, TheRetryPanelTheSignInAndTheDetailsButtonTakeAUsersCli
         card->show();
         w.settle();
         ASSERT_EQ(card->state(), "invite");
-        StatsPillButton* signIn = nullptr;
-        for (auto* b : card->findChildren<StatsPillButton*>())
+        KitButton* signIn = nullptr;
+        for (auto* b : card->findChildren<KitButton*>())
             if (b->text() == QStringLiteral("تسجيل الدخول")) signIn = b;
         ASSERT_TRUE(signIn);
         testing_support::userClick(signIn);
@@ -390,8 +391,8 @@ TEST(GamesStatsMouseTest, TheRetryPanelTheSignInAndTheDetailsButtonTakeAUsersCli
         card->resize(420, 220);
         card->show();
         ASSERT_TRUE(GamesWorld::until([&] { return card->state() == "totals"; }));
-        StatsPillButton* details = nullptr;
-        for (auto* b : card->findChildren<StatsPillButton*>())
+        KitButton* details = nullptr;
+        for (auto* b : card->findChildren<KitButton*>())
             if (b->text() == QStringLiteral("التفاصيل")) details = b;
         ASSERT_TRUE(details);
         testing_support::userClick(details);
