@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace app {
 
@@ -43,6 +45,9 @@ constexpr int kBranchMaxSteps = 64;
 // A whole frame is painted by up to this many threads at once, in bands of about so many rows.
 constexpr int kMaxPaintBands = 8;
 constexpr int kBandRows = 96;
+// How long a whole frame waits for a thread of the pool to take its bands before painting them
+// itself.
+constexpr int kPoolWaitMs = 50;
 // Leaves.
 constexpr double kRevealRamp = 0.06, kGrowIn = 0.16;
 // A leaf is drawn when its blade (or the highlight's ring) reaches within this many pixels of
@@ -198,6 +203,22 @@ void scrollPixels(QImage& image, QPoint by) {
     else
         for (int y = 0; y < h + dy; ++y) moveRow(y);
 }
+
+// A frame's bands, taken in turn by whichever threads run it; done counts the bands painted.
+struct PaintBands {
+    PaintBands(int count, std::function<void(int)> paint) : count(count), paint(std::move(paint)) {}
+    void run() {
+        begun.release();
+        for (int i = next++; i < count; i = next++) {
+            paint(i);
+            done.release();
+        }
+    }
+    const int count;
+    const std::function<void(int)> paint;
+    std::atomic<int> next = 0;
+    QSemaphore begun, done;
+};
 
 // Clears a rectangle of an image's pixels to transparent.
 void clearPixels(QImage& image, const QRect& rect) {
@@ -618,26 +639,21 @@ void RootsTreeCanvas::paintParts(const TreeFit& fit, const std::optional<QList<Q
             fp.setTransform(camera_ * QTransform::fromTranslate(0, -y0 / dpr));
             paintTree(fp, fit, cull, dark);
         };
-        std::atomic<int> next = 0;
-        auto paintBands = [&next, &paintBand, bands] {
-            for (int i = next++; i < bands; i = next++) paintBand(i);
-        };
-        QSemaphore done;
-        int started = 0;
-        for (int t = 0; t < std::min(threads, bands); ++t)
-            if (QThreadPool::globalInstance()->tryStart([&done, &paintBands] {
-                    paintBands();
-                    done.release();
-                }))
-                ++started;
-        if (started == 0) paintBands();
+        // A thread of the pool may still be finishing the last frame's blending when this one
+        // starts: it is queued for, not skipped (the UI thread's own fills go through the pool and
+        // would wait on the bands). Shared, so that a thread that comes late, once every band is
+        // taken, finds nothing left and touches nothing of this frame.
+        const auto work = std::make_shared<PaintBands>(bands, paintBand);
+        for (int t = 0; t < std::min(threads, bands); ++t) QThreadPool::globalInstance()->start([work] { work->run(); });
         // Labels are laid out and drawn here, with the fonts of the UI thread: while they fade in,
         // into their own layer as the bands are painted.
         std::optional<QRectF> V;
         if (part.cull) V = fit.toDesignRect(*part.cull);
         const double fade = labelFade();
         if (fade > 0 && fade < 1) paintLabelLayer(fit, V, part.device, dpr);
-        done.acquire(started);
+        // A pool kept busy by other work: this thread paints the bands itself.
+        if (!work->begun.tryAcquire(1, kPoolWaitMs)) work->run();
+        work->done.acquire(bands);
         if (fade > 0) {
             QPainter fp(&frame_);
             fp.setRenderHint(QPainter::Antialiasing);
