@@ -3,9 +3,10 @@
 //   - at zoom 1, 4 and 10, the zoom nudged by 1 % and back each frame (every frame painted anew);
 //   - at zoom 4 and 10, a drag panning the view a few pixels a frame, from the mouse move to the
 //     frame painted.
-//   roots_tree_bench [--roots N] [--frames N] [--png DIR] [--zoom Z]
+//   roots_tree_bench [--roots N] [--frames N] [--png DIR] [--zoom Z] [--dark]
 // --zoom runs the frames at that zoom alone (to profile it).
-// --png writes the canvas at each zoom, at rest, to DIR/tree-zoomN.png (to compare pictures).
+// --png writes the canvas at each zoom, at rest, to DIR/tree-zoomN.png (to compare pictures);
+// --dark paints in the dark theme.
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/roots/screens/roots_tree.screen.h"
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     int roots = 1642, frames = 30;
     QString pngDir;
     double onlyZoom = 0;
+    bool dark = false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--dark") == 0) dark = true;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--roots") == 0) roots = std::atoi(argv[++i]);
         else if (qstrcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[++i]);
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
     }
     // The app's fonts and theme (the labels' text and backing), and camera moves that land at once.
     app::AppTheme::loadFonts();
+    if (dark) app::AppTheme::instance().mode.set(app::ThemeMode::dark);
     app::AppTheme::instance().install();
     app::AppTheme::instance().reduceMotion = true;
 

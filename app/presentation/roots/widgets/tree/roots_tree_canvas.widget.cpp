@@ -14,8 +14,11 @@
 #include <QWheelEvent>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace app {
 
@@ -39,8 +42,12 @@ constexpr double kBranchPiecePx = 48;
 constexpr double kBranchStepPx = 12;
 constexpr double kRoundCapsFromPx = 3;
 constexpr int kBranchMaxSteps = 64;
-// A whole frame is painted in up to this many bands at once.
+// A whole frame is painted by up to this many threads at once, in bands of about so many rows.
 constexpr int kMaxPaintBands = 8;
+constexpr int kBandRows = 96;
+// How long a whole frame waits for a thread of the pool to take its bands before painting them
+// itself.
+constexpr int kPoolWaitMs = 50;
 // Leaves.
 constexpr double kRevealRamp = 0.06, kGrowIn = 0.16;
 // A leaf is drawn when its blade (or the highlight's ring) reaches within this many pixels of
@@ -149,9 +156,10 @@ QPointF pieceControl(const TreeBranch& b, double t0, double t1) {
 // unit); only the pieces that meet the rectangle (grown by the reach) when one is given: a zoomed
 // view strokes the few hundred pixels it shows of a long branch, not the thousands beyond its
 // edges. A piece has the same corners whatever the rectangle, so a strip painted alone matches
-// the whole frame.
+// the whole frame. map: where the points go (none: as they are).
 void addVisiblePieces(QPainterPath& out, const TreeBranch& b, double upTo, const std::optional<QRectF>& visible, double reach,
-                      double deviceScale) {
+                      double deviceScale, const QTransform* map) {
+    auto at = [map](QPointF q) { return map ? map->map(q) : q; };
     const std::optional<QRectF> v = visible ? std::optional(visible->adjusted(-reach, -reach, reach, reach)) : std::nullopt;
     bool open = false;
     // A short branch is a piece or two: each piece costs the stroker a subpath however short.
@@ -170,11 +178,11 @@ void addVisiblePieces(QPainterPath& out, const TreeBranch& b, double upTo, const
                 continue;
             }
         }
-        if (!open) out.moveTo(a);
+        if (!open) out.moveTo(at(a));
         open = true;
         const double length = (QLineF(a, k).length() + QLineF(k, c).length()) * deviceScale;
         const int steps = std::clamp(int(std::ceil(length / kBranchStepPx)), 1, kBranchMaxSteps);
-        for (int s = 1; s <= steps; ++s) out.lineTo(curveAt(b, t0 + (t1 - t0) * s / steps));
+        for (int s = 1; s <= steps; ++s) out.lineTo(at(curveAt(b, t0 + (t1 - t0) * s / steps)));
     }
 }
 
@@ -194,6 +202,29 @@ void scrollPixels(QImage& image, QPoint by) {
         for (int y = h - 1; y >= dy; --y) moveRow(y);
     else
         for (int y = 0; y < h + dy; ++y) moveRow(y);
+}
+
+// A frame's bands, taken in turn by whichever threads run it; done counts the bands painted.
+struct PaintBands {
+    PaintBands(int count, std::function<void(int)> paint) : count(count), paint(std::move(paint)) {}
+    void run() {
+        begun.release();
+        for (int i = next++; i < count; i = next++) {
+            paint(i);
+            done.release();
+        }
+    }
+    const int count;
+    const std::function<void(int)> paint;
+    std::atomic<int> next = 0;
+    QSemaphore begun, done;
+};
+
+// Clears a rectangle of an image's pixels to transparent.
+void clearPixels(QImage& image, const QRect& rect) {
+    const QRect r = rect & image.rect();
+    constexpr int kBytes = 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) std::memset(image.scanLine(y) + r.left() * kBytes, 0, size_t(r.width()) * kBytes);
 }
 
 }  // namespace
@@ -578,51 +609,51 @@ void RootsTreeCanvas::paintParts(const TreeFit& fit, const std::optional<QList<Q
             clear.fillRect(*part.device, Qt::transparent);
         }
         if (part.cull && part.cull->isEmpty()) continue;
-        // A whole frame is painted in bands of rows at once, one a pool thread, each culled to
-        // what it shows; a strip that came into view is one band. Painted from a pool thread, the
-        // raster engine blends each span batch in place instead of handing it to the pool and
-        // waiting. The UI thread waits, so nothing changes meanwhile.
         const QRect rows = part.device ? QRectF(part.device->topLeft() * dpr, part.device->size() * dpr).toAlignedRect() & frame_.rect()
                                        : frame_.rect();
         if (rows.isEmpty()) continue;
-        const int bands = part.device ? 1 : std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, kMaxPaintBands);
+        // A whole frame is cut into bands of rows, each culled to what it shows, painted by the
+        // pool's threads as each takes the next: most of the work lies in the crown, and a thread
+        // given half the rows would wait on the one given the crown. A strip that came into view
+        // is one band, and so is a frame when the pool has one thread. Painted from a pool thread,
+        // the raster engine blends each span batch in place instead of handing it to the pool and
+        // waiting. The UI thread waits, so nothing changes meanwhile.
+        const int threads = part.device ? 1 : std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, kMaxPaintBands);
+        const int bands = threads == 1 ? 1 : std::max(threads, (rows.height() + kBandRows - 1) / kBandRows);
         uchar* bits = frame_.bits();
         const qsizetype stride = frame_.bytesPerLine();
-        QSemaphore done;
-        int started = 0;
-        for (int i = 0; i < bands; ++i) {
+        auto paintBand = [this, &fit, &part, &toCanvas, &rows, bands, dark, dpr, bits, stride, w = frame_.width(),
+                          format = frame_.format()](int i) {
             const int y0 = rows.top() + rows.height() * i / bands, y1 = rows.top() + rows.height() * (i + 1) / bands;
-            if (y1 <= y0) continue;
-            auto paintBand = [this, &fit, &part, &toCanvas, dark, dpr, bits, stride, y0, y1, w = frame_.width(),
-                              format = frame_.format()] {
-                // The band's rows of the frame, as a picture of their own.
-                QImage band(bits + y0 * stride, w, y1 - y0, stride, format);
-                band.setDevicePixelRatio(dpr);
-                const QRectF logical(0, y0 / dpr, w / dpr, (y1 - y0) / dpr);
-                std::optional<QRectF> cull = toCanvas.mapRect(logical);
-                if (part.cull) *cull &= *part.cull;
-                if (cull->isEmpty()) return;
-                QPainter fp(&band);
-                fp.setRenderHint(QPainter::Antialiasing);
-                if (part.device) fp.setClipRect(part.device->translated(0, -y0 / dpr));
-                fp.setTransform(camera_ * QTransform::fromTranslate(0, -y0 / dpr));
-                paintTree(fp, fit, cull, dark);
-            };
-            if (QThreadPool::globalInstance()->tryStart([&done, paintBand] {
-                    paintBand();
-                    done.release();
-                }))
-                ++started;
-            else
-                paintBand();
-        }
+            if (y1 <= y0) return;
+            // The band's rows of the frame, as a picture of their own.
+            QImage band(bits + y0 * stride, w, y1 - y0, stride, format);
+            band.setDevicePixelRatio(dpr);
+            const QRectF logical(0, y0 / dpr, w / dpr, (y1 - y0) / dpr);
+            std::optional<QRectF> cull = toCanvas.mapRect(logical);
+            if (part.cull) *cull &= *part.cull;
+            if (cull->isEmpty()) return;
+            QPainter fp(&band);
+            fp.setRenderHint(QPainter::Antialiasing);
+            if (part.device) fp.setClipRect(part.device->translated(0, -y0 / dpr));
+            fp.setTransform(camera_ * QTransform::fromTranslate(0, -y0 / dpr));
+            paintTree(fp, fit, cull, dark);
+        };
+        // A thread of the pool may still be finishing the last frame's blending when this one
+        // starts: it is queued for, not skipped (the UI thread's own fills go through the pool and
+        // would wait on the bands). Shared, so that a thread that comes late, once every band is
+        // taken, finds nothing left and touches nothing of this frame.
+        const auto work = std::make_shared<PaintBands>(bands, paintBand);
+        for (int t = 0; t < std::min(threads, bands); ++t) QThreadPool::globalInstance()->start([work] { work->run(); });
         // Labels are laid out and drawn here, with the fonts of the UI thread: while they fade in,
         // into their own layer as the bands are painted.
         std::optional<QRectF> V;
         if (part.cull) V = fit.toDesignRect(*part.cull);
         const double fade = labelFade();
         if (fade > 0 && fade < 1) paintLabelLayer(fit, V, part.device, dpr);
-        done.acquire(started);
+        // A pool kept busy by other work: this thread paints the bands itself.
+        if (!work->begun.tryAcquire(1, kPoolWaitMs)) work->run();
+        work->done.acquire(bands);
         if (fade > 0) {
             QPainter fp(&frame_);
             fp.setRenderHint(QPainter::Antialiasing);
@@ -659,21 +690,30 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::opti
         p.drawEllipse(QPointF(fit.design.width() / 2, model_->groundY), kShadowWidth * t / 2, kShadowHeight / 2);
     }
 
-    // Branches: only their visible pieces.
+    // Branches: only their visible pieces, laid out in the view's pixels when the painter only
+    // scales and moves: the stroke's outline is then filled as it is, not mapped point by point.
     p.setBrush(Qt::NoBrush);
+    const QTransform world = p.transform();
+    const bool plain = world.type() <= QTransform::TxScale && world.m11() == world.m22() && world.m11() > 0;
+    if (plain) {
+        p.save();
+        p.resetTransform();
+    }
     for (const TreeBranch& b : model_->branches) {
         const double l = clamp01((g - b.growStart) / (b.growEnd - b.growStart));
         if (l <= 0) continue;
         if (V && !b.bounds().intersects(*V)) continue;
         QPen pen(withOpacity(ink, std::clamp(kBranchOpacity - kBranchOpacityStep * b.depth, kBranchOpacityMin, kBranchOpacity)));
-        pen.setWidthF(b.thickness / z);
+        pen.setWidthF(b.thickness / z * (plain ? world.m11() : 1));
         // Round ends where they show (they close the joints of thick branches); flat on thin ones.
         pen.setCapStyle(b.thickness * fit.scale >= kRoundCapsFromPx ? Qt::RoundCap : Qt::FlatCap);
         p.setPen(pen);
         QPainterPath shown;
-        addVisiblePieces(shown, b, l >= 1 ? 1.0 : platform::Curves::easeOutCubic.transform(l), V, b.thickness / z, zs);
+        addVisiblePieces(shown, b, l >= 1 ? 1.0 : platform::Curves::easeOutCubic.transform(l), V, b.thickness / z, zs,
+                         plain ? &world : nullptr);
         if (!shown.isEmpty()) p.drawPath(shown);
     }
+    if (plain) p.restore();
 
     // Leaves.
     const double twig = clamp01((z - kTwigsFrom) / kTwigsSpan);
@@ -792,16 +832,11 @@ void RootsTreeCanvas::paintLabelLayer(const TreeFit& fit, std::optional<QRectF> 
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (labelLayer_.size() != pixels) labelLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     labelLayer_.setDevicePixelRatio(dpr);
+    // Only the area painted now is cleared and drawn. Cleared by hand: the painter hands a large
+    // fill's rows to the thread pool, busy with the bands, and would wait for them.
+    clearPixels(labelLayer_, area ? QRectF(area->topLeft() * dpr, area->size() * dpr).toAlignedRect() : labelLayer_.rect());
     QPainter lp(&labelLayer_);
-    // Only the area painted now is cleared and drawn.
-    lp.setCompositionMode(QPainter::CompositionMode_Source);
-    if (area) {
-        lp.setClipRect(*area);
-        lp.fillRect(*area, Qt::transparent);
-    } else {
-        lp.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), Qt::transparent);
-    }
-    lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (area) lp.setClipRect(*area);
     lp.setRenderHint(QPainter::Antialiasing);
     lp.setTransform(camera_);
     paintLabels(lp, fit, V);

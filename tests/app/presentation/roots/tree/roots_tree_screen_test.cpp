@@ -368,7 +368,8 @@ TEST(RootsTreeScreen, ADragMovesTheLastFrameAndPaintsOnlyWhatCameIntoViewAsAWhol
 }
 
 TEST(RootsTreeScreen, AWholeFramePaintedInBandsAtOnceMatchesOnePaintedInOnePass) {
-    // The bands are as many as the pool has threads: one thread paints the frame in one pass.
+    // One thread paints the frame in one pass; more cut it into bands of rows, more bands than
+    // threads, each thread taking the next band left.
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     struct Case {
@@ -395,13 +396,40 @@ TEST(RootsTreeScreen, AWholeFramePaintedInBandsAtOnceMatchesOnePaintedInOnePass)
             pool->setMaxThreadCount(threads);
             return shot;
         };
-        const QImage onePass = whole(1), banded = whole(std::max(threads, 8));
-        ASSERT_EQ(onePass.size(), banded.size());
-        EXPECT_LT(differingPixels(onePass, banded), onePass.width() * onePass.height() / 10000) << c.zoom;
-        // Not two empty frames: the tree's ink is there.
-        int ink = 0;
-        for (int y = 0; y < banded.height(); y += 3)
-            for (int x = 0; x < banded.width(); x += 3) ink += qAlpha(banded.pixel(x, y)) > 0;
-        EXPECT_GT(ink, 200) << c.zoom;
+        const QImage onePass = whole(1);
+        for (const int bandThreads : {2, std::max(threads, 8)}) {
+            const QImage banded = whole(bandThreads);
+            ASSERT_EQ(onePass.size(), banded.size());
+            EXPECT_LT(differingPixels(onePass, banded), onePass.width() * onePass.height() / 10000) << c.zoom << " " << bandThreads;
+            // Not two empty frames: the tree's ink is there.
+            int ink = 0;
+            for (int y = 0; y < banded.height(); y += 3)
+                for (int x = 0; x < banded.width(); x += 3) ink += qAlpha(banded.pixel(x, y)) > 0;
+            EXPECT_GT(ink, 200) << c.zoom;
+        }
     }
+}
+
+TEST(RootsTreeScreen, AWholeFrameWhileTheLabelsFadeInShowsNoLabelOfTheLastPlace) {
+    // Zoom 4 fades the labels in over their own layer, cleared for each whole frame.
+    TreeScreen f(1642, QSize(900, 700));
+    f.screen.zoomBy(4);
+    f.frames(700);
+    RootsTreeCanvas* canvas = f.screen.canvas();
+    canvas->hoveredRoot.set(std::nullopt);
+    canvas->repaint();
+    const int whole = canvas->wholeFrames();
+    // A move by part of a pixel: the last frame's pixels cannot be reused.
+    const QTransform c = canvas->camera();
+    canvas->setCamera(QTransform(c.m11(), 0, 0, c.m22(), c.dx() - 160.5, c.dy() + 90.25));
+    canvas->repaint();
+    EXPECT_EQ(canvas->wholeFrames(), whole + 1);
+    const QImage moved = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The same place painted after a frame of it.
+    canvas->setGrowth(0.5);
+    canvas->repaint();
+    canvas->setGrowth(1);
+    const QImage again = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(moved.size(), again.size());
+    EXPECT_LT(differingPixels(moved, again), moved.width() * moved.height() / 10000);
 }
