@@ -44,30 +44,13 @@ constexpr int kTrailingRowHeight = 44;
 using platform::detach;
 
 // Wrapped small text in the glass subtitle style (the hints under the controls).
-class HintText : public QLabel, public MushafGlassElement {
+class HintText : public MushafMutedText {
 public:
-    HintText(MushafGlassSpec spec, QString text) : QLabel(std::move(text)), MushafGlassElement(std::move(spec)) {
+    HintText(MushafGlassSpec spec, QString text)
+        : MushafMutedText(std::move(spec), std::move(text),
+                          [](const MushafGlassSpec& s) { return glass_paint::fontOf(s.subtitleStyle()); }) {
         setWordWrap(true);
         setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        applyLook();
-    }
-
-protected:
-    void specChanged() override { applyLook(); }
-    // A style sheet repolish puts back the palette it saw at its previous polish (the old
-    // look after a theme switch), and the glass look passed down then is the same one, so
-    // nothing else sets the ink again: set it after the repolish.
-    void changeEvent(QEvent* e) override {
-        QLabel::changeEvent(e);
-        if (e->type() == QEvent::StyleChange) applyLook();
-    }
-
-private:
-    void applyLook() {
-        setFont(glass_paint::fontOf(spec().subtitleStyle()));
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, spec().mutedText);
-        setPalette(pal);
     }
 };
 

@@ -218,6 +218,29 @@ TEST_F(ThemeEditorTest, DeletingTheDarkSelectionFallsBackAndClosesOnlyTheEditor)
     EXPECT_EQ(nav().current().name, "/below");
 }
 
+TEST_F(ThemeEditorTest, TheDeleteQuestionTakesTheInkOfAModeChosenWhileItIsOpen) {
+    const auto made = testing_support::runTask(colors->createCustomTheme(customOf("blue", "أ")));
+    auto* editor = openExisting(made);
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->deleteRow(), Qt::LeftButton);
+    run(32);
+    auto* dialog = shown<MushafConfirmDeleteDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("mushaf.themeDelete.message"));
+    ASSERT_NE(message, nullptr);
+    const auto ink = [&] { return message->palette().color(QPalette::WindowText); };
+    const QColor light = ink();
+    AppTheme::instance().mode = ThemeMode::dark;
+    run(48);
+    EXPECT_NE(ink(), light);
+    EXPECT_EQ(ink(), MushafGlassSpec::of(dialog).mutedText);
+    AppTheme::instance().mode = ThemeMode::light;
+    run(48);
+    EXPECT_EQ(ink(), light);
+    QTest::mouseClick(dialog->cancelAction(), Qt::LeftButton);
+    run(32);
+}
+
 TEST_F(ThemeEditorTest, ACancelledDeletionChangesNothing) {
     const auto made = testing_support::runTask(colors->createCustomTheme(customOf("blue", "أ")));
     auto* editor = openExisting(made);
