@@ -2,6 +2,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/settings.service.h"
+#include "app/infrastructure/layout/scroll_behavior.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -342,6 +343,7 @@ void MushafViewOptionsSheet::build() {
     column->addStretch(1);
 
     auto* scroll = sheetBody->intoScrollArea();
+    MouseDragScroll::apply(scroll);
     const double r = MushafSheetShell::kSheetRadius;
     shell_ = new MushafSheetShell(spec, scroll, bottom_ ? MushafCorners::top(r) : MushafCorners{r, 0, 0, r}, true);
     auto* l = new QVBoxLayout(this);
