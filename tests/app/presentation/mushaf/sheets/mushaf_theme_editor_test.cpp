@@ -36,6 +36,16 @@ protected:
         run(48);
         return shown<MushafThemeEditorSheet>();
     }
+    // A custom theme made and opened in the editor, and its delete question asked (null when
+    // either did not show).
+    MushafConfirmDeleteDialog* askToDeleteAMadeTheme(MushafThemeEditorSheet*& editor) {
+        const auto made = testing_support::runTask(colors->createCustomTheme(customOf("blue", "أ")));
+        editor = openExisting(made);
+        if (!editor) return nullptr;
+        QTest::mouseClick(editor->deleteRow(), Qt::LeftButton);
+        run(32);
+        return shown<MushafConfirmDeleteDialog>();
+    }
     void save(MushafThemeEditorSheet* editor) {
         nav().clearSnackBars();
         QTest::mouseClick(editor->saveAction(), Qt::LeftButton);
@@ -219,12 +229,8 @@ TEST_F(ThemeEditorTest, DeletingTheDarkSelectionFallsBackAndClosesOnlyTheEditor)
 }
 
 TEST_F(ThemeEditorTest, TheDeleteQuestionTakesTheInkOfAModeChosenWhileItIsOpen) {
-    const auto made = testing_support::runTask(colors->createCustomTheme(customOf("blue", "أ")));
-    auto* editor = openExisting(made);
-    ASSERT_NE(editor, nullptr);
-    QTest::mouseClick(editor->deleteRow(), Qt::LeftButton);
-    run(32);
-    auto* dialog = shown<MushafConfirmDeleteDialog>();
+    MushafThemeEditorSheet* editor = nullptr;
+    auto* dialog = askToDeleteAMadeTheme(editor);
     ASSERT_NE(dialog, nullptr);
     auto* message = dialog->findChild<QLabel*>(QStringLiteral("mushaf.themeDelete.message"));
     ASSERT_NE(message, nullptr);
@@ -242,12 +248,9 @@ TEST_F(ThemeEditorTest, TheDeleteQuestionTakesTheInkOfAModeChosenWhileItIsOpen) 
 }
 
 TEST_F(ThemeEditorTest, ACancelledDeletionChangesNothing) {
-    const auto made = testing_support::runTask(colors->createCustomTheme(customOf("blue", "أ")));
-    auto* editor = openExisting(made);
+    MushafThemeEditorSheet* editor = nullptr;
+    auto* dialog = askToDeleteAMadeTheme(editor);
     ASSERT_NE(editor, nullptr);
-    QTest::mouseClick(editor->deleteRow(), Qt::LeftButton);
-    run(32);
-    auto* dialog = shown<MushafConfirmDeleteDialog>();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelAction(), Qt::LeftButton);
     run(32);

@@ -110,6 +110,17 @@ protected:
         for (auto* c : sheet().presetsRow()->cards()) out << c->preset().id;
         return out;
     }
+    // The panel shown as a bottom sheet in a small window, and its scroll area (null when either
+    // is missing).
+    std::pair<MushafViewOptionsSheet*, QScrollArea*> openSmall() {
+        root->resize(600, 600);
+        run(16);
+        auto opening = MushafViewOptionsSheet::show();
+        Q_UNUSED(opening);
+        run(48);
+        auto* panel = shown<MushafViewOptionsSheet>();
+        return {panel, panel ? panel->findChild<QScrollArea*>() : nullptr};
+    }
     void selectSegment(MushafSegmented* control, int index) {
         QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(index).center().toPoint());
         run(200);
@@ -395,14 +406,7 @@ QPoint centreIn(QWidget* viewport, QWidget* w) { return w->mapTo(viewport, w->re
 }  // namespace
 
 TEST_F(ViewOptionsSheetTest, ADragOverTheRowsScrollsThePanelWhileATapStillActs) {
-    root->resize(600, 600);
-    run(16);
-    auto opening = MushafViewOptionsSheet::show();
-    Q_UNUSED(opening);
-    run(48);
-    auto* panel = shown<MushafViewOptionsSheet>();
-    ASSERT_NE(panel, nullptr);
-    auto* area = panel->findChild<QScrollArea*>();
+    const auto [panel, area] = openSmall();
     ASSERT_NE(area, nullptr);
     QScrollBar* bar = area->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 150);
@@ -450,14 +454,7 @@ TEST_F(ViewOptionsSheetTest, ADragOverTheRowsScrollsThePanelWhileATapStillActs) 
 
 TEST_F(ViewOptionsSheetTest, ADragOnTheFontSliderMovesTheSliderNotThePanel) {
     view->setViewMode(MushafViewMode::continuous);
-    root->resize(600, 600);
-    run(16);
-    auto opening = MushafViewOptionsSheet::show();
-    Q_UNUSED(opening);
-    run(48);
-    auto* panel = shown<MushafViewOptionsSheet>();
-    ASSERT_NE(panel, nullptr);
-    auto* area = panel->findChild<QScrollArea*>();
+    const auto [panel, area] = openSmall();
     ASSERT_NE(area, nullptr);
     QWidget* viewport = area->viewport();
     MushafScaleSlider* slider = panel->fontSlider();
