@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 
 #include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_downloads_reader.h"
 #include "app/data/services/offline/offline_download.service.h"
 #include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/services/offline/per_ayah_audio_downloader.h"

@@ -21,13 +21,16 @@ file(WRITE "${WORK}/rules.table" "${rules}\n")
 
 # The clean tree: one file of every floor, features meeting through doors.
 function(put path)
-  string(REPLACE "|" "\n" text "${ARGN}")
+  # One line an argument, and "|" breaks a line too.
+  string(REPLACE ";" "\n" text "${ARGN}")
+  string(REPLACE "|" "\n" text "${text}")
   file(WRITE "${clean}/${path}" "${text}\n")
 endfunction()
 put(app/main.cpp "#include \"app/composition/app_initialization.h\"")
 put(app/composition/app_initialization.h "#pragma once" "#include \"app/presentation/alpha/alpha.screen.h\""
     "#include \"app/presentation/beta/widgets/beta_card.widget.h\"" "#include \"app/data/services/alpha.service.h\"")
-put(app/presentation/alpha/alpha.open.h "#pragma once" "#include \"app/data/services/alpha.service.h\"")
+put(app/presentation/alpha/alpha.open.h "#pragma once" "#include \"app/data/services/alpha.service.h\""
+    "// The service opens the OfflineDatabase and asks the AlphaRepository: a comment names them freely.")
 put(app/presentation/alpha/alpha.screen.h "#pragma once" "#include \"app/presentation/beta/beta.open.h\""
     "#include \"app/presentation/beta/beta.tab.h\"" "#include \"app/presentation/shared/root_name.widget.h\""
     "#include \"app/infrastructure/widgets/layout_verbs.h\"")
@@ -39,8 +42,10 @@ put(app/presentation/shared/coaching/coach.tour.cpp "#include \"app/presentation
 put(app/data/services/alpha.service.h "#pragma once" "#include \"app/data/repositories/alpha.repository.h\""
     "#include \"app/data/offline/offline_database.h\"" "#include \"app/infrastructure/helpers/storage_provider.h\"")
 put(app/data/repositories/alpha.repository.h "#pragma once" "#include \"app/data/offline/offline_database.h\""
-    "#include \"app/data/models/root.model.h\"")
-put(app/data/offline/offline_database.h "#pragma once" "#include \"app/infrastructure/utils/digits.h\"")
+    "#include \"app/data/models/root.model.h\"" "class OfflineDatabase;" "class AlphaRepository {" "};"
+    "struct AlphaRow { int id = 0; };")
+put(app/data/offline/offline_database.h "#pragma once" "#include \"app/infrastructure/utils/digits.h\""
+    "class OfflineDatabase final : public QObject {" "};")
 put(app/data/models/root.model.h "#pragma once" "#include \"app/infrastructure/utils/digits.h\"")
 put(app/infrastructure/utils/digits.h "#pragma once")
 put(app/infrastructure/helpers/storage_provider.h "#pragma once")
@@ -214,6 +219,12 @@ plant(floor_skips app/presentation/shared/bad.widget.h "#include \"app/data/offl
       "store app/presentation/shared/bad.widget.h app/data/offline/offline_database.h")
 plant(floor_skips ${widget} "#include \"app/infrastructure/helpers/storage_provider.h\""
       "key-store ${widget} app/infrastructure/helpers/storage_provider.h")
+# A type of the store or a repository named without its include: declared ahead, or reached
+# through a service header that includes it (a plain type beside the repository is no repository).
+plant(floor_skips ${widget} "#include \"app/data/services/alpha.service.h\"|auto db = std::make_shared<OfflineDatabase>();"
+      "store-name ${widget} OfflineDatabase")
+plant(floor_skips app/presentation/alpha/bad.widget.h "class AlphaRepository;|AlphaRow row;|std::shared_ptr<AlphaRepository> repo_;"
+      "repository-name app/presentation/alpha/bad.widget.h AlphaRepository")
 
 plant(one_way ${widget} "void detach(QCoro::Task<> task) {}" "detach ${widget}")
 plant(one_way ${widget} "connect(b, &B::clicked, this, [this] { QCoro::Task<> t = share(); });|if (on) QCoro::Task<> t = save();|void f() {|    QCoro::Task<> t = load();|    co_await std::move(t);|}" "dropped-task ${widget}" 2)

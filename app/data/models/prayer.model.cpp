@@ -100,6 +100,28 @@ QString prayerCoordinateText(double value) {
 
 // ---- PrayerTimesModel ---------------------------------------------------------------------------
 
+std::optional<QTime> prayerClockTime(const QString& text) {
+    const QStringList parts = text.split(u':');
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    // One or two ASCII digits, nothing else (no sign, no blank, no other digits).
+    const auto number = [](const QString& part, int digits) -> std::optional<int> {
+        if (part.isEmpty() || part.size() > 2 || (digits == 2 && part.size() != 2)) return std::nullopt;
+        int value = 0;
+        for (const QChar ch : part) {
+            if (ch < u'0' || ch > u'9') return std::nullopt;
+            value = value * 10 + (ch.unicode() - u'0');
+        }
+        return value;
+    };
+    const std::optional<int> hour = number(parts[0], 1), minute = number(parts[1], 1);
+    if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
+    if (parts.size() == 3) {
+        const std::optional<int> second = number(parts[2], 2);
+        if (!second || *second > 59) return std::nullopt;
+    }
+    return QTime(*hour, *minute);
+}
+
 std::optional<QString> PrayerTimesModel::timing(const QString& key) const {
     for (const auto& [name, time] : timings)
         if (name == key) return time;

@@ -41,6 +41,11 @@ size_t qHash(const PrayerLocation& location, size_t seed = 0) noexcept;
 // (33.5138 stays 33.5138, 36 becomes 36.0): how coordinates travel in requests.
 QString prayerCoordinateText(double value);
 
+// The time of day in a timing text: "H:mm" or "HH:mm" on a 24-hour clock, seconds after a
+// second ":" read but dropped. Nullopt for any other text (a blank, other signs, an hour past 23,
+// a minute past 59), so a bad text never passes for some other time.
+std::optional<QTime> prayerClockTime(const QString& text);
+
 struct PrayerTimesModel {
     // Every member of the answer's "timings": name to the text up to its first blank.
     QList<std::pair<QString, QString>> timings;

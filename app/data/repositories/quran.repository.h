@@ -32,6 +32,11 @@ struct PageStartInfo {
     bool operator==(const PageStartInfo&) const = default;
 };
 
+// A word-colour map as its entries were added: saved in the caller's order, loaded in the stored
+// one (the colour service reads the same settings in that order).
+template <typename V>
+using OrderedEntries = QList<std::pair<QString, V>>;
+
 class QuranRepository {
 public:
     QuranRepository(DatabaseProvider* database, StorageProvider* storage, HttpHelper* http = nullptr);
@@ -82,16 +87,17 @@ public:
     // Only removes the stored colour.
     QCoro::Task<> saveAyahEndingsColor();
 
-    // JSON maps; a stored value of the wrong shape throws ParsingException.
-    QCoro::Task<QMap<QString, bool>> getRootEnabled() const;
-    QCoro::Task<> saveRootEnabled(QMap<QString, bool> value);
-    QCoro::Task<QMap<QString, quint32>> getRootColors() const;
-    QCoro::Task<> saveRootColors(QMap<QString, quint32> value);
-    QCoro::Task<QMap<QString, quint32>> getOccurrencesColors() const;
-    QCoro::Task<> saveOccurrencesColors(QMap<QString, quint32> value);
+    // JSON objects in entry order; a stored value of the wrong shape throws ParsingException. A
+    // key given twice keeps its first place and its last value.
+    QCoro::Task<OrderedEntries<bool>> getRootEnabled() const;
+    QCoro::Task<> saveRootEnabled(OrderedEntries<bool> value);
+    QCoro::Task<OrderedEntries<quint32>> getRootColors() const;
+    QCoro::Task<> saveRootColors(OrderedEntries<quint32> value);
+    QCoro::Task<OrderedEntries<quint32>> getOccurrencesColors() const;
+    QCoro::Task<> saveOccurrencesColors(OrderedEntries<quint32> value);
     // {"1".."5": true} when nothing is stored.
-    QCoro::Task<QMap<QString, bool>> getSelectedColorOccurences() const;
-    QCoro::Task<> saveColorOccurences(QMap<QString, bool> value);
+    QCoro::Task<OrderedEntries<bool>> getSelectedColorOccurences() const;
+    QCoro::Task<> saveColorOccurences(OrderedEntries<bool> value);
 
     std::optional<qint64> getQuranThemeLight() const;
     std::optional<qint64> getQuranThemeDark() const;

@@ -5,59 +5,57 @@
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/ordered_json.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <algorithm>
+#include <type_traits>
 
 namespace app {
 
 namespace {
 
-std::optional<QJsonObject> readObject(const StorageProvider& storage, const QString& key) {
+// The members of a stored object in their stored order; a text that is no object throws.
+std::optional<OrderedJsonMembers> readMembers(const StorageProvider& storage, const QString& key) {
     const auto text = storage.getString(key);
     if (!text) return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        throw ParsingException(QString::fromUtf8("stored \"%1\" is not a JSON object").arg(key));
-    }
-    return doc.object();
+    auto members = parseOrderedJsonObject(*text);
+    if (!members) throw ParsingException(QString::fromUtf8("stored \"%1\" is not a JSON object").arg(key));
+    return members;
 }
 
-void writeObject(StorageProvider& storage, const QString& key, const QJsonObject& object) {
-    storage.setString(key, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-}
-
-QMap<QString, bool> boolMap(const QJsonObject& object, const QString& key) {
-    QMap<QString, bool> out;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it->isBool()) throw ParsingException(QString::fromUtf8("stored \"%1\": %2 is not a bool").arg(key, it.key()));
-        out.insert(it.key(), it->toBool());
+OrderedEntries<bool> boolEntries(const OrderedJsonMembers& members, const QString& key) {
+    OrderedEntries<bool> out;
+    for (const auto& [name, value] : members) {
+        if (!value.isBool()) throw ParsingException(QString::fromUtf8("stored \"%1\": %2 is not a bool").arg(key, name));
+        out.append({name, value.toBool()});
     }
     return out;
 }
 
-QMap<QString, quint32> colorMap(const QJsonObject& object, const QString& key) {
-    QMap<QString, quint32> out;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!json::isInteger(*it)) {
-            throw ParsingException(QString::fromUtf8("stored \"%1\": %2 is not an int").arg(key, it.key()));
+OrderedEntries<quint32> colorEntries(const OrderedJsonMembers& members, const QString& key) {
+    OrderedEntries<quint32> out;
+    for (const auto& [name, value] : members) {
+        if (!json::isInteger(value)) {
+            throw ParsingException(QString::fromUtf8("stored \"%1\": %2 is not an int").arg(key, name));
         }
-        out.insert(it.key(), quint32(it->toInteger()));
+        out.append({name, quint32(value.toInteger())});
     }
     return out;
 }
 
-QJsonObject toObject(const QMap<QString, bool>& map) {
-    QJsonObject o;
-    for (auto it = map.begin(); it != map.end(); ++it) o.insert(it.key(), it.value());
-    return o;
-}
-
-QJsonObject toObject(const QMap<QString, quint32>& map) {
-    QJsonObject o;
-    for (auto it = map.begin(); it != map.end(); ++it) o.insert(it.key(), qint64(it.value()));
-    return o;
+// In the caller's order; a repeated key keeps its first place and its last value, as a read does.
+template <typename V>
+OrderedJsonMembers toMembers(const OrderedEntries<V>& entries) {
+    OrderedJsonMembers out;
+    for (const auto& [key, value] : entries) {
+        QJsonValue json;
+        if constexpr (std::is_same_v<V, bool>) json = value;
+        else json = qint64(value);
+        const auto seen = std::find_if(out.begin(), out.end(), [&](const auto& m) { return m.first == key; });
+        if (seen != out.end()) seen->second = json;
+        else out.append({key, json});
+    }
+    return out;
 }
 
 }  // namespace
@@ -77,21 +75,18 @@ void write(StorageProvider* storage, const Setting<T>& setting, const T& value) 
     SettingCodec<T>::write(*storage, setting.storageKey(), value);
 }
 
-// The repository's map view of the ordered word-colour settings: strict, and written in key
-// order, as it always was.
-QMap<QString, bool> readBoolMap(const StorageProvider* storage, const Setting<OrderedJsonMembers>& setting) {
-    if (const auto o = readObject(*storage, setting.storageKey())) return boolMap(*o, setting.storageKey());
-    QMap<QString, bool> out;
-    for (const auto& [k, v] : setting.fallback) out.insert(k, v.toBool());
-    return out;
+// The repository's view of the ordered word-colour settings: strict, in entry order.
+OrderedEntries<bool> readBoolEntries(const StorageProvider* storage, const Setting<OrderedJsonMembers>& setting) {
+    if (const auto m = readMembers(*storage, setting.storageKey())) return boolEntries(*m, setting.storageKey());
+    return boolEntries(setting.fallback, setting.storageKey());
 }
-QMap<QString, quint32> readColorMap(const StorageProvider* storage, const Setting<OrderedJsonMembers>& setting) {
-    if (const auto o = readObject(*storage, setting.storageKey())) return colorMap(*o, setting.storageKey());
+OrderedEntries<quint32> readColorEntries(const StorageProvider* storage, const Setting<OrderedJsonMembers>& setting) {
+    if (const auto m = readMembers(*storage, setting.storageKey())) return colorEntries(*m, setting.storageKey());
     return {};
 }
 template <typename V>
-void writeMap(StorageProvider* storage, const Setting<OrderedJsonMembers>& setting, const QMap<QString, V>& value) {
-    writeObject(*storage, setting.storageKey(), toObject(value));
+void writeEntries(StorageProvider* storage, const Setting<OrderedJsonMembers>& setting, const OrderedEntries<V>& value) {
+    write(storage, setting, toMembers(value));
 }
 
 namespace Q = QuranSettings;
@@ -135,24 +130,24 @@ QCoro::Task<> QuranRepository::saveAyahEndingsColor() {
     co_return;
 }
 
-QCoro::Task<QMap<QString, bool>> QuranRepository::getRootEnabled() const { co_return readBoolMap(storage_, Q::rootEnabled); }
-QCoro::Task<> QuranRepository::saveRootEnabled(QMap<QString, bool> value) {
-    writeMap(storage_, Q::rootEnabled, value);
+QCoro::Task<OrderedEntries<bool>> QuranRepository::getRootEnabled() const { co_return readBoolEntries(storage_, Q::rootEnabled); }
+QCoro::Task<> QuranRepository::saveRootEnabled(OrderedEntries<bool> value) {
+    writeEntries(storage_, Q::rootEnabled, value);
     co_return;
 }
-QCoro::Task<QMap<QString, quint32>> QuranRepository::getRootColors() const { co_return readColorMap(storage_, Q::rootColors); }
-QCoro::Task<> QuranRepository::saveRootColors(QMap<QString, quint32> value) {
-    writeMap(storage_, Q::rootColors, value);
+QCoro::Task<OrderedEntries<quint32>> QuranRepository::getRootColors() const { co_return readColorEntries(storage_, Q::rootColors); }
+QCoro::Task<> QuranRepository::saveRootColors(OrderedEntries<quint32> value) {
+    writeEntries(storage_, Q::rootColors, value);
     co_return;
 }
-QCoro::Task<QMap<QString, quint32>> QuranRepository::getOccurrencesColors() const { co_return readColorMap(storage_, Q::occurrencesColors); }
-QCoro::Task<> QuranRepository::saveOccurrencesColors(QMap<QString, quint32> value) {
-    writeMap(storage_, Q::occurrencesColors, value);
+QCoro::Task<OrderedEntries<quint32>> QuranRepository::getOccurrencesColors() const { co_return readColorEntries(storage_, Q::occurrencesColors); }
+QCoro::Task<> QuranRepository::saveOccurrencesColors(OrderedEntries<quint32> value) {
+    writeEntries(storage_, Q::occurrencesColors, value);
     co_return;
 }
-QCoro::Task<QMap<QString, bool>> QuranRepository::getSelectedColorOccurences() const { co_return readBoolMap(storage_, Q::colorOccurrences); }
-QCoro::Task<> QuranRepository::saveColorOccurences(QMap<QString, bool> value) {
-    writeMap(storage_, Q::colorOccurrences, value);
+QCoro::Task<OrderedEntries<bool>> QuranRepository::getSelectedColorOccurences() const { co_return readBoolEntries(storage_, Q::colorOccurrences); }
+QCoro::Task<> QuranRepository::saveColorOccurences(OrderedEntries<bool> value) {
+    writeEntries(storage_, Q::colorOccurrences, value);
     co_return;
 }
 

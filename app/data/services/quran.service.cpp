@@ -50,6 +50,18 @@ QMap<QString, quint32> toArgb(const QMap<QString, QColor>& map) {
     return out;
 }
 
+OrderedEntries<QColor> toColors(const OrderedEntries<quint32>& entries) {
+    OrderedEntries<QColor> out;
+    for (const auto& [key, argb] : entries) out.append({key, QColor::fromRgba(argb)});
+    return out;
+}
+
+OrderedEntries<quint32> toArgb(const OrderedEntries<QColor>& entries) {
+    OrderedEntries<quint32> out;
+    for (const auto& [key, color] : entries) out.append({key, color.rgba()});
+    return out;
+}
+
 }  // namespace
 
 QList<int> tokenWordNumbers(const QStringList& tokens) {
@@ -189,26 +201,26 @@ QCoro::Task<> QuranService::saveOccurrenceNumbersTextColor(QColor c) {
 }
 std::optional<QColor> QuranService::getAyahEndingsColor() const { return colorOf(repository_->getAyahEndingsColor()); }
 QCoro::Task<> QuranService::saveAyahEndingsColor() { return repository_->saveAyahEndingsColor(); }
-QCoro::Task<QMap<QString, bool>> QuranService::getRootEnabled() { return repository_->getRootEnabled(); }
-QCoro::Task<> QuranService::saveRootEnabled(QMap<QString, bool> v) { return repository_->saveRootEnabled(std::move(v)); }
-QCoro::Task<QMap<QString, QColor>> QuranService::getRootColors() {
+QCoro::Task<OrderedEntries<bool>> QuranService::getRootEnabled() { return repository_->getRootEnabled(); }
+QCoro::Task<> QuranService::saveRootEnabled(OrderedEntries<bool> v) { return repository_->saveRootEnabled(std::move(v)); }
+QCoro::Task<OrderedEntries<QColor>> QuranService::getRootColors() {
     auto task = repository_->getRootColors();
     const auto argb = co_await std::move(task);
     co_return toColors(argb);
 }
-QCoro::Task<> QuranService::saveRootColors(QMap<QString, QColor> v) { return repository_->saveRootColors(toArgb(v)); }
-QCoro::Task<QMap<QString, QColor>> QuranService::getOccurrencesColors() {
+QCoro::Task<> QuranService::saveRootColors(OrderedEntries<QColor> v) { return repository_->saveRootColors(toArgb(v)); }
+QCoro::Task<OrderedEntries<QColor>> QuranService::getOccurrencesColors() {
     auto task = repository_->getOccurrencesColors();
     const auto argb = co_await std::move(task);
     co_return toColors(argb);
 }
-QCoro::Task<> QuranService::saveOccurrencesColors(QMap<QString, QColor> v) {
+QCoro::Task<> QuranService::saveOccurrencesColors(OrderedEntries<QColor> v) {
     return repository_->saveOccurrencesColors(toArgb(v));
 }
-QCoro::Task<QMap<QString, bool>> QuranService::getSelectedColorOccurences() {
+QCoro::Task<OrderedEntries<bool>> QuranService::getSelectedColorOccurences() {
     return repository_->getSelectedColorOccurences();
 }
-QCoro::Task<> QuranService::saveColorOccurences(QMap<QString, bool> v) {
+QCoro::Task<> QuranService::saveColorOccurences(OrderedEntries<bool> v) {
     return repository_->saveColorOccurences(std::move(v));
 }
 std::optional<int> QuranService::getQuranThemeLight() const {

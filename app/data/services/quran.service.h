@@ -82,14 +82,15 @@ public:
     QCoro::Task<> saveOccurrenceNumbersTextColor(QColor color);
     std::optional<QColor> getAyahEndingsColor() const;
     QCoro::Task<> saveAyahEndingsColor();
-    QCoro::Task<QMap<QString, bool>> getRootEnabled();
-    QCoro::Task<> saveRootEnabled(QMap<QString, bool> value);
-    QCoro::Task<QMap<QString, QColor>> getRootColors();
-    QCoro::Task<> saveRootColors(QMap<QString, QColor> value);
-    QCoro::Task<QMap<QString, QColor>> getOccurrencesColors();
-    QCoro::Task<> saveOccurrencesColors(QMap<QString, QColor> value);
-    QCoro::Task<QMap<QString, bool>> getSelectedColorOccurences();
-    QCoro::Task<> saveColorOccurences(QMap<QString, bool> value);
+    // The word-colour maps in entry order (QuranRepository).
+    QCoro::Task<OrderedEntries<bool>> getRootEnabled();
+    QCoro::Task<> saveRootEnabled(OrderedEntries<bool> value);
+    QCoro::Task<OrderedEntries<QColor>> getRootColors();
+    QCoro::Task<> saveRootColors(OrderedEntries<QColor> value);
+    QCoro::Task<OrderedEntries<QColor>> getOccurrencesColors();
+    QCoro::Task<> saveOccurrencesColors(OrderedEntries<QColor> value);
+    QCoro::Task<OrderedEntries<bool>> getSelectedColorOccurences();
+    QCoro::Task<> saveColorOccurences(OrderedEntries<bool> value);
     std::optional<int> getQuranThemeLight() const;
     std::optional<int> getQuranThemeDark() const;
     QCoro::Task<std::optional<QString>> getAyahShareStyle();

@@ -26,4 +26,16 @@ struct MouseDragScrollConfiguration {
     static bool mouseDrags(const QAbstractScrollArea* area);
 };
 
+// A left-button drag anywhere over the area, its rows and controls included, scrolls it. A press
+// and release without a drag still reach the control under them; once a mostly vertical drag
+// starts, that control gets its release away from itself (so it does not act) and the drag
+// scrolls. A control that drags itself (a slider, or one marked with keepOwnDrag) keeps its drag.
+struct MouseDragScroll {
+    static constexpr double kSlop = 8;  // pixels before a press becomes a drag
+    // Once per area; the scrolling stops with the area.
+    static void apply(QAbstractScrollArea* area);
+    static bool applied(const QAbstractScrollArea* area);
+    static void keepOwnDrag(QWidget* control);
+};
+
 }  // namespace app

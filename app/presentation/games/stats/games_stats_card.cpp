@@ -300,18 +300,26 @@ HubStandingSection::HubStandingSection(QWidget* parent) : QWidget(parent) {
 void HubStandingSection::rebuild() {
     GamesStatsController* c = GamesStatsController::to();
     const QList<OverallLeaderboardEntry> podium = c ? c->podium.get().mid(0, 3) : QList<OverallLeaderboardEntry>{};
-    const std::optional<ChallengesError> error = c && c->signedIn.get() ? c->standingError.get() : std::nullopt;
+    // A plain value, copied out only where the optional holds one: the compiler could not follow
+    // that the optional's payload, unset on its empty path, was read only when set.
+    bool hasError = false;
+    ChallengesError error = ChallengesError::server;
+    if (c && c->signedIn.get())
+        if (const std::optional<ChallengesError> e = c->standingError.get()) {
+            hasError = true;
+            error = *e;
+        }
     const bool retrying = c && c->standingLoading.get();
     auto* content = new QWidget;
     auto* v = new QVBoxLayout(content);
     v->setContentsMargins(12, 4, 12, 4);
     v->setSpacing(2);
     for (const OverallLeaderboardEntry& e : podium) v->addWidget(new PodiumRow(e));
-    failed_ = podium.isEmpty() && error.has_value();
+    failed_ = podium.isEmpty() && hasError;
     if (failed_) {
         // A standing that could not be loaded is not an empty one: say why, with a retry.
         QPointer<GamesStatsController> owner(c);
-        QWidget* retry = statsRetryPanel(retrying ? QStringLiteral("جارٍ تحميل الترتيب…") : standingRetryMessage(int(error.value_or(ChallengesError::server))), [owner] {
+        QWidget* retry = statsRetryPanel(retrying ? QStringLiteral("جارٍ تحميل الترتيب…") : standingRetryMessage(int(error)), [owner] {
             if (owner && !owner->standingLoading.peek()) owner->loadStanding();
         });
         retry->setObjectName(QStringLiteral("standingRetryPanel"));

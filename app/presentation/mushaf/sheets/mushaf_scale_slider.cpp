@@ -1,5 +1,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_scale_slider.h"
 
+#include "app/infrastructure/layout/scroll_behavior.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +18,7 @@ MushafScaleSlider::MushafScaleSlider(GlassPalette spec, double value, std::funct
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("حجم الخط"));
+    MouseDragScroll::keepOwnDrag(this);  // a drag moves the value, not the sheet around it
 }
 
 void MushafScaleSlider::setValue(double value) {

@@ -2,6 +2,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/settings.service.h"
+#include "app/infrastructure/layout/scroll_behavior.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -44,30 +45,13 @@ constexpr int kTrailingRowHeight = 44;
 using platform::detach;
 
 // Wrapped small text in the glass subtitle style (the hints under the controls).
-class HintText : public QLabel, public MushafGlassElement {
+class HintText : public MushafMutedText {
 public:
-    HintText(GlassPalette spec, QString text) : QLabel(std::move(text)), MushafGlassElement(std::move(spec)) {
+    HintText(GlassPalette spec, QString text)
+        : MushafMutedText(std::move(spec), std::move(text),
+                          [](const GlassPalette& s) { return glass_paint::fontOf(s.subtitleStyle()); }) {
         setWordWrap(true);
         setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        applyLook();
-    }
-
-protected:
-    void specChanged() override { applyLook(); }
-    // A style sheet repolish puts back the palette it saw at its previous polish (the old
-    // look after a theme switch), and the glass look passed down then is the same one, so
-    // nothing else sets the ink again: set it after the repolish.
-    void changeEvent(QEvent* e) override {
-        QLabel::changeEvent(e);
-        if (e->type() == QEvent::StyleChange) applyLook();
-    }
-
-private:
-    void applyLook() {
-        setFont(glass_paint::fontOf(spec().subtitleStyle()));
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, spec().mutedText);
-        setPalette(pal);
     }
 };
 
@@ -359,6 +343,7 @@ void MushafViewOptionsSheet::build() {
     column->addStretch(1);
 
     auto* scroll = sheetBody->intoScrollArea();
+    MouseDragScroll::apply(scroll);
     const double r = MushafSheetShell::kSheetRadius;
     shell_ = new MushafSheetShell(spec, scroll, bottom_ ? MushafCorners::top(r) : MushafCorners{r, 0, 0, r}, true);
     auto* l = new QVBoxLayout(this);

@@ -102,16 +102,9 @@ QDateTime PrayerController::now() const { return platform::Clock::current().now(
 QString PrayerController::todayPath() const { return now().date().toString(QStringLiteral("dd-MM-yyyy")); }
 
 QDateTime PrayerController::timeOn(const std::optional<QString>& text, QDate day) const {
-    if (!text) return {};
-    const QStringList parts = text->split(u':');
-    if (parts.size() < 2) return {};
-    bool okHour = false, okMinute = false;
-    const int hour = parts[0].toInt(&okHour, 10);
-    const int minute = parts[1].toInt(&okMinute, 10);
-    if (!okHour || !okMinute) return {};
-    const QTime time(hour, minute);
-    if (!time.isValid()) return {};
-    return QDateTime(day, time, zone());
+    const std::optional<QTime> time = text ? prayerClockTime(*text) : std::nullopt;
+    if (!time) return {};
+    return QDateTime(day, *time, zone());
 }
 
 // ---- the ticker ---------------------------------------------------------------------------------

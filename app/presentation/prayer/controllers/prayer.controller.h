@@ -92,7 +92,7 @@ public:
     // "dd-MM-yyyy" of the place's current date.
     QString todayPath() const;
     // A "HH:mm" text as a moment of the given day in the place's time zone; invalid when the
-    // text is not two whole numbers joined by ":".
+    // text is no time of day (prayerClockTime).
     QDateTime timeOn(const std::optional<QString>& text, QDate day) const;
     // The newest answer's place and settings are the ones shown; counted for tests.
     int loadsStarted() const { return int(loadRequest_); }

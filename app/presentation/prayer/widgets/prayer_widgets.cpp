@@ -88,16 +88,13 @@ private:
 
 QString formatTime12(const std::optional<QString>& time) {
     if (!time) return QString();
-    const QStringList parts = time->split(u':');
-    if (parts.size() < 2) return *time;
-    bool okHour = false, okMinute = false;
-    const int hour = parts[0].toInt(&okHour, 10);
-    const int minute = parts[1].toInt(&okMinute, 10);
-    if (!okHour || !okMinute) return *time;
-    int shown = ((hour % 12) + 12) % 12;
-    if (shown == 0) shown = 12;
-    const QString minutes = minute >= 0 && minute < 10 ? u'0' + QString::number(minute) : QString::number(minute);
-    return QString::number(shown) + u':' + minutes + u' ' + (hour >= 12 ? QStringLiteral("م") : QStringLiteral("ص"));
+    // A text that is no time of day is shown as it came, never as a made-up time.
+    const std::optional<QTime> clock = prayerClockTime(*time);
+    if (!clock) return *time;
+    const int hour = clock->hour();
+    const int shown = hour % 12 == 0 ? 12 : hour % 12;
+    return QString::number(shown) + u':' + QStringLiteral("%1").arg(clock->minute(), 2, 10, QLatin1Char('0')) + u' ' +
+           (hour >= 12 ? QStringLiteral("م") : QStringLiteral("ص"));
 }
 
 QString formatCountdown(std::chrono::milliseconds remaining) {

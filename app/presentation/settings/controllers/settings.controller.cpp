@@ -17,11 +17,6 @@ namespace {
 
 using platform::detach;
 
-const QStringList& packKeys() {
-    static const QStringList keys{QString::fromLatin1(kBundledRootsKey), QString::fromLatin1(kBundledAsmaHorofKey)};
-    return keys;
-}
-
 }  // namespace
 
 QString SettingsDestinations::title(SettingsDestination d) {
@@ -82,8 +77,8 @@ OfflineUpdatePoll readOfflineUpdateRows(const QList<QVariantMap>& rows) {
 
 // ---------------------------------------------------------------------------------------------
 
-OfflineDataUpdateFollower::OfflineDataUpdateFollower(std::shared_ptr<OfflineDownloadsReader> downloads, QObject* parent)
-    : QObject(parent), downloads_(downloads ? std::move(downloads) : std::make_shared<OfflineDownloadsReader>()) {}
+OfflineDataUpdateFollower::OfflineDataUpdateFollower(std::shared_ptr<OfflineDataUpdateTasks> tasks, QObject* parent)
+    : QObject(parent), tasks_(tasks ? std::move(tasks) : std::make_shared<OfflineDataUpdateTasks>()) {}
 
 OfflineDataUpdateFollower::~OfflineDataUpdateFollower() = default;
 
@@ -127,13 +122,13 @@ QCoro::Task<> OfflineDataUpdateFollower::resumeIfActive() {
     QPointer<OfflineDataUpdateFollower> self(this);
     QHash<QString, std::optional<QVariantMap>> rows;
     try {
-        auto read = downloads_->tasksFor(packKeys());
+        auto read = tasks_->packRows();
         rows = co_await std::move(read);
     } catch (...) {
         co_return;  // the database is not open yet: no update is known to be running
     }
     if (!self || isUpdating.peek()) co_return;
-    for (const QString& key : packKeys()) {
+    for (const QString& key : OfflineDataUpdateTasks::packKeys()) {
         const auto row = rows.value(key);
         if (!row) continue;
         if (readOfflineUpdateRows({*row}).active) {
@@ -176,11 +171,11 @@ QCoro::Task<> OfflineDataUpdateFollower::pollOnce() {
         co_return;
     }
     QPointer<OfflineDataUpdateFollower> self(this);
-    auto read = downloads_->tasksFor(packKeys());
+    auto read = tasks_->packRows();
     const QHash<QString, std::optional<QVariantMap>> found = co_await std::move(read);
     if (!self || !isUpdating.peek()) co_return;
     QList<QVariantMap> rows;
-    for (const QString& key : packKeys())
+    for (const QString& key : OfflineDataUpdateTasks::packKeys())
         if (const auto row = found.value(key)) rows.append(*row);
     const OfflineUpdatePoll poll = readOfflineUpdateRows(rows);
     progress = poll.progress;

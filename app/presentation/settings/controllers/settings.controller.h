@@ -19,7 +19,7 @@
 
 namespace app {
 
-class OfflineDownloadsReader;
+class OfflineDataUpdateTasks;
 
 enum class SettingsDestination { profile, groups, notifications, downloads, themeMode, launcherIcon, widgetTint };
 
@@ -49,7 +49,7 @@ class OfflineDataUpdateFollower : public QObject {
 public:
     static constexpr int kPollMs = 700;
 
-    explicit OfflineDataUpdateFollower(std::shared_ptr<OfflineDownloadsReader> downloads, QObject* parent = nullptr);
+    explicit OfflineDataUpdateFollower(std::shared_ptr<OfflineDataUpdateTasks> tasks, QObject* parent = nullptr);
     ~OfflineDataUpdateFollower() override;
 
     // The registered follower, made and registered on first use.
@@ -69,7 +69,7 @@ private:
     QCoro::Task<> pollOnce();
     void finish(bool failed);
 
-    std::shared_ptr<OfflineDownloadsReader> downloads_;
+    std::shared_ptr<OfflineDataUpdateTasks> tasks_;
     std::unique_ptr<QObject> pollContext_;  // deleting it cancels the next tick
     bool pollInFlight_ = false;
 };

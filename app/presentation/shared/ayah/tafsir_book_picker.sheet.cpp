@@ -394,13 +394,10 @@ TafsirBookCategorySheet::TafsirBookCategorySheet(TafsirBookPickerArgs args, QWid
     if (groups.isEmpty()) {
         // The i3rab side's picker filters the Quranic sciences books, not the tafsir books.
         const bool sciences = !filter.isEmpty() && filter != QLatin1String("tafsir");
-        auto* empty = new QLabel(QString::fromUtf8(sciences ? kNoSciencesBooks : kNoBooks));
+        auto* empty = new MushafMutedText(spec, QString::fromUtf8(sciences ? kNoSciencesBooks : kNoBooks));
         empty->setObjectName(QStringLiteral("pickerEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(120);
-        QPalette pal = empty->palette();
-        pal.setColor(QPalette::WindowText, spec.mutedText);
-        empty->setPalette(pal);
         list = empty;
     } else {
         tab_ = new TafsirBookTypeTab(spec, groups.first(), std::move(args));

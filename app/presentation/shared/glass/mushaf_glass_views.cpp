@@ -133,6 +133,23 @@ MushafMiniLabel::MushafMiniLabel(GlassPalette spec, QString text, QString icon, 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+MushafMutedText::MushafMutedText(GlassPalette spec, QString text, FontOf font, QWidget* parent)
+    : QLabel(std::move(text), parent), MushafGlassElement(std::move(spec)), font_(std::move(font)) {
+    applyLook();
+}
+
+void MushafMutedText::changeEvent(QEvent* e) {
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::StyleChange) applyLook();
+}
+
+void MushafMutedText::applyLook() {
+    if (font_) setFont(font_(spec()));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, spec().mutedText);
+    setPalette(pal);
+}
+
 QSize MushafMiniLabel::sizeHint() const {
     const TextStyle style = spec().miniLabelStyle();
     const int iconPart = icon_.isEmpty() ? 0 : kIcon + kGap;

@@ -8,6 +8,7 @@
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -110,6 +111,23 @@ protected:
 private:
     QString text_, icon_;
     Qt::Alignment align_;
+};
+
+// A label in the muted ink of the glass look; the ink (and the font, when given) is set again at
+// each new look and after a style sheet repolish, which puts back the palette of its last polish.
+class MushafMutedText : public QLabel, public MushafGlassElement {
+    Q_OBJECT
+public:
+    using FontOf = std::function<QFont(const GlassPalette&)>;
+    MushafMutedText(GlassPalette spec, QString text, FontOf font = {}, QWidget* parent = nullptr);
+
+protected:
+    void specChanged() override { applyLook(); }
+    void changeEvent(QEvent* e) override;
+
+private:
+    void applyLook();
+    FontOf font_;
 };
 
 // The line between the rows of a card: the kit's hairline in the glass look around it.

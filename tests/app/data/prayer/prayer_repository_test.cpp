@@ -133,6 +133,27 @@ TEST(PrayerModelTest, TimesTextsAndDatesFromTheAnswer) {
     EXPECT_EQ(m.date, QDateTime(QDate(2026, 3, 7), QTime(0, 0)));
 }
 
+TEST(PrayerModelTest, AClockTextIsATimeOfDayOrNothing) {
+    struct Case {
+        const char* text;
+        std::optional<QTime> time;
+    };
+    const Case cases[] = {
+        {"05:12", QTime(5, 12)},  {"00:00", QTime(0, 0)},  {"23:59", QTime(23, 59)}, {"9:7", QTime(9, 7)},
+        {"13:05:45", QTime(13, 5)}, {"12:00", QTime(12, 0)},
+        // Bad texts: never some other time.
+        {"", std::nullopt},        {"0515", std::nullopt},    {"--:--", std::nullopt},  {"24:00", std::nullopt},
+        {"25:70", std::nullopt},   {"12:60", std::nullopt},   {"-1:30", std::nullopt},  {"+5:30", std::nullopt},
+        {" 5:30", std::nullopt},   {"05:30 ", std::nullopt},  {"05:30 (EET)", std::nullopt}, {"005:30", std::nullopt},
+        {"05:", std::nullopt},     {":30", std::nullopt},     {"05:30:", std::nullopt}, {"05:30:7", std::nullopt},
+        {"05:30:61", std::nullopt}, {"05:30:00:00", std::nullopt}, {"٠٥:٣٠", std::nullopt}, {"5.30", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(prayerClockTime(QString::fromUtf8(c.text)), c.time);
+    }
+}
+
 TEST(PrayerModelTest, CoordinatesAsTheShortestDecimalText) {
     struct Case {
         double value;

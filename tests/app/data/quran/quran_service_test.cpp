@@ -1,10 +1,15 @@
 #include "app/data/repositories/quran_settings.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/helpers/storage_provider.h"
 #include "tests/app/data/quran/quran_fixture.h"
 #include "tests/support/held_worker.h"
 #include "tests/support/memory_storage.h"
 #include "tests/support/reused_place.h"
+
+#include "platform/storage/key_value_container.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -149,7 +154,7 @@ TEST_F(QuranServiceTest, SettingsDefaultsAndRoundTrips) {
     EXPECT_FALSE(service.getColorFunctionalWords());
     EXPECT_EQ(service.getFunctionalWordsColor(), std::nullopt);
     const auto classes = runTask(service.getSelectedColorOccurences());
-    EXPECT_EQ(classes, (QMap<QString, bool>{{"1", true}, {"2", true}, {"3", true}, {"4", true}, {"5", true}}));
+    EXPECT_EQ(classes, (app::OrderedEntries<bool>{{"1", true}, {"2", true}, {"3", true}, {"4", true}, {"5", true}}));
     EXPECT_TRUE(runTask(service.getRootColors()).isEmpty());
 
     runTask(service.saveShowOccurrenceNumbers(true));
@@ -158,7 +163,7 @@ TEST_F(QuranServiceTest, SettingsDefaultsAndRoundTrips) {
     runTask(service.saveFunctionalWordsColor(QColor(0x11, 0x22, 0x33, 0x80)));
     EXPECT_EQ(service.getFunctionalWordsColor(), QColor(0x11, 0x22, 0x33, 0x80));
     runTask(service.saveRootColors({{"كتب", QColor(0xFF3CB44B)}}));
-    EXPECT_EQ(runTask(service.getRootColors()).value("كتب"), QColor(0xFF3CB44B));
+    EXPECT_EQ(runTask(service.getRootColors()), (app::OrderedEntries<QColor>{{"كتب", QColor(0xFF3CB44B)}}));
     EXPECT_EQ(storage.values.value("root_colors"), QString("{\"كتب\":%1}").arg(0xFF3CB44Bu));
 
     storage.values.insert("ayah_endings_color", "123");
@@ -170,6 +175,44 @@ TEST_F(QuranServiceTest, SettingsDefaultsAndRoundTrips) {
     EXPECT_THROW(runTask(service.getRootEnabled()), app::ParsingException);
     runTask(service.saveAyahShareStyle("classic"));
     EXPECT_EQ(runTask(service.getAyahShareStyle()), QString("classic"));
+}
+
+// The word-colour maps come back in the order they were given, not sorted by key, from the
+// files a new run reads.
+TEST_F(QuranServiceTest, TheWordColourMapsKeepTheirOrderThroughTheFiles) {
+    using app::OrderedEntries;
+    const OrderedEntries<quint32> roots{{"كتب", 0xFF3CB44Bu}, {"ءمن", 0xFF112233u}, {"abc", 0xFF445566u}};
+    const OrderedEntries<bool> enabled{{"علم", true}, {"رحم", false}, {"كتب", true}};
+    const OrderedEntries<quint32> counts{{"7", 0xFF00FF00u}, {"12", 0xFF0000FFu}, {"3", 0xFFFF0000u}};
+    const OrderedEntries<bool> classes{{"5", true}, {"1", false}, {"30", true}};
+    QTemporaryDir dir;
+    {
+        auto storage = app::StorageProviderImpl::open(QStringLiteral("quran_order"), dir.path());
+        app::QuranRepository writer{db.provider, storage.get()};
+        runTask(writer.saveRootColors(roots));
+        runTask(writer.saveRootEnabled(enabled));
+        runTask(writer.saveOccurrencesColors(counts));
+        runTask(writer.saveColorOccurences(classes));
+        // A key given twice keeps its first place and its last value.
+        runTask(writer.saveRootColors({{"رحم", 1u}, {"علم", 2u}, {"رحم", 3u}}));
+    }
+    platform::storage::KeyValueContainer::closeAllForTests();
+    auto storage = app::StorageProviderImpl::open(QStringLiteral("quran_order"), dir.path());
+    app::QuranRepository reader{db.provider, storage.get()};
+    EXPECT_EQ(runTask(reader.getRootColors()), (OrderedEntries<quint32>{{"رحم", 3u}, {"علم", 2u}}));
+    EXPECT_EQ(runTask(reader.getRootEnabled()), enabled);
+    EXPECT_EQ(runTask(reader.getOccurrencesColors()), counts);
+    EXPECT_EQ(runTask(reader.getSelectedColorOccurences()), classes);
+    EXPECT_EQ(storage->getString("root_enabled"), QString::fromUtf8(R"({"علم":true,"رحم":false,"كتب":true})"));
+    runTask(reader.saveRootColors(roots));
+    app::QuranService service{&reader};
+    const auto colors = runTask(service.getRootColors());
+    ASSERT_EQ(colors.size(), roots.size());
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        EXPECT_EQ(colors[i].first, roots[i].first);
+        EXPECT_EQ(colors[i].second, QColor::fromRgba(roots[i].second));
+    }
+    platform::storage::KeyValueContainer::closeAllForTests();
 }
 
 // The declared settings keep the keys earlier versions stored, and each codec writes what it reads.
@@ -203,9 +246,9 @@ TEST_F(QuranServiceTest, EveryQuranSettingKeepsItsStoredKeyAndRoundTrips) {
     runTask(repo.saveOccurrenceNumbersTextColor(0xFF112233u));
     EXPECT_EQ(repo.getOccurrenceNumbersTextColor(), qint64(0xFF112233u));
     runTask(repo.saveColorOccurences({{"1", false}, {"7", true}}));
-    EXPECT_EQ(runTask(repo.getSelectedColorOccurences()), (QMap<QString, bool>{{"1", false}, {"7", true}}));
+    EXPECT_EQ(runTask(repo.getSelectedColorOccurences()), (app::OrderedEntries<bool>{{"1", false}, {"7", true}}));
     runTask(repo.saveOccurrencesColors({{"7", 0xFF00FF00u}}));
-    EXPECT_EQ(runTask(repo.getOccurrencesColors()), (QMap<QString, quint32>{{"7", 0xFF00FF00u}}));
+    EXPECT_EQ(runTask(repo.getOccurrencesColors()), (app::OrderedEntries<quint32>{{"7", 0xFF00FF00u}}));
     runTask(repo.saveRootShareStyle("night"));
     EXPECT_EQ(runTask(repo.getRootShareStyle()), QString("night"));
     EXPECT_EQ(runTask(repo.getAyahShareReciter()), std::nullopt);

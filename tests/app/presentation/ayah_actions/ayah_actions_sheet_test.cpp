@@ -271,6 +271,28 @@ TEST_F(AyahSheetTest, TheI3rabSideSpeaksOfItsOwnBooks) {
     EXPECT_EQ(emptyText("3olom"), "لا توجد كتب علوم القرآن متاحة حالياً.");
 }
 
+TEST_F(AyahSheetTest, AnEmptyPickerTakesTheInkOfAModeChosenWhileItIsOpen) {
+    showTafsirBookPicker({}, [](std::optional<qint64>) { return true; }, {}, {}, {}, "tafsir", {}, "اختر");
+    navtest::settle();
+    auto* picker = nav->findChild<TafsirBookCategorySheet*>();
+    ASSERT_TRUE(picker);
+    auto* empty = picker->findChild<QLabel*>("pickerEmpty");
+    ASSERT_TRUE(empty);
+    const auto ink = [&] { return empty->palette().color(QPalette::WindowText); };
+    const ThemeMode was = AppTheme::instance().mode.peek();
+    AppTheme::instance().mode = ThemeMode::light;
+    navtest::settle();
+    const QColor light = ink();
+    EXPECT_EQ(light, mushafGlass(picker).mutedText);
+    AppTheme::instance().mode = ThemeMode::dark;
+    navtest::settle();
+    EXPECT_NE(ink(), light);
+    EXPECT_EQ(ink(), mushafGlass(picker).mutedText);
+    AppTheme::instance().mode = was;
+    closeAppSheet(picker);
+    navtest::settle();
+}
+
 TEST_F(AyahSheetTest, PickingAndStarringABook) {
     monitor->set({"wifi"});
     auto* s = docked(actionsOn("2:2:2"));

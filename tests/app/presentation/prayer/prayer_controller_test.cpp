@@ -423,7 +423,8 @@ TEST(PrayerTextTest, TwelveHourTimesAndDigits) {
     };
     for (const Case& c : {Case{"13:05", "1:05 م"}, Case{"00:15", "12:15 ص"}, Case{"12:00", "12:00 م"}, Case{"05:30", "5:30 ص"},
                           Case{"9:7", "9:07 ص"}, Case{"05:30:45", "5:30 ص"}, Case{"", ""}, Case{"0515", "0515"},
-                          Case{"--:--", "--:--"}, Case{std::nullopt, ""}, Case{"23:59", "11:59 م"}})
+                          Case{"--:--", "--:--"}, Case{std::nullopt, ""}, Case{"23:59", "11:59 م"},
+                          Case{"25:70", "25:70"}, Case{"-1:30", "-1:30"}})
         EXPECT_EQ(formatTime12(c.in), QString::fromUtf8(c.out)) << c.in.value_or("null").toStdString();
     EXPECT_EQ(toArabicDigits("16 صفر 1448 هـ"), QString("١٦ صفر ١٤٤٨ هـ"));
     EXPECT_EQ(toArabicDigits("بلا أرقام"), QString("بلا أرقام"));

@@ -79,14 +79,11 @@ QWidget* messageBox(const GlassPalette& spec, const QString& text) {
     box->setMinimumHeight(kStateMinHeight);
     auto* l = new QVBoxLayout(box);
     l->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
-    auto* label = new QLabel(text);
+    auto* label = new MushafMutedText(spec, text);
     label->setObjectName(QStringLiteral("picker.message"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(glass_paint::fontOf(coloringPickersTextTheme().bodyMedium.withSize(kMessageSize)));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, spec.mutedText);
-    label->setPalette(pal);
     l->addStretch(1);
     l->addWidget(label);
     l->addStretch(1);

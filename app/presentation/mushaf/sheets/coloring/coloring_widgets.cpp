@@ -233,15 +233,11 @@ EmptyTab::EmptyTab(GlassPalette spec, QString icon, QString message, QString act
     column->addStretch(1);
     column->addWidget(new IconTile(std::move(icon)), 0, Qt::AlignHCenter);
     column->addSpacing(kMessageTop);
-    auto* text = new QLabel(message_);
+    auto* text = new MushafMutedText(s, message_);
     text->setObjectName(QStringLiteral("emptyTab.message"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    const TextStyle style = coloringWidgetsTextTheme().bodyMedium.withSize(kMessageSize).withHeight(kMessageHeight).withColor(s.mutedText);
-    text->setFont(glass_paint::fontOf(style));
-    QPalette pal = text->palette();
-    pal.setColor(QPalette::WindowText, s.mutedText);
-    text->setPalette(pal);
+    text->setFont(glass_paint::fontOf(coloringWidgetsTextTheme().bodyMedium.withSize(kMessageSize).withHeight(kMessageHeight)));
     column->addWidget(text);
     column->addSpacing(kButtonTop);
     button_ = new GlassActionButton(s, std::move(actionLabel), QStringLiteral("plus"), std::move(action));

@@ -249,14 +249,11 @@ MushafConfirmDeleteDialog::MushafConfirmDeleteDialog(GlassPalette spec, QString 
     auto* title = new MushafSheetTitle(spec, titleFor(themeName));
     l->addWidget(title);
     l->addSpacing(kDialogTitleGap);
-    auto* text = new QLabel(message());
+    auto* text = new MushafMutedText(spec, message(),
+                                     [](const GlassPalette& s) { return glass_paint::fontOf(s.subtitleStyle()); });
     text->setObjectName(QStringLiteral("mushaf.themeDelete.message"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setFont(glass_paint::fontOf(spec.subtitleStyle()));
-    QPalette pal = text->palette();
-    pal.setColor(QPalette::WindowText, spec.mutedText);
-    text->setPalette(pal);
     l->addWidget(text);
     l->addSpacing(kDialogActionsGap);
     auto* actions = new QHBoxLayout;

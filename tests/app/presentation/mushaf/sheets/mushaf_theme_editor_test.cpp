@@ -36,6 +36,16 @@ protected:
         run(48);
         return shown<MushafThemeEditorSheet>();
     }
+    // A custom theme made and opened in the editor, and its delete question asked (null when
+    // either did not show).
+    MushafConfirmDeleteDialog* askToDeleteAMadeTheme(MushafThemeEditorSheet*& editor) {
+        const auto made = testing_support::runTask(colors->createCustomTheme(customOf("blue", "أ")));
+        editor = openExisting(made);
+        if (!editor) return nullptr;
+        QTest::mouseClick(editor->deleteRow(), Qt::LeftButton);
+        run(32);
+        return shown<MushafConfirmDeleteDialog>();
+    }
     void save(MushafThemeEditorSheet* editor) {
         nav().clearSnackBars();
         QTest::mouseClick(editor->saveAction(), Qt::LeftButton);
@@ -218,13 +228,29 @@ TEST_F(ThemeEditorTest, DeletingTheDarkSelectionFallsBackAndClosesOnlyTheEditor)
     EXPECT_EQ(nav().current().name, "/below");
 }
 
-TEST_F(ThemeEditorTest, ACancelledDeletionChangesNothing) {
-    const auto made = testing_support::runTask(colors->createCustomTheme(customOf("blue", "أ")));
-    auto* editor = openExisting(made);
-    ASSERT_NE(editor, nullptr);
-    QTest::mouseClick(editor->deleteRow(), Qt::LeftButton);
+TEST_F(ThemeEditorTest, TheDeleteQuestionTakesTheInkOfAModeChosenWhileItIsOpen) {
+    MushafThemeEditorSheet* editor = nullptr;
+    auto* dialog = askToDeleteAMadeTheme(editor);
+    ASSERT_NE(dialog, nullptr);
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("mushaf.themeDelete.message"));
+    ASSERT_NE(message, nullptr);
+    const auto ink = [&] { return message->palette().color(QPalette::WindowText); };
+    const QColor light = ink();
+    AppTheme::instance().mode = ThemeMode::dark;
+    run(48);
+    EXPECT_NE(ink(), light);
+    EXPECT_EQ(ink(), mushafGlass(dialog).mutedText);
+    AppTheme::instance().mode = ThemeMode::light;
+    run(48);
+    EXPECT_EQ(ink(), light);
+    QTest::mouseClick(dialog->cancelAction(), Qt::LeftButton);
     run(32);
-    auto* dialog = shown<MushafConfirmDeleteDialog>();
+}
+
+TEST_F(ThemeEditorTest, ACancelledDeletionChangesNothing) {
+    MushafThemeEditorSheet* editor = nullptr;
+    auto* dialog = askToDeleteAMadeTheme(editor);
+    ASSERT_NE(editor, nullptr);
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelAction(), Qt::LeftButton);
     run(32);

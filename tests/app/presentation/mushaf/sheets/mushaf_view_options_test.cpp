@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace app;
 using namespace mushaf_testing;
@@ -108,6 +109,17 @@ protected:
         QStringList out;
         for (auto* c : sheet().presetsRow()->cards()) out << c->preset().id;
         return out;
+    }
+    // The panel shown as a bottom sheet in a small window, and its scroll area (null when either
+    // is missing).
+    std::pair<MushafViewOptionsSheet*, QScrollArea*> openSmall() {
+        root->resize(600, 600);
+        run(16);
+        auto opening = MushafViewOptionsSheet::show();
+        Q_UNUSED(opening);
+        run(48);
+        auto* panel = shown<MushafViewOptionsSheet>();
+        return {panel, panel ? panel->findChild<QScrollArea*>() : nullptr};
     }
     void selectSegment(MushafSegmented* control, int index) {
         QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(index).center().toPoint());
@@ -367,6 +379,98 @@ TEST_F(ViewOptionsSheetTest, AHintAfterSwitchingToDarkInsideTheOpenPanelIsDrawnA
     ASSERT_EQ(switched.size(), fresh.size());
     EXPECT_GT(testing_support::greatestChannelDifference(light.convertToFormat(QImage::Format_RGB32), fresh), 60);
     EXPECT_LE(testing_support::greatestChannelDifference(switched, fresh), 2);
+    nav().pop();
+    run(48);
+}
+
+// A press, moves and a release through the window (found under the pointer, as the system sends
+// them), at points of the panel's viewport, which stays put while the content under it scrolls.
+namespace {
+
+void dragIn(QWidget* viewport, QPoint from, const QList<QPoint>& steps) {
+    QWidget* top = viewport->window();
+    QWindow* window = top->windowHandle();
+    QPoint at = viewport->mapTo(top, from);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    for (const QPoint& step : steps) {
+        at += step;
+        QTest::mouseMove(window, at);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+}
+
+void tapIn(QWidget* viewport, QPoint at) { dragIn(viewport, at, {}); }
+
+QPoint centreIn(QWidget* viewport, QWidget* w) { return w->mapTo(viewport, w->rect().center()); }
+
+}  // namespace
+
+TEST_F(ViewOptionsSheetTest, ADragOverTheRowsScrollsThePanelWhileATapStillActs) {
+    const auto [panel, area] = openSmall();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 150);
+    QWidget* viewport = area->viewport();
+    const ThemeMode mode = settings->themeMode.peek();
+
+    // Up over the appearance control: the content follows the pointer, and nothing is chosen
+    // though the pointer ends over the segment it pressed.
+    const QPoint onDark = panel->appearanceControl()->mapTo(
+        viewport, panel->appearanceControl()->segmentRect(1).center().toPoint());
+    dragIn(viewport, onDark, {{0, -4}, {0, -20}, {0, -40}, {0, -36}});
+    run(200);
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(settings->themeMode.peek(), mode);
+
+    // Down again over a switch row: back by as much, and the switch keeps its state.
+    MushafSwitchRow* twoPage = panel->twoPageSwitch();
+    area->ensureWidgetVisible(twoPage);
+    run(16);
+    const int shown = bar->value();
+    ASSERT_GE(shown, 60);
+    const bool twoPageOn = view->twoPageLandscape.peek();
+    dragIn(viewport, centreIn(viewport, twoPage), {{0, 30}, {0, 30}});
+    run(16);
+    EXPECT_EQ(bar->value(), shown - 60);
+    EXPECT_EQ(view->twoPageLandscape.peek(), twoPageOn);
+
+    // A tap acts as before; a sideways move is no scroll, and its release over the row is a tap.
+    tapIn(viewport, centreIn(viewport, twoPage));
+    run(16);
+    EXPECT_EQ(view->twoPageLandscape.peek(), !twoPageOn);
+    dragIn(viewport, centreIn(viewport, twoPage), {{30, 0}, {30, 6}});
+    run(16);
+    EXPECT_EQ(bar->value(), shown - 60);
+    EXPECT_EQ(view->twoPageLandscape.peek(), twoPageOn);
+    // A tap on the appearance control still chooses.
+    area->ensureWidgetVisible(panel->appearanceControl());
+    run(16);
+    tapIn(viewport, panel->appearanceControl()->mapTo(viewport, panel->appearanceControl()->segmentRect(1).center().toPoint()));
+    run(400);
+    EXPECT_EQ(settings->themeMode.peek(), ThemeMode::dark);
+    nav().pop();
+    run(48);
+}
+
+TEST_F(ViewOptionsSheetTest, ADragOnTheFontSliderMovesTheSliderNotThePanel) {
+    view->setViewMode(MushafViewMode::continuous);
+    const auto [panel, area] = openSmall();
+    ASSERT_NE(area, nullptr);
+    QWidget* viewport = area->viewport();
+    MushafScaleSlider* slider = panel->fontSlider();
+    ASSERT_TRUE(slider->isVisible());
+    area->ensureWidgetVisible(slider);
+    run(16);
+    const int scrolled = area->verticalScrollBar()->value();
+    const int writes = viewStorage->writes.value("mushaf_continuous_font_scale");
+    // The hand slips down first, then moves along the track.
+    const QPoint from = slider->mapTo(viewport, slider->positionOf(1.0).toPoint());
+    const QPoint to = slider->mapTo(viewport, slider->positionOf(2.5).toPoint());
+    dragIn(viewport, from, {{0, 20}, to - from});
+    run(16);
+    EXPECT_EQ(area->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(view->continuousFontScale.peek(), 2.5);
+    EXPECT_EQ(viewStorage->writes.value("mushaf_continuous_font_scale"), writes + 1);
     nav().pop();
     run(48);
 }

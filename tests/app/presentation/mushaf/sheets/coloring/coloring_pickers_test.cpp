@@ -207,6 +207,34 @@ TEST_F(ColoringPickersTest, TheUserGroupsStepAndGoingBack) {
     EXPECT_EQ(config->groupRoots()[0].second, QString::fromUtf8("رحم,علم").split(','));
 }
 
+// The muted texts of open sheets take the new mode's ink, the one a sheet opened in it takes.
+TEST_F(ColoringPickersTest, TheEmptyTextsFollowAModeChangeWhileTheyAreOpen) {
+    const auto ink = [](const QLabel* l) { return l->palette().color(QPalette::WindowText); };
+    RootsColoringSheet* sheet = openSheet(2);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->groupsTab()->emptyTab());
+    auto* empty = named<QLabel>(QStringLiteral("emptyTab.message"), sheet->groupsTab()->emptyTab());
+    ASSERT_TRUE(empty);
+    const QColor lightEmpty = ink(empty);
+    setDark(true);
+    EXPECT_NE(ink(empty), lightEmpty);
+    EXPECT_EQ(ink(empty), mushafGlass(sheet).mutedText);
+    setDark(false);
+    EXPECT_EQ(ink(empty), lightEmpty);
+
+    GroupPickerSheet* picker = openGroupPicker();
+    ASSERT_TRUE(picker);
+    picker->selectUserGroups();
+    ASSERT_TRUE(waitUntil([&] { return !picker->loading(); }));
+    auto* message = named<QLabel>(QStringLiteral("picker.message"), picker);
+    ASSERT_TRUE(message);
+    const QColor lightMessage = ink(message);
+    setDark(true);
+    ASSERT_EQ(named<QLabel>(QStringLiteral("picker.message"), picker), message);
+    EXPECT_NE(ink(message), lightMessage);
+    EXPECT_EQ(ink(message), mushafGlass(picker).mutedText);
+}
+
 TEST_F(ColoringPickersTest, WithoutTopicIndexesOnlyTheUserGroupsAreOffered) {
     service.on("GET", "/v2/topic-index", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 503); });
     GroupPickerSheet* sheet = openGroupPicker();
