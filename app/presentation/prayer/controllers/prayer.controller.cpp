@@ -36,11 +36,10 @@ std::unique_ptr<platform::audio::AudioPlayer> makeAdhanPlayer() {
 
 }  // namespace
 
-PrayerController::PrayerController(std::shared_ptr<PrayerService> service, std::shared_ptr<PrayerRepository> repository,
-                                   std::shared_ptr<LocationService> locationService, PlayerFactory makePlayer,
+PrayerController::PrayerController(std::shared_ptr<PrayerService> service, std::shared_ptr<LocationService> locationService,
+                                   PlayerFactory makePlayer,
                                    std::shared_ptr<PrayerNotificationService> notifications)
     : service_(std::move(service)),
-      repository_(std::move(repository)),
       locationService_(std::move(locationService)),
       notificationService_(std::move(notifications)),
       makePlayer_(std::move(makePlayer)) {
@@ -48,7 +47,7 @@ PrayerController::PrayerController(std::shared_ptr<PrayerService> service, std::
     if (!notificationService_) {
         auto& r = platform::Registry::instance();
         notificationService_ = r.isRegistered<PrayerNotificationService>() ? r.findShared<PrayerNotificationService>()
-                                                                           : std::make_shared<PrayerNotificationService>(repository_);
+                                                                           : std::make_shared<PrayerNotificationService>(service_->sharedRepository());
     }
     if (!makePlayer_) makePlayer_ = makeAdhanPlayer;
 }
@@ -62,7 +61,7 @@ void PrayerController::registerIn(platform::Registry& registry) {
         [] {
             auto& r = platform::Registry::instance();
             std::shared_ptr<PrayerService> prayers = r.findShared<PrayerService>();
-            return std::make_shared<PrayerController>(prayers, prayers->sharedRepository());
+            return std::make_shared<PrayerController>(prayers);
         },
         {}, true);
 }

@@ -34,7 +34,6 @@ class AudioPlayer;
 namespace app {
 
 class PrayerNotificationService;
-class PrayerRepository;
 class PrayerService;
 
 class PrayerController : public platform::Controller {
@@ -45,8 +44,8 @@ public:
 
     // notifications: the registered service when null. location: the registry's device source
     // when null. makePlayer: the app's own player for the adhan assets when empty.
-    PrayerController(std::shared_ptr<PrayerService> service, std::shared_ptr<PrayerRepository> repository,
-                     std::shared_ptr<LocationService> location = nullptr, PlayerFactory makePlayer = {},
+    PrayerController(std::shared_ptr<PrayerService> service, std::shared_ptr<LocationService> location = nullptr,
+                     PlayerFactory makePlayer = {},
                      std::shared_ptr<PrayerNotificationService> notifications = nullptr);
     ~PrayerController() override;
 
@@ -107,7 +106,6 @@ private:
     void startLoad();
 
     std::shared_ptr<PrayerService> service_;
-    std::shared_ptr<PrayerRepository> repository_;
     std::shared_ptr<LocationService> locationService_;
     std::shared_ptr<PrayerNotificationService> notificationService_;
     PlayerFactory makePlayer_;

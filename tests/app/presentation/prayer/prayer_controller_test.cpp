@@ -120,7 +120,7 @@ protected:
 
     // A controller made and started as the binding does, its first load ended.
     PrayerController* start(bool waitForLoad = true) {
-        auto made = std::make_shared<PrayerController>(prayer, repository, location,
+        auto made = std::make_shared<PrayerController>(prayer, location,
                                                        [this] {
                                                            auto p = std::make_unique<testing_support::FakeAudioPlayer>();
                                                            player = p.get();
@@ -446,7 +446,7 @@ TEST(PrayerTextTest, IconsByKeyAndAccentsByTheme) {
 
 TEST_F(PrayerControllerTest, TheShippedCallPlaysThroughTheRealPlayer) {
     scoped.reset();  // real time: the engine plays in real time
-    auto made = std::make_shared<PrayerController>(prayer, repository, location,
+    auto made = std::make_shared<PrayerController>(prayer, location,
                                                    [] {
                                                        platform::audio::SourcePolicy policy;
                                                        policy.allowedRoots << QDir(app::assetPath("assets/adhans")).absolutePath();

@@ -142,7 +142,7 @@ protected:
         if (!r.isRegistered<app::PrayerController>()) {
             auto location = std::make_shared<app::LocationService>(geolocation, settings);
             auto made = std::make_shared<app::PrayerController>(
-                r.findShared<app::PrayerService>(), repository, location,
+                r.findShared<app::PrayerService>(), location,
                 [this] {
                     auto p = std::make_unique<testing_support::FakeAudioPlayer>();
                     player = p.get();

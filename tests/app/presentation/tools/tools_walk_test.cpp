@@ -64,7 +64,7 @@ protected:
         auto notifications = std::make_shared<PrayerNotificationService>(repository);
         r.put(notifications);
         auto location = std::make_shared<LocationService>(std::make_shared<prayer_testing::GeolocationScript>(), settings);
-        auto made = std::make_shared<PrayerController>(prayers, repository, location, [] {
+        auto made = std::make_shared<PrayerController>(prayers, location, [] {
             return std::unique_ptr<platform::audio::AudioPlayer>(std::make_unique<testing_support::FakeAudioPlayer>());
         }, notifications);
         r.put<PrayerController>(made);
