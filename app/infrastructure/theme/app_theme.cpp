@@ -293,7 +293,9 @@ QString ThemeData::styleSheet() const {
     // Icon-only tool buttons, and the round surface button that floats on cards.
     css += QStringLiteral(
                "QToolButton[variant=\"icon\"]{border:none;background:transparent;padding:6px;}"
-               "QToolButton[variant=\"floating\"]{background:%1;border:none;}")
+               "QToolButton[variant=\"floating\"]{background:%1;border:none;}"
+               // The verse card's study button: 17 px icon, 5 px padding, round.
+               "QToolButton#ayahStudyButton{border-radius:13px;}")
                .arg(cssColor(s.surface));
     // Text tones (setTextTone): labels take their colour from here, never from a sheet of their own.
     css += QStringLiteral(

@@ -233,9 +233,9 @@ AyahStudyButton::AyahStudyButton(std::function<void()> action, QWidget* parent)
     button_->setIconSize({kStudyIconSize, kStudyIconSize});
     const int side = kStudyIconSize + 2 * kStudyPadding;
     button_->setFixedSize(side, side);
-    // The app style sheet gives the floating variant its surface; only the shape is the button's own.
+    // The app style sheet gives the floating variant its surface and this button its round shape:
+    // a sheet of its own would be parsed and matched again for every card made.
     button_->setProperty("variant", "floating");
-    button_->setStyleSheet(QStringLiteral("QToolButton { border-radius: %1px; }").arg(side / 2));
     retint();
     onThemeChanged(this, [this] { retint(); });
     button_->installEventFilter(this);

@@ -141,6 +141,31 @@ TEST_F(AyahCardTest, HoverShowsTheStudyButton) {
     EXPECT_GT(r.center().y(), card.height() / 2);
 }
 
+TEST_F(AyahCardTest, TheStudyButtonIsARoundSurface) {
+    // The shape comes from the app's style sheet, as every card's surface does.
+    app::AppTheme::instance().install();
+    app::AppTheme::instance().reduceMotion.set(true);
+    app::AyahCard card({.ayah = sample(), .onStudy = [] {}});
+    card.resize(400, 140);
+    card.show();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(&card, &enter);
+    ASSERT_TRUE(card.studyButton()->shown());
+    QToolButton* button = card.studyButton()->button();
+    QImage shot(button->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    button->render(&shot, {}, {}, QWidget::DrawChildren);
+    const QColor surface = app::AppTheme::of(&card).colorScheme.surface;
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    // The middle is the surface; a corner lies outside the circle, where the button draws nothing.
+    EXPECT_TRUE(near(shot.pixelColor(shot.width() / 2, 2), surface));
+    EXPECT_LT(shot.pixelColor(0, 0).alpha(), 40);
+    EXPECT_EQ(button->width(), button->height());
+    app::AppTheme::instance().reduceMotion.set(false);
+}
+
 TEST_F(AyahCardTest, AyatAlKursiRendersWithAHighlightedWord) {
     app::QuranAyah kursi = ayatAlKursi();
     if (kursi.uthmani.isEmpty()) FAIL() << "the Quran database is not built";
