@@ -128,11 +128,18 @@ void MarkdownView::setMarkdown(const QString& text) {
     // Parsed and formatted while the document has no page size, so that no step lays the text
     // out (each would otherwise lay all of it out again); it is laid out once, at a real width.
     doc_->setPageSize(QSizeF(0, 0));
-    doc_->setMarkdown(parsed, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                              QTextDocument::MarkdownNoHTML));
-    doc_->setDocumentMargin(0);
-    if (!marks_.isEmpty()) applyMarks(doc_);
-    applyLineHeight(doc_);
+    {
+        // One edit for the whole import: otherwise every inserted run places the importer's
+        // cursor on its line (itemizing the block so far) and announces a change of its own.
+        QTextCursor edit(doc_);
+        edit.beginEditBlock();
+        doc_->setMarkdown(parsed, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                                  QTextDocument::MarkdownNoHTML));
+        doc_->setDocumentMargin(0);
+        if (!marks_.isEmpty()) applyMarks(doc_);
+        applyLineHeight(doc_);
+        edit.endEditBlock();
+    }
     // Each block keeps the glyphs it was shaped into: painting then draws the layout as it stands
     // instead of shaping the whole text a second time.
     for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())

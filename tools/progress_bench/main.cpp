@@ -4,7 +4,9 @@
 // (one pass over the items into a hash of dates; a bare layout of six frames moved between a
 // column and a row).
 // A relayout is one frame as the window makes it: the resize, the layout it posts, and one paint
-// of what changed into the window's backing store (no second paint of the whole window).
+// of what changed into the window's backing store (no second paint of the whole window). The plain
+// window first takes both widths once, untimed (the process's first wider window costs the same
+// whichever window draws it).
 //   progress_bench [--items N] [--runs N] [--grab-again]
 // --grab-again grabs the whole window once more after each relayout's frame, as this bench once
 // measured it (a second paint that no frame on screen makes).
@@ -106,6 +108,12 @@ int main(int argc, char** argv) {
     }
     plain.resize(1000, 900);
     plain.show();
+    settle();
+    // The plain window goes once through both widths untimed: the process's first window of a
+    // new width grows its heap and starts the painter's helper threads, which whichever window is
+    // timed first would otherwise pay in its first frame. The dashboard's first switch stays cold.
+    resizeFrame(plain, 1200);
+    resizeFrame(plain, 1000);
     settle();
     std::vector<double> relayout, plainRelayout, after;
     bench::PaintCounter bodyPaints(body), plainPaints(frames);

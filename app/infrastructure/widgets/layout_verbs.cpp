@@ -1,5 +1,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 
+#include "app/infrastructure/widgets/wrapped_label.widget.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,9 +18,9 @@ constexpr int kInkOverhang = 4;
 }
 
 QLabel* textLabel(const QString& text, const TextStyle& style, TextTone tone, Qt::Alignment alignment, bool wordWrap) {
-    auto* label = new QLabel(text);
+    QLabel* label = wordWrap ? new WrappedLabel : new QLabel;
+    label->setText(text);
     label->setFont(style.font());
-    label->setWordWrap(wordWrap);
     // A wrapped line is broken by advances, and the ink of its last Arabic letter can reach past
     // the advance: a little room on both sides keeps that letter from being clipped.
     if (wordWrap) label->setContentsMargins(kInkOverhang, 0, kInkOverhang, 0);

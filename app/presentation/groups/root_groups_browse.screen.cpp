@@ -358,7 +358,7 @@ QScrollArea* RootGroupsBrowseScreen::listScroll() const { return list_; }
 
 QList<int> RootGroupsBrowseScreen::shownRows() const {
     QList<int> out;
-    for (const RootGroupBrowseRow& row : filterBrowseEntries(entries_, query_)) out << row.index;
+    for (const RootGroupBrowseRow& row : filteredRows()) out << row.index;
     return out;
 }
 
@@ -558,7 +558,7 @@ GroupBrowseCard* RootGroupsBrowseScreen::makeCard(int i) {
 }
 
 void RootGroupsBrowseScreen::refreshList() {
-    const QList<RootGroupBrowseRow> rows = filterBrowseEntries(entries_, query_);
+    const QList<RootGroupBrowseRow> rows = filteredRows();
     QList<int> keys;
     keys.reserve(rows.size());
     for (const RootGroupBrowseRow& r : rows) keys << r.index;
@@ -629,7 +629,7 @@ void RootGroupsBrowseScreen::openPage(int index) {
 void RootGroupsBrowseScreen::onQueryChanged(const QString& text) {
     query_ = text;
     refreshList();
-    const QList<RootGroupBrowseRow> rows = filterBrowseEntries(entries_, query_);
+    const QList<RootGroupBrowseRow> rows = filteredRows();
     if (rows.isEmpty()) return;
     const bool kept = std::any_of(rows.begin(), rows.end(), [this](const RootGroupBrowseRow& r) { return r.index == selected_; });
     if (!kept) select(rows.first().index, true, false);
@@ -689,16 +689,21 @@ void RootGroupsBrowseScreen::revealSelected(bool forward) {
                  });
 }
 
+QList<RootGroupBrowseRow> RootGroupsBrowseScreen::filteredRows() const {
+    if (!filtered_ || filtered_->first != query_) filtered_.emplace(query_, filterBrowseEntries(entries_, query_));
+    return filtered_->second;
+}
+
 std::optional<int> RootGroupsBrowseScreen::nextIndex() const {
     if (!selected_) return std::nullopt;
-    const QList<RootGroupBrowseRow> rows = filterBrowseEntries(entries_, query_);
+    const QList<RootGroupBrowseRow> rows = filteredRows();
     for (int p = 0; p < rows.size(); ++p)
         if (rows.at(p).index == *selected_) return p + 1 < rows.size() ? std::optional<int>(rows.at(p + 1).index) : std::nullopt;
     return std::nullopt;
 }
 
 void RootGroupsBrowseScreen::stepSelection(int delta) {
-    const QList<RootGroupBrowseRow> rows = filterBrowseEntries(entries_, query_);
+    const QList<RootGroupBrowseRow> rows = filteredRows();
     if (rows.isEmpty()) return;
     int target = 0;
     for (int p = 0; p < rows.size(); ++p)

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QVBoxLayout;
 
@@ -132,6 +133,9 @@ public:
     void select(int index, bool forward = true, bool reveal = true);
     void stepSelection(int delta);
     std::optional<int> nextIndex() const;
+    // The rows the query leaves, worked out once per query: a keystroke asks for them several
+    // times (the list, the selection, the pane's next group).
+    QList<RootGroupBrowseRow> filteredRows() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -163,6 +167,7 @@ private:
     std::optional<QColor> accent_;
     std::optional<DifferenceType> type_;
     QString query_;
+    mutable std::optional<std::pair<QString, QList<RootGroupBrowseRow>>> filtered_;
     std::optional<int> selected_;
     QString detailKey_;
     bool split_ = false;

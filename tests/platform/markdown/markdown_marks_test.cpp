@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextFragment>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using platform::MarkdownView;
@@ -94,4 +96,30 @@ TEST(MarkdownMarksTest, AnUnselectableViewLetsThePointerThrough) {
     view.setSelectable(false);
     EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(view.textInteractionFlags(), Qt::NoTextInteraction);
+}
+
+TEST(MarkdownMarksTest, ATextIsTakenInOneEditWithItsMarksAndLineHeight) {
+    // The document hears of the new text as a whole (its clearing, then the text), not once for
+    // every run the parser hands over; marks and line height are on it when it does.
+    std::unique_ptr<MarkdownView> view(lemmaView());
+    view->setSoftBreaksAsLineBreaks(true);
+    view->setFixedLineHeight(24);
+    int changes = 0;
+    bool formattedWhenAnnounced = true;
+    QObject::connect(view->document(), &QTextDocument::contentsChange, [&](int, int, int added) {
+        ++changes;
+        if (added > 1)
+            formattedWhenAnnounced = formattedWhenAnnounced && view->document()->lastBlock().blockFormat().lineHeight() == 24;
+    });
+    QString text;
+    for (int i = 0; i < 12; ++i) text += QStringLiteral("فقرة **قوية** و⟦كَتَبَ⟧ هنا\nسطر ثان\n\n");
+    view->setMarkdown(text);
+    EXPECT_LE(changes, 2);
+    EXPECT_TRUE(formattedWhenAnnounced);
+    EXPECT_EQ(view->markedRuns().size(), 12);
+    EXPECT_GE(view->document()->blockCount(), 12);
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+        EXPECT_EQ(b.blockFormat().lineHeight(), 24);
+        EXPECT_EQ(b.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    }
 }

@@ -10,6 +10,7 @@
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/infrastructure/widgets/tap.widget.h"
+#include "app/infrastructure/widgets/wrapped_label.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -194,8 +195,7 @@ GoalsOverviewCard::GoalsOverviewCard(QWidget* parent) : JewelCard(Jewel::blue(),
     titleRow->addStretch();
     column->addLayout(titleRow);
     column->addSpacing(kEmptyTextGap);
-    emptyText_ = new QLabel(emptyView_);
-    emptyText_->setWordWrap(true);
+    emptyText_ = new WrappedLabel(emptyView_);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setProperty("tone", "onSurfaceVariant");
     QFont small = emptyText_->font();

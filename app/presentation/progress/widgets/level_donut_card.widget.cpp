@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/wrapped_label.widget.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "platform/accessibility/semantics.h"
@@ -256,8 +257,7 @@ LevelDonutCard::LevelDonutCard(QWidget* parent) : QWidget(parent) {
     column->setSpacing(kLevelDonutCardChipGap);
     title_ = new QLabel(this);
     title_->setProperty("tone", "onDark");
-    hint_ = new QLabel(this);
-    hint_->setWordWrap(true);
+    hint_ = new WrappedLabel(this);
     hint_->setProperty("tone", "onDarkMuted");
     column->addWidget(title_);
     column->addWidget(hint_);

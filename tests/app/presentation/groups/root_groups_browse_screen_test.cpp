@@ -287,6 +287,27 @@ TEST_F(RootGroupsBrowseScreenTest, ASearchNarrowsWhatShowsAndClearingBringsTheCa
     EXPECT_TRUE(s->emptyLabel()->isHidden());
 }
 
+TEST_F(RootGroupsBrowseScreenTest, RowsFollowEveryKeystrokeTypedAndErased) {
+    // The rows are worked out once for each query: typed letter by letter, erased, and typed
+    // again, each query shows exactly what the filter gives it, the pane's next group included.
+    const QList<RootGroupBrowseEntry> entries = manyGroups(60);
+    auto* s = open(entries);
+    navtest::settle();
+    const QString query = QStringLiteral("الصبر 1");
+    QStringList keys;
+    for (int i = 1; i <= query.size(); ++i) keys << query.left(i);
+    for (int i = int(query.size()) - 1; i >= 0; --i) keys << query.left(i);
+    keys << query << QStringLiteral("لا شيء يطابق") << QString();
+    for (const QString& key : keys) {
+        type(s, key);
+        QList<int> expected;
+        for (const RootGroupBrowseRow& row : filterBrowseEntries(entries, key)) expected << row.index;
+        EXPECT_EQ(s->shownRows(), expected) << key.toStdString();
+        EXPECT_EQ(s->emptyLabel()->isHidden(), !expected.isEmpty()) << key.toStdString();
+        if (!expected.isEmpty()) EXPECT_TRUE(expected.contains(s->selectedIndex().value_or(-1))) << key.toStdString();
+    }
+}
+
 TEST_F(RootGroupsBrowseScreenTest, KeyboardAndMouseSelectAmongManyRows) {
     auto* s = open(manyGroups(200));
     ASSERT_TRUE(waitFor([&] { return paneReady(s); }));
