@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     repository->saveLocation(app::kPrayerCities[14]);
     auto& registry = platform::Registry::instance();
     auto* controller = registry.put(std::make_shared<app::PrayerController>(
-        std::make_shared<app::PrayerService>(repository), repository, std::make_shared<app::LocationService>(nullptr, settings),
+        std::make_shared<app::PrayerService>(repository), std::make_shared<app::LocationService>(nullptr, settings),
         app::PrayerController::PlayerFactory{}, std::make_shared<app::PrayerNotificationService>(repository)));
     FakeService::waitUntil([&] { return !controller->loading.peek() && controller->today.peek(); });
     QWidget host;
