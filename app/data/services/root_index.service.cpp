@@ -107,10 +107,7 @@ QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::fetchAlphabetIndex
 
 QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::buildAlphabetIndexFromOfflineRoots(qint64 indexId,
                                                                                                  QString indexName) {
-    auto call = [this, indexId, indexName] { return offlineAlphabetIndexUnguarded(indexId, indexName); };
-    auto task = safeCall(call);
-    Result<RootTopicsByIndexModel> result = co_await std::move(task);
-    co_return result;
+    return safeCall([this, indexId, indexName] { return offlineAlphabetIndexUnguarded(indexId, indexName); });
 }
 
 QCoro::Task<Result<void>> RootIndexService::primeIndexCachesFromRoots(QList<RootModel> roots) {

@@ -12,12 +12,9 @@ QCoro::Task<Result<RootQuestionNextResponse>> RootQuestionsService::fetchNextQue
 QCoro::Task<Result<RootQuestionAnswerResponse>> RootQuestionsService::submitAnswer(qint64 questionId,
                                                                                    QString selectedChoiceId,
                                                                                    std::optional<qint64> topicId) {
-    auto call = [repository = repository_, questionId, selectedChoiceId, topicId] {
+    return safeCall([repository = repository_, questionId, selectedChoiceId, topicId] {
         return repository->submitAnswer(questionId, selectedChoiceId, topicId);
-    };
-    auto task = safeCall(call);
-    Result<RootQuestionAnswerResponse> result = co_await std::move(task);
-    co_return result;
+    });
 }
 
 }  // namespace app
