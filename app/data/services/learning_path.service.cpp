@@ -111,11 +111,7 @@ void LearningPathService::setDailyGoal(int goal) {
 }
 
 QCoro::Task<Result<NextRootsBatch>> LearningPathService::fetchNextRoots(int take) {
-    auto repository = repository_;
-    auto call = [repository, take] { return repository->fetchNextRoots(take); };
-    auto task = safeCall(call);
-    Result<NextRootsBatch> result = co_await std::move(task);
-    co_return result;
+    return safeCall([repository = repository_, take] { return repository->fetchNextRoots(take); });
 }
 
 QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::loadMyPlans(LearningPathPurpose purpose) {
