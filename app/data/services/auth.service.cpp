@@ -184,15 +184,13 @@ QCoro::Task<Result<User>> AuthService::signInWithGoogle() {
 }
 
 QCoro::Task<Result<User>> AuthService::updateProfile(QString firstName, QString lastName, std::optional<QString> phone) {
-    auto call = [this, firstName, lastName, phone]() -> QCoro::Task<User> {
+    return safeCall([this, firstName, lastName, phone]() -> QCoro::Task<User> {
         auto updated = repository_->updateProfile(firstName, lastName, phone);
         User u = co_await std::move(updated);
         Track::userProfileUpdated(phone && !phone->isEmpty());
         _identify(u);
         co_return u;
-    };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    });
 }
 
 QCoro::Task<Result<void>> AuthService::logout(bool offline) {
@@ -214,14 +212,12 @@ QCoro::Task<Result<void>> AuthService::logout(bool offline) {
 }
 
 QCoro::Task<Result<User>> AuthService::refreshToken() {
-    auto call = [this]() -> QCoro::Task<User> {
+    return safeCall([this]() -> QCoro::Task<User> {
         auto refreshed = repository_->refreshToken();
         User u = co_await std::move(refreshed);
         _identify(u);
         co_return u;
-    };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    });
 }
 
 std::shared_ptr<AuthSessionAuthority> makeAuthSessionAuthority() {

@@ -69,31 +69,19 @@ QCoro::Task<QList<GroupModel>> GroupService::fetchWithDynamicGroup() {
 }
 
 QCoro::Task<Result<QList<GroupModel>>> GroupService::fetchGroups() {
-    auto call = [this]() { return fetchWithDynamicGroup(); };
-    auto safe = safeCall(call);
-    Result<QList<GroupModel>> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this]() { return fetchWithDynamicGroup(); });
 }
 
 QCoro::Task<Result<void>> GroupService::createGroup(GroupSheetEntities body) {
-    auto call = [this, body]() { return groups_->createGroup(body); };
-    auto safe = safeCall(call);
-    Result<void> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this, body]() { return groups_->createGroup(body); });
 }
 
 QCoro::Task<Result<void>> GroupService::updateGroup(GroupSheetEntities body, qint64 id) {
-    auto call = [this, body, id]() { return groups_->updateGroup(id, body); };
-    auto safe = safeCall(call);
-    Result<void> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this, body, id]() { return groups_->updateGroup(id, body); });
 }
 
 QCoro::Task<Result<void>> GroupService::deleteGroup(qint64 id) {
-    auto call = [this, id]() { return groups_->deleteGroup(id); };
-    auto safe = safeCall(call);
-    Result<void> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this, id]() { return groups_->deleteGroup(id); });
 }
 
 QCoro::Task<Result<void>> GroupService::toggleRootGroup(qint64 id, QStringList roots) {

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 namespace app {
@@ -110,11 +111,7 @@ void LearningPathService::setDailyGoal(int goal) {
 }
 
 QCoro::Task<Result<NextRootsBatch>> LearningPathService::fetchNextRoots(int take) {
-    auto repository = repository_;
-    auto call = [repository, take] { return repository->fetchNextRoots(take); };
-    auto task = safeCall(call);
-    Result<NextRootsBatch> result = co_await std::move(task);
-    co_return result;
+    return safeCall([repository = repository_, take] { return repository->fetchNextRoots(take); });
 }
 
 QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::loadMyPlans(LearningPathPurpose purpose) {
@@ -280,8 +277,31 @@ std::optional<PlanBlock> LearningPathService::firstOpenBlock(const QSet<QString>
     return std::nullopt;
 }
 
-QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::enroll(qint64 planId, LearningPathPurpose purpose) {
+QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::writeThenLoadPlans(
+    std::function<QCoro::Task<void>()> write, LearningPathPurpose purpose) {
     QPointer<LearningPathService> self(this);
+    auto task = safeCall(std::move(write));
+    Result<void> written = co_await std::move(task);
+    if (!written) co_return fail(written.error());
+    if (!self) co_return std::optional<LearningPlan>();
+    auto reload = self->loadMyPlans(purpose);
+    Result<std::optional<LearningPlan>> result = co_await std::move(reload);
+    co_return result;
+}
+
+QCoro::Task<Result<PlanResolvedStructure>> LearningPathService::writeThenLoadStructure(
+    std::function<QCoro::Task<void>()> write, qint64 planId, LearningPathPurpose purpose) {
+    QPointer<LearningPathService> self(this);
+    auto task = safeCall(std::move(write));
+    Result<void> written = co_await std::move(task);
+    if (!written) co_return fail(written.error());
+    if (!self) co_return fail(UnknownFailure(QStringLiteral("closed")));
+    auto reload = self->loadPlanStructure(planId, purpose);
+    Result<PlanResolvedStructure> result = co_await std::move(reload);
+    co_return result;
+}
+
+QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::enroll(qint64 planId, LearningPathPurpose purpose) {
     auto repository = repository_;
     isEnrolling = true;
     struct Done {
@@ -289,90 +309,46 @@ QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::enroll(qin
         ~Done() {
             if (s) s->isEnrolling = false;
         }
-    } done{self};
-    auto call = [repository, planId] { return repository->selectDefaultPlan(planId); };
-    auto task = safeCall(call);
-    Result<void> selected = co_await std::move(task);
-    if (!selected) co_return fail(selected.error());
-    if (!self) co_return std::optional<LearningPlan>();
-    auto reload = self->loadMyPlans(purpose);
-    Result<std::optional<LearningPlan>> result = co_await std::move(reload);
+    } done{this};
+    auto task = writeThenLoadPlans([repository, planId] { return repository->selectDefaultPlan(planId); }, purpose);
+    Result<std::optional<LearningPlan>> result = co_await std::move(task);
     co_return result;
 }
 
 QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::removePlan(qint64 planId, LearningPathPurpose purpose) {
-    QPointer<LearningPathService> self(this);
     auto repository = repository_;
-    auto call = [repository, planId] { return repository->deleteOrUnenroll(planId); };
-    auto task = safeCall(call);
-    Result<void> removed = co_await std::move(task);
-    if (!removed) co_return fail(removed.error());
-    if (!self) co_return std::optional<LearningPlan>();
-    auto reload = self->loadMyPlans(purpose);
-    Result<std::optional<LearningPlan>> result = co_await std::move(reload);
-    co_return result;
+    return writeThenLoadPlans([repository, planId] { return repository->deleteOrUnenroll(planId); }, purpose);
 }
 
 QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::makePrimary(qint64 planId, LearningPathPurpose purpose) {
-    QPointer<LearningPathService> self(this);
     auto repository = repository_;
-    auto call = [repository, planId] { return repository->updateEnrollment(planId); };
-    auto task = safeCall(call);
-    Result<void> updated = co_await std::move(task);
-    if (!updated) co_return fail(updated.error());
-    if (!self) co_return std::optional<LearningPlan>();
-    auto reload = self->loadMyPlans(purpose);
-    Result<std::optional<LearningPlan>> result = co_await std::move(reload);
-    co_return result;
+    return writeThenLoadPlans([repository, planId] { return repository->updateEnrollment(planId); }, purpose);
 }
 
 QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::createCustomPlan(QList<PlanBlockSelector> selectors,
                                                                                        bool includeRemaining, QString name,
                                                                                        LearningPathPurpose purpose) {
-    QPointer<LearningPathService> self(this);
     auto repository = repository_;
-    auto call = [repository, selectors, includeRemaining, name, purpose] {
+    return writeThenLoadPlans([repository, selectors, includeRemaining, name, purpose] {
         return repository->createCustomPlan(selectors, includeRemaining, name, purpose);
-    };
-    auto task = safeCall(call);
-    Result<void> created = co_await std::move(task);
-    if (!created) co_return fail(created.error());
-    if (!self) co_return std::optional<LearningPlan>();
-    auto reload = self->loadMyPlans(purpose);
-    Result<std::optional<LearningPlan>> result = co_await std::move(reload);
-    co_return result;
+    }, purpose);
 }
 
 QCoro::Task<Result<PlanResolvedStructure>> LearningPathService::updatePlanBlocks(qint64 planId,
                                                                                  QList<PlanBlockSelector> selectors,
                                                                                  std::optional<bool> includeRemaining,
                                                                                  LearningPathPurpose purpose) {
-    QPointer<LearningPathService> self(this);
     auto repository = repository_;
-    auto call = [repository, planId, selectors, includeRemaining] {
+    return writeThenLoadStructure([repository, planId, selectors, includeRemaining] {
         return repository->updateCustomPlanBlocks(planId, selectors, includeRemaining);
-    };
-    auto task = safeCall(call);
-    Result<void> updated = co_await std::move(task);
-    if (!updated) co_return fail(updated.error());
-    if (!self) co_return fail(UnknownFailure(QStringLiteral("closed")));
-    auto reload = self->loadPlanStructure(planId, purpose);
-    Result<PlanResolvedStructure> result = co_await std::move(reload);
-    co_return result;
+    }, planId, purpose);
 }
 
 QCoro::Task<Result<PlanResolvedStructure>> LearningPathService::setIncludeRemaining(qint64 planId, bool include,
                                                                                     LearningPathPurpose purpose) {
-    QPointer<LearningPathService> self(this);
     auto repository = repository_;
-    auto call = [repository, planId, include] { return repository->updateIncludeRemaining(planId, include); };
-    auto task = safeCall(call);
-    Result<void> updated = co_await std::move(task);
-    if (!updated) co_return fail(updated.error());
-    if (!self) co_return fail(UnknownFailure(QStringLiteral("closed")));
-    auto reload = self->loadPlanStructure(planId, purpose);
-    Result<PlanResolvedStructure> result = co_await std::move(reload);
-    co_return result;
+    return writeThenLoadStructure([repository, planId, include] { return repository->updateIncludeRemaining(planId, include); },
+                                  planId, purpose);
 }
 
 QCoro::Task<Result<QList<TopicIndexModel>>> LearningPathService::loadBuilderIndexes() {

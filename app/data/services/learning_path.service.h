@@ -20,6 +20,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -123,6 +124,11 @@ private:
     void rememberTotal(const PlanResolvedStructure& structure);
     QCoro::Task<Result<void>> loadStageRoots(qint64 planId, qint64 blockId, LearningPathPurpose purpose, quint64 request);
     QCoro::Task<Result<void>> loadRemainingRoots(qint64 planId, LearningPathPurpose purpose, quint64 request);
+    // Runs a write, then reloads what it changed; the write's failure wins over the reload.
+    QCoro::Task<Result<std::optional<LearningPlan>>> writeThenLoadPlans(std::function<QCoro::Task<void>()> write,
+                                                                        LearningPathPurpose purpose);
+    QCoro::Task<Result<PlanResolvedStructure>> writeThenLoadStructure(std::function<QCoro::Task<void>()> write, qint64 planId,
+                                                                      LearningPathPurpose purpose);
 
     std::shared_ptr<LearningPathRepository> repository_;
     std::shared_ptr<StorageProvider> storage_;

@@ -6,24 +6,15 @@
 namespace app {
 
 QCoro::Task<Result<QList<CooccurrenceRoot>>> MapService::getCooccurrenceRoots(QString root) {
-    auto call = [repository = repository_, root] { return repository->getCooccurrenceRoots(root); };
-    auto task = safeCall(call);
-    Result<QList<CooccurrenceRoot>> result = co_await std::move(task);
-    co_return result;
+    return safeCall([repository = repository_, root] { return repository->getCooccurrenceRoots(root); });
 }
 
 QCoro::Task<Result<QList<SimilarRoot>>> MapService::getSimilarRoots(QString root) {
-    auto call = [repository = repository_, root] { return repository->getSimilaritiesForRoot(root); };
-    auto task = safeCall(call);
-    Result<QList<SimilarRoot>> result = co_await std::move(task);
-    co_return result;
+    return safeCall([repository = repository_, root] { return repository->getSimilaritiesForRoot(root); });
 }
 
 QCoro::Task<Result<QList<WordnetRelations>>> MapService::getWordnetRelationsForRoot(QString root) {
-    auto call = [repository = repository_, root] { return repository->getWordnetRelationsForRoot(root); };
-    auto task = safeCall(call);
-    Result<QList<WordnetRelations>> result = co_await std::move(task);
-    co_return result;
+    return safeCall([repository = repository_, root] { return repository->getWordnetRelationsForRoot(root); });
 }
 
 QCoro::Task<Result<TaxonomyResponse>> MapService::getTaxonomy(QString variant, std::optional<QString> category,

@@ -54,31 +54,19 @@ QCoro::Task<NoteModel> NoteService::createWithVerse(NoteModel note) {
 }
 
 QCoro::Task<Result<QList<NoteModel>>> NoteService::loadNotes() {
-    auto call = [this]() { return loadWithVerses(); };
-    auto safe = safeCall(call);
-    Result<QList<NoteModel>> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this]() { return loadWithVerses(); });
 }
 
 QCoro::Task<Result<NoteModel>> NoteService::createNote(NoteModel note) {
-    auto call = [this, note]() { return createWithVerse(note); };
-    auto safe = safeCall(call);
-    Result<NoteModel> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this, note]() { return createWithVerse(note); });
 }
 
 QCoro::Task<Result<NoteModel>> NoteService::updateNote(NoteModel note) {
-    auto call = [this, note]() { return repository_->updateNote(note); };
-    auto safe = safeCall(call);
-    Result<NoteModel> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this, note]() { return repository_->updateNote(note); });
 }
 
 QCoro::Task<Result<void>> NoteService::deleteNote(qint64 id) {
-    auto call = [this, id]() { return repository_->deleteNote(id); };
-    auto safe = safeCall(call);
-    Result<void> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this, id]() { return repository_->deleteNote(id); });
 }
 
 }  // namespace app

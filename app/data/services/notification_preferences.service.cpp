@@ -17,17 +17,11 @@ QCoro::Task<QList<NotificationPreference>> NotificationPreferencesService::bound
 }
 
 QCoro::Task<Result<QList<NotificationPreference>>> NotificationPreferencesService::fetch() {
-    auto call = [this]() { return bounded(repository_->fetch()); };
-    auto safe = safeCall(call);
-    Result<QList<NotificationPreference>> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this]() { return bounded(repository_->fetch()); });
 }
 
 QCoro::Task<Result<QList<NotificationPreference>>> NotificationPreferencesService::update(NotificationPreferenceChanges changes) {
-    auto call = [this, changes]() { return bounded(repository_->update(changes)); };
-    auto safe = safeCall(call);
-    Result<QList<NotificationPreference>> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this, changes]() { return bounded(repository_->update(changes)); });
 }
 
 }  // namespace app

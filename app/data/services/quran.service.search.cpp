@@ -8,9 +8,7 @@
 namespace app {
 
 QCoro::Task<Result<QList<QuranAyah>>> QuranService::searchAyahs(QString query, SearchMode mode, bool consecutiveWords) {
-    auto call = [this, query, mode, consecutiveWords] { return searchAyahsUnguarded(query, mode, consecutiveWords); };
-    auto task = safeCall(call);
-    co_return co_await std::move(task);
+    return safeCall([this, query, mode, consecutiveWords] { return searchAyahsUnguarded(query, mode, consecutiveWords); });
 }
 
 QCoro::Task<QList<QuranAyah>> QuranService::searchAyahsUnguarded(QString query, SearchMode mode, bool consecutiveWords) {

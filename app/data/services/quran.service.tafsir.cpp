@@ -25,9 +25,7 @@ const char* const kServiceFailedWithoutBooks = "تعذّر تحميل التفس
 }  // namespace
 
 QCoro::Task<Result<TafsirDataBundle>> QuranService::getTafsir(int surah, int verseId) {
-    auto call = [this, surah, verseId] { return getTafsirUnguarded(surah, verseId); };
-    auto task = safeCall(call);
-    co_return co_await std::move(task);
+    return safeCall([this, surah, verseId] { return getTafsirUnguarded(surah, verseId); });
 }
 
 QCoro::Task<TafsirDataBundle> QuranService::getTafsirUnguarded(int surah, int verseId) {

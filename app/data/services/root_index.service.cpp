@@ -98,32 +98,20 @@ QCoro::Task<Result<QList<TopicIndexModel>>> RootIndexService::fetchTopicIndexes(
 }
 
 QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::fetchRootTopicsByIndex(qint64 indexId) {
-    auto call = [this, indexId] { return rootTopicsByIndexUnguarded(indexId); };
-    auto task = safeCall(call);
-    Result<RootTopicsByIndexModel> result = co_await std::move(task);
-    co_return result;
+    return safeCall([this, indexId] { return rootTopicsByIndexUnguarded(indexId); });
 }
 
 QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::fetchAlphabetIndexData(TopicIndexModel index) {
-    auto call = [this, index] { return alphabetIndexUnguarded(index); };
-    auto task = safeCall(call);
-    Result<RootTopicsByIndexModel> result = co_await std::move(task);
-    co_return result;
+    return safeCall([this, index] { return alphabetIndexUnguarded(index); });
 }
 
 QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::buildAlphabetIndexFromOfflineRoots(qint64 indexId,
                                                                                                  QString indexName) {
-    auto call = [this, indexId, indexName] { return offlineAlphabetIndexUnguarded(indexId, indexName); };
-    auto task = safeCall(call);
-    Result<RootTopicsByIndexModel> result = co_await std::move(task);
-    co_return result;
+    return safeCall([this, indexId, indexName] { return offlineAlphabetIndexUnguarded(indexId, indexName); });
 }
 
 QCoro::Task<Result<void>> RootIndexService::primeIndexCachesFromRoots(QList<RootModel> roots) {
-    auto call = [this, roots] { return primeUnguarded(roots); };
-    auto task = safeCall(call);
-    Result<void> result = co_await std::move(task);
-    co_return result;
+    return safeCall([this, roots] { return primeUnguarded(roots); });
 }
 
 // --- the loads

@@ -6,21 +6,15 @@
 namespace app {
 
 QCoro::Task<Result<RootQuestionNextResponse>> RootQuestionsService::fetchNextQuestion(std::optional<qint64> topicId) {
-    auto call = [repository = repository_, topicId] { return repository->fetchNextQuestion(topicId); };
-    auto task = safeCall(call);
-    Result<RootQuestionNextResponse> result = co_await std::move(task);
-    co_return result;
+    return safeCall([repository = repository_, topicId] { return repository->fetchNextQuestion(topicId); });
 }
 
 QCoro::Task<Result<RootQuestionAnswerResponse>> RootQuestionsService::submitAnswer(qint64 questionId,
                                                                                    QString selectedChoiceId,
                                                                                    std::optional<qint64> topicId) {
-    auto call = [repository = repository_, questionId, selectedChoiceId, topicId] {
+    return safeCall([repository = repository_, questionId, selectedChoiceId, topicId] {
         return repository->submitAnswer(questionId, selectedChoiceId, topicId);
-    };
-    auto task = safeCall(call);
-    Result<RootQuestionAnswerResponse> result = co_await std::move(task);
-    co_return result;
+    });
 }
 
 }  // namespace app

@@ -172,9 +172,7 @@ QCoro::Task<QList<QuranAyah>> SearchService::ayahsForRootUnguarded(QString root,
 
 QCoro::Task<Result<QList<QuranAyah>>> SearchService::getAyahsForRoot(QString root, FeatureContainsModel model,
                                                                      std::shared_ptr<FilterParams> filters) {
-    auto call = [this, root, model, filters] { return ayahsForRootUnguarded(root, model, filters); };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    return safeCall([this, root, model, filters] { return ayahsForRootUnguarded(root, model, filters); });
 }
 
 QCoro::Task<QList<QuranAyah>> SearchService::ayahsForAsmaHorofUnguarded(QString name,
@@ -194,9 +192,7 @@ QCoro::Task<QList<QuranAyah>> SearchService::ayahsForAsmaHorofUnguarded(QString 
 
 QCoro::Task<Result<QList<QuranAyah>>> SearchService::getAyahsForAsmaHorof(QString name,
                                                                           std::shared_ptr<FilterParams> filters) {
-    auto call = [this, name, filters] { return ayahsForAsmaHorofUnguarded(name, filters); };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    return safeCall([this, name, filters] { return ayahsForAsmaHorofUnguarded(name, filters); });
 }
 
 }  // namespace app

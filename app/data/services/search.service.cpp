@@ -64,9 +64,7 @@ QCoro::Task<RootSearchResult> SearchService::searchUnguarded(QString root) {
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::search(QString root) {
-    auto call = [this, root] { return searchUnguarded(root); };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    return safeCall([this, root] { return searchUnguarded(root); });
 }
 
 QCoro::Task<RootSearchResult> SearchService::rootByIdUnguarded(qint64 id) {
@@ -81,9 +79,7 @@ QCoro::Task<RootSearchResult> SearchService::rootByIdUnguarded(qint64 id) {
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::getRootById(qint64 id) {
-    auto call = [this, id] { return rootByIdUnguarded(id); };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    return safeCall([this, id] { return rootByIdUnguarded(id); });
 }
 
 QCoro::Task<RootSearchResult> SearchService::asmaHorofUnguarded(QString name) {
@@ -97,9 +93,7 @@ QCoro::Task<RootSearchResult> SearchService::asmaHorofUnguarded(QString name) {
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::lookupAsmaHorof(QString name) {
-    auto call = [this, name] { return asmaHorofUnguarded(name); };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    return safeCall([this, name] { return asmaHorofUnguarded(name); });
 }
 
 QCoro::Task<RootSearchResult> SearchService::peekUnguarded(QString key, WordCategory category) {
@@ -126,12 +120,10 @@ namespace {
 
 // The service's answer alone, for a key the offline store failed on.
 QCoro::Task<Result<RootSearchResult>> peekOnline(RootsRepository* roots, QString key, WordCategory category) {
-    auto call = [roots, key, category]() -> QCoro::Task<RootSearchResult> {
+    return safeCall([roots, key, category]() -> QCoro::Task<RootSearchResult> {
         if (category == WordCategory::root) return roots->search(key);
         return roots->lookupAsmaHorof(key);
-    };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    });
 }
 
 }  // namespace
@@ -204,19 +196,15 @@ QCoro::Task<Lemmas> SearchService::lemmasUnguarded(QString root) {
 }
 
 QCoro::Task<Result<Lemmas>> SearchService::getLemmasForRoot(QString root) {
-    auto call = [this, root] { return lemmasUnguarded(root); };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    return safeCall([this, root] { return lemmasUnguarded(root); });
 }
 
 QCoro::Task<Result<QList<QuranWord>>> SearchService::autoComplete(QString text, bool justRoots) {
-    auto call = [this, text, justRoots] { return quran_->searchWords(normalizeArabicRoot(text), justRoots); };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    return safeCall([this, text, justRoots] { return quran_->searchWords(normalizeArabicRoot(text), justRoots); });
 }
 
 QCoro::Task<Result<QList<RootDefinitionModel>>> SearchService::getRootDefinitions(QString root) {
-    auto call = [this, root]() -> QCoro::Task<QList<RootDefinitionModel>> {
+    return safeCall([this, root]() -> QCoro::Task<QList<RootDefinitionModel>> {
         auto request = roots_->getRootDefinitions(root);
         QList<RootDefinitionModel> definitions = co_await std::move(request);
         const auto it = std::find_if(definitions.begin(), definitions.end(), [](const RootDefinitionModel& d) {
@@ -224,14 +212,12 @@ QCoro::Task<Result<QList<RootDefinitionModel>>> SearchService::getRootDefinition
         });
         if (it != definitions.end()) definitions.insert(it + 1, semanticFieldDefinition(root));
         co_return definitions;
-    };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    });
 }
 
 QCoro::Task<Result<SurahAyahGroups>> SearchService::advancedSearch(QString root, std::optional<QStringList> with,
                                                                    std::optional<QStringList> without) {
-    auto call = [this, alive = alive_, root, with, without]() -> QCoro::Task<SurahAyahGroups> {
+    return safeCall([this, alive = alive_, root, with, without]() -> QCoro::Task<SurahAyahGroups> {
         auto request = roots_->advancedSearch(root, with, without);
         const QList<AdvancedSearchResult> hits = co_await std::move(request);
         SurahAyahGroups groups;
@@ -252,9 +238,7 @@ QCoro::Task<Result<SurahAyahGroups>> SearchService::advancedSearch(QString root,
             group->second << a.copyWith(std::nullopt, name);
         }
         co_return groups;
-    };
-    auto safe = safeCall(call);
-    co_return co_await std::move(safe);
+    });
 }
 
 QCoro::Task<QList<RootSearchCard>> SearchService::buildRootCards(QList<QuranWord> words, int maxRoots) {

@@ -6,10 +6,7 @@
 namespace app {
 
 QCoro::Task<Result<QList<Slider>>> SliderService::getAllSlider() {
-    auto call = [this]() { return repository_->getAllSlider(); };
-    auto safe = safeCall(call);
-    Result<QList<Slider>> result = co_await std::move(safe);
-    co_return result;
+    return safeCall([this]() { return repository_->getAllSlider(); });
 }
 
 }  // namespace app

@@ -195,6 +195,15 @@ AppSheetOptions AppSheetOptions::unframed(AppSheetPresentation presentation, QSt
     return o;
 }
 
+AppSheetOptions AppSheetOptions::selfDrawn(AppSheetPresentation presentation, std::optional<double> barrierOpacity) {
+    AppSheetOptions o;
+    o.presentation = presentation;
+    o.isScrollControlled = true;
+    o.backgroundColor = QColor(Qt::transparent);
+    if (barrierOpacity) o.barrierColor = QColor::fromRgbF(0, 0, 0, *barrierOpacity);
+    return o;
+}
+
 QCoro::Task<QVariant> showAppSheet(std::function<QWidget*()> builder, AppSheetOptions options) {
     platform::Nav& nav = platform::Nav::instance();
     QWidget* root = nav.overlayContext();

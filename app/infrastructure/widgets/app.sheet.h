@@ -51,6 +51,10 @@ struct AppSheetOptions {
     // A sheet that keeps a look of its own: the content shown as it is (it draws its surface and
     // sizes itself), on a route of that name, as a dialog or a bottom sheet.
     static AppSheetOptions unframed(AppSheetPresentation presentation, QString routeName = {});
+    // A sheet that draws its own surface and sizes to its content, on a transparent frame, over a
+    // black barrier of that opacity when one is given.
+    static AppSheetOptions selfDrawn(AppSheetPresentation presentation = AppSheetPresentation::autoChoice,
+                                     std::optional<double> barrierOpacity = std::nullopt);
 
     std::optional<QColor> backgroundColor;
     // Without a background colour: painted with the theme's surface, read at paint time.

@@ -40,10 +40,7 @@ QVariant AyahActionsHost::rootResultOf(const QString& tag) const {
 }
 
 QCoro::Task<> AyahActionsHost::showSheet(std::shared_ptr<MushafAyahActions> sheet) {
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::bottom;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom);
     options.barrierColor = QColor(0, 0, 0, int(255 * kBarrierOpacity));
     auto shown = showAppSheet([sheet] { return new AyahActionsBottomSheet(sheet); }, options);
     co_await std::move(shown);

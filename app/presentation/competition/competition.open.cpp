@@ -69,11 +69,7 @@ std::optional<CompetitionCertificate> latestIssuedCertificate() {
 }
 
 QCoro::Task<std::optional<LicenseProfileInput>> showLicenseProfileSheet(std::optional<LicenseProfileInput> prefill) {
-    AppSheetOptions o;
-    o.presentation = AppSheetPresentation::bottom;
-    o.isScrollControlled = true;
-    o.backgroundColor = QColor(Qt::transparent);
-    o.barrierColor = QColor::fromRgbF(0, 0, 0, kBarrierAlpha);
+    AppSheetOptions o = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom, kBarrierAlpha);
     std::function<QWidget*()> build = [prefill]() -> QWidget* {
         auto* sheet = new LicenseProfileSheet(prefill, {});
         sheet->setOnSubmit([sheet](LicenseProfileInput in) {

@@ -893,10 +893,7 @@ QCoro::Task<> showPlansSheet(LearningPathController* controller) {
     QWidget* root = nav ? nav->overlayContext() : nullptr;
     const AppSheetPresentation presentation =
         AppSheetPresentations::resolve(AppSheetPresentation::autoPanel, root ? root->width() : 0);
-    AppSheetOptions options;
-    options.presentation = presentation;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(presentation);
     std::function<QWidget*()> builder = [c, presentation]() -> QWidget* { return new PlansSheet(c, presentation); };
     QCoro::Task<QVariant> shown = showAppSheet(builder, options);
     co_await std::move(shown);

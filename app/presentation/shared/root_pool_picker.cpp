@@ -762,9 +762,7 @@ QWidget* RootPoolPickerSheet::buildListDetail() {
 
 QCoro::Task<std::optional<RootPoolPick>> showRootPoolPicker(QColor accent, bool includeGroups) {
     auto result = std::make_shared<std::optional<RootPoolPick>>();
-    AppSheetOptions o;
-    o.isScrollControlled = true;
-    o.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions o = AppSheetOptions::selfDrawn();
     o.dialogMaxWidth = kDialogMaxWidth;
     std::function<QWidget*()> build = [accent, includeGroups, result] {
         return new RootPoolPickerSheet(accent, includeGroups, result);

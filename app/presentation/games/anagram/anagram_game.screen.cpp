@@ -42,17 +42,6 @@ constexpr int kRedealSize = 52;
 constexpr int kRedealRadius = 16;
 constexpr int kRedealIconSize = 22;
 
-QLabel* label(const QString& text, int size, QFont::Weight weight, QColor colour) {
-    auto* l = new QLabel(text);
-    l->setFont(cairoFont(size, weight));
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignCenter);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 QColor whiteAt(double a) {
     QColor c(Qt::white);
     c.setAlphaF(float(a));
@@ -143,12 +132,12 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
     column->addStretch(1);
-    column->addWidget(label(QStringLiteral("اختر رقمًا أولًا لتبدأ الجولة"), kHeadlineSize, QFont::Black, Qt::white));
-    column->addWidget(label(QStringLiteral("كم جذرًا تخبّئه الحروف التي تحت؟ خمّن — الصواب يُكسبك نقاطًا إضافية، والخطأ لا يكلّفك شيئًا."),
+    column->addWidget(arcadeLabel(QStringLiteral("اختر رقمًا أولًا لتبدأ الجولة"), kHeadlineSize, QFont::Black, Qt::white));
+    column->addWidget(arcadeLabel(QStringLiteral("كم جذرًا تخبّئه الحروف التي تحت؟ خمّن — الصواب يُكسبك نقاطًا إضافية، والخطأ لا يكلّفك شيئًا."),
                             kPromptTextSize, QFont::Normal, whiteAt(0.75)));
     auto* clockRow = new QHBoxLayout;
     clockRow->addStretch(1);
-    clock_ = label(QString(), kClockTextSize, QFont::Bold, look_.palette.accent);
+    clock_ = arcadeLabel(QString(), kClockTextSize, QFont::Bold, look_.palette.accent);
     auto* timerIcon = new AppIcon(QStringLiteral("timer"), 18, [this](const ThemeData&) {
         return controller_ && controller_->guessSecondsLeft.peek() <= kRedFromSeconds ? kArcadeRed : look_.palette.accent;
     });

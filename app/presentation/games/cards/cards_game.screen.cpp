@@ -31,20 +31,6 @@ constexpr int kStuckSize = 14;
 
 const GameSetupSpec& cardsSpec() { return *GameSetupSpec::of(QStringLiteral("letter_cards")); }
 
-QLabel* line(int size, QColor colour) {
-    auto* l = new QLabel;
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(size);
-    f.setWeight(QFont::Bold);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 }  // namespace
 
 GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
@@ -88,9 +74,9 @@ CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
     column->addWidget(shake_);
     QColor dim(Qt::white);
     dim.setAlphaF(0.6f);
-    prompt_ = line(kPromptSize, dim);
+    prompt_ = arcadeLabel(QString(), kPromptSize, QFont::Bold, dim);
     column->addWidget(prompt_);
-    stuck_ = line(kStuckSize, kArcadeRed);
+    stuck_ = arcadeLabel(QString(), kStuckSize, QFont::Bold, kArcadeRed);
     stuck_->setText(QStringLiteral("لا يوجد جذر ممكن في يدك"));
     column->addWidget(stuck_);
     newHand_ = new GameButton(QStringLiteral("يد جديدة (−3 بطاقات)"), look_.palette, false, [c] { c->redeal(); });

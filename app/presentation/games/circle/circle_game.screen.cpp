@@ -38,17 +38,6 @@ constexpr qint64 kCountUpMs = 900;
 
 const GameSetupSpec& circleSpec() { return *GameSetupSpec::of(QStringLiteral("word_wheel")); }
 
-QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
-    auto* l = new QLabel(text);
-    l->setFont(cairoFont(size, weight));
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 QColor whiteAt(double a) {
     QColor c(Qt::white);
     c.setAlphaF(float(a));
@@ -63,7 +52,7 @@ public:
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(0);
         column->addWidget(new ArcadeCountUp(score, cairoFont(kScoreSize, QFont::Black), Qt::white, kCountUpMs));
-        column->addWidget(label(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, whiteAt(0.85)));
+        column->addWidget(arcadeLabel(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, whiteAt(0.85)));
     }
 
 protected:
@@ -109,11 +98,11 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
-    headline_ = label(inputs_.title, kHeadlineSize, QFont::Black, Qt::white);
+    headline_ = arcadeLabel(inputs_.title, kHeadlineSize, QFont::Black, Qt::white);
     column->addWidget(headline_);
     if (inputs_.teamScores.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.teamScores));
     if (inputs_.subtitle && !inputs_.subtitle->isEmpty())
-        column->addWidget(label(*inputs_.subtitle, kMeaningLineSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(arcadeLabel(*inputs_.subtitle, kMeaningLineSize, QFont::Bold, whiteAt(0.7)));
     column->addWidget(new ScorePanel(inputs_.score));
     auto* balance = new RoundBalancePanel;
     if (balance->hasService()) column->addWidget(balance);
@@ -128,12 +117,12 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     }
     if (!inputs_.foundRoots.isEmpty()) {
         sections_ << inputs_.foundTitle;
-        column->addWidget(label(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
         column->addWidget(chipWrap(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
         sections_ << inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
-        column->addWidget(label(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
         column->addWidget(chipWrap(inputs_.missedRoots, false));
     }
     auto* solutions = new GameButton(QStringLiteral("عرض جميع الحلول على اللوحة"), palette, true, inputs_.onShowSolutions);

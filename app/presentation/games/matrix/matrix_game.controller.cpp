@@ -259,13 +259,7 @@ void MatrixGameController::takeHint() {
         hintMessage = QStringLiteral("لا توجد حركة واحدة تكمل المربّع الآن");
         return;
     }
-    const int index = hintsUsed.peek();
-    if (!buyHint(index)) {
-        hintMessage = hintUnaffordableMessage(GameEconomy::hintCost(index));
-        playGameHaptic(GameHaptic::select);
-        return;
-    }
-    hintsUsed = index + 1;
+    if (!payForNextHint()) return;
     hintCell = solving->first;
     hintMessage = QStringLiteral("هذا الحرف يجب أن ينتقل — ابحث عن مكانه");
     playGameHaptic(GameHaptic::hint);

@@ -164,13 +164,7 @@ void MemoryGameController::takeHint() {
         hintMessage = nothingLeftMessage();
         return;
     }
-    const int index = hintsUsed.peek();
-    if (!buyHint(index)) {
-        hintMessage = hintUnaffordableMessage(GameEconomy::hintCost(index));
-        playGameHaptic(GameHaptic::select);
-        return;
-    }
-    hintsUsed = index + 1;
+    if (!payForNextHint()) return;
     QSet<int> glowing;
     for (const MemoryCard& c : MemoryEngine::cardsOfPair(*round.peek(), *pair)) glowing.insert(c.id);
     hintedCards = glowing;

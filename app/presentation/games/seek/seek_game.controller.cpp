@@ -153,13 +153,7 @@ void SeekGameController::takeHint() {
     }
     // Paid once per board: asking again on the same board repeats the message for free.
     if (shownHintCell.peek() != cell) {
-        const int index = hintsUsed.peek();
-        if (!buyHint(index)) {
-            hintMessage = hintUnaffordableMessage(GameEconomy::hintCost(index));
-            playGameHaptic(GameHaptic::select);
-            return;
-        }
-        hintsUsed = index + 1;
+        if (!payForNextHint()) return;
         shownHintCell = cell;
     }
     hintMessage = QStringLiteral("ابدأ من الحرف المضيء — الصف ") + gameNumber(*cell / std::max(1, size()) + 1);

@@ -342,9 +342,7 @@ QString playerNameRefusalText(const PlayerNameRefused& refusal) {
 
 QCoro::Task<> openGamesSettings() {
     if (!platform::Nav::tryInstance()) co_return;
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn();
     auto showing = showAppSheet([] { return new GamesSettingsSheet; }, options);
     co_await std::move(showing);
 }

@@ -13,6 +13,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -611,5 +612,16 @@ QSize ChipFlow::sizeHint() const {
 }
 
 void ChipFlow::resizeEvent(QResizeEvent*) { layoutChips(width(), true); }
+
+QLabel* arcadeLabel(const QString& text, double size, QFont::Weight weight, QColor colour, bool centred) {
+    auto* l = new QLabel(text);
+    l->setFont(cairoFont(size, weight));
+    if (centred) l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,9 @@ class Ticker;
 namespace app {
 
 enum class RoundStage { required, bonus };
+
+// A wrapping Cairo label in one colour, centred unless told otherwise.
+QLabel* arcadeLabel(const QString& text, double size, QFont::Weight weight, QColor colour, bool centred = true);
 
 // The game's filled button (or the quiet one) that sinks 5 onto its base while pressed (over
 // 80 ms), the filled one with a soft shadow in its accent.

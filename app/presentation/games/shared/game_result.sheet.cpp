@@ -785,9 +785,7 @@ private:
 
 QCoro::Task<> showRoundEndSheet(std::function<QWidget*()> builder) {
     playGameSound(GameSound::roundEnd);
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn();
     for (;;) {
         platform::Nav* nav = platform::Nav::tryInstance();
         QPointer<QWidget> window = nav ? nav->overlayContext() : nullptr;

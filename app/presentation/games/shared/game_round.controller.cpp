@@ -269,16 +269,21 @@ void GameRoundController::takeHint() {
         hintMessage = nothingLeftMessage();
         return;
     }
+    if (!payForNextHint()) return;
+    hintBought();
+    hintMessage = *sentence;
+    playGameHaptic(GameHaptic::hint);
+}
+
+bool GameRoundController::payForNextHint() {
     const int index = hintsUsed.peek();
     if (!buyHint(index)) {
         hintMessage = hintUnaffordableMessage(GameEconomy::hintCost(index));
         playGameHaptic(GameHaptic::select);
-        return;
+        return false;
     }
     hintsUsed = index + 1;
-    hintBought();
-    hintMessage = *sentence;
-    playGameHaptic(GameHaptic::hint);
+    return true;
 }
 
 void GameRoundController::onMeaningQuestionClosed() {

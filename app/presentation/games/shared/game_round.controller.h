@@ -226,6 +226,8 @@ protected:
     virtual QString nothingLeftMessage() const = 0;
     // After a hint was paid for, before its sentence shows (the letter swap rules letters out).
     virtual void hintBought() {}
+    // Pays for the next hint and counts it; when the score cannot cover it, says so and gives false.
+    bool payForNextHint();
 
     // The after-move step a closed meaning question resumes (first order), and the continuation
     // of the second order with whether it needs the playing guard.

@@ -39,16 +39,6 @@ constexpr int kReviewTitleSize = 16;
 constexpr double kReviewHintSize = 12.5;
 constexpr int kRoundStageCardRadius = 14;
 
-QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
-    auto* l = new QLabel(text);
-    l->setFont(cairoFont(size, weight));
-    l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 // The gold card of the selected root; plain while nothing is selected.
 class ExplanationCard : public QWidget {
 public:
@@ -257,7 +247,7 @@ SolutionsReviewPanel::SolutionsReviewPanel(ArcadePalette palette, Actions action
     column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    headline_ = label(QString(), kReviewTitleSize, QFont::Black, Qt::white);
+    headline_ = arcadeLabel(QString(), kReviewTitleSize, QFont::Black, Qt::white, false);
     auto* close = new QToolButton;
     close->setToolTip(QStringLiteral("إغلاق"));
     close->setAccessibleName(QStringLiteral("إغلاق"));
@@ -278,7 +268,7 @@ SolutionsReviewPanel::SolutionsReviewPanel(ArcadePalette palette, Actions action
     explanationCard_ = new ExplanationCard;
     auto* cardRow = new QHBoxLayout(explanationCard_);
     cardRow->setContentsMargins(12, 8, 8, 8);
-    explanation_ = label(QString(), 14, QFont::Bold, kArcadeGold);
+    explanation_ = arcadeLabel(QString(), 14, QFont::Bold, kArcadeGold, false);
     auto* open = new QToolButton;
     open->setToolTip(QStringLiteral("صفحة الجذر"));
     open->setAccessibleName(QStringLiteral("صفحة الجذر"));
@@ -296,9 +286,9 @@ SolutionsReviewPanel::SolutionsReviewPanel(ArcadePalette palette, Actions action
     cardRow->addWidget(open);
     column->addWidget(explanationCard_);
 
-    foundLabel_ = label(QString(), 13, QFont::Bold, withAlpha(Qt::white, 0.7));
+    foundLabel_ = arcadeLabel(QString(), 13, QFont::Bold, withAlpha(Qt::white, 0.7), false);
     foundFlow_ = new ChipFlow;
-    missedLabel_ = label(QString(), 13, QFont::Bold, withAlpha(Qt::white, 0.7));
+    missedLabel_ = arcadeLabel(QString(), 13, QFont::Bold, withAlpha(Qt::white, 0.7), false);
     missedFlow_ = new ChipFlow;
     column->addSpacing(2);
     column->addWidget(foundLabel_);

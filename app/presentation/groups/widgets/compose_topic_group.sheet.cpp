@@ -471,9 +471,7 @@ QCoro::Task<> ComposeTopicGroupSheet::submit() {
 }
 
 QCoro::Task<std::optional<TopicGroupComposeResult>> showComposeTopicGroupSheet() {
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn();
     options.shapeRadius = kComposeTopicGroupSheetRadius;
     options.dialogMaxWidth = ComposeTopicGroupSheet::kMaxDialogWidth;
     auto asking = askInSheet<TopicGroupComposeResult>([] { return new ComposeTopicGroupSheet; }, options);

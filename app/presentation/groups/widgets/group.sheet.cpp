@@ -501,23 +501,9 @@ QWidget* GroupSheet::buildFixedSections() {
     const bool plain = c_->customRootsOnly;
     const bool edit = c_->isEditMode.peek();
     GroupSheetController* c = c_;
-    auto chip = [](QString text) { return new AppChip({.label = std::move(text), .selected = true}); };
 
-    col->addWidget(new SheetSection(
-        {.index = 0, .title = plain ? QStringLiteral("اسم المجموعة") : QStringLiteral("اسم الهدف"),
-         .hasValue = [c] { return !c->name.get().isEmpty(); },
-         .summary = [c, chip] { return chip(c->name.get()); },
-         .onClear = [c] { c->clearSection(0); },
-         .error = [c] { return c->nameError.get(); },
-         .editor = nameEditor(plain)},
-        &c_->expandedSection));
-    col->addWidget(new SheetSection(
-        {.index = 1, .title = plain ? QStringLiteral("وصف المجموعة") : QStringLiteral("وصف الهدف"),
-         .hasValue = [c] { return !c->description.get().isEmpty(); },
-         .summary = [c, chip] { return chip(c->description.get()); },
-         .onClear = [c] { c->clearSection(1); },
-         .editor = descriptionEditor()},
-        &c_->expandedSection));
+    col->addWidget(nameSection(0, plain ? QStringLiteral("اسم المجموعة") : QStringLiteral("اسم الهدف"), plain));
+    col->addWidget(descriptionSection(1, plain ? QStringLiteral("وصف المجموعة") : QStringLiteral("وصف الهدف")));
     if (!edit) {
         // The source editor follows the kind: the picker for hand-picked roots, else the wheel.
         auto* editor = new platform::RebuildBox([this, plain] {
@@ -533,8 +519,8 @@ QWidget* GroupSheet::buildFixedSections() {
         col->addWidget(new SheetSection(
             {.index = 2, .title = plain ? QStringLiteral("الجذور") : QStringLiteral("مجموعة الهدف"),
              .hasValue = [c, plain] { return plain ? !c->selectedRoots.get().isEmpty() : c->hasSelection.get(); },
-             .summary = [c, plain, chip] {
-                 return chip(plain ? QStringLiteral("جذور محددة: ") + arabicCount(c->selectedRoots.get().size(), nouns::root())
+             .summary = [c, plain] {
+                 return selectedChip(plain ? QStringLiteral("جذور محددة: ") + arabicCount(c->selectedRoots.get().size(), nouns::root())
                                    : c->getSelectedGroupName(GroupSheet::surahs()));
              },
              .onClear = [c, plain] {
@@ -552,24 +538,55 @@ QWidget* GroupSheet::buildFixedSections() {
             &c_->expandedSection));
     }
     const int iconIndex = edit ? 2 : 3, colorIndex = edit ? 3 : 4;
-    col->addWidget(new SheetSection(
-        {.index = iconIndex, .title = plain ? QStringLiteral("شعار المجموعة") : QStringLiteral("شعار الهدف"),
-         .hasValue = [c] { return c->groupIcon.get().has_value(); },
-         .summary = [c] { return groupIconSummary(c->groupIcon.get().value_or(QString())); },
-         .onClear = [c] { c->clearSection(3); },
-         .error = [c] { return c->iconError.get(); },
-         .editor = buildIconEditor()},
-        &c_->expandedSection));
-    col->addWidget(new SheetSection(
-        {.index = colorIndex, .title = plain ? QStringLiteral("لون المجموعة") : QStringLiteral("لون الهدف"),
-         .hasValue = [c] { return c->groupColor.get().has_value(); },
-         .summary = [c] { return groupColorSummary(c->groupColor.get().value_or(QString())); },
-         .onClear = [c] { c->clearSection(4); },
-         .error = [c] { return c->colorError.get(); },
-         .editor = buildColorEditor()},
-        &c_->expandedSection));
+    col->addWidget(iconSection(iconIndex, plain ? QStringLiteral("شعار المجموعة") : QStringLiteral("شعار الهدف")));
+    col->addWidget(colorSection(colorIndex, plain ? QStringLiteral("لون المجموعة") : QStringLiteral("لون الهدف")));
     col->addStretch(1);
     return host;
+}
+
+QWidget* GroupSheet::selectedChip(QString text) { return new AppChip({.label = std::move(text), .selected = true}); }
+
+QWidget* GroupSheet::nameSection(int index, const QString& title, bool plain) {
+    GroupSheetController* c = c_;
+    return new SheetSection({.index = index, .title = title,
+                             .hasValue = [c] { return !c->name.get().isEmpty(); },
+                             .summary = [c] { return selectedChip(c->name.get()); },
+                             .onClear = [c] { c->clearSection(0); },
+                             .error = [c] { return c->nameError.get(); },
+                             .editor = nameEditor(plain)},
+                            &c_->expandedSection);
+}
+
+QWidget* GroupSheet::descriptionSection(int index, const QString& title) {
+    GroupSheetController* c = c_;
+    return new SheetSection({.index = index, .title = title,
+                             .hasValue = [c] { return !c->description.get().isEmpty(); },
+                             .summary = [c] { return selectedChip(c->description.get()); },
+                             .onClear = [c] { c->clearSection(1); },
+                             .editor = descriptionEditor()},
+                            &c_->expandedSection);
+}
+
+QWidget* GroupSheet::iconSection(int index, const QString& title) {
+    GroupSheetController* c = c_;
+    return new SheetSection({.index = index, .title = title,
+                             .hasValue = [c] { return c->groupIcon.get().has_value(); },
+                             .summary = [c] { return groupIconSummary(c->groupIcon.get().value_or(QString())); },
+                             .onClear = [c] { c->clearSection(3); },
+                             .error = [c] { return c->iconError.get(); },
+                             .editor = buildIconEditor()},
+                            &c_->expandedSection);
+}
+
+QWidget* GroupSheet::colorSection(int index, const QString& title) {
+    GroupSheetController* c = c_;
+    return new SheetSection({.index = index, .title = title,
+                             .hasValue = [c] { return c->groupColor.get().has_value(); },
+                             .summary = [c] { return groupColorSummary(c->groupColor.get().value_or(QString())); },
+                             .onClear = [c] { c->clearSection(4); },
+                             .error = [c] { return c->colorError.get(); },
+                             .editor = buildColorEditor()},
+                            &c_->expandedSection);
 }
 
 QList<QWidget*> GroupSheet::sections() const {

@@ -158,7 +158,6 @@ QWidget* GroupSheet::buildGoalLayout() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(kSectionGap);
     GroupSheetController* c = c_;
-    auto chip = [](QString text) { return new AppChip({.label = std::move(text), .selected = true}); };
 
     auto* sourceEditor = new platform::RebuildBox([this] {
         return c_->goalSource.get() == GoalSource::myGroups ? buildMyGroupsList() : buildSourceSelector();
@@ -167,7 +166,7 @@ QWidget* GroupSheet::buildGoalLayout() {
     col->addWidget(new SheetSection(
         {.index = GroupSheetController::goalSourceSection, .title = QStringLiteral("نوع الهدف"),
          .hasValue = [c] { return c->goalSource.get() && *c->goalSource.get() != GoalSource::myGroups; },
-         .summary = [c, chip] { return chip(c->goalSourceDisplayName()); },
+         .summary = [c] { return selectedChip(c->goalSourceDisplayName()); },
          .onClear = [c] {
              c->goalSource = std::nullopt;
              c->goalGroupPicked = false;
@@ -195,7 +194,7 @@ QWidget* GroupSheet::buildGoalLayout() {
         col->addWidget(new SheetSection(
             {.index = GroupSheetController::goalGroupSection, .title = QStringLiteral("المجموعة الهدف"),
              .hasValue = [c] { return c->hasSelection.get(); },
-             .summary = [c, chip] { return chip(c->getSelectedGroupName(GroupSheet::surahs())); },
+             .summary = [c] { return selectedChip(c->getSelectedGroupName(GroupSheet::surahs())); },
              .onClear = [c] {
                  c->hasSelection = false;
                  c->resetTopicSelection();
@@ -203,37 +202,10 @@ QWidget* GroupSheet::buildGoalLayout() {
              .onExpand = [c] { c->updateWheelIndex(); },
              .editor = groupEditor},
             &c_->expandedSection));
-        col->addWidget(new SheetSection(
-            {.index = GroupSheetController::goalNameSection, .title = QStringLiteral("اسم الهدف"),
-             .hasValue = [c] { return !c->name.get().isEmpty(); },
-             .summary = [c, chip] { return chip(c->name.get()); },
-             .onClear = [c] { c->clearSection(0); },
-             .error = [c] { return c->nameError.get(); },
-             .editor = nameEditor(false)},
-            &c_->expandedSection));
-        col->addWidget(new SheetSection(
-            {.index = GroupSheetController::goalDescriptionSection, .title = QStringLiteral("وصف الهدف"),
-             .hasValue = [c] { return !c->description.get().isEmpty(); },
-             .summary = [c, chip] { return chip(c->description.get()); },
-             .onClear = [c] { c->clearSection(1); },
-             .editor = descriptionEditor()},
-            &c_->expandedSection));
-        col->addWidget(new SheetSection(
-            {.index = GroupSheetController::goalIconSection, .title = QStringLiteral("شعار الهدف"),
-             .hasValue = [c] { return c->groupIcon.get().has_value(); },
-             .summary = [c] { return groupIconSummary(c->groupIcon.get().value_or(QString())); },
-             .onClear = [c] { c->clearSection(3); },
-             .error = [c] { return c->iconError.get(); },
-             .editor = buildIconEditor()},
-            &c_->expandedSection));
-        col->addWidget(new SheetSection(
-            {.index = GroupSheetController::goalColorSection, .title = QStringLiteral("لون الهدف"),
-             .hasValue = [c] { return c->groupColor.get().has_value(); },
-             .summary = [c] { return groupColorSummary(c->groupColor.get().value_or(QString())); },
-             .onClear = [c] { c->clearSection(4); },
-             .error = [c] { return c->colorError.get(); },
-             .editor = buildColorEditor()},
-            &c_->expandedSection));
+        col->addWidget(nameSection(GroupSheetController::goalNameSection, QStringLiteral("اسم الهدف"), false));
+        col->addWidget(descriptionSection(GroupSheetController::goalDescriptionSection, QStringLiteral("وصف الهدف")));
+        col->addWidget(iconSection(GroupSheetController::goalIconSection, QStringLiteral("شعار الهدف")));
+        col->addWidget(colorSection(GroupSheetController::goalColorSection, QStringLiteral("لون الهدف")));
     }
     col->addStretch(1);
     return host;

@@ -82,6 +82,13 @@ private:
     QWidget* buildColorEditor();
     QWidget* nameEditor(bool plain);
     QWidget* descriptionEditor();
+    // A closed section's value.
+    static QWidget* selectedChip(QString text);
+    // The sections a plain group and a goal share, at their place in the sheet.
+    QWidget* nameSection(int index, const QString& title, bool plain);
+    QWidget* descriptionSection(int index, const QString& title);
+    QWidget* iconSection(int index, const QString& title);
+    QWidget* colorSection(int index, const QString& title);
     void confirmDelete();
     void placeForPresentation();
 

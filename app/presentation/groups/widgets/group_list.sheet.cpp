@@ -37,14 +37,8 @@ const QString& emptyText() {
 QString countedSubtitle(qsizetype n) { return QStringLiteral("جذور المجموعة (") + QString::number(n) + QStringLiteral(")"); }
 
 AppSheetOptions groupSheetOptions() {
-    AppSheetOptions o;
-    o.presentation = AppSheetPresentation::autoPanel;
+    AppSheetOptions o = AppSheetOptions::selfDrawn(AppSheetPresentation::autoPanel, kBarrierOpacity);
     o.panelWidth = GroupListSheet::kPanelWidth;
-    o.isScrollControlled = true;
-    o.backgroundColor = QColor(Qt::transparent);
-    QColor barrier(Qt::black);
-    barrier.setAlphaF(kBarrierOpacity);
-    o.barrierColor = barrier;
     return o;
 }
 

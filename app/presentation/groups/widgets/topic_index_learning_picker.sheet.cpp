@@ -877,10 +877,7 @@ void TopicIndexLearningPickerSheet::paintEvent(QPaintEvent*) {
 }
 
 QCoro::Task<std::optional<TopicLearningPickResult>> showTopicIndexLearningPicker() {
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::bottom;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom);
     options.shapeRadius = kSheetRadius;
     auto asking = askInSheet<TopicLearningPickResult>([] { return new TopicIndexLearningPickerSheet; }, options);
     co_return co_await std::move(asking);

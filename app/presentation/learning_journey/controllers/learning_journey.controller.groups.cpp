@@ -35,9 +35,9 @@ void LearningJourneyController::swipeLeft() {
     }
     switch (type) {
     case LearningJourneyType::single: deckController->back(); break;
-    case LearningJourneyType::groups: applyWholeSession(false); break;
+    case LearningJourneyType::groups: applyChunk(false, false); break;
     case LearningJourneyType::binary:
-    case LearningJourneyType::difference: applyBinaryPair(false); break;
+    case LearningJourneyType::difference: applyChunk(false, true); break;
     }
 }
 
@@ -49,9 +49,9 @@ void LearningJourneyController::swipeRight() {
     }
     switch (type) {
     case LearningJourneyType::single: deckController->next(); break;
-    case LearningJourneyType::groups: applyWholeSession(true); break;
+    case LearningJourneyType::groups: applyChunk(true, false); break;
     case LearningJourneyType::binary:
-    case LearningJourneyType::difference: applyBinaryPair(true); break;
+    case LearningJourneyType::difference: applyChunk(true, true); break;
     }
 }
 
@@ -60,7 +60,7 @@ std::optional<LearningGroupRef> LearningJourneyController::groupRefAt(int index)
     return groupRefs[index];
 }
 
-QCoro::Task<> LearningJourneyController::applyBinaryPair(bool known) {
+QCoro::Task<> LearningJourneyController::applyChunk(bool known, bool asGroup) {
     auto alive = keepAlive();
     // One chunk answer at a time: a second press while one saves or the next chunk loads is
     // dropped, so that no chunk is answered twice.
@@ -73,7 +73,7 @@ QCoro::Task<> LearningJourneyController::applyBinaryPair(bool known) {
     QStringList roots;
     for (const RootSearchResult& r : loadedChunks.peek()[index])
         if (r.root) roots << *r.root;
-    const std::optional<LearningGroupRef> ref = groupRefAt(index);
+    const std::optional<LearningGroupRef> ref = asGroup ? groupRefAt(index) : std::nullopt;
     if (isGuest()) {
         if (ref) recordGuestGroup(*ref, roots, level);
         recordGuestProgress(roots, level);
@@ -86,32 +86,6 @@ QCoro::Task<> LearningJourneyController::applyBinaryPair(bool known) {
             QCoro::Task<Result<void>> save = learningService->saveLearningLevelsBulk(roots, level);
             saved = co_await std::move(save);
         }
-        if (isClosed()) co_return;
-        if (!saved) {
-            GetSnackbars::shortSnackbar(Message::fromFailure(saved.error()).toString());
-            co_return;
-        }
-    }
-    QCoro::Task<> advance = advanceToNextChunkOrFinish();
-    co_await std::move(advance);
-}
-
-QCoro::Task<> LearningJourneyController::applyWholeSession(bool known) {
-    auto alive = keepAlive();
-    if (answeringChunk_ || isLoading.peek()) co_return;
-    const int index = currentChunkIndex.peek();
-    if (index < 0 || index >= loadedChunks.peek().size()) co_return;
-    answeringChunk_ = true;
-    ChunkAnswerGuard guard{answeringChunk_};
-    const double level = chunkLevel(known);
-    QStringList roots;
-    for (const RootSearchResult& r : loadedChunks.peek()[index])
-        if (r.root) roots << *r.root;
-    if (isGuest()) {
-        recordGuestProgress(roots, level);
-    } else if (learningService) {
-        QCoro::Task<Result<void>> save = learningService->saveLearningLevelsBulk(roots, level);
-        const Result<void> saved = co_await std::move(save);
         if (isClosed()) co_return;
         if (!saved) {
             GetSnackbars::shortSnackbar(Message::fromFailure(saved.error()).toString());

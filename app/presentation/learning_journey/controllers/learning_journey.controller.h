@@ -210,9 +210,9 @@ private:
     void playConfettiBurst();
     std::optional<qint64> currentUserId() const;
     QCoro::Task<> loadSuggestions();
-    // Chunks answered whole.
-    QCoro::Task<> applyBinaryPair(bool known);
-    QCoro::Task<> applyWholeSession(bool known);
+    // Chunks answered whole: a binary pair answers for its group when it has one (asGroup), a
+    // whole session root by root.
+    QCoro::Task<> applyChunk(bool known, bool asGroup);
     std::optional<LearningGroupRef> groupRefAt(int index) const;
     void recordGuestProgress(const QStringList& roots, double level);
     void recordGuestGroup(const LearningGroupRef& ref, const QStringList& roots, double level);

@@ -733,11 +733,7 @@ QCoro::Task<std::optional<LearningJourneyScopeSelection>> showLearningJourneySco
         *self = content;
         return content;
     };
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::bottom;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.barrierColor = QColor::fromRgbF(0, 0, 0, kBarrierOpacity);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom, kBarrierOpacity);
     QCoro::Task<QVariant> shown = showAppSheet(builder, options);
     const QVariant result = co_await std::move(shown);
     if (!result.isValid() || !*answer) co_return std::nullopt;

@@ -586,13 +586,7 @@ QCoro::Task<> openMeaningSourcePicker(QWidget* contextWidget, LearningJourneyCon
     o.onDefaultChanged = [controller](std::optional<QString>) {
         if (controller) controller->refreshMeaningsForDefaultChange();
     };
-    AppSheetOptions so;
-    so.presentation = AppSheetPresentation::bottom;
-    so.isScrollControlled = true;
-    so.backgroundColor = QColor(Qt::transparent);
-    QColor barrier(Qt::black);
-    barrier.setAlphaF(0.45);
-    so.barrierColor = barrier;
+    AppSheetOptions so = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom, 0.45);
     std::function<QWidget*()> build = [o, sheet] {
         auto* w = new DefinitionsPickerSheet(o);
         *sheet = w;

@@ -357,11 +357,7 @@ QCoro::Task<bool> showCloneJourneySheet(CloneJourneySheetContent::CloneAction cl
         RevisionTheme::apply(content, review);
         return content;
     };
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::bottom;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.barrierColor = QColor::fromRgbF(0, 0, 0, kBarrierOpacity);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom, kBarrierOpacity);
     QCoro::Task<QVariant> shown = showAppSheet(builder, options);
     const QVariant result = co_await std::move(shown);
     co_return result.isValid() && *answer;

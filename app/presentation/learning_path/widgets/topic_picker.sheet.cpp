@@ -672,10 +672,7 @@ QWidget* TopicPickerSheet::buildSummary() {
 // --- Presenting ----------------------------------------------------------------------------
 
 void presentTopicPicker(std::function<TopicPickerSheet*()> sheet) {
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::autoPanel;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::autoPanel);
     options.panelWidth = kPanelWidth;
     auto builder = [sheet]() -> QWidget* {
         TopicPickerSheet* made = sheet();

@@ -373,10 +373,7 @@ QCoro::Task<> MushafIndexSheet::present(std::function<void(int)> onSelect) {
         }
     }
     const AppSheetPresentation presentation = mushafSheetPresentation();
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.presentation = presentation;
+    AppSheetOptions options = AppSheetOptions::selfDrawn(presentation);
     std::function<QWidget*()> build = [onSelect, presentation] { return new MushafIndexSheet(onSelect, presentation); };
     auto shown = showAppSheet(std::move(build), options);
     co_await std::move(shown);

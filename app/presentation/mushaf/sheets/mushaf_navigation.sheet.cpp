@@ -302,9 +302,7 @@ QCoro::Task<> MushafNavigationSheet::present() {
     co_await std::move(preparing);
     if (!controller || controller->isClosed()) co_return;
     const bool bottom = mushafSheetPresentation() == AppSheetPresentation::bottom;
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn();
     std::function<QWidget*()> build = [controller, bottom] { return new MushafNavigationSheet(controller, bottom); };
     auto shown = showAppSheet(std::move(build), options);
     co_await std::move(shown);

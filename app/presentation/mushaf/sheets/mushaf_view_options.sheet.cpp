@@ -121,10 +121,7 @@ QCoro::Task<> MushafViewOptionsSheet::show() {
         co_await std::move(shown);
         co_return;
     }
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::endPanel;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::endPanel);
     options.panelWidth = kPanelWidth;
     auto shown = showAppSheet([] { return new MushafViewOptionsSheet(false); }, options);
     co_await std::move(shown);

@@ -377,9 +377,7 @@ void KhatmaaSheet::navigate(const QString& source, int page) {
 }
 
 void KhatmaaSheet::show() {
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn();
     detach([](AppSheetOptions o) -> QCoro::Task<> {
         auto showing = showAppSheet([] { return new KhatmaaSheet; }, o);
         co_await std::move(showing);

@@ -442,10 +442,7 @@ void showTafsirBookPicker(QList<TafsirModel> entries, BookAvailability isAvailab
     args.typeFilter = std::move(typeFilter);
     args.selectedSlug = std::move(selectedSlug);
     args.title = std::move(title);
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::bottom;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom);
     auto build = [holder, args] {
         auto* sheet = new TafsirBookCategorySheet(args);
         *holder = sheet;

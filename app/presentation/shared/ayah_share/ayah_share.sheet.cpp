@@ -645,10 +645,7 @@ QCoro::Task<> AyahShareSheet::resolveWitnessSurah() {
 namespace {
 
 QCoro::Task<> presentSheet(AyahShareSheetOptions options) {
-    AppSheetOptions sheet;
-    sheet.presentation = AppSheetPresentation::bottom;
-    sheet.isScrollControlled = true;
-    sheet.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions sheet = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom);
     auto shown = showAppSheet([options] { return new AyahShareSheet(options); }, sheet);
     co_await std::move(shown);
 }

@@ -85,10 +85,7 @@ AyahShareReciterSheet::AyahShareReciterSheet(ReciterRef current, QWidget* parent
 }
 
 QCoro::Task<std::optional<ReciterRef>> showAyahShareReciterSheet(ReciterRef current) {
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::bottom;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom);
     auto shown = showAppSheet([current] { return new AyahShareReciterSheet(current); }, options);
     const QVariant picked = co_await std::move(shown);
     if (!picked.isValid() || picked.toString().isEmpty()) co_return std::nullopt;

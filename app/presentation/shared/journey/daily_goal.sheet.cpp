@@ -363,11 +363,7 @@ QCoro::Task<std::optional<int>> showDailyGoalSheet(std::optional<int> current, b
         RevisionTheme::apply(content, review);
         return content;
     };
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::bottom;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.barrierColor = QColor::fromRgbF(0, 0, 0, kDailyGoalBarrierOpacity);
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::bottom, kDailyGoalBarrierOpacity);
     QCoro::Task<QVariant> shown = showAppSheet(builder, options);
     const QVariant result = co_await std::move(shown);
     if (!result.isValid() || !*answer) co_return std::nullopt;

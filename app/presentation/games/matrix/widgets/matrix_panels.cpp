@@ -46,17 +46,6 @@ constexpr int kSectionSize = 13;
 const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFF2286C9), QColor::fromRgba(0xFFFFD166),
                                         QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
 
-QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
-    auto* l = new QLabel(text);
-    l->setFont(cairoFont(size, weight));
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 QWidget* chipWrap(const QStringList& roots) {
     auto* flow = new ChipFlow;
     QList<QWidget*> chips;
@@ -197,33 +186,33 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     column->setSpacing(10);
     const QString phrase = movesPhrase(inputs_.movesUsed, inputs_.maxMoves, inputs_.unlimited);
     if (inputs_.solved) column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
-    headline_ = label(headlineFor(inputs_.solved, inputs_.stars), kHeadlineSize, QFont::Black, Qt::white);
+    headline_ = arcadeLabel(headlineFor(inputs_.solved, inputs_.stars), kHeadlineSize, QFont::Black, Qt::white);
     column->addWidget(headline_);
     if (inputs_.solved) {
         column->addWidget(new ArcadeCountUp(inputs_.score, cairoFont(kScoreSize, QFont::Black), palette.accent), 0, Qt::AlignHCenter);
-        column->addWidget(label(QStringLiteral("نقطة — ") + phrase, kLineSize, QFont::Bold, withAlpha(Qt::white, 0.8)));
+        column->addWidget(arcadeLabel(QStringLiteral("نقطة — ") + phrase, kLineSize, QFont::Bold, withAlpha(Qt::white, 0.8)));
         if (inputs_.isNewBest) column->addWidget(new NewBestBadge, 0, Qt::AlignHCenter);
         const bool withColumns = !inputs_.columnRoots.isEmpty();
-        column->addWidget(label(withColumns ? QStringLiteral("جذور الصفوف") : QStringLiteral("جذور الحل"), kSectionSize, QFont::Bold,
+        column->addWidget(arcadeLabel(withColumns ? QStringLiteral("جذور الصفوف") : QStringLiteral("جذور الحل"), kSectionSize, QFont::Bold,
                                 withAlpha(Qt::white, 0.7)));
         column->addWidget(chipWrap(inputs_.rowRoots));
         if (withColumns) {
-            column->addWidget(label(QStringLiteral("جذور الأعمدة"), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
+            column->addWidget(arcadeLabel(QStringLiteral("جذور الأعمدة"), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
             column->addWidget(chipWrap(inputs_.columnRoots));
         } else if (inputs_.solvedColumns > 0) {
-            column->addWidget(label(QStringLiteral("مكافأة الأعمدة: ") + gameNumber(inputs_.solvedColumns) + QStringLiteral(" من الأعمدة جذورٌ أيضًا!"),
+            column->addWidget(arcadeLabel(QStringLiteral("مكافأة الأعمدة: ") + gameNumber(inputs_.solvedColumns) + QStringLiteral(" من الأعمدة جذورٌ أيضًا!"),
                                     kLineSize, QFont::Bold, kArcadeGold));
         }
     } else {
         const QString line = QStringLiteral("استُنفدت الحركات (") + phrase + QStringLiteral(") قبل اكتمال الصفوف.") +
                              (inputs_.canRetry ? QStringLiteral(" حاول مجددًا بنفس اللوحة أو ابدأ جولة جديدة.") : QString());
-        column->addWidget(label(line, kLineSize + 1, QFont::Bold, withAlpha(Qt::white, 0.8)));
+        column->addWidget(arcadeLabel(line, kLineSize + 1, QFont::Bold, withAlpha(Qt::white, 0.8)));
     }
     if (inputs_.meaningLine && !inputs_.meaningLine->isEmpty())
-        column->addWidget(label(*inputs_.meaningLine, kLineSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
+        column->addWidget(arcadeLabel(*inputs_.meaningLine, kLineSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
     if (inputs_.duelLine) {
         if (inputs_.balances.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.balances));
-        else column->addWidget(label(*inputs_.duelLine, kLineSize + 1, QFont::Black, Qt::white));
+        else column->addWidget(arcadeLabel(*inputs_.duelLine, kLineSize + 1, QFont::Black, Qt::white));
     }
     // While another team still has its board to play, nothing is settled yet.
     if (!inputs_.nextTeamName) column->addWidget(new RoundBalancePanel);

@@ -484,10 +484,7 @@ void GlobalColorPickerSheet::resizeEvent(QResizeEvent*) { shell_->setGeometry(re
 
 QCoro::Task<std::optional<QColor>> showGlobalColorPickerBottomSheet(QColor initial, QString title) {
     const AppSheetPresentation presentation = mushafSheetPresentation();
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.presentation = presentation;
+    AppSheetOptions options = AppSheetOptions::selfDrawn(presentation);
     options.dialogMaxWidth = GlobalColorPickerSheet::kWidth;
     const bool bottom = presentation == AppSheetPresentation::bottom;
     std::function<QWidget*()> build = [initial, title, bottom] {

@@ -125,9 +125,7 @@ MushafCorners cornersFor(bool bottom) {
 }
 
 AppSheetOptions pickerOptions(double maxWidth) {
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
+    AppSheetOptions options = AppSheetOptions::selfDrawn();
     options.presentation = mushafSheetPresentation();
     options.dialogMaxWidth = maxWidth;
     return options;

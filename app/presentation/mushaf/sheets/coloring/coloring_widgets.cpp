@@ -551,11 +551,8 @@ void NumberEntryDialog::showEvent(QShowEvent*) {
 }
 
 QCoro::Task<> NumberEntryDialog::show(QString title, QStringList labels, QString confirmLabel, Submit submit) {
-    AppSheetOptions options;
-    options.presentation = AppSheetPresentation::dialog;
+    AppSheetOptions options = AppSheetOptions::selfDrawn(AppSheetPresentation::dialog);
     options.dialogMaxWidth = kWidth;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
     std::function<QWidget*()> build = [title, labels, confirmLabel, submit] {
         return new NumberEntryDialog(title, labels, confirmLabel, submit);
     };

@@ -371,10 +371,7 @@ void RootsColoringSheet::showAddRangeDialog() {
 
 QCoro::Task<bool> RootsColoringSheet::show(std::optional<int> initialTab) {
     const AppSheetPresentation presentation = mushafSheetPresentation();
-    AppSheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.presentation = presentation;
+    AppSheetOptions options = AppSheetOptions::selfDrawn(presentation);
     options.dialogMaxWidth = kWidth;
     const bool bottom = presentation == AppSheetPresentation::bottom;
     std::function<QWidget*()> build = [initialTab, bottom] { return new RootsColoringSheet(initialTab, bottom); };
