@@ -655,6 +655,13 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
     work_->done = std::make_unique<std::atomic<bool>[]>(work_->jobs.size());
     work_->adopted.assign(work_->jobs.size(), false);
     work_->fontBytes = fontBytes;
+    // This thread draws with the page's own font when the lines share it: making another from
+    // the file costs as much as a few lines (the platform's font matching, per font made).
+    const LineLayoutPtr& first = work_->jobs.front().first->layout();
+    if (first && first->fontBytes().constData() == fontBytes.constData() && !first->glyphRuns().isEmpty())
+        if (const QRawFont own = first->glyphRuns().front().rawFont();
+            own.isValid() && own.pixelSize() == MushafFontService::kReferenceSize)
+            font_ = own;
     QThreadPool* pool = lineTextPool();
     const int threads = std::min(pool->maxThreadCount(), static_cast<int>(work_->jobs.size()) / 2);
     for (int t = 0; t < threads; ++t) running_.push_back(QtConcurrent::run(pool, [work = work_] { work->drawSome(); }));

@@ -310,24 +310,26 @@ QString MushafPageWidget::nameFor(int surah) const {
 void MushafPageWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    lastPaintUsedRaster_ = false;
+    // A bound model carries its shaped lines and their font, even while the service reloads it.
+    // A fitted page fills its paper once its lines are on their threads.
+    if (model_ && !column_) {
+        paintPage(p, event->rect());
+        return;
+    }
     const MushafPageTheme theme = model_ ? model_->theme
                                          : (config_ ? config_->pageTheme()
                                                     : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)});
     fillMushafPageDecoration(p, rect(), page_, theme, width());
-    lastPaintUsedRaster_ = false;
-    // A bound model carries its shaped lines and their font, even while the service reloads it.
     if (!model_) {
         paintMushafPagePlaceholder(p, QRectF(rect()).marginsRemoved(mushafPageContentMargin(options_.scrollable, options_.sideInset)), theme);
         return;
     }
     // A width-fitted page paints on its scrolled column.
-    if (column_) return;
-    paintPage(p, event->rect());
 }
 
 void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     const MushafPageTheme theme = model_->theme;
-    if (column_) fillMushafPageDecoration(p, column_->rect(), page_, theme, column_->width());
     rebuildGeometry();
     const MushafPageFrameLayout frame = this->frame();
     p.save();
@@ -350,6 +352,9 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     if (!raster)
         if (auto jobs = missingLineText(p, dirty, frame.grid.topLeft()); !jobs.empty())
             text.emplace(std::move(jobs), fonts_->fontBytesOfFamily(model_->fontFamily), kParallelLinesFrom);
+    // The paper under everything, drawn while the line threads start on the text.
+    const QWidget* paper = surface();
+    fillMushafPageDecoration(p, paper->rect(), page_, theme, paper->width());
     const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
                               ? QString::fromUtf8("سورة ") + nameFor(model_->surah)
                               : QString();
