@@ -7,9 +7,14 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace app {
 
@@ -20,6 +25,71 @@ double mushafSeparatorCorrection(int page) {
         default: return 0.0;
     }
 }
+
+namespace {
+
+// Glyph advances read from the font's file. Qt gives a font of a file its design advances at its
+// size (the file's advance widths scaled as FreeType scales them), loading each glyph's outline to
+// get them: most of a page's shaping. The same numbers come from the file's metrics alone. A
+// platform that hints advances gives other numbers, so each line checks a few of Qt's first.
+class FileAdvances {
+public:
+    ~FileAdvances() {
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    // This thread's reader of the file at the pixel size, or none.
+    static FileAdvances* of(const QByteArray& bytes, double pixelSize) {
+        thread_local FileAdvances reader;
+        return reader.open(bytes, pixelSize) ? &reader : nullptr;
+    }
+    QList<QPointF> advances(const QList<quint32>& glyphs) const {
+        QList<QPointF> out;
+        out.reserve(glyphs.size());
+        for (quint32 g : glyphs) {
+            FT_Fixed units = 0;
+            if (FT_Get_Advance(face_, g, FT_LOAD_NO_SCALE, &units)) units = 0;
+            // As FreeType scales a glyph's linear advance (16.16), then Qt keeps it to 1/64.
+            const FT_Long linear = FT_MulDiv(units, face_->size->metrics.x_scale, 64);
+            out.append(QPointF((linear >> 10) / 64.0, 0));
+        }
+        return out;
+    }
+
+private:
+    bool open(const QByteArray& bytes, double pixelSize) {
+        if (bytes.isEmpty() || pixelSize <= 0) return false;
+        if (face_ && bytes_.constData() == bytes.constData() && bytes_.size() == bytes.size() && size_ == pixelSize)
+            return true;
+        if (face_) FT_Done_Face(face_);
+        face_ = nullptr;
+        bytes_.clear();
+        if (!library_ && FT_Init_FreeType(&library_)) {
+            library_ = nullptr;
+            return false;
+        }
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.constData()), FT_Long(bytes.size()), 0,
+                               &face))
+            return false;
+        const FT_F26Dot6 size = FT_F26Dot6(std::lround(pixelSize * 64));
+        if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, size, size, 0, 0)) {
+            FT_Done_Face(face);
+            return false;
+        }
+        // The bytes are held: the face reads them.
+        face_ = face;
+        bytes_ = bytes;
+        size_ = pixelSize;
+        return true;
+    }
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    QByteArray bytes_;
+    double size_ = 0;
+};
+
+}  // namespace
 
 LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double spacing, QByteArray fontBytes)
     : line_(line), font_(font), fontBytes_(std::move(fontBytes)) {
@@ -42,12 +112,22 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
         double inkShift = 0;
     };
     std::vector<Word> words(n);
+    const QList<quint32> space = font.glyphIndexesForString(QStringLiteral(" "));
+    const QList<QPointF> spaceAdvance = font.advancesForGlyphIndexes(space);
+    // The file's advances once they agree with Qt's for the space and the first word.
+    const FileAdvances* file = FileAdvances::of(fontBytes_, font.pixelSize());
+    if (file && file->advances(space) != spaceAdvance) file = nullptr;
     for (int k = 0; k < n; ++k) {
         const WordRun& run = line.runs[order[k]];
         Word& w = words[k];
         w.glyphs = font.glyphIndexesForString(line.text.mid(run.start, run.end - run.start));
         for (quint32 g : w.glyphs) missing_ += g == 0;
-        w.advances = font.advancesForGlyphIndexes(w.glyphs);
+        if (file && k > 0) {
+            w.advances = file->advances(w.glyphs);
+        } else {
+            w.advances = font.advancesForGlyphIndexes(w.glyphs);
+            if (file && file->advances(w.glyphs) != w.advances) file = nullptr;
+        }
         // A few word glyphs carry no advance; their ink decides their room so that they
         // neither overlap the next word nor escape hit tests.
         double total = 0;
@@ -61,9 +141,9 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
         }
         for (const QPointF& a : w.advances) w.width += a.x();
     }
-    const QList<quint32> space = font.glyphIndexesForString(QStringLiteral(" "));
+    advancesFromFile_ = file && n > 1;
     double separator = spacing;
-    if (!space.isEmpty() && space.front() != 0) separator += font.advancesForGlyphIndexes(space).front().x();
+    if (!space.isEmpty() && space.front() != 0 && !spaceAdvance.isEmpty()) separator += spaceAdvance.front().x();
     else separator += MushafFontService::kReferenceSize * 0.25;
 
     width_ = 0;
