@@ -6,6 +6,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
+#include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/registry.h"
 
@@ -154,9 +155,22 @@ void MushafPageWidget::setPage(int page) {
                                                  surface())
                         : nullptr;
     }
+    prepareLineThreads();
     attach();
     if (scroll_) scroll_->verticalScrollBar()->setValue(0);
     refresh();
+}
+
+// Where the new page's glyphs will be small enough for Qt to draw (judged by the last page's
+// scale, which pages share within a few percent), the line threads make their fonts of its file
+// while this thread shapes it.
+void MushafPageWidget::prepareLineThreads() {
+    if (!parallelLineText() || !fonts_ || !fonts_->isReady(page_)) return;
+    const auto fit = std::find_if(lineFits_.begin(), lineFits_.end(), [](const auto& f) { return f.has_value(); });
+    if (fit == lineFits_.end()) return;
+    const double glyphPixels = (*fit)->scale * MushafFontService::kReferenceSize * devicePixelRatioF();
+    if (glyphPixels >= MushafGlyphCache::kQtCachedGlyphLimit) return;
+    prepareMushafLineThreads(fonts_->fontBytesOfFamily(MushafFontService::familyFor(page_)));
 }
 
 void MushafPageWidget::setReduceMotion(bool reduce) {
