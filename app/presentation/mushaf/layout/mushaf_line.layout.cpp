@@ -10,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +29,11 @@ double mushafSeparatorCorrection(int page) {
 
 namespace {
 
-// Glyph advances read from the font's file. Qt gives a font of a file its design advances at its
-// size (the file's advance widths scaled as FreeType scales them), loading each glyph's outline to
-// get them: most of a page's shaping. The same numbers come from the file's metrics alone. A
-// platform that hints advances gives other numbers, so each line checks a few of Qt's first.
+// Glyph advances and boxes read from the font's file. Qt gives a font of a file its design
+// advances at its size (the file's advance widths scaled as FreeType scales them), loading each
+// glyph's outline scaled to get them and its box: most of a page's shaping and of its lines' first
+// placement. The same numbers come from the file's metrics and the unscaled outline's box. A
+// platform that hints them gives other numbers, so each line checks a few of Qt's first.
 class FileAdvances {
 public:
     ~FileAdvances() {
@@ -56,7 +58,33 @@ public:
         return out;
     }
 
+    // The glyph's box as Qt's font gives it, from the file once the file's boxes have agreed with
+    // Qt's for a few glyphs of this file (hinting moves a box's edges by less than a pixel).
+    QRectF box(const QRawFont& font, quint32 glyph) {
+        if (boxesAgreed_ >= kBoxesToAgree)
+            if (const std::optional<QRectF> b = fileBox(glyph)) return *b;
+        const QRectF qt = font.boundingRect(glyph);
+        if (boxesAgreed_ >= 0 && boxesAgreed_ < kBoxesToAgree) {
+            const std::optional<QRectF> b = fileBox(glyph);
+            boxesAgreed_ = b && *b == qt ? boxesAgreed_ + 1 : -1;
+        }
+        return qt;
+    }
+
 private:
+    static constexpr int kBoxesToAgree = 12;
+    // The outline's control box scaled, out to whole pixels, as Qt keeps a glyph's metrics.
+    std::optional<QRectF> fileBox(quint32 glyph) const {
+        if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)) return std::nullopt;
+        if (face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
+        if (face_->glyph->outline.n_points == 0) return QRectF();
+        FT_BBox b;
+        FT_Outline_Get_CBox(&face_->glyph->outline, &b);
+        const FT_Fixed xs = face_->size->metrics.x_scale, ys = face_->size->metrics.y_scale;
+        const FT_Pos left = FT_MulFix(b.xMin, xs) & -64, right = (FT_MulFix(b.xMax, xs) + 63) & -64;
+        const FT_Pos bottom = FT_MulFix(b.yMin, ys) & -64, top = (FT_MulFix(b.yMax, ys) + 63) & -64;
+        return QRectF(left / 64, -(top / 64), (right - left) / 64, (top - bottom) / 64);
+    }
     bool open(const QByteArray& bytes, double pixelSize) {
         if (bytes.isEmpty() || pixelSize <= 0) return false;
         if (face_ && bytes_.constData() == bytes.constData() && bytes_.size() == bytes.size() && size_ == pixelSize)
@@ -81,12 +109,14 @@ private:
         face_ = face;
         bytes_ = bytes;
         size_ = pixelSize;
+        boxesAgreed_ = 0;
         return true;
     }
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     QByteArray bytes_;
     double size_ = 0;
+    int boxesAgreed_ = 0;  // -1 once a box differed
 };
 
 }  // namespace
@@ -115,7 +145,7 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
     const QList<quint32> space = font.glyphIndexesForString(QStringLiteral(" "));
     const QList<QPointF> spaceAdvance = font.advancesForGlyphIndexes(space);
     // The file's advances once they agree with Qt's for the space and the first word.
-    const FileAdvances* file = FileAdvances::of(fontBytes_, font.pixelSize());
+    FileAdvances* file = FileAdvances::of(fontBytes_, font.pixelSize());
     if (file && file->advances(space) != spaceAdvance) file = nullptr;
     for (int k = 0; k < n; ++k) {
         const WordRun& run = line.runs[order[k]];
@@ -133,7 +163,7 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
         double total = 0;
         for (const QPointF& a : w.advances) total += a.x();
         if (total <= 0 && w.glyphs.size() == 1 && w.glyphs.front() != 0) {
-            const QRectF ink = font.boundingRect(w.glyphs.front());
+            const QRectF ink = file ? file->box(font, w.glyphs.front()) : font.boundingRect(w.glyphs.front());
             if (ink.width() > 0) {
                 w.advances[0].setX(std::max(ink.right(), ink.width()));
                 w.inkShift = ink.left() < 0 ? -ink.left() : 0;
@@ -186,7 +216,7 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
             groupPositions.append(QPointF(gx + w.inkShift, baseline_));
             // The line's two ends are the outer words' ink.
             if (k != 0 && k != n - 1) continue;
-            const QRectF ink = font.boundingRect(w.glyphs[g]);
+            const QRectF ink = file ? file->box(font, w.glyphs[g]) : font.boundingRect(w.glyphs[g]);
             if (ink.width() <= 0) continue;
             inkLeft_ = std::min(inkLeft_, gx + w.inkShift + ink.left());
             inkRight_ = std::max(inkRight_, gx + w.inkShift + ink.right());
@@ -205,11 +235,12 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
 QRectF LineLayout::inkBox() const {
     if (inkBox_) return *inkBox_;
     QRectF box(0, 0, width_, height_);
+    FileAdvances* file = advancesFromFile_ ? FileAdvances::of(fontBytes_, font_.pixelSize()) : nullptr;
     for (const QGlyphRun& run : glyphRuns_) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            const QRectF ink = font_.boundingRect(glyphs[i]);
+            const QRectF ink = file ? file->box(font_, glyphs[i]) : font_.boundingRect(glyphs[i]);
             if (!ink.isEmpty()) box = box.united(ink.translated(positions[i]));
         }
     }

@@ -98,9 +98,9 @@ TEST(MushafLayout, SeparatorCorrectionsAndSingleColourLines) {
     }
 }
 
-// A line shaped with its font's file takes the glyph advances from the file: the same places as
-// the advances Qt gives the font alone.
-TEST(MushafLayout, AdvancesFromTheFontFileMatchQtsOnShippedPages) {
+// A line shaped with its font's file takes the glyph advances and boxes from the file: the same
+// places and ink as the metrics Qt gives the font alone.
+TEST(MushafLayout, MetricsFromTheFontFileMatchQtsOnShippedPages) {
     auto& m = mushaf_testing::ShippedMushaf::instance();
     for (int page : {1, 2, 14, 61, 177, 293, 531, 575, 597, 604}) {
         ASSERT_TRUE(m.fonts->loadNow(page));
@@ -116,6 +116,7 @@ TEST(MushafLayout, AdvancesFromTheFontFileMatchQtsOnShippedPages) {
             EXPECT_EQ(fromFile.width(), fromQt.width()) << "page " << page;
             EXPECT_EQ(fromFile.inkLeft(), fromQt.inkLeft());
             EXPECT_EQ(fromFile.inkRight(), fromQt.inkRight());
+            EXPECT_EQ(fromFile.inkBox(), fromQt.inkBox()) << "page " << page;
             ASSERT_EQ(fromFile.glyphRuns().size(), fromQt.glyphRuns().size());
             for (qsizetype r = 0; r < fromQt.glyphRuns().size(); ++r) {
                 EXPECT_EQ(fromFile.glyphRuns()[r].glyphIndexes(), fromQt.glyphRuns()[r].glyphIndexes());
