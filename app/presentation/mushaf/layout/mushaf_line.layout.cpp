@@ -1,14 +1,13 @@
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 
 #include "app/data/services/mushaf_font.service.h"
+#include "app/presentation/mushaf/layout/mushaf_font_face.h"
 #include "platform/registry/registry.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
@@ -86,22 +85,16 @@ private:
         return QRectF(left / 64, -(top / 64), (right - left) / 64, (top - bottom) / 64);
     }
     bool open(const QByteArray& bytes, double pixelSize) {
-        if (bytes.isEmpty() || pixelSize <= 0) return false;
+        if (pixelSize <= 0) return false;
         if (face_ && bytes_.constData() == bytes.constData() && bytes_.size() == bytes.size() && size_ == pixelSize)
             return true;
         if (face_) FT_Done_Face(face_);
         face_ = nullptr;
         bytes_.clear();
-        if (!library_ && FT_Init_FreeType(&library_)) {
-            library_ = nullptr;
-            return false;
-        }
-        FT_Face face = nullptr;
-        if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.constData()), FT_Long(bytes.size()), 0,
-                               &face))
-            return false;
+        FT_Face face = openMushafFontFace(library_, bytes);
+        if (!face) return false;
         const FT_F26Dot6 size = FT_F26Dot6(std::lround(pixelSize * 64));
-        if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, size, size, 0, 0)) {
+        if (FT_Set_Char_Size(face, size, size, 0, 0)) {
             FT_Done_Face(face);
             return false;
         }
