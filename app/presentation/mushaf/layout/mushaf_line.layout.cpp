@@ -1,20 +1,15 @@
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 
 #include "app/data/services/mushaf_font.service.h"
-#include "app/presentation/mushaf/layout/mushaf_font_face.h"
 #include "platform/registry/registry.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include FT_ADVANCES_H
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace app {
 
@@ -25,94 +20,6 @@ double mushafSeparatorCorrection(int page) {
         default: return 0.0;
     }
 }
-
-namespace {
-
-// Glyph advances and boxes read from the font's file. Qt gives a font of a file its design
-// advances at its size (the file's advance widths scaled as FreeType scales them), loading each
-// glyph's outline scaled to get them and its box: most of a page's shaping and of its lines' first
-// placement. The same numbers come from the file's metrics and the unscaled outline's box. A
-// platform that hints them gives other numbers, so each line checks a few of Qt's first.
-class FileAdvances {
-public:
-    ~FileAdvances() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    // This thread's reader of the file at the pixel size, or none.
-    static FileAdvances* of(const QByteArray& bytes, double pixelSize) {
-        thread_local FileAdvances reader;
-        return reader.open(bytes, pixelSize) ? &reader : nullptr;
-    }
-    QList<QPointF> advances(const QList<quint32>& glyphs) const {
-        QList<QPointF> out;
-        out.reserve(glyphs.size());
-        for (quint32 g : glyphs) {
-            FT_Fixed units = 0;
-            if (FT_Get_Advance(face_, g, FT_LOAD_NO_SCALE, &units)) units = 0;
-            // As FreeType scales a glyph's linear advance (16.16), then Qt keeps it to 1/64.
-            const FT_Long linear = FT_MulDiv(units, face_->size->metrics.x_scale, 64);
-            out.append(QPointF((linear >> 10) / 64.0, 0));
-        }
-        return out;
-    }
-
-    // The glyph's box as Qt's font gives it, from the file once the file's boxes have agreed with
-    // Qt's for a few glyphs of this file (hinting moves a box's edges by less than a pixel).
-    QRectF box(const QRawFont& font, quint32 glyph) {
-        if (boxesAgreed_ >= kBoxesToAgree)
-            if (const std::optional<QRectF> b = fileBox(glyph)) return *b;
-        const QRectF qt = font.boundingRect(glyph);
-        if (boxesAgreed_ >= 0 && boxesAgreed_ < kBoxesToAgree) {
-            const std::optional<QRectF> b = fileBox(glyph);
-            boxesAgreed_ = b && *b == qt ? boxesAgreed_ + 1 : -1;
-        }
-        return qt;
-    }
-
-private:
-    static constexpr int kBoxesToAgree = 12;
-    // The outline's control box scaled, out to whole pixels, as Qt keeps a glyph's metrics.
-    std::optional<QRectF> fileBox(quint32 glyph) const {
-        if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)) return std::nullopt;
-        if (face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
-        if (face_->glyph->outline.n_points == 0) return QRectF();
-        FT_BBox b;
-        FT_Outline_Get_CBox(&face_->glyph->outline, &b);
-        const FT_Fixed xs = face_->size->metrics.x_scale, ys = face_->size->metrics.y_scale;
-        const FT_Pos left = FT_MulFix(b.xMin, xs) & -64, right = (FT_MulFix(b.xMax, xs) + 63) & -64;
-        const FT_Pos bottom = FT_MulFix(b.yMin, ys) & -64, top = (FT_MulFix(b.yMax, ys) + 63) & -64;
-        return QRectF(left / 64, -(top / 64), (right - left) / 64, (top - bottom) / 64);
-    }
-    bool open(const QByteArray& bytes, double pixelSize) {
-        if (pixelSize <= 0) return false;
-        if (face_ && bytes_.constData() == bytes.constData() && bytes_.size() == bytes.size() && size_ == pixelSize)
-            return true;
-        if (face_) FT_Done_Face(face_);
-        face_ = nullptr;
-        bytes_.clear();
-        FT_Face face = openMushafFontFace(library_, bytes);
-        if (!face) return false;
-        const FT_F26Dot6 size = FT_F26Dot6(std::lround(pixelSize * 64));
-        if (FT_Set_Char_Size(face, size, size, 0, 0)) {
-            FT_Done_Face(face);
-            return false;
-        }
-        // The bytes are held: the face reads them.
-        face_ = face;
-        bytes_ = bytes;
-        size_ = pixelSize;
-        boxesAgreed_ = 0;
-        return true;
-    }
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-    QByteArray bytes_;
-    double size_ = 0;
-    int boxesAgreed_ = 0;  // -1 once a box differed
-};
-
-}  // namespace
 
 LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double spacing, QByteArray fontBytes)
     : line_(line), font_(font), fontBytes_(std::move(fontBytes)) {
@@ -135,28 +42,18 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
         double inkShift = 0;
     };
     std::vector<Word> words(n);
-    const QList<quint32> space = font.glyphIndexesForString(QStringLiteral(" "));
-    const QList<QPointF> spaceAdvance = font.advancesForGlyphIndexes(space);
-    // The file's advances once they agree with Qt's for the space and the first word.
-    FileAdvances* file = FileAdvances::of(fontBytes_, font.pixelSize());
-    if (file && file->advances(space) != spaceAdvance) file = nullptr;
     for (int k = 0; k < n; ++k) {
         const WordRun& run = line.runs[order[k]];
         Word& w = words[k];
         w.glyphs = font.glyphIndexesForString(line.text.mid(run.start, run.end - run.start));
         for (quint32 g : w.glyphs) missing_ += g == 0;
-        if (file && k > 0) {
-            w.advances = file->advances(w.glyphs);
-        } else {
-            w.advances = font.advancesForGlyphIndexes(w.glyphs);
-            if (file && file->advances(w.glyphs) != w.advances) file = nullptr;
-        }
+        w.advances = font.advancesForGlyphIndexes(w.glyphs);
         // A few word glyphs carry no advance; their ink decides their room so that they
         // neither overlap the next word nor escape hit tests.
         double total = 0;
         for (const QPointF& a : w.advances) total += a.x();
         if (total <= 0 && w.glyphs.size() == 1 && w.glyphs.front() != 0) {
-            const QRectF ink = file ? file->box(font, w.glyphs.front()) : font.boundingRect(w.glyphs.front());
+            const QRectF ink = font.boundingRect(w.glyphs.front());
             if (ink.width() > 0) {
                 w.advances[0].setX(std::max(ink.right(), ink.width()));
                 w.inkShift = ink.left() < 0 ? -ink.left() : 0;
@@ -164,9 +61,9 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
         }
         for (const QPointF& a : w.advances) w.width += a.x();
     }
-    advancesFromFile_ = file && n > 1;
+    const QList<quint32> space = font.glyphIndexesForString(QStringLiteral(" "));
     double separator = spacing;
-    if (!space.isEmpty() && space.front() != 0 && !spaceAdvance.isEmpty()) separator += spaceAdvance.front().x();
+    if (!space.isEmpty() && space.front() != 0) separator += font.advancesForGlyphIndexes(space).front().x();
     else separator += MushafFontService::kReferenceSize * 0.25;
 
     width_ = 0;
@@ -209,7 +106,7 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
             groupPositions.append(QPointF(gx + w.inkShift, baseline_));
             // The line's two ends are the outer words' ink.
             if (k != 0 && k != n - 1) continue;
-            const QRectF ink = file ? file->box(font, w.glyphs[g]) : font.boundingRect(w.glyphs[g]);
+            const QRectF ink = font.boundingRect(w.glyphs[g]);
             if (ink.width() <= 0) continue;
             inkLeft_ = std::min(inkLeft_, gx + w.inkShift + ink.left());
             inkRight_ = std::max(inkRight_, gx + w.inkShift + ink.right());
@@ -228,12 +125,11 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
 QRectF LineLayout::inkBox() const {
     if (inkBox_) return *inkBox_;
     QRectF box(0, 0, width_, height_);
-    FileAdvances* file = advancesFromFile_ ? FileAdvances::of(fontBytes_, font_.pixelSize()) : nullptr;
     for (const QGlyphRun& run : glyphRuns_) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            const QRectF ink = file ? file->box(font_, glyphs[i]) : font_.boundingRect(glyphs[i]);
+            const QRectF ink = font_.boundingRect(glyphs[i]);
             if (!ink.isEmpty()) box = box.united(ink.translated(positions[i]));
         }
     }

@@ -53,9 +53,6 @@ public:
     const QByteArray& fontBytes() const { return fontBytes_; }
     QRectF boxFor(int runIndex) const;
     std::optional<int> runIndexAt(QPointF point, double slop) const;
-    // Whether the line's advances past its first word came from the font's file (it was given
-    // and agreed with Qt's on the first word).
-    bool advancesFromFile() const { return advancesFromFile_; }
     // Glyph indexes that the page font lacks (0), counted while shaping.
     int missingGlyphs() const { return missing_; }
     // Whether the UI thread has drawn the line's glyphs (its font then holds them rasterised).
@@ -74,7 +71,6 @@ private:
     QList<QColor> groupColors_;
     std::vector<QRectF> boxes_;
     int missing_ = 0;
-    bool advancesFromFile_ = false;
     mutable bool drawn_ = false;
     mutable std::optional<QRectF> inkBox_;
 };

@@ -1,7 +1,6 @@
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 
 #include "app/data/models/mushaf/lru_map.h"
-#include "app/presentation/mushaf/layout/mushaf_font_face.h"
 #include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 
 #include <QGlyphRun>
@@ -106,8 +105,18 @@ public:
                 std::rotate(entries_.begin() + i, entries_.begin() + i + 1, entries_.end());
                 return entries_.back().face;
             }
-        FT_Face face = openMushafFontFace(library_, bytes);
-        if (!face) return nullptr;
+        if (!library_ && FT_Init_FreeType(&library_)) {
+            library_ = nullptr;
+            return nullptr;
+        }
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.constData()), FT_Long(bytes.size()), 0,
+                               &face))
+            return nullptr;
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+            FT_Done_Face(face);
+            return nullptr;
+        }
         if (entries_.size() >= kFaces) {
             FT_Done_Face(entries_.front().face);
             entries_.erase(entries_.begin());

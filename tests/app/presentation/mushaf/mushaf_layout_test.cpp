@@ -2,7 +2,6 @@
 
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
-#include "app/data/services/mushaf_font.service.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
@@ -95,40 +94,6 @@ TEST(MushafLayout, SeparatorCorrectionsAndSingleColourLines) {
         EXPECT_DOUBLE_EQ(layout->intrinsicHeight(), 195.0);
         EXPECT_GT(layout->baseline(), 100.0);
         EXPECT_LT(layout->baseline(), 195.0);
-    }
-}
-
-// A line shaped with its font's file takes the glyph advances and boxes from the file: the same
-// places and ink as the metrics Qt gives the font alone.
-TEST(MushafLayout, MetricsFromTheFontFileMatchQtsOnShippedPages) {
-    auto& m = mushaf_testing::ShippedMushaf::instance();
-    for (int page : {1, 2, 14, 61, 177, 293, 531, 575, 597, 604}) {
-        ASSERT_TRUE(m.fonts->loadNow(page));
-        const QRawFont font = m.fonts->rawFont(page);
-        const QByteArray bytes = m.fonts->fontBytesOfFamily(MushafFontService::familyFor(page));
-        const auto model = m.page(page);
-        for (const LineRenderModel& line : model->lines) {
-            if (line.type != MushafLineType::ayah) continue;
-            const LineLayout fromFile(line, font, mushafSeparatorCorrection(page), bytes);
-            const LineLayout fromQt(line, font, mushafSeparatorCorrection(page));
-            EXPECT_TRUE(fromFile.advancesFromFile() || line.runs.size() < 2);
-            EXPECT_FALSE(fromQt.advancesFromFile());
-            EXPECT_EQ(fromFile.width(), fromQt.width()) << "page " << page;
-            EXPECT_EQ(fromFile.inkLeft(), fromQt.inkLeft());
-            EXPECT_EQ(fromFile.inkRight(), fromQt.inkRight());
-            EXPECT_EQ(fromFile.inkBox(), fromQt.inkBox()) << "page " << page;
-            ASSERT_EQ(fromFile.glyphRuns().size(), fromQt.glyphRuns().size());
-            for (qsizetype r = 0; r < fromQt.glyphRuns().size(); ++r) {
-                EXPECT_EQ(fromFile.glyphRuns()[r].glyphIndexes(), fromQt.glyphRuns()[r].glyphIndexes());
-                const QList<QPointF> a = fromFile.glyphRuns()[r].positions(), b = fromQt.glyphRuns()[r].positions();
-                ASSERT_EQ(a.size(), b.size());
-                for (qsizetype g = 0; g < a.size(); ++g) {
-                    EXPECT_EQ(a[g].x(), b[g].x()) << "page " << page << " glyph " << g;
-                    EXPECT_EQ(a[g].y(), b[g].y());
-                }
-            }
-            for (int w = 0; w < line.runs.size(); ++w) EXPECT_EQ(fromFile.boxFor(w), fromQt.boxFor(w));
-        }
     }
 }
 
