@@ -7,7 +7,7 @@
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages, a page whose lines the view prepared while
 // idle on the one before, and a jump from there to a page nobody prepared) against the view's own
-// repaint, and page
+// repaint, the processor time of the two cold turns (all threads) against their wall time, and page
 // paints against drawing the same glyph runs directly; --read-all turns through all 604 pages
 // and reports the memory then, against a text-document reader of the same pages, each walk in a
 // process of its own, N times each in turns (read_all.cpp). --mode-turns times a turn in the page mode from the turn to the new
@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -79,6 +80,13 @@ public:
     bool contains(const QString&) const override { return false; }
     QStringList keys() const override { return {}; }
 };
+
+// The processor time of every thread of the process so far.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // The page's glyph runs straight onto the painter, a sixteenth of the page apart: the least any
 // page paint can cost.
@@ -329,7 +337,7 @@ int main(int argc, char** argv) {
                       QImage::Format_ARGB32_Premultiplied);
         buffer.setDevicePixelRatio(viewDpr);
         auto show = [&](QWidget& w) { w.render(&buffer); };
-        std::vector<double> turnNew, turnRecent, turnPrefetched, repaint;
+        std::vector<double> turnNew, turnRecent, turnPrefetched, repaint, turnNewCpu;
         app::MushafPageWidget view(100, &inputs, {});
         app::MushafPageWidget neighbour(100, &inputs, {});
         view.resize(viewSize);
@@ -339,10 +347,12 @@ int main(int argc, char** argv) {
         for (int i = 0; i < std::min(samples, 20); ++i) {
             const int base = 120 + 6 * i;
             for (int p = base; p <= base + 2; ++p) ready(p);
+            const double cpuBefore = processCpuMs();
             turnNew.push_back(msOf([&] {
                 view.setPage(base);
                 show(view);
             }));
+            turnNewCpu.push_back(processCpuMs() - cpuBefore);
             repaint.push_back(msOf([&] { show(view); }));
             view.setPage(base + 1);
             show(view);
@@ -389,7 +399,7 @@ int main(int argc, char** argv) {
         }
         // Turns in a view that prepares its neighbours' lines once a page has painted: a turn to
         // the next page once they are ready, and a jump from there to a page nobody prepared.
-        std::vector<double> turnPrepared, jumpCold, preparedRepaint;
+        std::vector<double> turnPrepared, jumpCold, preparedRepaint, jumpColdCpu;
         qint64 preparedBytes = 0;
         int unprepared = 0;
         {
@@ -418,10 +428,13 @@ int main(int argc, char** argv) {
                 preparedRepaint.push_back(msOf([&] { show(prepared); }));
                 // A page four on: no neighbour of the pages shown, never drawn.
                 ready(base + 5);
+                const double cpuBefore = processCpuMs();
                 jumpCold.push_back(msOf([&] {
                     prepared.setPage(base + 5);
                     show(prepared);
                 }));
+                jumpColdCpu.push_back(processCpuMs() - cpuBefore);
+
             }
         }
         std::printf("prepared neighbours: %d turns found the next page unprepared; line bitmaps held at most %.1f MiB "
@@ -464,6 +477,10 @@ int main(int argc, char** argv) {
         reportRatio("turn to a prepared page", turnPrepared, "view repaint", preparedRepaint);
         reportRatio("jump to a cold page", jumpCold, "view repaint", preparedRepaint);
         reportRatio("turn to a prepared page", turnPrepared, "turn to a new page", turnNew);
+        // The processor time of the two cold turns, all threads together, against their wall time:
+        // what a busier machine's cores would have to find.
+        reportRatio("new page, cpu", turnNewCpu, "its wall time", turnNew);
+        reportRatio("cold jump, cpu", jumpColdCpu, "its wall time", jumpCold);
         return 0;
     }
 

@@ -559,9 +559,49 @@ QThreadPool* lineTextPool() {
     return pool;
 }
 
+// Each line thread's fonts of the page files it drew lately: making one costs the platform's font
+// matching, as much as a few lines, so a thread makes a page's font once.
+class ThreadFonts {
+public:
+    std::optional<QRawFont> find(const QByteArray& bytes) const {
+        for (const auto& [b, font] : fonts_)
+            if (b.constData() == bytes.constData() && b.size() == bytes.size()) return font;
+        return std::nullopt;
+    }
+    void keep(const QByteArray& bytes, const QRawFont& font) {
+        if (bytes.isEmpty() || find(bytes)) return;
+        if (fonts_.size() >= kFonts) fonts_.erase(fonts_.begin());
+        fonts_.emplace_back(bytes, font);
+    }
+
+private:
+    static constexpr std::size_t kFonts = 2;
+    std::vector<std::pair<QByteArray, QRawFont>> fonts_;
+};
+
+ThreadFonts& threadFonts() {
+    thread_local ThreadFonts fonts;
+    return fonts;
+}
+
+// Draws with this thread's font of the file, keeping the one made meanwhile.
+template <typename Draw>
+void withThreadFont(const QByteArray& fontBytes, Draw draw) {
+    std::optional<QRawFont> font = threadFonts().find(fontBytes);
+    draw(font);
+    if (font && font->isValid()) threadFonts().keep(fontBytes, *font);
+}
+
 }  // namespace
 
 qint64 mushafLineTextsDrawnInPaints() { return linesDrawnInPaints; }
+
+void prepareMushafLineThreads(const QByteArray& fontBytes) {
+    if (fontBytes.isEmpty()) return;
+    lineTextPool()->start([fontBytes] {
+        if (!threadFonts().find(fontBytes)) threadFonts().keep(fontBytes, QRawFont(fontBytes, MushafFontService::kReferenceSize));
+    });
+}
 
 void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>> jobs, const QByteArray& fontBytes,
                               QObject* context, std::function<void()> done,
@@ -588,9 +628,10 @@ void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>>
     // The work is shared with the threads: it outlives the context when that goes first.
     QFuture<void> future = QtConcurrent::map(lineTextPool(), work->chunks, [work, chunks](int chunk) {
         try {
-            std::optional<QRawFont> font;
-            for (std::size_t k = chunk; k < work->jobs.size() && !work->dropped(); k += chunks)
-                work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font, work->fontBytes);
+            withThreadFont(work->fontBytes, [&](std::optional<QRawFont>& font) {
+                for (std::size_t k = chunk; k < work->jobs.size() && !work->dropped(); k += chunks)
+                    work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font, work->fontBytes);
+            });
         } catch (...) {
             // The lines left undrawn are drawn by their paint.
         }
@@ -633,9 +674,10 @@ struct MushafLineTextBatch::Work {
         return true;
     }
     void drawSome() {
-        std::optional<QRawFont> font;
-        while (drawNext(font)) {
-        }
+        withThreadFont(fontBytes, [&](std::optional<QRawFont>& font) {
+            while (drawNext(font)) {
+            }
+        });
     }
     void adopt(std::size_t k) {
         if (adopted[k]) return;
@@ -655,6 +697,13 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
     work_->done = std::make_unique<std::atomic<bool>[]>(work_->jobs.size());
     work_->adopted.assign(work_->jobs.size(), false);
     work_->fontBytes = fontBytes;
+    // This thread draws with the page's own font when the lines share it: making another from
+    // the file costs as much as a few lines (the platform's font matching, per font made).
+    const LineLayoutPtr& first = work_->jobs.front().first->layout();
+    if (first && first->fontBytes().constData() == fontBytes.constData() && !first->glyphRuns().isEmpty())
+        if (const QRawFont own = first->glyphRuns().front().rawFont();
+            own.isValid() && own.pixelSize() == MushafFontService::kReferenceSize)
+            font_ = own;
     QThreadPool* pool = lineTextPool();
     const int threads = std::min(pool->maxThreadCount(), static_cast<int>(work_->jobs.size()) / 2);
     for (int t = 0; t < threads; ++t) running_.push_back(QtConcurrent::run(pool, [work = work_] { work->drawSome(); }));

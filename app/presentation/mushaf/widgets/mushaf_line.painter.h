@@ -196,6 +196,9 @@ private:
 void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>> jobs, const QByteArray& fontBytes,
                               QObject* context, std::function<void()> done,
                               std::shared_ptr<const std::atomic<bool>> cancelled = {});
+// Has the line threads make their fonts of this page file now (where its glyphs are small enough
+// for Qt to draw), ahead of a paint that will draw its lines: a turn calls it before it shapes.
+void prepareMushafLineThreads(const QByteArray& fontBytes);
 // Line text bitmaps drawn inside paints so far (on the UI thread or on threads the paint waited
 // for), for tests that count a frame's work.
 qint64 mushafLineTextsDrawnInPaints();

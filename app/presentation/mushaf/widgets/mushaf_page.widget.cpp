@@ -6,6 +6,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
+#include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/registry.h"
 
@@ -154,9 +155,22 @@ void MushafPageWidget::setPage(int page) {
                                                  surface())
                         : nullptr;
     }
+    prepareLineThreads();
     attach();
     if (scroll_) scroll_->verticalScrollBar()->setValue(0);
     refresh();
+}
+
+// Where the new page's glyphs will be small enough for Qt to draw (judged by the last page's
+// scale, which pages share within a few percent), the line threads make their fonts of its file
+// while this thread shapes it.
+void MushafPageWidget::prepareLineThreads() {
+    if (!parallelLineText() || !fonts_ || !fonts_->isReady(page_)) return;
+    const auto fit = std::find_if(lineFits_.begin(), lineFits_.end(), [](const auto& f) { return f.has_value(); });
+    if (fit == lineFits_.end()) return;
+    const double glyphPixels = (*fit)->scale * MushafFontService::kReferenceSize * devicePixelRatioF();
+    if (glyphPixels >= MushafGlyphCache::kQtCachedGlyphLimit) return;
+    prepareMushafLineThreads(fonts_->fontBytesOfFamily(MushafFontService::familyFor(page_)));
 }
 
 void MushafPageWidget::setReduceMotion(bool reduce) {
@@ -310,24 +324,26 @@ QString MushafPageWidget::nameFor(int surah) const {
 void MushafPageWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    lastPaintUsedRaster_ = false;
+    // A bound model carries its shaped lines and their font, even while the service reloads it.
+    // A fitted page fills its paper once its lines are on their threads.
+    if (model_ && !column_) {
+        paintPage(p, event->rect());
+        return;
+    }
     const MushafPageTheme theme = model_ ? model_->theme
                                          : (config_ ? config_->pageTheme()
                                                     : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)});
     fillMushafPageDecoration(p, rect(), page_, theme, width());
-    lastPaintUsedRaster_ = false;
-    // A bound model carries its shaped lines and their font, even while the service reloads it.
     if (!model_) {
         paintMushafPagePlaceholder(p, QRectF(rect()).marginsRemoved(mushafPageContentMargin(options_.scrollable, options_.sideInset)), theme);
         return;
     }
     // A width-fitted page paints on its scrolled column.
-    if (column_) return;
-    paintPage(p, event->rect());
 }
 
 void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     const MushafPageTheme theme = model_->theme;
-    if (column_) fillMushafPageDecoration(p, column_->rect(), page_, theme, column_->width());
     rebuildGeometry();
     const MushafPageFrameLayout frame = this->frame();
     p.save();
@@ -350,6 +366,9 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     if (!raster)
         if (auto jobs = missingLineText(p, dirty, frame.grid.topLeft()); !jobs.empty())
             text.emplace(std::move(jobs), fonts_->fontBytesOfFamily(model_->fontFamily), kParallelLinesFrom);
+    // The paper under everything, drawn while the line threads start on the text.
+    const QWidget* paper = surface();
+    fillMushafPageDecoration(p, paper->rect(), page_, theme, paper->width());
     const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
                               ? QString::fromUtf8("سورة ") + nameFor(model_->surah)
                               : QString();

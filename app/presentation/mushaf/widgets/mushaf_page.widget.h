@@ -113,6 +113,7 @@ private:
     void prepareLineOrnaments(const QTransform& gridPlacement, const QRect& dirty, QPointF gridOrigin);
     void forDirtyLines(QPainter& p, const QRect& dirty, QPointF gridOrigin,
                        const std::function<void(MushafLinePainter&)>& f);
+    void prepareLineThreads();
     void scheduleIdleRasters();
     void stepIdleRasters();
     void scheduleNeighbours(const QTransform& gridPlacement, QSizeF gridSize);
