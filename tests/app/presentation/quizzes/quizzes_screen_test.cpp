@@ -23,6 +23,7 @@
 #include "tests/support/user_input.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QImage>
 #include <QMap>
 #include <QPushButton>
@@ -469,6 +470,43 @@ TEST_F(QuizScreenTest, AScreenReaderNamesEveryControlOfTheSetUpTheQuestionAndThe
         navtest::resultOf(nav->nav().offAll("/main"));
         navtest::settle();
     }
+}
+
+TEST_F(QuizScreenTest, TheSelectedSegmentReadsClearlyInBothThemes) {
+    nav->resize(560, 900);
+    openQuizConfig();
+    navtest::settle();
+    auto* config = nav->findChild<QuizConfigScreen*>();
+    ASSERT_TRUE(config);
+    QuizSegmentedTrack* topic = config->topicControl();
+    ASSERT_TRUE(topic);
+    // WCAG's relative luminance and contrast ratio.
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    auto contrast = [&](QColor a, QColor b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme(dark);
+        frames(400);  // the thumb at rest under the selected segment
+        const QRect segment = topic->segmentRect(topic->selected()).toAlignedRect().adjusted(12, 8, -12, -8);
+        const QImage shot = nav->grab(QRect(topic->mapTo(nav.get(), segment.topLeft()), segment.size())).toImage();
+        // The thumb is the commonest colour there; the label's strokes the ones farthest from it.
+        QMap<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y) | 0xFF000000];
+        QRgb thumb = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(thumb)) thumb = it.key();
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) best = std::max(best, contrast(QColor(it.key()), QColor(thumb)));
+        EXPECT_GE(best, 4.5);
+    }
+    theme(false);
 }
 
 TEST_F(QuizScreenTest, TheSegmentedChoicesTakeTabInReadingOrderTheArrowsAsTheTextRunsAndEnterOrSpace) {
