@@ -69,6 +69,13 @@ protected:
         }
         navtest::settle();
     }
+    // The set-up screen, opened at this width.
+    QuizConfigScreen* openConfig(int width) {
+        nav->resize(width, 900);
+        openQuizConfig();
+        navtest::settle();
+        return nav->findChild<QuizConfigScreen*>();
+    }
     void theme(bool dark) {
         AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
         for (int i = 0; i < 4; ++i) navtest::settle();
@@ -473,10 +480,7 @@ TEST_F(QuizScreenTest, AScreenReaderNamesEveryControlOfTheSetUpTheQuestionAndThe
 }
 
 TEST_F(QuizScreenTest, TheSelectedSegmentReadsClearlyInBothThemes) {
-    nav->resize(560, 900);
-    openQuizConfig();
-    navtest::settle();
-    auto* config = nav->findChild<QuizConfigScreen*>();
+    QuizConfigScreen* config = openConfig(560);
     ASSERT_TRUE(config);
     QuizSegmentedTrack* topic = config->topicControl();
     ASSERT_TRUE(topic);
@@ -510,10 +514,7 @@ TEST_F(QuizScreenTest, TheSelectedSegmentReadsClearlyInBothThemes) {
 }
 
 TEST_F(QuizScreenTest, TheSegmentedChoicesTakeTabInReadingOrderTheArrowsAsTheTextRunsAndEnterOrSpace) {
-    nav->resize(560, 900);
-    openQuizConfig();
-    navtest::settle();
-    auto* config = nav->findChild<QuizConfigScreen*>();
+    QuizConfigScreen* config = openConfig(560);
     ASSERT_TRUE(config);
     QuizSegmentedTrack* topic = config->topicControl();
     QuizSegmentedTrack* count = config->countControl();
