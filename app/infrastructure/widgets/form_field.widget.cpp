@@ -64,8 +64,9 @@ FormField::FormField(Options options, QWidget* parent) : QWidget(parent), option
     if (options_.hidden) edit_->setEchoMode(QLineEdit::Password);
     if (options_.email) edit_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     if (options_.phone) edit_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    if (options_.email || options_.phone) {
-        // Addresses and numbers read left to right, still beside the icon on the start side.
+    if (options_.email || options_.phone || options_.hidden) {
+        // Addresses, numbers and passwords read left to right, still beside the icon on the
+        // start side where the hint stood (a password's own direction would push it to the end).
         edit_->setLayoutDirection(Qt::LeftToRight);
         edit_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     }

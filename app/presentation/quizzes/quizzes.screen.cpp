@@ -58,7 +58,7 @@ QWidget* topBar(const QString& title, std::function<void()> onBack) {
     bar->setFixedHeight(kTopBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
-    auto* back = new QuizBackLink([](const ThemeData&) { return accent(); }, QFont::DemiBold);
+    auto* back = new QuizBackLink([](const ThemeData& t) { return quizAccentInk(t); }, QFont::DemiBold);
     back->setObjectName(QStringLiteral("quiz.back"));
     back->setFixedWidth(kTopBarEnd);
     QObject::connect(back, &QAbstractButton::clicked, bar, [onBack] { onBack(); });
@@ -163,7 +163,11 @@ QWidget* errorBody(const QString& message, std::function<void()> onBack, std::fu
     auto* back = new QPushButton(QStringLiteral("العودة"));
     back->setObjectName(QStringLiteral("quiz.error.back"));
     back->setProperty("variant", "outlined");
-    back->setStyleSheet(QStringLiteral("QPushButton{color:%1;border-color:%1;}").arg(cssColor(accent())));
+    auto tint = [back] {
+        back->setStyleSheet(QStringLiteral("QPushButton{color:%1;border-color:%1;}").arg(cssColor(quizAccentInk(AppTheme::of(back)))));
+    };
+    tint();
+    onThemeChanged(back, tint);
     QObject::connect(back, &QPushButton::clicked, w, [onBack] { onBack(); });
     auto* retry = new QPushButton(QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("quiz.error.retry"));

@@ -96,14 +96,21 @@ void drawWrapped(QPainter& p, const QString& text, const QFont& font, const QRec
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(rect.width());
+        line.setPosition(QPointF(0, y));
         if (maxLines && i == maxLines - 1 && line.textStart() + line.textLength() < text.size()) {
-            const QString rest = fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, rect.width());
+            layout.endLayout();
+            // The lines above the cut one are drawn as laid out; the cut one ends with an ellipsis.
+            p.save();
+            p.setClipRect(QRectF(rect.left(), rect.top(), rect.width(), y), Qt::IntersectClip);
+            layout.draw(&p, rect.topLeft());
+            p.restore();
+            QString rest = fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, rect.width());
+            // A right-to-left line stays right to left even when it opens with Latin.
+            if (rtl) rest.prepend(QChar(0x200F));
             p.drawText(QRectF(rect.left(), rect.top() + y, rect.width(), line.height()),
                        (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, rest);
-            layout.endLayout();
             return;
         }
-        line.setPosition(QPointF(0, y));
         y += line.height();
     }
     layout.endLayout();

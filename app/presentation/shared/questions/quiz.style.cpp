@@ -34,6 +34,7 @@ constexpr double kTrackDarkAlpha = 0.06;
 constexpr int kThumbRadius = 10;
 constexpr double kFocusRingWidth = 2;
 constexpr double kThumbDarkAlpha = 0.14;
+constexpr QRgb kAccentInkDark = 0xFFBDB6FF;
 constexpr int kSlideMs = 240;
 constexpr int kQuizSegmentLabelSize = 13;
 constexpr int kTrackHeight = 44;
@@ -50,6 +51,8 @@ QFont fontOf(const ThemeData& t, int size, int weight) {
     return t.textTheme.bodyMedium.withSize(size).withWeight(weight).font();
 }
 }  // namespace
+
+QColor quizAccentInk(const ThemeData& theme) { return argb(theme.isDark() ? kAccentInkDark : kQuizAccent); }
 
 QWidget* makeQuizHero(QWidget* child, QWidget* parent) {
     QList<QColor> colors;
@@ -268,7 +271,7 @@ void QuizSegmentedTrack::paintEvent(QPaintEvent*) {
     for (int i = 0; i < labels_.size(); ++i) {
         // The label's style follows the thumb: bold accent under it, muted elsewhere.
         const double near = std::clamp(1.0 - std::abs(thumb_ - i), 0.0, 1.0);
-        const QColor c = lerpColor(t.colorScheme.onSurfaceVariant, argb(kQuizAccent), near);
+        const QColor c = lerpColor(t.colorScheme.onSurfaceVariant, quizAccentInk(t), near);
         p.setPen(c);
         p.setFont(fontOf(t, kQuizSegmentLabelSize, near > 0.5 ? QFont::Bold : QFont::Medium));
         const QRectF r = segmentRect(i).adjusted(4, 0, -4, 0);

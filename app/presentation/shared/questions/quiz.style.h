@@ -20,6 +20,10 @@ namespace app {
 
 inline constexpr QRgb kQuizAccent = 0xFF5B4FCF;
 
+// The accent as the colour of text and links: in the dark theme its own violet is too dark to
+// read, so a pale tint of it stands in.
+QColor quizAccentInk(const ThemeData& theme);
+
 // The header band: the shared feature hero in the quiz's three violets.
 QWidget* makeQuizHero(QWidget* child, QWidget* parent = nullptr);
 using QuizHero = QWidget;

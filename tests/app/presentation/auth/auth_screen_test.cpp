@@ -16,6 +16,7 @@
 
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QTest>
 
 using namespace app;
 using namespace account_testing;
@@ -216,6 +217,35 @@ TEST_F(AuthScreenTest, TextsSurviveSwitchingFormsAndTheEyeShowsBothPasswords) {
     ASSERT_FALSE(screen()->forms()->showsSignup());
     EXPECT_EQ(find<FormField>("passwordField")->text(), "secret-pass");
     EXPECT_FALSE(find<FormField>("passwordField")->isTextHidden());
+}
+
+TEST_F(AuthScreenTest, AHiddenPasswordStandsOnTheStartSideLikeTheAddress) {
+    openAuth();
+    // The mean x of the typed text's ink in a field's edit, as a share of its width.
+    auto inkCentre = [](QLineEdit* edit) {
+        const QImage shot = edit->grab().toImage();
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qAlpha(shot.pixel(x, y)) > 128) {
+                    sum += x;
+                    ++n;
+                }
+        return n ? sum / n / shot.width() : -1.0;
+    };
+    for (const char* name : {"emailField", "passwordField"}) {
+        auto* field = find<FormField>(name);
+        ASSERT_TRUE(field) << name;
+        field->edit()->setFocus();
+        QTest::keyClicks(field->edit(), QStringLiteral("secret123"));
+        settle();
+        field->edit()->clearFocus();  // no caret in the picture
+        settle();
+        // Right to left, the start is the right: what was typed sits there, as the hint did.
+        EXPECT_GT(inkCentre(field->edit()), 0.5) << name;
+    }
+    EXPECT_TRUE(find<FormField>("passwordField")->isTextHidden());
 }
 
 TEST_F(AuthScreenTest, RegistrationShowsTheMessagesThenVerifiesAndSignsIn) {

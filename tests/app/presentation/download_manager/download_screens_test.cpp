@@ -291,6 +291,37 @@ TEST_F(DownloadScreensTest, EmptyStatesTheNoticeAndTheInstalledHeader) {
     EXPECT_FALSE(body->controller()->showOnlyDownloaded.peek());
 }
 
+TEST_F(DownloadScreensTest, ALongSubtitleKeepsItsFirstLineAboveTheCutOne) {
+    DownloadListItem r = item("long");
+    QString text;
+    for (int i = 0; i < 8; ++i) text += QStringLiteral("المكتبة العصرية، بيروت، الطبعة الخامسة، النص من مدونة كبيرة ");
+    r.subtitle = text.trimmed();
+    r.title = QStringLiteral("الحمد لله");  // no dots, so its ink is one band
+    DownloadListRow row(r, {}, {});
+    row.setLayoutDirection(Qt::RightToLeft);
+    row.resize(420, row.heightForWidth(420));
+    row.show();
+    navtest::settle();
+    const QImage shot = row.grab().toImage();
+    // Pixel rows holding text at the start side, clear of the trailing control and the border.
+    auto inked = [&](int y) {
+        for (int x = shot.width() / 2; x < shot.width() - 24; ++x)
+            if (qGray(shot.pixel(x, y)) < 170) return true;
+        return false;
+    };
+    const int bottom = shot.height() - 8;
+    int y = 4;
+    while (y < bottom && !inked(y)) ++y;  // the title's first ink
+    while (y < bottom && inked(y)) ++y;   // past the title
+    int first = y;
+    while (first < bottom && !inked(first)) ++first;
+    int last = bottom - 1;
+    while (last > first && !inked(last)) --last;
+    ASSERT_LT(first, bottom) << "the subtitle shows no text";
+    // Both lines of the subtitle carry text: its ink spans more than one line.
+    EXPECT_GT(last - first, QFontMetrics(appTextTheme().bodyMedium.font()).height());
+}
+
 TEST_F(DownloadScreensTest, RowsShowProgressAndTheirTrailingControl) {
     struct Case {
         DownloadListItem row;

@@ -246,6 +246,35 @@ TEST_F(FlashcardsScreenTest, ArrowKeysFollowTheReadingDirection) {
     }
 }
 
+TEST_F(FlashcardsScreenTest, AfterAClickOnTheCardThePagingKeysStillTurnIt) {
+    open(topic(seedRoots(), -1, false));
+    screen->setLayoutDirection(Qt::RightToLeft);
+    screen->activateWindow();
+    waitCard(0);
+    FlashcardView* card = current();
+    ASSERT_TRUE(card);
+    RevealSection* section = card->section(FlashcardPart::conjugations);
+    ASSERT_TRUE(section);
+    // A click on the card's answer uncovers it and leaves the focus inside the card.
+    testing_support::userClick(section);
+    navtest::settle();
+    EXPECT_TRUE(card->isRevealed(FlashcardPart::conjugations));
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(deck()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == deck());
+    testing_support::userKey(screen.get(), Qt::Key_Left);
+    clock.advance(FlashcardsDeck::kTurnMs + 40);
+    navtest::settle();
+    EXPECT_EQ(controller->index.peek(), 1);
+    testing_support::userKey(screen.get(), Qt::Key_PageDown);
+    clock.advance(FlashcardsDeck::kTurnMs + 40);
+    navtest::settle();
+    EXPECT_EQ(controller->index.peek(), 2);
+    testing_support::userKey(screen.get(), Qt::Key_Right);
+    clock.advance(FlashcardsDeck::kTurnMs + 40);
+    navtest::settle();
+    EXPECT_EQ(controller->index.peek(), 1);
+}
+
 TEST_F(FlashcardsScreenTest, EnterWalksTheCardPartByPartThenRatingKeysWork) {
     open(topic(seedRoots(), -1, false));
     waitCard(0);

@@ -23,6 +23,7 @@
 #include "tests/support/user_input.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QImage>
 #include <QMap>
 #include <QPushButton>
@@ -31,6 +32,28 @@
 using namespace quiz_testing;
 
 namespace {
+
+// The strongest WCAG contrast between a picture's commonest colour (its background) and any
+// other colour in it (the strokes of what is drawn on it).
+double inkContrast(const QImage& shot) {
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    QMap<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y) | 0xFF000000];
+    QRgb ground = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(ground)) ground = it.key();
+    const double lg = luminance(QColor(ground));
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double l = luminance(QColor(it.key()));
+        best = std::max(best, (std::max(l, lg) + 0.05) / (std::min(l, lg) + 0.05));
+    }
+    return best;
+}
 
 class QuizScreenTest : public QuizTest {
 protected:
@@ -67,6 +90,13 @@ protected:
             QCoreApplication::processEvents();
         }
         navtest::settle();
+    }
+    // The set-up screen, opened at this width.
+    QuizConfigScreen* openConfig(int width) {
+        nav->resize(width, 900);
+        openQuizConfig();
+        navtest::settle();
+        return nav->findChild<QuizConfigScreen*>();
     }
     void theme(bool dark) {
         AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
@@ -471,11 +501,38 @@ TEST_F(QuizScreenTest, AScreenReaderNamesEveryControlOfTheSetUpTheQuestionAndThe
     }
 }
 
+TEST_F(QuizScreenTest, TheSelectedSegmentReadsClearlyInBothThemes) {
+    QuizConfigScreen* config = openConfig(560);
+    ASSERT_TRUE(config);
+    QuizSegmentedTrack* topic = config->topicControl();
+    ASSERT_TRUE(topic);
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme(dark);
+        frames(400);  // the thumb at rest under the selected segment
+        const QRect segment = topic->segmentRect(topic->selected()).toAlignedRect().adjusted(12, 8, -12, -8);
+        EXPECT_GE(inkContrast(nav->grab(QRect(topic->mapTo(nav.get(), segment.topLeft()), segment.size())).toImage()), 4.5);
+    }
+    theme(false);
+}
+
+TEST_F(QuizScreenTest, TheErrorStatesWaysBackReadClearlyInTheDarkTheme) {
+    theme(true);
+    bank = 5;
+    nextFails = true;
+    QuizzesScreen* s = open(500);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->controller()->phase.peek(), QuizPhase::error);
+    for (const char* name : {"quiz.back", "quiz.error.back"}) {
+        auto* w = s->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(w) << name;
+        EXPECT_GE(inkContrast(nav->grab(QRect(w->mapTo(nav.get(), QPoint(0, 0)), w->size())).toImage()), 4.5) << name;
+    }
+    theme(false);
+}
+
 TEST_F(QuizScreenTest, TheSegmentedChoicesTakeTabInReadingOrderTheArrowsAsTheTextRunsAndEnterOrSpace) {
-    nav->resize(560, 900);
-    openQuizConfig();
-    navtest::settle();
-    auto* config = nav->findChild<QuizConfigScreen*>();
+    QuizConfigScreen* config = openConfig(560);
     ASSERT_TRUE(config);
     QuizSegmentedTrack* topic = config->topicControl();
     QuizSegmentedTrack* count = config->countControl();

@@ -17,9 +17,11 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/time/clock.h"
+#include "platform/views/page_view.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -307,6 +309,17 @@ bool FlashcardView::prepareStep() {
     return buildStage_ == BuildStage::done || continueBuild();
 }
 
+bool FlashcardView::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the card leaves the focus in its scroll area, which would take the paging keys
+    // for itself: they pass on to the deck, which turns the card.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QScrollArea*>(watched) &&
+        platform::pageStepForKey(static_cast<QKeyEvent*>(event)->key(), layoutDirection()) != 0) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void FlashcardView::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
@@ -414,6 +427,7 @@ bool FlashcardView::continueBuild() {
         scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
         scroll->setWidget(body);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->installEventFilter(this);
         scroll->viewport()->setAutoFillBackground(false);
         body->setAutoFillBackground(false);
         pendingScroll_ = scroll;
@@ -437,6 +451,7 @@ bool FlashcardView::continueBuild() {
         auto* headScroll = plainScrollArea();
         headScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
         headScroll->setWidget(header_);
+        headScroll->installEventFilter(this);
         headScroll->setFixedWidth(header_->maximumWidth());
         header_->setMinimumHeight(std::max(0, height() - kPanelInset));
         // The header panel sits at the start side: the layout's direction places it.
