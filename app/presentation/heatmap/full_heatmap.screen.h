@@ -154,6 +154,8 @@ private:
     QPointer<QObject> searchWatched_;
     QPointer<RootsMapInspector> inspector_;
     QPointer<RootsMapInspector> pinnedInspector_;
+    QPointer<QScrollArea> indexArea_;
+    std::optional<HeatmapCell> shownPin_;  // the pin the index column last brought into view
     QPointer<BandIndexPanel> bandIndex_;
     QPointer<GlassButton> learnNew_;
     QPointer<QWidget> mapFocus_;

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace app {
@@ -64,6 +65,8 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector, QWidget* parent) {
     outer->setContentsMargins(0, 0, 0, 12);
     outer->setSpacing(0);
     QScrollArea* area = clearScrollArea(column);
+    indexArea_ = area;
+    shownPin_.reset();
     QWidget* content = area->widget();
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(4, kColumnTop, 4, 12);
@@ -126,6 +129,15 @@ void FullHeatmap::refreshCells() {
         const std::optional<ResolvedCell> pinned = c->resolve(c->pinned.peek());
         pinnedInspector_->setVisible(pinned.has_value());
         show(pinnedInspector_, pinned);
+        // The card sits under the band index, below the fold: a new pin scrolls it into view once
+        // the column has laid it out.
+        const std::optional<HeatmapCell> pin = pinned ? c->pinned.peek() : std::nullopt;
+        if (pin && pin != shownPin_ && indexArea_) {
+            QTimer::singleShot(0, indexArea_, [area = indexArea_, card = pinnedInspector_] {
+                if (area && card && card->isVisible()) area->ensureWidgetVisible(card, 0, 12);
+            });
+        }
+        shownPin_ = pin;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/mosaic_grid.h"
 #include "platform/time/clock.h"
+#include "tests/support/user_input.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -232,6 +233,24 @@ TEST_F(HeatmapKeysTest, WithoutTheInspectorColumnThePinnedRootShowsUnderTheIndex
     EXPECT_EQ(s->body(), FullHeatmap::Body::wideWithInspector);
     EXPECT_EQ(pinned(s), (HeatmapCell{2, 5}));
     EXPECT_EQ(s->inspector()->rootText(), *s->controller()->bands()[2].roots[5].root);
+}
+
+TEST_F(HeatmapKeysTest, ASearchedRootsCardScrollsIntoTheIndexColumn) {
+    FullHeatmap* s = desk(1000);
+    ASSERT_TRUE(s && s->pinnedInspector());
+    nav->resize(1000, 700);
+    navtest::settle();
+    auto* area = qobject_cast<QScrollArea*>(s->pinnedInspector()->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_TRUE(area);
+    area->verticalScrollBar()->setValue(0);
+    s->searchField()->setFocus();
+    // Typed letter by letter, as an Arabic keyboard sends them.
+    for (const QChar letter : *s->controller()->bands()[6].roots[0].root)
+        testing_support::userKey(s->searchField(), Qt::Key_unknown, {}, QString(letter), 38);
+    ASSERT_TRUE(pinned(s));
+    navtest::settle();
+    const QRect card(s->pinnedInspector()->mapTo(area->viewport(), QPoint(0, 0)), s->pinnedInspector()->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(card)) << card.top() << ".." << card.bottom() << " in " << area->viewport()->height();
 }
 
 }  // namespace
