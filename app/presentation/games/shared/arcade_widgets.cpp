@@ -16,6 +16,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextOption>
 #include <QPainterPath>
 
 #include <cmath>
@@ -262,7 +263,12 @@ void GameMessageLine::drawLine(QPainter& p, const QString& shown, const QColor& 
     p.drawRoundedRect(pill, kLineRadius, kLineRadius);
     p.setPen(colour);
     const QString elided = m.elidedText(shown, Qt::ElideRight, (w - 2 * kLineInsetX) * 2);
-    p.drawText(pill.adjusted(kLineInsetX, kLineInsetY, -kLineInsetX, -kLineInsetY), Qt::AlignCenter | Qt::TextWordWrap, elided);
+    // The painter would lay the line out in the application's direction, not the page's: a
+    // closing quote or mark would jump to the sentence's start.
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(layoutDirection());
+    p.drawText(pill.adjusted(kLineInsetX, kLineInsetY, -kLineInsetX, -kLineInsetY), elided, option);
     Q_UNUSED(kLineSide);
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/user_input.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -284,4 +285,24 @@ TEST(GameHudTest, FoundRootsWrapWhileTheRoundRunsAndStandInOneLineOnceItEnds) {
     HudPanel panel({new QWidget, new QWidget});
     const QMargins insets = panel.layout()->contentsMargins();
     EXPECT_EQ(insets, QMargins(12, 9, 12, 9));
+}
+
+TEST(GameHudTest, AHintEndingInAQuoteReadsRightToLeftOnTheArabicPage) {
+    // The page is right to left while the application keeps its default direction, as in the app.
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* line = new GameMessageLine(&page);
+    line->setInputs(QString(), QString(), QStringLiteral("يتبقّى جذران يبدآن بحرف «ح»"), 0);
+    page.resize(420, 58);
+    line->resize(420, 58);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(line->fade(), 1);
+    const QImage onPage = line->grab().toImage();
+    // Laid out as an Arabic paragraph, whatever direction the application starts in.
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const QImage asArabic = line->grab().toImage();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(onPage, asArabic) << "the closing quote moved to the start of the sentence";
 }
