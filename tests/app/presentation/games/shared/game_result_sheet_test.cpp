@@ -12,6 +12,7 @@
 #include "tests/support/shots.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -384,4 +385,23 @@ TEST(ResultSheet, TheControlTheKeyboardReachesShowsThatItHasIt) {
         ASSERT_TRUE(c.control->hasFocus());
         EXPECT_NE(games_testing::onDark(c.control), resting) << "the keyboard is on it and nothing shows it";
     }
+}
+
+TEST(ResultSheet, TheNewBestBadgeEndsItsSentenceWithTheMarkOnTheArabicPage) {
+    // The page is right to left while the application keeps its default direction, as in the app.
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    platform::VirtualClock clock;  // the sweep stays still between the two looks
+    platform::ScopedClock scoped(clock);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* badge = new NewBestBadge(&page);
+    badge->resize(badge->sizeHint());
+    page.resize(badge->size());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QImage onPage = badge->grab().toImage();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const QImage asArabic = badge->grab().toImage();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(onPage, asArabic) << "the exclamation mark moved to the start of the words";
 }
