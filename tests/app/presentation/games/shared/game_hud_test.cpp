@@ -306,3 +306,21 @@ TEST(GameHudTest, AHintEndingInAQuoteReadsRightToLeftOnTheArabicPage) {
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(onPage, asArabic) << "the closing quote moved to the start of the sentence";
 }
+
+TEST(GameHudTest, APraiseWordKeepsItsExclamationMarkAfterItOnTheArabicPage) {
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    platform::VirtualClock clock;  // the pop-up stays where it rose from between the two looks
+    platform::ScopedClock scoped(clock);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* popups = new ScorePopupHost(&page);
+    page.resize(popups->size());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    popups->show(15);
+    const QImage onPage = popups->grab().toImage();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const QImage asArabic = popups->grab().toImage();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(onPage, asArabic) << "the praise word's exclamation mark moved before it";
+}
