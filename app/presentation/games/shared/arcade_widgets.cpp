@@ -459,7 +459,7 @@ void BestScoreTarget::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(icon.left() + 4, icon.bottom() - 4, icon.width() - 8, 2.6), 1, 1);
     }
     p.setPen(textColor());
-    p.drawText(QRectF(right - total, 0, textWidth, height()), Qt::AlignCenter, text());
+    drawPageText(p, QRectF(right - total, 0, textWidth, height()), text(), *this);
 }
 
 // ---- ArcadeRootChip

@@ -324,3 +324,23 @@ TEST(GameHudTest, APraiseWordKeepsItsExclamationMarkAfterItOnTheArabicPage) {
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(onPage, asArabic) << "the praise word's exclamation mark moved before it";
 }
+
+TEST(GameHudTest, TheBestScoreLineReadsRightToLeftOnTheArabicPage) {
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* best = new BestScoreTarget(&page);
+    page.resize(360, 30);
+    best->resize(360, 30);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (const auto& [record, now] : {std::pair{0, 0}, std::pair{40, 55}, std::pair{40, 12}}) {
+        SCOPED_TRACE(record);
+        best->setScores(record, now);
+        const QImage onPage = best->grab().toImage();
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const QImage asArabic = best->grab().toImage();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        EXPECT_EQ(onPage, asArabic) << best->text().toStdString();
+    }
+}
