@@ -75,7 +75,7 @@ QString spaced(const QString& root) { return AppUtils::splitRootLetters(canonica
 // quote or mark would jump to the sentence's start.
 void drawPageText(QPainter& p, const QRectF& box, const QString& text, const QWidget& page, bool wrap = false) {
     QTextOption option(Qt::AlignCenter);
-    if (wrap) option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     option.setTextDirection(page.layoutDirection());
     p.drawText(box, text, option);
 }

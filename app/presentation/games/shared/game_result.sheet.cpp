@@ -394,6 +394,7 @@ void NewBestBadge::paintEvent(QPaintEvent*) {
     p.setFont(font());
     // Laid out in the page's direction, not the application's: the mark stays after the words.
     QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(layoutDirection());
     p.drawText(QRectF(rtl ? start : start + kNewBestIcon + 6, 0, textWidth, height()), words, option);
 }

@@ -404,4 +404,16 @@ TEST(ResultSheet, TheNewBestBadgeEndsItsSentenceWithTheMarkOnTheArabicPage) {
     const QImage asArabic = badge->grab().toImage();
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(onPage, asArabic) << "the exclamation mark moved to the start of the words";
+    // One line of words: the ink at the words' side (the left, the cup being at the right) is
+    // no taller than a line.
+    const QImage shown = onPage.convertToFormat(QImage::Format_ARGB32);
+    int inkTop = shown.height(), inkBottom = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width() * 6 / 10; ++x)
+            if (shown.pixel(x, y) != shown.pixel(0, 0)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GE(inkBottom, inkTop);
+    EXPECT_LE(inkBottom - inkTop + 1, badge->fontMetrics().height()) << "the words broke onto a second line";
 }
