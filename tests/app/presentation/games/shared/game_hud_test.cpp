@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
+#include "tests/app/presentation/games/shared/as_arabic_app.h"
 
 using namespace app;
 
@@ -299,11 +300,8 @@ TEST(GameHudTest, AHintEndingInAQuoteReadsRightToLeftOnTheArabicPage) {
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ASSERT_EQ(line->fade(), 1);
-    const QImage onPage = line->grab().toImage();
     // Laid out as an Arabic paragraph, whatever direction the application starts in.
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    const QImage asArabic = line->grab().toImage();
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(line);
     EXPECT_EQ(onPage, asArabic) << "the closing quote moved to the start of the sentence";
 }
 
@@ -318,10 +316,7 @@ TEST(GameHudTest, APraiseWordKeepsItsExclamationMarkAfterItOnTheArabicPage) {
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     popups->show(15);
-    const QImage onPage = popups->grab().toImage();
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    const QImage asArabic = popups->grab().toImage();
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(popups);
     EXPECT_EQ(onPage, asArabic) << "the praise word's exclamation mark moved before it";
 }
 
@@ -337,10 +332,7 @@ TEST(GameHudTest, TheBestScoreLineReadsRightToLeftOnTheArabicPage) {
     for (const auto& [record, now] : {std::pair{0, 0}, std::pair{40, 55}, std::pair{40, 12}}) {
         SCOPED_TRACE(record);
         best->setScores(record, now);
-        const QImage onPage = best->grab().toImage();
-        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-        const QImage asArabic = best->grab().toImage();
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(best);
         EXPECT_EQ(onPage, asArabic) << best->text().toStdString();
     }
 }

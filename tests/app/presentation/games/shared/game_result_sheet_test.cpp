@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
+#include "tests/app/presentation/games/shared/as_arabic_app.h"
 #include "tests/app/presentation/games/shared/on_dark.h"
 
 using namespace app;
@@ -399,10 +400,7 @@ TEST(ResultSheet, TheNewBestBadgeEndsItsSentenceWithTheMarkOnTheArabicPage) {
     page.resize(badge->size());
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    const QImage onPage = badge->grab().toImage();
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    const QImage asArabic = badge->grab().toImage();
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(badge);
     EXPECT_EQ(onPage, asArabic) << "the exclamation mark moved to the start of the words";
     // One line of words: the ink at the words' side (the left, the cup being at the right) is
     // no taller than a line.
