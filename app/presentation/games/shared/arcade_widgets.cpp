@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextOption>
 #include <QPainterPath>
 
 #include <cmath>
@@ -71,6 +72,14 @@ constexpr int kChipGap = 8;
 
 QString spaced(const QString& root) { return AppUtils::splitRootLetters(canonicalGameRoot(root)); }
 
+// The painter would lay text out in the application's direction, not the page's: a closing
+// quote or mark would jump to the sentence's start.
+void drawPageText(QPainter& p, const QRectF& box, const QString& text, const QWidget& page, bool wrap = false) {
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setTextDirection(page.layoutDirection());
+    p.drawText(box, text, option);
+}
 
 }  // namespace
 
@@ -263,7 +272,7 @@ void GameMessageLine::drawLine(QPainter& p, const QString& shown, const QColor& 
     p.drawRoundedRect(pill, kLineRadius, kLineRadius);
     p.setPen(colour);
     const QString elided = m.elidedText(shown, Qt::ElideRight, (w - 2 * kLineInsetX) * 2);
-    p.drawText(pill.adjusted(kLineInsetX, kLineInsetY, -kLineInsetX, -kLineInsetY), Qt::AlignCenter | Qt::TextWordWrap, elided);
+    drawPageText(p, pill.adjusted(kLineInsetX, kLineInsetY, -kLineInsetX, -kLineInsetY), elided, *this, true);
     Q_UNUSED(kLineSide);
 }
 
@@ -388,12 +397,14 @@ void ScorePopupHost::paintEvent(QPaintEvent*) {
         const QRectF top(box.left(), box.top(), box.width(), box.height() * 0.62);
         const QString text = QStringLiteral("+") + gameNumber(popup.points);
         p.setPen(withAlpha(kArcadeGold, 0.35));
-        for (int dx : {-1, 1}) p.drawText(top.translated(dx, 0), Qt::AlignCenter, text);
+        // "+15" reads as a number, its sign first, on any page.
+        constexpr int kPointsFlags = Qt::AlignCenter | Qt::TextForceLeftToRight;
+        for (int dx : {-1, 1}) p.drawText(top.translated(dx, 0), kPointsFlags, text);
         p.setPen(kArcadeGold);
-        p.drawText(top, Qt::AlignCenter, text);
+        p.drawText(top, kPointsFlags, text);
         p.setFont(wordFont);
         p.setPen(kArcadeGreen);
-        p.drawText(QRectF(box.left(), top.bottom(), box.width(), box.height() - top.height()), Qt::AlignCenter, popup.word);
+        drawPageText(p, QRectF(box.left(), top.bottom(), box.width(), box.height() - top.height()), popup.word, *this);
         p.restore();
     }
 }
@@ -449,7 +460,7 @@ void BestScoreTarget::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(icon.left() + 4, icon.bottom() - 4, icon.width() - 8, 2.6), 1, 1);
     }
     p.setPen(textColor());
-    p.drawText(QRectF(right - total, 0, textWidth, height()), Qt::AlignCenter, text());
+    drawPageText(p, QRectF(right - total, 0, textWidth, height()), text(), *this);
 }
 
 // ---- ArcadeRootChip

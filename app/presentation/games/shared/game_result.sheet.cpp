@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTextOption>
 #include <QPainterPath>
 #include <QScreen>
 #include <QResizeEvent>
@@ -391,7 +392,11 @@ void NewBestBadge::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("trophy")), kArcadeGold, icon);
     p.setPen(QPen(QBrush(g), 1));
     p.setFont(font());
-    p.drawText(QRectF(rtl ? start : start + kNewBestIcon + 6, 0, textWidth, height()), Qt::AlignCenter, words);
+    // Laid out in the page's direction, not the application's: the mark stays after the words.
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(layoutDirection());
+    p.drawText(QRectF(rtl ? start : start + kNewBestIcon + 6, 0, textWidth, height()), words, option);
 }
 
 // ---- ResultSheetBody

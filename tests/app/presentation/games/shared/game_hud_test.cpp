@@ -14,6 +14,7 @@
 #include "tests/support/user_input.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
+#include "tests/app/presentation/games/shared/as_arabic_app.h"
 
 using namespace app;
 
@@ -284,4 +286,53 @@ TEST(GameHudTest, FoundRootsWrapWhileTheRoundRunsAndStandInOneLineOnceItEnds) {
     HudPanel panel({new QWidget, new QWidget});
     const QMargins insets = panel.layout()->contentsMargins();
     EXPECT_EQ(insets, QMargins(12, 9, 12, 9));
+}
+
+TEST(GameHudTest, AHintEndingInAQuoteReadsRightToLeftOnTheArabicPage) {
+    // The page is right to left while the application keeps its default direction, as in the app.
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* line = new GameMessageLine(&page);
+    line->setInputs(QString(), QString(), QStringLiteral("يتبقّى جذران يبدآن بحرف «ح»"), 0);
+    page.resize(420, 58);
+    line->resize(420, 58);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(line->fade(), 1);
+    // Laid out as an Arabic paragraph, whatever direction the application starts in.
+    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(line);
+    EXPECT_EQ(onPage, asArabic) << "the closing quote moved to the start of the sentence";
+}
+
+TEST(GameHudTest, APraiseWordKeepsItsExclamationMarkAfterItOnTheArabicPage) {
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    platform::VirtualClock clock;  // the pop-up stays where it rose from between the two looks
+    platform::ScopedClock scoped(clock);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* popups = new ScorePopupHost(&page);
+    page.resize(popups->size());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    popups->show(15);
+    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(popups);
+    EXPECT_EQ(onPage, asArabic) << "the praise word's exclamation mark moved before it";
+}
+
+TEST(GameHudTest, TheBestScoreLineReadsRightToLeftOnTheArabicPage) {
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* best = new BestScoreTarget(&page);
+    page.resize(360, 30);
+    best->resize(360, 30);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (const auto& [record, now] : {std::pair{0, 0}, std::pair{40, 55}, std::pair{40, 12}}) {
+        SCOPED_TRACE(record);
+        best->setScores(record, now);
+        const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(best);
+        EXPECT_EQ(onPage, asArabic) << best->text().toStdString();
+    }
 }

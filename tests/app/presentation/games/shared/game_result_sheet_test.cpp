@@ -12,6 +12,7 @@
 #include "tests/support/shots.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
+#include "tests/app/presentation/games/shared/as_arabic_app.h"
 #include "tests/app/presentation/games/shared/on_dark.h"
 
 using namespace app;
@@ -384,4 +386,32 @@ TEST(ResultSheet, TheControlTheKeyboardReachesShowsThatItHasIt) {
         ASSERT_TRUE(c.control->hasFocus());
         EXPECT_NE(games_testing::onDark(c.control), resting) << "the keyboard is on it and nothing shows it";
     }
+}
+
+TEST(ResultSheet, TheNewBestBadgeEndsItsSentenceWithTheMarkOnTheArabicPage) {
+    // The page is right to left while the application keeps its default direction, as in the app.
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    platform::VirtualClock clock;  // the sweep stays still between the two looks
+    platform::ScopedClock scoped(clock);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* badge = new NewBestBadge(&page);
+    badge->resize(badge->sizeHint());
+    page.resize(badge->size());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(badge);
+    EXPECT_EQ(onPage, asArabic) << "the exclamation mark moved to the start of the words";
+    // One line of words: the ink at the words' side (the left, the cup being at the right) is
+    // no taller than a line.
+    const QImage shown = onPage.convertToFormat(QImage::Format_ARGB32);
+    int inkTop = shown.height(), inkBottom = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width() * 6 / 10; ++x)
+            if (shown.pixel(x, y) != shown.pixel(0, 0)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GE(inkBottom, inkTop);
+    EXPECT_LE(inkBottom - inkTop + 1, badge->fontMetrics().height()) << "the words broke onto a second line";
 }
