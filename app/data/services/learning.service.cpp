@@ -48,6 +48,7 @@ void LearningService::clearUserState() {
     // Answers still on their way belong to the user who left.
     progressApplied_ = ++progressIssued_;
     progress = std::nullopt;
+    progressFailure = std::nullopt;
     suggestions.clear();
     rootPhotos.clear();
     rootPhotosFailure = std::nullopt;
@@ -63,9 +64,14 @@ QCoro::Task<Result<QList<ProgressLevel>>> LearningService::fetchProgress() {
     auto call = [repository] { return repository->fetchProgress(); };
     auto task = safeCall(call);
     Result<QList<ProgressLevel>> result = co_await std::move(task);
-    if (self && result && number > self->progressApplied_) {
-        self->progressApplied_ = number;
-        self->progress = *result;
+    if (self && number > self->progressApplied_) {
+        if (result) {
+            self->progressApplied_ = number;
+            self->progress = *result;  // before the failure goes, so that no one sees an empty list
+            self->progressFailure = std::nullopt;
+        } else {
+            self->progressFailure = result.error();
+        }
     }
     co_return result;
 }

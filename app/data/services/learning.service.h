@@ -49,6 +49,10 @@ public:
 
     platform::Rx<std::optional<QList<ProgressLevel>>> progress;
     platform::Rx<std::optional<QList<ProgressHistoryItem>>> history;
+    // Why the last progress fetch failed, until one succeeds.
+    platform::Rx<std::optional<Failure>> progressFailure;
+    // No progress is held because its fetch failed: its counts are unknown, not zero.
+    bool progressFailed() const { return !progress.peek() && progressFailure.peek().has_value(); }
     platform::RxList<ProgressSuggestedGroup> suggestions;
     platform::Rx<bool> isLoadingSuggestions{false};
     platform::RxList<RootPhoto> rootPhotos;

@@ -9,6 +9,7 @@
 #include "app/presentation/progress/widgets/numbers_card.widget.h"
 #include "app/presentation/progress/widgets/progress_hero_card.widget.h"
 #include "app/presentation/progress/widgets/words_journey_card.widget.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QBoxLayout>
@@ -146,6 +147,8 @@ void ProgressTabBody::applyHistory() {
     if (stats_.loaded) historyFailed_ = false;
     hero_->setHistoryFailed(historyFailed_);
     hero_->setStats(stats_);
+    // The history came back (the log card's retry): the counts that failed with it are asked again.
+    if (learning->history.peek() && learning->progressFailed()) platform::detach(learning->fetchProgress());
 }
 
 void ProgressTabBody::showEvent(QShowEvent* e) {

@@ -71,6 +71,8 @@ QColor mix(QColor a, QColor b, double t) {
 
 }  // namespace
 
+QString DonutStage::countText() const { return known ? QString::number(count) : QStringLiteral("—"); }
+
 DonutCounts donutCountsOf(const QList<ProgressLevel>& progress) {
     DonutCounts c;
     for (const ProgressLevel& entry : progress) {
@@ -215,7 +217,7 @@ protected:
         drawCardText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), stage_.label, layoutDirection());
         p.setPen(mix(stage_.color, Qt::white, t_));
         p.setFont(theme.textTheme.labelMedium.withWeight(800).font());
-        drawCardText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), QString::number(stage_.count), layoutDirection());
+        drawCardText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), stage_.countText(), layoutDirection());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -274,8 +276,10 @@ LevelDonutCard::LevelDonutCard(QWidget* parent) : QWidget(parent) {
     column->addWidget(roadmap_, 0, Qt::AlignLeft);
     row->addLayout(column, 1);
 
-    if (auto* learning = platform::Registry::instance().tryFind<LearningService>())
+    if (auto* learning = platform::Registry::instance().tryFind<LearningService>()) {
         platform::ever(learning->progress, this, [this] { recount(); });
+        platform::ever(learning->progressFailure, this, [this] { recount(); });
+    }
     recount();
     onThemeChanged(this, [this] { refresh(); });
 }
@@ -288,6 +292,8 @@ void LevelDonutCard::recount() {
     stages_[1].count = c.understanding;
     stages_[2].count = c.mastery;
     total_ = c.total;
+    countUnknown_ = learning && learning->progressFailed();
+    for (DonutStage& stage : stages_) stage.known = !countUnknown_;
     refresh();
 }
 
@@ -296,7 +302,8 @@ void LevelDonutCard::refresh() {
     hint_->setText(hintText());
     roadmap_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("chevron-left")), QColor(0xC9, 0xD6, 0xFF), {14, 14}));
     for (int i = 0; i < 3; ++i) chips_[i]->setStage(stages_[i], selected_ == i);
-    setAccessibleName(levelTitle() + QStringLiteral("، ") + arabicCount(total_, nouns::word()) + QStringLiteral(" تعلّمتها: ") +
+    if (countUnknown_) setAccessibleName(levelTitle() + QStringLiteral("، ") + hintText());
+    else setAccessibleName(levelTitle() + QStringLiteral("، ") + arabicCount(total_, nouns::word()) + QStringLiteral(" تعلّمتها: ") +
                       QString::number(stages_[0].count) + QStringLiteral(" قراءة، ") + QString::number(stages_[1].count) +
                       QStringLiteral(" فهم، ") + QString::number(stages_[2].count) + QStringLiteral(" تمكّن"));
     ring_->update();
@@ -318,14 +325,16 @@ void LevelDonutCard::showEvent(QShowEvent*) {
 }
 
 QString LevelDonutCard::levelTitle() const {
-    return QStringLiteral("المستوى ") + LearningLevelProgression::getProgressInfo(total_).name;
+    return QStringLiteral("المستوى ") + (countUnknown_ ? QStringLiteral("—") : LearningLevelProgression::getProgressInfo(total_).name);
 }
 
 QString LevelDonutCard::hintText() const {
+    if (countUnknown_) return QStringLiteral("تعذّر تحميل سجلّ تعلّمك");
     return total_ > 0 ? QStringLiteral("المس الحلقة لتستكشف مراحل الإتقان") : QStringLiteral("ابدأ التعلّم لتنمو الحلقة");
 }
 
 QString LevelDonutCard::centreNumber() const {
+    if (countUnknown_) return QStringLiteral("—");
     return QString::number(selected_ ? stages_[*selected_].count : total_);
 }
 

@@ -21,6 +21,8 @@ struct DonutStage {
     QString label;
     QColor color;
     int count = 0;
+    bool known = true;  // false while the progress could not be fetched: no count is claimed
+    QString countText() const;
 };
 
 struct DonutCounts {
@@ -49,6 +51,8 @@ public:
 
     const std::array<DonutStage, 3>& stages() const { return stages_; }
     int total() const { return total_; }
+    // The progress could not be fetched: the card shows no counts and no level.
+    bool countUnknown() const { return countUnknown_; }
     std::optional<int> selected() const { return selected_; }
     std::optional<int> hovered() const { return hovered_; }
     double growth() const { return growth_; }
@@ -74,6 +78,7 @@ private:
 
     std::array<DonutStage, 3> stages_;
     int total_ = 0;
+    bool countUnknown_ = false;
     std::optional<int> selected_;
     std::optional<int> hovered_;
     double growth_ = 0;

@@ -57,6 +57,8 @@ constexpr int kFooterGap = 10;
 constexpr int kFooterHeight = 18;
 
 const QString kProgressHeroCardLrm = QStringLiteral("\u200E");
+const QString kProgressHeroCardUnknown = QStringLiteral("—");
+const QString kProgressHeroCardFailed = QStringLiteral("تعذّر تحميل سجلّ تعلّمك");
 
 QColor white(double a) {
     QColor c(Qt::white);
@@ -85,8 +87,10 @@ ProgressHeroCard::ProgressHeroCard(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    if (auto* learning = platform::Registry::instance().tryFind<LearningService>())
+    if (auto* learning = platform::Registry::instance().tryFind<LearningService>()) {
         platform::ever(learning->progress, this, [this] { recount(); });
+        platform::ever(learning->progressFailure, this, [this] { recount(); });
+    }
     recount();
     onThemeChanged(this);
 }
@@ -94,8 +98,9 @@ ProgressHeroCard::ProgressHeroCard(QWidget* parent) : QWidget(parent) {
 void ProgressHeroCard::recount() {
     auto* learning = platform::Registry::instance().tryFind<LearningService>();
     count_ = learning && learning->progress.peek() ? int(learning->progress.peek()->size()) : 0;
+    countUnknown_ = learning && learning->progressFailed();
     info_ = LearningLevelProgression::getProgressInfo(count_);
-    const double target = std::clamp(info_.fraction, 0.0, 1.0);
+    const double target = countUnknown_ ? 0.0 : std::clamp(info_.fraction, 0.0, 1.0);
     if (!trackStarted_) {
         track_ = 0;
     } else if (AppTheme::instance().reduceMotion.peek()) {
@@ -106,14 +111,15 @@ void ProgressHeroCard::recount() {
             update();
         });
     }
-    setAccessibleName(levelTitle() + QStringLiteral("، ") + arabicCount(count_, nouns::word()) + QStringLiteral(" تعلّمتها"));
+    setAccessibleName(countUnknown_ ? kProgressHeroCardFailed
+                                    : levelTitle() + QStringLiteral("، ") + arabicCount(count_, nouns::word()) + QStringLiteral(" تعلّمتها"));
     update();
 }
 
 void ProgressHeroCard::showEvent(QShowEvent*) {
     if (trackStarted_) return;
     trackStarted_ = true;
-    const double target = std::clamp(info_.fraction, 0.0, 1.0);
+    const double target = countUnknown_ ? 0.0 : std::clamp(info_.fraction, 0.0, 1.0);
     if (AppTheme::instance().reduceMotion.peek()) {
         track_ = target;
         update();
@@ -145,10 +151,15 @@ void ProgressHeroCard::setChartHeight(int height) {
 }
 
 QString ProgressHeroCard::levelTitle() const {
-    return QStringLiteral("المستوى ") + info_.name;
+    return QStringLiteral("المستوى ") + (countUnknown_ ? kProgressHeroCardUnknown : info_.name);
+}
+
+QString ProgressHeroCard::countText() const {
+    return countUnknown_ ? kProgressHeroCardUnknown : QString::number(count_);
 }
 
 QString ProgressHeroCard::remainingText() const {
+    if (countUnknown_) return {};
     if (info_.isTop) return QStringLiteral("أكملت المستوى الأخير");
     const std::optional<QString> next = nextName(info_);
     const QString target = next ? QStringLiteral("للمستوى ") + *next : QStringLiteral("للمستوى التالي");
@@ -166,12 +177,14 @@ QString ProgressHeroCard::weekPillText() const {
 }
 
 QString ProgressHeroCard::footerStartText() const {
+    if (countUnknown_) return {};
     if (info_.isTop) return QStringLiteral("اكتملت رحلة المستويات");
     return QStringLiteral("المستوى ") + nextName(info_).value_or(QStringLiteral("التالي")) + QStringLiteral(" عند ") +
            QString::number(count_ + info_.rootsNeeded);
 }
 
 QString ProgressHeroCard::footerEndText() const {
+    if (countUnknown_) return {};
     return kProgressHeroCardLrm + QString::number(std::lround(std::clamp(info_.fraction, 0.0, 1.0) * 100)) + QStringLiteral("%");
 }
 
@@ -180,7 +193,7 @@ bool ProgressHeroCard::showsChart() const {
 }
 
 bool ProgressHeroCard::showsChartHint() const {
-    return stats_.loaded && !showsChart();
+    return stats_.loaded && !showsChart() && !showsHistoryFailure();
 }
 
 QSize ProgressHeroCard::sizeHint() const {
@@ -248,7 +261,7 @@ void ProgressHeroCard::paintSparkline(QPainter& p, const QRectF& area) const {
     if (showsHistoryFailure()) {
         p.setPen(white(0.78));
         p.setFont(fontOf(theme, 12.5, 500));
-        drawCardText(p, area, Qt::AlignCenter, QStringLiteral("تعذّر تحميل سجلّ تعلّمك"), layoutDirection());
+        drawCardText(p, area, Qt::AlignCenter, kProgressHeroCardFailed, layoutDirection());
         return;
     }
     if (!stats_.loaded) return;
@@ -351,7 +364,7 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     const QRectF countRow(inner.left(), y, inner.width(), kCountRowHeight);
     p.setPen(Qt::white);
     p.setFont(fontOf(theme, kCountSize, 800));
-    const QString number = QString::number(count_);
+    const QString number = countText();
     const double numberW = p.fontMetrics().horizontalAdvance(number);
     const QRectF numberRect(rtl ? countRow.right() - numberW : countRow.left(), countRow.top(), numberW, countRow.height());
     drawCardText(p, numberRect, Qt::AlignBottom | Qt::AlignHCenter, number, layoutDirection());

@@ -27,7 +27,7 @@ public:
     void setStats(const ProgressHistoryStats& stats);
     // The history could not be fetched: the chart's area says so instead of its no-data hint.
     void setHistoryFailed(bool failed);
-    bool showsHistoryFailure() const { return historyFailed_ && !stats_.loaded; }
+    bool showsHistoryFailure() const { return (historyFailed_ && !stats_.loaded) || (countUnknown_ && !showsChart()); }
     const ProgressHistoryStats& stats() const { return stats_; }
     // Without an action a tap opens the statistics screen.
     void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
@@ -37,6 +37,9 @@ public:
 
     // What the card shows (read by tests and by assistive technology).
     int count() const { return count_; }
+    // The progress could not be fetched: no count, level or remaining words are claimed.
+    bool countUnknown() const { return countUnknown_; }
+    QString countText() const;
     const LevelProgressInfo& info() const { return info_; }
     QString levelTitle() const;
     QString remainingText() const;
@@ -68,6 +71,7 @@ private:
 
     ProgressHistoryStats stats_;
     bool historyFailed_ = false;
+    bool countUnknown_ = false;
     std::function<void()> onTap_;
     int chartHeight_ = 46;
     int count_ = 0;

@@ -31,6 +31,8 @@ constexpr int kWordsJourneyCardInset = 13;
 const QString kWordsJourneyCardTitle = QStringLiteral("رحلتك في كلمات القرآن");
 const QString kWordsJourneyCardSubtitle = QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن");
 const QString kWordsJourneyCardFailed = QStringLiteral("تعذّر تحميل الجذور");
+const QString kWordsJourneyCardProgressFailed = QStringLiteral("تعذّر تحميل سجلّ تعلّمك");
+const QString kWordsJourneyCardUnknown = QStringLiteral("—");
 const QColor kAccentDark = QColor::fromRgba(0xFF3EC7F0);
 const QColor kAccentLight = QColor::fromRgba(0xFF0891B8);
 // The header.
@@ -195,7 +197,7 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     if (card_->needsRetry()) {
         p.setFont(theme.textTheme.bodySmall.font());
         p.setPen(theme.appColors.textMuted);
-        drawCardText(p, QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, kWordsJourneyCardFailed, layoutDirection());
+        drawCardText(p, QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, card_->failureText(), layoutDirection());
         y += kRetryHeight;
     } else {
         // The bar: one segment per group, its share of the width by the group's total.
@@ -291,11 +293,16 @@ WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), n
         from_.append(0);
         to_.append(0);
     }
-    if (auto* learning = platform::Registry::instance().tryFind<LearningService>())
+    if (auto* learning = platform::Registry::instance().tryFind<LearningService>()) {
         platform::ever(learning->progress, this, [this] {
             if (loading_) return;
             recount();
         });
+        platform::ever(learning->progressFailure, this, [this] {
+            if (loading_) return;
+            recount();
+        });
+    }
 }
 
 void WordsJourneyCard::showEvent(QShowEvent* e) {
@@ -343,7 +350,9 @@ QCoro::Task<> WordsJourneyCard::loadData() {
 
 void WordsJourneyCard::recount() {
     QHash<QString, LearningLevel> levels;
-    if (auto* learning = platform::Registry::instance().tryFind<LearningService>(); learning && learning->progress.peek())
+    auto* learning = platform::Registry::instance().tryFind<LearningService>();
+    countUnknown_ = learning && learning->progressFailed();
+    if (learning && learning->progress.peek())
         for (const ProgressLevel& entry : *learning->progress.peek())
             if (entry.root) levels.insert(*entry.root, entry.level);
     const auto isLearned = [&](const RootModel& r) {
@@ -388,7 +397,7 @@ void WordsJourneyCard::recount() {
     if (needsRetry()) {
         body_->placeRetry();
         retry_->show();
-        setAccessibleName(kWordsJourneyCardTitle + QStringLiteral("، ") + kWordsJourneyCardFailed);
+        setAccessibleName(kWordsJourneyCardTitle + QStringLiteral("، ") + failureText());
     } else {
         retry_->hide();
         setAccessibleName(kWordsJourneyCardTitle + QStringLiteral("، ") + percentLabel());
@@ -409,11 +418,18 @@ QString WordsJourneyCard::percentLabel(int learned, int total) {
     return QString::number(x, 'f', 1) + QStringLiteral("%");
 }
 
-QString WordsJourneyCard::percentLabel() const { return percentLabel(learned_, total_); }
+QString WordsJourneyCard::percentLabel() const {
+    return countUnknown_ ? kWordsJourneyCardUnknown : percentLabel(learned_, total_);
+}
+
+QString WordsJourneyCard::failureText() const {
+    return roots_.isEmpty() ? kWordsJourneyCardFailed : kWordsJourneyCardProgressFailed;
+}
 
 QString WordsJourneyCard::legendText(int group) const {
     const WordsGroupStat& s = stats_.value(group);
-    return WordsGroup::all()[group].label + QStringLiteral(" ") + kWordsJourneyCardLrm + QString::number(s.learned) + QStringLiteral("/") +
+    const QString learned = countUnknown_ ? kWordsJourneyCardUnknown : QString::number(s.learned);
+    return WordsGroup::all()[group].label + QStringLiteral(" ") + kWordsJourneyCardLrm + learned + QStringLiteral("/") +
            QString::number(s.total);
 }
 

@@ -43,8 +43,12 @@ public:
     explicit WordsJourneyCard(QWidget* parent = nullptr);
 
     bool isLoading() const { return loading_; }
-    // The root index held no roots after its load: the card offers the load again.
-    bool needsRetry() const { return !loading_ && roots_.isEmpty(); }
+    // The root index held no roots after its load, or the progress could not be fetched: the
+    // card offers the load again.
+    bool needsRetry() const { return !loading_ && (roots_.isEmpty() || countUnknown_); }
+    // The progress could not be fetched: no learned count or share is claimed.
+    bool countUnknown() const { return countUnknown_; }
+    QString failureText() const;
     const QList<WordsGroupStat>& groups() const { return stats_; }
     int learned() const { return learned_; }
     int total() const { return total_; }
@@ -72,6 +76,7 @@ private:
     QList<WordsGroupStat> stats_;
     int learned_ = 0;
     int total_ = 0;
+    bool countUnknown_ = false;
     QList<double> from_, to_;
     double fillT_ = 1;
     platform::TweenRunner fillRunner_;

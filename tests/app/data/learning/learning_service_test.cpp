@@ -66,6 +66,37 @@ TEST(LearningService, ProgressAnsweredInReverseOrderKeepsTheNewer) {
     EXPECT_EQ(f.service->progress.peek()->first().root, QStringLiteral("new"));
 }
 
+TEST(LearningService, AFailedProgressIsKeptApartFromAnEmptyOne) {
+    LearningFixture f;
+    f.service_().on("GET", "/v2/progress", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+    });
+    EXPECT_FALSE(runTask(f.service->fetchProgress()));
+    EXPECT_FALSE(f.service->progress.peek());
+    EXPECT_TRUE(f.service->progressFailure.peek());
+    EXPECT_TRUE(f.service->progressFailed());
+
+    f.service_().on("GET", "/v2/progress", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}});
+    });
+    ASSERT_TRUE(runTask(f.service->fetchProgress()));
+    ASSERT_TRUE(f.service->progress.peek());
+    EXPECT_TRUE(f.service->progress.peek()->isEmpty());  // truly nothing learned
+    EXPECT_FALSE(f.service->progressFailure.peek());
+    EXPECT_FALSE(f.service->progressFailed());
+
+    // A later failure leaves the list held: its counts stay known.
+    f.service_().on("GET", "/v2/progress", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+    });
+    EXPECT_FALSE(runTask(f.service->fetchProgress()));
+    EXPECT_TRUE(f.service->progress.peek());
+    EXPECT_FALSE(f.service->progressFailed());
+
+    f.signOut();
+    EXPECT_FALSE(f.service->progressFailure.peek());
+}
+
 TEST(LearningService, HistorySweepAsksTheRightPages) {
     struct Case {
         qint64 total;

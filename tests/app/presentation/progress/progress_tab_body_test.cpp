@@ -188,4 +188,128 @@ TEST_F(ProgressTabBodyTest, ColumnHeroOpensTheStatistics) {
     EXPECT_EQ(routeNames(), QStringList({"/main", "/statistics"}));
 }
 
+// The dashboard as an offline guest sees it, and again once the service answers.
+class ProgressCountsTest : public ProgressTabBodyTest {
+protected:
+    void failProgress() {
+        service.on("GET", "/v2/progress", [](const FakeRequest&) {
+            return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+        });
+        service.on("GET", "/v2/progress/history", [](const FakeRequest&) {
+            return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+        });
+    }
+    ProgressTabBody* loaded(int width) {
+        auto* body = dashboard(width);
+        EXPECT_TRUE(FakeService::waitUntil([&] { return body->hasSwept() && !body->journey()->isLoading(); }, 20000));
+        settle();
+        return body;
+    }
+    static QStringList legend(const WordsJourneyCard* card) {
+        QStringList out;
+        for (int i = 0; i < WordsGroup::all().size(); ++i) out << card->legendText(i);
+        return out;
+    }
+};
+
+TEST_F(ProgressCountsTest, AFailedLoadClaimsNoCountOnTheLevelAndGroupCards) {
+    AppTheme::instance().reduceMotion = true;
+    failProgress();
+    auto* body = loaded(1280);
+    ProgressHeroCard* hero = body->hero();
+    EXPECT_TRUE(hero->countUnknown());
+    EXPECT_EQ(hero->countText(), QStringLiteral("—"));
+    EXPECT_FALSE(hero->levelTitle().contains(QStringLiteral("الأول")));
+    EXPECT_TRUE(hero->remainingText().isEmpty());
+    EXPECT_TRUE(hero->footerStartText().isEmpty());
+    EXPECT_TRUE(hero->footerEndText().isEmpty());
+    EXPECT_EQ(hero->trackFraction(), 0);
+    EXPECT_TRUE(hero->showsHistoryFailure());
+    EXPECT_FALSE(hero->accessibleName().contains(QStringLiteral("0")));
+
+    LevelDonutCard* donut = body->donut();
+    ASSERT_NE(donut, nullptr);
+    EXPECT_EQ(donut->centreNumber(), QStringLiteral("—"));
+    EXPECT_FALSE(donut->levelTitle().contains(QStringLiteral("الأول")));
+    EXPECT_NE(donut->hintText(), QStringLiteral("ابدأ التعلّم لتنمو الحلقة"));
+    for (const DonutStage& s : donut->stages()) EXPECT_EQ(s.countText(), QStringLiteral("—"));
+    donut->toggleStage(1);
+    EXPECT_EQ(donut->centreNumber(), QStringLiteral("—"));
+
+    WordsJourneyCard* journey = body->journey();
+    EXPECT_EQ(journey->percentLabel(), QStringLiteral("—"));
+    for (const QString& line : legend(journey)) EXPECT_TRUE(line.contains(QStringLiteral("\u200E—/"))) << line.toStdString();
+    EXPECT_TRUE(journey->needsRetry());
+    EXPECT_FALSE(journey->retryButton()->isHidden());
+}
+
+TEST_F(ProgressCountsTest, ALoadedZeroStillShowsZero) {
+    AppTheme::instance().reduceMotion = true;
+    service.on("GET", "/v2/progress/history", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+    });
+    auto* body = loaded(1280);
+    ProgressHeroCard* hero = body->hero();
+    EXPECT_FALSE(hero->countUnknown());
+    EXPECT_EQ(hero->countText(), QStringLiteral("0"));
+    EXPECT_EQ(hero->levelTitle(), QStringLiteral("المستوى الأول"));
+    EXPECT_EQ(hero->remainingText(), QStringLiteral("تبقّى 10 كلمات للمستوى الثاني"));
+    EXPECT_EQ(hero->footerStartText(), QStringLiteral("المستوى الثاني عند 10"));
+    EXPECT_EQ(hero->footerEndText(), QStringLiteral("\u200E0%"));
+    ASSERT_NE(body->donut(), nullptr);
+    EXPECT_EQ(body->donut()->centreNumber(), QStringLiteral("0"));
+    EXPECT_EQ(body->donut()->hintText(), QStringLiteral("ابدأ التعلّم لتنمو الحلقة"));
+    WordsJourneyCard* journey = body->journey();
+    EXPECT_FALSE(journey->needsRetry());
+    EXPECT_EQ(journey->percentLabel(), QStringLiteral("0.0%"));
+    for (const QString& line : legend(journey)) EXPECT_TRUE(line.contains(QStringLiteral("\u200E0/"))) << line.toStdString();
+}
+
+TEST_F(ProgressCountsTest, ARetryThatSucceedsShowsTheCounts) {
+    AppTheme::instance().reduceMotion = true;
+    failProgress();
+    auto* body = loaded(1280);
+    WordsJourneyCard* journey = body->journey();
+    ASSERT_TRUE(journey->needsRetry());
+    QString frequent;
+    for (const RootModel& r : index->allRoots)
+        if (r.root && r.count > 40) {
+            frequent = *r.root;
+            break;
+        }
+    ASSERT_FALSE(frequent.isEmpty());
+    progressRows = QJsonArray{QJsonObject{{"id", 1}, {"level", 3}, {"root", QJsonObject{{"root", frequent}}}},
+                              QJsonObject{{"id", 2}, {"level", 1}, {"root", QJsonObject{{"root", QStringLiteral("zzz")}}}}};
+    service.on("GET", "/v2/progress", [this](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"data", progressRows}});
+    });
+    journey->retryButton()->click();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !journey->isLoading(); }, 20000));
+    settle();
+    EXPECT_FALSE(journey->needsRetry());
+    EXPECT_EQ(journey->learned(), 1);
+    EXPECT_TRUE(journey->legendText(0).contains(QStringLiteral("\u200E1/")));
+    ProgressHeroCard* hero = body->hero();
+    EXPECT_FALSE(hero->countUnknown());
+    EXPECT_EQ(hero->countText(), QStringLiteral("2"));
+    EXPECT_EQ(hero->remainingText(), QStringLiteral("تبقّى 8 كلمات للمستوى الثاني"));
+    EXPECT_EQ(hero->footerStartText(), QStringLiteral("المستوى الثاني عند 10"));
+    ASSERT_NE(body->donut(), nullptr);
+    EXPECT_EQ(body->donut()->centreNumber(), QStringLiteral("2"));
+    EXPECT_EQ(body->donut()->stages()[2].countText(), QStringLiteral("1"));
+}
+
+TEST_F(ProgressCountsTest, TheHistoryComingBackAsksTheFailedCountsAgain) {
+    AppTheme::instance().reduceMotion = true;
+    failProgress();
+    auto* body = loaded(1280);
+    ASSERT_TRUE(body->hero()->countUnknown());
+    service.on("GET", "/v2/progress", [this](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"data", progressRows}});
+    });
+    learning->history = QList<ProgressHistoryItem>{};
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !body->hero()->countUnknown(); }, 10000));
+    EXPECT_EQ(body->hero()->countText(), QStringLiteral("0"));
+}
+
 }  // namespace progress_testing
