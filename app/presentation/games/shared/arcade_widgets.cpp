@@ -386,7 +386,7 @@ void ScorePopupHost::paintEvent(QPaintEvent*) {
         p.translate(-box.center());
         p.setFont(pointsFont);
         const QRectF top(box.left(), box.top(), box.width(), box.height() * 0.62);
-        const QString text = QStringLiteral("+") + gameNumber(popup.points);
+        const QString text = gameSignedNumber(popup.points);
         p.setPen(withAlpha(kArcadeGold, 0.35));
         for (int dx : {-1, 1}) p.drawText(top.translated(dx, 0), Qt::AlignCenter, text);
         p.setPen(kArcadeGold);

@@ -1,6 +1,7 @@
 // The round HUD: the end-round message, the timer's red beat and ticks, the score pill's sound,
 // the hint button, and the test round as shown at two window sizes with teams and a meaning card.
 #include "app/infrastructure/services/game_sound.service.h"
+#include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/meaning_question_round.h"
@@ -9,7 +10,9 @@
 #include "platform/registry/registry.h"
 #include "tests/support/memory_storage.h"
 
+#include <QGlyphRun>
 #include <QLabel>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -28,11 +31,46 @@ public:
     void onMeaningQuestionClosed() override {}
 };
 
+// The middle of where a character's glyphs are drawn.
+qreal drawnAt(const QTextLayout& layout, qsizetype i) {
+    QRectF box;
+    for (const QGlyphRun& run : layout.glyphRuns(int(i), 1)) box |= run.boundingRect();
+    return box.center().x();
+}
+
+// Where a signed number's sign and its first digit are drawn in a right-to-left line.
+std::pair<qreal, qreal> signAndDigitX(const QString& text) {
+    qsizetype sign = text.indexOf(QChar(0x2212));
+    if (sign < 0) sign = text.indexOf(QLatin1Char('+'));
+    QTextLayout layout(text, QFont());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1000);
+    layout.endLayout();
+    return {drawnAt(layout, sign), drawnAt(layout, sign + 1)};
+}
+
 }  // namespace
 
+TEST(RoundHud, SignedNumbersReadWithTheirSignBeforeTheDigits) {
+    for (const QString& text : {QStringLiteral("نقاط ") + gameSignedNumber(-5), gameSignedNumber(-5) + QStringLiteral(" نقاط"),
+                                QStringLiteral("إضافية: ") + gameSignedNumber(12) + QStringLiteral(" نقاط"),
+                                gameSignedNumber(7)}) {
+        const auto [sign, digit] = signAndDigitX(text);
+        EXPECT_LT(sign, digit) << text.toStdString();
+    }
+    // The bare sign, as it was, lands on the digits' other side.
+    const auto [bareSign, bareDigit] = signAndDigitX(QStringLiteral("\u22125 نقاط"));
+    EXPECT_GT(bareSign, bareDigit);
+    EXPECT_EQ(gameSignedNumber(-5), QStringLiteral("\u2066\u22125\u2069"));
+    EXPECT_EQ(gameSignedNumber(15), QStringLiteral("\u2066+15\u2069"));
+}
+
 TEST(RoundHud, EndRoundMessages) {
-    EXPECT_EQ(endRoundMessage(4, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +4 نقاط"));
-    EXPECT_EQ(endRoundMessage(25, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +10 نقاط"));
+    EXPECT_EQ(endRoundMessage(4, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: \u2066+4\u2069 نقاط"));
+    EXPECT_EQ(endRoundMessage(25, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: \u2066+10\u2069 نقاط"));
     EXPECT_EQ(endRoundMessage(25, 2), QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية"));
     EXPECT_EQ(endRoundMessage(0, 30), QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية"));
 }
@@ -81,6 +119,8 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     hint.setState(2, true);
     EXPECT_EQ(hint.cost(), 10);
     EXPECT_EQ(hint.accessibleName(), QStringLiteral("مساعدة بخصم 10 نقاط"));
+    const auto [sign, digit] = signAndDigitX(hint.costText());
+    EXPECT_LT(sign, digit);
     hint.click();
     hint.setState(3, false);
     hint.click();
