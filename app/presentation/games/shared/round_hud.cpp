@@ -422,6 +422,8 @@ void HintButton::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(0, 8, width(), 20), Qt::AlignCenter, QStringLiteral("مساعدة"));
     p.setPen(isEnabled() ? kArcadeGold : kDisabled);
     p.setFont(cairoFont(10.5, QFont::Bold));
+    // The line starts with a number: the direction is told, or the number lands on the word's left.
+    p.setLayoutDirection(Qt::RightToLeft);
     p.drawText(QRectF(0, 28, width(), 16), Qt::AlignCenter, costText());
 }
 
@@ -611,6 +613,7 @@ void PlayerTurnBar::paintEvent(QPaintEvent*) {
         const QRectF slot(rtl ? 0 : width() - kLastAnswerWidth, 0, kLastAnswerWidth, kChipHeight);
         if (verdict_) {
             p.setFont(cairoFont(12, QFont::Black));
+            p.setLayoutDirection(Qt::RightToLeft);  // a bare signed number is told, not guessed
             auto label = [&](const TurnVerdict& v, double opacity) {
                 if (opacity <= 0) return;
                 p.setOpacity(opacity);

@@ -547,6 +547,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(pill, 34, 34);
         p.setPen(c);
         p.setFont(ff);
+        p.setLayoutDirection(Qt::RightToLeft);
         p.drawText(pill, Qt::AlignCenter, text);
         p.setOpacity(1);
     }

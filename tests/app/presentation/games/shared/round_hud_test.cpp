@@ -11,6 +11,7 @@
 #include "tests/support/memory_storage.h"
 
 #include <QGlyphRun>
+#include <QImage>
 #include <QLabel>
 #include <QTextLayout>
 #include <QTemporaryDir>
@@ -121,6 +122,29 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     EXPECT_EQ(hint.accessibleName(), QStringLiteral("مساعدة بخصم 10 نقاط"));
     const auto [sign, digit] = signAndDigitX(hint.costText());
     EXPECT_LT(sign, digit);
+    {
+        // As drawn: the cost line's leftmost ink is the word, not the minus (a thin bar); the
+        // number comes first, on the right.
+        hint.resize(hint.sizeHint());
+        const QImage shot = hint.grab().toImage();
+        // The cost is drawn in gold: far more red than blue, unlike the grey paper and the frame.
+        const auto inked = [&](int x, int y) {
+            const QRgb c = shot.pixel(x, y);
+            return qRed(c) - qBlue(c) > 60;
+        };
+        int left = -1;
+        for (int x = 4; x < shot.width() - 4 && left < 0; ++x)
+            for (int y = 30; y < 44 && y < shot.height(); ++y)
+                if (inked(x, y)) left = x;
+        ASSERT_GE(left, 0);
+        int rows = 0;
+        for (int y = 28; y < 46 && y < shot.height(); ++y) {
+            bool any = false;
+            for (int x = left; x < left + 5; ++x) any = any || inked(x, y);
+            rows += any;
+        }
+        EXPECT_GT(rows, 3) << "the leftmost ink is a bar: the minus leads the line on the left";
+    }
     hint.click();
     hint.setState(3, false);
     hint.click();
