@@ -395,7 +395,7 @@ void ScorePopupHost::paintEvent(QPaintEvent*) {
         p.translate(-box.center());
         p.setFont(pointsFont);
         const QRectF top(box.left(), box.top(), box.width(), box.height() * 0.62);
-        const QString text = QStringLiteral("+") + gameNumber(popup.points);
+        const QString text = gameSignedNumber(popup.points);
         p.setPen(withAlpha(kArcadeGold, 0.35));
         // "+15" reads as a number, its sign first, on any page.
         constexpr int kPointsFlags = Qt::AlignCenter | Qt::TextForceLeftToRight;

@@ -139,6 +139,11 @@ void playGameHaptic(GameHaptic haptic) {
 
 QString gameNumber(qint64 n) { return QString::number(n); }
 
+QString gameSignedNumber(qint64 n) {
+    const QChar sign = n < 0 ? QChar(0x2212) : QLatin1Char('+');
+    return QString(QChar(0x2066)) + sign + gameNumber(n < 0 ? -n : n) + QChar(0x2069);
+}
+
 std::optional<QString> leadingLetterHint(const QStringList& remaining) {
     if (remaining.isEmpty()) return std::nullopt;
     QStringList order;

@@ -45,6 +45,9 @@ QString hintUnaffordableMessage(int cost);
 void playGameSound(GameSound sound);
 void playGameHaptic(GameHaptic haptic);
 QString gameNumber(qint64 n);
+// A signed count ("+15", "−3" with U+2212) isolated as a left-to-right run: bare in
+// right-to-left text its sign lands on the number's other side.
+QString gameSignedNumber(qint64 n);
 // The elastic-out curve of the games' pop-ins (period 0.4): 0 at 0, overshooting, 1 at 1.
 double elasticOut(double t);
 // The hint that names the first letter most of the remaining roots share (on a tie the one met

@@ -187,7 +187,7 @@ QString lastAnswerLabel(const TurnVerdict& verdict) {
         if (!r.isEmpty()) return r;
         return verdict.solved ? QStringLiteral("صحيح") : QStringLiteral("خطأ");
     }
-    const QString signedPoints = (verdict.points > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + gameNumber(std::abs(verdict.points));
+    const QString signedPoints = gameSignedNumber(verdict.points);
     return r.isEmpty() ? signedPoints : r + QLatin1Char(' ') + signedPoints;
 }
 

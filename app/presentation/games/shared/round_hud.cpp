@@ -72,7 +72,7 @@ constexpr int kLastAnswerWidth = 92;
 QString endRoundMessage(int score, int secondsLeft) {
     const int bonus = GameEconomy::earlyEndBonus(secondsLeft, score);
     if (bonus < 1) return QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية");
-    return QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +") + gameNumber(bonus) + QLatin1Char(' ') + arabicWordAfterNumber(bonus, nouns::point());
+    return QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: ") + gameSignedNumber(bonus) + QLatin1Char(' ') + arabicWordAfterNumber(bonus, nouns::point());
 }
 
 QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsLeft) {
@@ -397,6 +397,10 @@ HintButton::HintButton(ArcadePalette palette, std::function<void()> tap, QWidget
 
 int HintButton::cost() const { return GameEconomy::hintCost(taken_); }
 
+QString HintButton::costText() const {
+    return gameSignedNumber(-cost()) + QLatin1Char(' ') + arabicWordAfterNumber(cost(), nouns::point());
+}
+
 void HintButton::setState(int hintsTaken, bool enabledNow) {
     taken_ = hintsTaken;
     setEnabled(enabledNow);
@@ -418,7 +422,9 @@ void HintButton::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(0, 8, width(), 20), Qt::AlignCenter, QStringLiteral("مساعدة"));
     p.setPen(isEnabled() ? kArcadeGold : kDisabled);
     p.setFont(cairoFont(10.5, QFont::Bold));
-    p.drawText(QRectF(0, 28, width(), 16), Qt::AlignCenter, QStringLiteral("\u2212") + gameNumber(cost()) + QLatin1Char(' ') + arabicWordAfterNumber(cost(), nouns::point()));
+    // The line starts with a number: the direction is told, or the number lands on the word's left.
+    p.setLayoutDirection(Qt::RightToLeft);
+    p.drawText(QRectF(0, 28, width(), 16), Qt::AlignCenter, costText());
 }
 
 GameHudRow::GameHudRow(QWidget* leading, QWidget* centre, QWidget* pill, QWidget* parent)
@@ -607,6 +613,7 @@ void PlayerTurnBar::paintEvent(QPaintEvent*) {
         const QRectF slot(rtl ? 0 : width() - kLastAnswerWidth, 0, kLastAnswerWidth, kChipHeight);
         if (verdict_) {
             p.setFont(cairoFont(12, QFont::Black));
+            p.setLayoutDirection(Qt::RightToLeft);  // a bare signed number is told, not guessed
             auto label = [&](const TurnVerdict& v, double opacity) {
                 if (opacity <= 0) return;
                 p.setOpacity(opacity);

@@ -113,6 +113,8 @@ public:
     HintButton(ArcadePalette palette, std::function<void()> tap, QWidget* parent = nullptr);
     void setState(int hintsTaken, bool enabledNow);
     int cost() const;
+    // The cost as drawn under the label: "−5 نقاط" with the signed number kept whole.
+    QString costText() const;
     QSize sizeHint() const override;
 
 protected:

@@ -131,6 +131,7 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
 MushafScreen::~MushafScreen() {
     qApp->removeEventFilter(this);
     setMushafWindowPadding({});
+    mushafChromeShown() = 1.0;
 }
 
 void MushafScreen::relayout() {

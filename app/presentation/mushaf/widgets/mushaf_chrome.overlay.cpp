@@ -412,6 +412,7 @@ void MushafChromeOverlay::follow(bool visible) {
 
 void MushafChromeOverlay::applyShown(double t) {
     shown_ = t;
+    mushafChromeShown() = t;
     topBand_->setShown(t);
     bottomBand_->setShown(t);
     for (QWidget* w : {topRow_.data(), bottomRow_.data(), player_.data(), static_cast<QWidget*>(callout_.data())})

@@ -83,6 +83,7 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
         column_ = new MushafPageColumn(this);
         scroll_->setWidget(column_);
         scroll_->hide();  // until a model is bound; the placeholder shows meanwhile
+        connect(&mushafChromeShown(), &platform::RxBase::changed, this, [this] { placeScroll(true); });
     }
     if (options_.khatmaButton)
         if (auto* quran = registry.tryFind<QuranService>())
@@ -303,11 +304,24 @@ void MushafPageWidget::rebuildGeometry() {
 }
 
 // The grid is laid out again at the next paint when its size differs.
-void MushafPageWidget::resizeEvent(QResizeEvent*) {
-    // A width-fitted page scrolls between the chrome's rows; the paper runs on under them.
+void MushafPageWidget::resizeEvent(QResizeEvent*) { placeScroll(false); }
+
+void MushafPageWidget::placeScroll(bool holdLines) {
+    // A width-fitted page scrolls between the chrome's rows; the paper runs on under them. As the
+    // rows slide the view follows them with the lines held where they are; a page read at its
+    // start or its end stays there, its header or last line moving with the rows.
     if (!scroll_) return;
     const MushafWindowPadding room = mushafWindowPadding();
-    scroll_->setGeometry(rect().adjusted(0, int(std::ceil(room.top)), 0, -int(std::ceil(room.bottom))));
+    const double shown = std::clamp(mushafChromeShown().peek(), 0.0, 1.0);
+    const QRect to = rect().adjusted(0, int(std::ceil(room.top * shown)), 0, -int(std::ceil(room.bottom * shown)));
+    if (to == scroll_->geometry()) return;
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const bool atStart = bar->value() == bar->minimum();
+    const bool atEnd = !atStart && bar->value() == bar->maximum();
+    const int held = bar->value() + (to.top() - scroll_->geometry().top());
+    scroll_->setGeometry(to);
+    if (!holdLines || atStart) return;
+    bar->setValue(atEnd ? bar->maximum() : held);
 }
 
 bool MushafPageWidget::rasterQuiet() const {

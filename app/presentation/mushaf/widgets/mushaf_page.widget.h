@@ -92,6 +92,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Sets the scroll view between the chrome's rows as far as they show; `holdLines` keeps the
+    // lines where they are on the screen while the rows slide.
+    void placeScroll(bool holdLines);
     friend class MushafPageColumn;
     // The widget the page is painted on: the scrolled column, or this view.
     QWidget* surface() const;

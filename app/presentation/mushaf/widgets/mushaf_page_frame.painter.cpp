@@ -5,6 +5,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "platform/registry/rx.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -312,6 +313,12 @@ MushafWindowPadding& windowPadding() {
 MushafWindowPadding mushafWindowPadding() { return windowPadding(); }
 
 void setMushafWindowPadding(MushafWindowPadding padding) { windowPadding() = padding; }
+
+platform::Rx<double>& mushafChromeShown() {
+    // Never destroyed: page views may still disconnect from it while the app winds down.
+    static auto* shown = new platform::Rx<double>(1.0);
+    return *shown;
+}
 
 QMarginsF mushafPageContentMargin(bool scrollable, double sideInset, MushafWindowPadding padding) {
     if (scrollable) return QMarginsF(sideInset + 32, 0, sideInset + 32, 0);

@@ -14,6 +14,11 @@
 
 class QPainter;
 
+namespace platform {
+template <typename T>
+class Rx;
+}
+
 namespace app {
 
 struct MushafSurahHeaderSpec {
@@ -47,6 +52,10 @@ struct MushafWindowPadding {
 // inset would: set by the reader screen while it is open, none elsewhere.
 MushafWindowPadding mushafWindowPadding();
 void setMushafWindowPadding(MushafWindowPadding padding);
+// How much of that padding the chrome covers now: 1 while it shows, 0 once hidden, between while
+// it slides. A width-fitted page's view follows it, so that its text has the whole height once
+// the chrome is away.
+platform::Rx<double>& mushafChromeShown();
 // A fixed page keeps the padding outside its header and footer; a scrolling one (width-fitted)
 // scrolls inside it (its view is inset by the padding).
 QMarginsF mushafPageContentMargin(bool scrollable = false, double sideInset = 0,

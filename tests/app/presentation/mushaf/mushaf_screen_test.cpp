@@ -48,6 +48,7 @@
 #include <QScrollBar>
 
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -616,4 +617,71 @@ TEST_F(MushafScreenTest, AWidthFittedPageShowsItsTextOnceItArrives) {
     for (int y = 100; y < 500; y += 3)
         for (int x = 200; x < 1000; x += 3) dark += shot.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(dark, 200);
+}
+
+// A width-fitted page taller than its view at 800 by 700: wheeled to its end with the chrome
+// shown, the page ends above the player and the minimap; hiding the chrome gives the view the
+// whole height without moving the lines being read.
+TEST_F(MushafScreenTest, AWidthFittedPageScrolledToItsEndClearsTheChrome) {
+    open({.target = PageTarget{3}, .keepsPlace = true}, {800, 700});
+    ASSERT_EQ(screen->pageMode()->readingLayout().arrangement, MushafPageArrangement::widthFit);
+    MushafPageWidget* page = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        auto* slot = screen->pageMode()->slotFor(3);
+        page = slot && slot->isVisible() ? slot->pageView() : nullptr;
+        return page && page->scrollArea() && page->scrollArea()->isVisible();
+    }));
+    run(400);
+    QScrollArea* scroll = page->scrollArea();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page is taller than its view";
+    QWidget* area = screen->pageArea();
+    for (int i = 0; i < 80 && bar->value() < bar->maximum(); ++i) {
+        const QPoint at = scroll->viewport()->rect().center();
+        QCoreApplication::postEvent(scroll->viewport(),
+                                    new QWheelEvent(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        run(40);
+    }
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(screen->pageMode()->slotFor(3)->pageView(), page) << "the wheel stayed on the page";
+    QWidget* column = scroll->widget();
+    const int pageBottom = column->mapTo(area, QPoint(0, column->height())).y();
+    auto* chrome = screen->chrome();
+    auto* pill = screen->findChild<MushafPlayerPill*>();
+    ASSERT_TRUE(pill && pill->surface()->isVisibleTo(area));
+    int chromeTop = drawnRect(pill->surface(), area).top();
+    chromeTop = std::min(chromeTop, drawnRect(chrome->minimap(), area).top());
+    if (chrome->bottomBar()->draws() && chrome->bottomBar()->isVisibleTo(area)) {
+        // The floating scrim fades out upwards; the flat band is drawn whole.
+        if (chrome->bottomBar()->flat()) chromeTop = std::min(chromeTop, chrome->bottomBar()->mapTo(area, QPoint()).y());
+    }
+    EXPECT_LE(pageBottom, chromeTop);
+
+    // Read at its end, the page stays at its end as the chrome hides and comes back.
+    view().chromeVisible = false;
+    ASSERT_TRUE(waitFor([&] { return chrome->shown() == 0; }));
+    run(64);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(column->mapTo(area, QPoint(0, column->height())).y(), area->height());
+    view().chromeVisible = true;
+    ASSERT_TRUE(waitFor([&] { return chrome->shown() == 1; }));
+    run(64);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(column->mapTo(area, QPoint(0, column->height())).y(), pageBottom);
+
+    // Half way down, the chrome hidden: the view reaches the area's edges, the lines stay put.
+    bar->setValue(bar->maximum() / 2);
+    run(64);
+    const int lineY = column->mapTo(area, QPoint()).y();
+    view().chromeVisible = false;
+    ASSERT_TRUE(waitFor([&] { return chrome->shown() == 0; }));
+    run(64);
+    EXPECT_EQ(scroll->geometry().top(), 0);
+    EXPECT_EQ(scroll->mapTo(area, QPoint(0, scroll->height())).y(), area->height());
+    EXPECT_EQ(column->mapTo(area, QPoint()).y(), lineY);
+    view().chromeVisible = true;
+    ASSERT_TRUE(waitFor([&] { return chrome->shown() == 1; }));
+    run(64);
+    EXPECT_EQ(column->mapTo(area, QPoint()).y(), lineY);
 }

@@ -538,7 +538,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
         const QColor c = right ? kArcadeGreen : kArcadeGold;
         p.setOpacity(flashOpacity_);
         p.fillRect(rect(), withAlpha(c, 0.12));
-        const QString text = right ? QStringLiteral("✓ صحيح  +10") : QStringLiteral("↷ تجاوز  −1");
+        const QString text = right ? QStringLiteral("✓ صحيح  ") + gameSignedNumber(10) : QStringLiteral("↷ تجاوز  ") + gameSignedNumber(-1);
         const QFont ff = guessRootFont(kFlashText, QFont::Black);
         const QFontMetricsF m(ff);
         const QRectF pill(width() / 2.0 - (m.horizontalAdvance(text) + 48) / 2, height() / 2.0 - 34, m.horizontalAdvance(text) + 48, 68);
@@ -547,6 +547,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(pill, 34, 34);
         p.setPen(c);
         p.setFont(ff);
+        p.setLayoutDirection(Qt::RightToLeft);
         p.drawText(pill, Qt::AlignCenter, text);
         p.setOpacity(1);
     }

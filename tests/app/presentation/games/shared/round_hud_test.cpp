@@ -1,6 +1,7 @@
 // The round HUD: the end-round message, the timer's red beat and ticks, the score pill's sound,
 // the hint button, and the test round as shown at two window sizes with teams and a meaning card.
 #include "app/infrastructure/services/game_sound.service.h"
+#include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/meaning_question_round.h"
@@ -9,7 +10,10 @@
 #include "platform/registry/registry.h"
 #include "tests/support/memory_storage.h"
 
+#include <QGlyphRun>
+#include <QImage>
 #include <QLabel>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -28,11 +32,46 @@ public:
     void onMeaningQuestionClosed() override {}
 };
 
+// The middle of where a character's glyphs are drawn.
+qreal drawnAt(const QTextLayout& layout, qsizetype i) {
+    QRectF box;
+    for (const QGlyphRun& run : layout.glyphRuns(int(i), 1)) box |= run.boundingRect();
+    return box.center().x();
+}
+
+// Where a signed number's sign and its first digit are drawn in a right-to-left line.
+std::pair<qreal, qreal> signAndDigitX(const QString& text) {
+    qsizetype sign = text.indexOf(QChar(0x2212));
+    if (sign < 0) sign = text.indexOf(QLatin1Char('+'));
+    QTextLayout layout(text, QFont());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1000);
+    layout.endLayout();
+    return {drawnAt(layout, sign), drawnAt(layout, sign + 1)};
+}
+
 }  // namespace
 
+TEST(RoundHud, SignedNumbersReadWithTheirSignBeforeTheDigits) {
+    for (const QString& text : {QStringLiteral("نقاط ") + gameSignedNumber(-5), gameSignedNumber(-5) + QStringLiteral(" نقاط"),
+                                QStringLiteral("إضافية: ") + gameSignedNumber(12) + QStringLiteral(" نقاط"),
+                                gameSignedNumber(7)}) {
+        const auto [sign, digit] = signAndDigitX(text);
+        EXPECT_LT(sign, digit) << text.toStdString();
+    }
+    // The bare sign, as it was, lands on the digits' other side.
+    const auto [bareSign, bareDigit] = signAndDigitX(QStringLiteral("\u22125 نقاط"));
+    EXPECT_GT(bareSign, bareDigit);
+    EXPECT_EQ(gameSignedNumber(-5), QStringLiteral("\u2066\u22125\u2069"));
+    EXPECT_EQ(gameSignedNumber(15), QStringLiteral("\u2066+15\u2069"));
+}
+
 TEST(RoundHud, EndRoundMessages) {
-    EXPECT_EQ(endRoundMessage(4, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +4 نقاط"));
-    EXPECT_EQ(endRoundMessage(25, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +10 نقاط"));
+    EXPECT_EQ(endRoundMessage(4, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: \u2066+4\u2069 نقاط"));
+    EXPECT_EQ(endRoundMessage(25, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: \u2066+10\u2069 نقاط"));
     EXPECT_EQ(endRoundMessage(25, 2), QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية"));
     EXPECT_EQ(endRoundMessage(0, 30), QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية"));
 }
@@ -81,6 +120,31 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     hint.setState(2, true);
     EXPECT_EQ(hint.cost(), 10);
     EXPECT_EQ(hint.accessibleName(), QStringLiteral("مساعدة بخصم 10 نقاط"));
+    const auto [sign, digit] = signAndDigitX(hint.costText());
+    EXPECT_LT(sign, digit);
+    {
+        // As drawn: the cost line's leftmost ink is the word, not the minus (a thin bar); the
+        // number comes first, on the right.
+        hint.resize(hint.sizeHint());
+        const QImage shot = hint.grab().toImage();
+        // The cost is drawn in gold: far more red than blue, unlike the grey paper and the frame.
+        const auto inked = [&](int x, int y) {
+            const QRgb c = shot.pixel(x, y);
+            return qRed(c) - qBlue(c) > 60;
+        };
+        int left = -1;
+        for (int x = 4; x < shot.width() - 4 && left < 0; ++x)
+            for (int y = 30; y < 44 && y < shot.height(); ++y)
+                if (inked(x, y)) left = x;
+        ASSERT_GE(left, 0);
+        int rows = 0;
+        for (int y = 28; y < 46 && y < shot.height(); ++y) {
+            bool any = false;
+            for (int x = left; x < left + 5; ++x) any = any || inked(x, y);
+            rows += any;
+        }
+        EXPECT_GT(rows, 3) << "the leftmost ink is a bar: the minus leads the line on the left";
+    }
     hint.click();
     hint.setState(3, false);
     hint.click();

@@ -366,11 +366,11 @@ TEST(GameScores, TheLedgerRestoresOnlyToday) {
 
 TEST(MeaningCard, LabelsAndHiddenChips) {
     platform::Registry::instance().reset();
-    EXPECT_EQ(lastAnswerLabel({0, false, "كتب", -3, 0}), QStringLiteral("ك ت ب \u22123"));
-    EXPECT_EQ(lastAnswerLabel({0, true, "كتب", 15, 1}), QStringLiteral("ك ت ب +15"));
+    EXPECT_EQ(lastAnswerLabel({0, false, "كتب", -3, 0}), QStringLiteral("ك ت ب \u2066\u22123\u2069"));
+    EXPECT_EQ(lastAnswerLabel({0, true, "كتب", 15, 1}), QStringLiteral("ك ت ب \u2066+15\u2069"));
     EXPECT_EQ(lastAnswerLabel({0, true, "", 0, 2}), QStringLiteral("صحيح"));
     EXPECT_EQ(lastAnswerLabel({0, false, "", 0, 3}), QStringLiteral("خطأ"));
-    EXPECT_EQ(lastAnswerLabel({0, false, "", -3, 3}), QStringLiteral("\u22123"));
+    EXPECT_EQ(lastAnswerLabel({0, false, "", -3, 3}), QStringLiteral("\u2066\u22123\u2069"));
     EXPECT_EQ(hiddenRootChips(3, 30), 24);
     EXPECT_EQ(hiddenRootChips(5, 3), 0);
     EXPECT_EQ(hiddenRootChips(1, 4), 3);
