@@ -79,7 +79,7 @@ CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
     stuck_ = arcadeLabel(QString(), kStuckSize, QFont::Bold, kArcadeRed);
     stuck_->setText(QStringLiteral("لا يوجد جذر ممكن في يدك"));
     column->addWidget(stuck_);
-    newHand_ = new GameButton(QStringLiteral("يد جديدة (") + gameSignedNumber(-3) + QStringLiteral(" بطاقات)"), look_.palette, false, [c] { c->redeal(); });
+    newHand_ = new GameButton(QStringLiteral("يد جديدة (\u2066\u22123\u2069 بطاقات)"), look_.palette, false, [c] { c->redeal(); });
     column->addWidget(newHand_, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
