@@ -68,7 +68,10 @@ struct MeaningSpec {
         const QRectF cell(slot.left(), slot.top() + kMeaningHead, slot.width(), bodyHeight);
         const QList<AyahSpan> spans{span(size)};
         const double m = measureSpans(spans, slot.width()).height();
-        drawSpans(p, spans, slot.width(), QPointF(cell.left(), cell.center().y() - m / 2));
+        // Centred while it fits; longer even at its smallest, it starts in its cell and runs past
+        // its end, where the poster frame clips it, instead of spilling up over the blocks above.
+        const double top = m > cell.height() ? cell.top() : cell.center().y() - m / 2;
+        drawSpans(p, spans, slot.width(), QPointF(cell.left(), top));
     }
 };
 

@@ -200,6 +200,26 @@ TEST_F(SharePoster, RootBlocksAndGlassPanel) {
     EXPECT_EQ(band.blockHeights.size(), 3);  // head, tiles, witness
 }
 
+TEST_F(SharePoster, AMeaningTooLongEvenAtItsSmallestStartsInItsCellAndRunsPastTheFrame) {
+    // Both meanings run past the poster's end at the smallest size, so a meaning that starts in
+    // its cell draws the same poster for both; one centred on its cell would reach further up,
+    // over the tiles, the longer it is.
+    QString sentence = QStringLiteral("الراء والباء يدل على إصلاح الشيء والقيام عليه، فالرب المالك والخالق والصاحب. ");
+    QString longMeaning;
+    for (int i = 0; i < 40; ++i) longMeaning += sentence;
+    for (RootShareStyle style : allRootShareStyles()) {
+        SCOPED_TRACE(styleName(style).toStdString());
+        RootShareData once = sampleRoot();
+        once.meaning = longMeaning;
+        RootShareData twice = once;
+        twice.meaning = longMeaning + longMeaning;
+        const RootShareCard a(once, style), b(twice, style);
+        ASSERT_NEAR(a.bandLayout().meaningSize, 28.0 / 3, 1e-6);
+        ASSERT_NEAR(b.bandLayout().meaningHeight, a.bandLayout().meaningHeight, 1e-6);
+        EXPECT_EQ(a.render(1.0), b.render(1.0));
+    }
+}
+
 TEST_F(SharePoster, ExportsEveryPosterAsA1080x1920PngUnderItsName) {
     QWidget window;
     window.resize(400, 800);
