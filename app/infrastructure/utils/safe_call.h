@@ -9,6 +9,8 @@
 // values (a QString, a shared_ptr) must be named first:
 //   auto call = [this, root] { return repository_->getRootView(root); };
 //   co_return co_await safeCall(call);
+// A call that hands the boundary's task straight back (return safeCall(...), not a coroutine)
+// ends before the task does: its lambda captures by value only, never [&].
 
 #include "app/infrastructure/errors/failures.h"
 

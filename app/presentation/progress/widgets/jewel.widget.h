@@ -41,6 +41,10 @@ int softShadowPicturesMade();
 // The alignment is taken as absolute: callers already place start and end by the direction.
 void drawCardText(QPainter& p, const QRectF& box, int flags, const QString& text, Qt::LayoutDirection direction);
 
+// What the progress cards show while the learned roots could not be fetched: no count, and why.
+inline QString unknownCountText() { return QStringLiteral("—"); }
+inline QString progressLoadFailedText() { return QStringLiteral("تعذّر تحميل سجلّ تعلّمك"); }
+
 class JewelCard : public QWidget {
     Q_OBJECT
 public:

@@ -71,7 +71,7 @@ QColor mix(QColor a, QColor b, double t) {
 
 }  // namespace
 
-QString DonutStage::countText() const { return known ? QString::number(count) : QStringLiteral("—"); }
+QString DonutStage::countText() const { return known ? QString::number(count) : unknownCountText(); }
 
 DonutCounts donutCountsOf(const QList<ProgressLevel>& progress) {
     DonutCounts c;
@@ -325,16 +325,16 @@ void LevelDonutCard::showEvent(QShowEvent*) {
 }
 
 QString LevelDonutCard::levelTitle() const {
-    return QStringLiteral("المستوى ") + (countUnknown_ ? QStringLiteral("—") : LearningLevelProgression::getProgressInfo(total_).name);
+    return QStringLiteral("المستوى ") + (countUnknown_ ? unknownCountText() : LearningLevelProgression::getProgressInfo(total_).name);
 }
 
 QString LevelDonutCard::hintText() const {
-    if (countUnknown_) return QStringLiteral("تعذّر تحميل سجلّ تعلّمك");
+    if (countUnknown_) return progressLoadFailedText();
     return total_ > 0 ? QStringLiteral("المس الحلقة لتستكشف مراحل الإتقان") : QStringLiteral("ابدأ التعلّم لتنمو الحلقة");
 }
 
 QString LevelDonutCard::centreNumber() const {
-    if (countUnknown_) return QStringLiteral("—");
+    if (countUnknown_) return unknownCountText();
     return QString::number(selected_ ? stages_[*selected_].count : total_);
 }
 

@@ -57,8 +57,6 @@ constexpr int kFooterGap = 10;
 constexpr int kFooterHeight = 18;
 
 const QString kProgressHeroCardLrm = QStringLiteral("\u200E");
-const QString kProgressHeroCardUnknown = QStringLiteral("—");
-const QString kProgressHeroCardFailed = QStringLiteral("تعذّر تحميل سجلّ تعلّمك");
 
 QColor white(double a) {
     QColor c(Qt::white);
@@ -111,7 +109,7 @@ void ProgressHeroCard::recount() {
             update();
         });
     }
-    setAccessibleName(countUnknown_ ? kProgressHeroCardFailed
+    setAccessibleName(countUnknown_ ? progressLoadFailedText()
                                     : levelTitle() + QStringLiteral("، ") + arabicCount(count_, nouns::word()) + QStringLiteral(" تعلّمتها"));
     update();
 }
@@ -151,11 +149,11 @@ void ProgressHeroCard::setChartHeight(int height) {
 }
 
 QString ProgressHeroCard::levelTitle() const {
-    return QStringLiteral("المستوى ") + (countUnknown_ ? kProgressHeroCardUnknown : info_.name);
+    return QStringLiteral("المستوى ") + (countUnknown_ ? unknownCountText() : info_.name);
 }
 
 QString ProgressHeroCard::countText() const {
-    return countUnknown_ ? kProgressHeroCardUnknown : QString::number(count_);
+    return countUnknown_ ? unknownCountText() : QString::number(count_);
 }
 
 QString ProgressHeroCard::remainingText() const {
@@ -261,7 +259,7 @@ void ProgressHeroCard::paintSparkline(QPainter& p, const QRectF& area) const {
     if (showsHistoryFailure()) {
         p.setPen(white(0.78));
         p.setFont(fontOf(theme, 12.5, 500));
-        drawCardText(p, area, Qt::AlignCenter, kProgressHeroCardFailed, layoutDirection());
+        drawCardText(p, area, Qt::AlignCenter, progressLoadFailedText(), layoutDirection());
         return;
     }
     if (!stats_.loaded) return;

@@ -31,8 +31,6 @@ constexpr int kWordsJourneyCardInset = 13;
 const QString kWordsJourneyCardTitle = QStringLiteral("رحلتك في كلمات القرآن");
 const QString kWordsJourneyCardSubtitle = QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن");
 const QString kWordsJourneyCardFailed = QStringLiteral("تعذّر تحميل الجذور");
-const QString kWordsJourneyCardProgressFailed = QStringLiteral("تعذّر تحميل سجلّ تعلّمك");
-const QString kWordsJourneyCardUnknown = QStringLiteral("—");
 const QColor kAccentDark = QColor::fromRgba(0xFF3EC7F0);
 const QColor kAccentLight = QColor::fromRgba(0xFF0891B8);
 // The header.
@@ -419,16 +417,16 @@ QString WordsJourneyCard::percentLabel(int learned, int total) {
 }
 
 QString WordsJourneyCard::percentLabel() const {
-    return countUnknown_ ? kWordsJourneyCardUnknown : percentLabel(learned_, total_);
+    return countUnknown_ ? unknownCountText() : percentLabel(learned_, total_);
 }
 
 QString WordsJourneyCard::failureText() const {
-    return roots_.isEmpty() ? kWordsJourneyCardFailed : kWordsJourneyCardProgressFailed;
+    return roots_.isEmpty() ? kWordsJourneyCardFailed : progressLoadFailedText();
 }
 
 QString WordsJourneyCard::legendText(int group) const {
     const WordsGroupStat& s = stats_.value(group);
-    const QString learned = countUnknown_ ? kWordsJourneyCardUnknown : QString::number(s.learned);
+    const QString learned = countUnknown_ ? unknownCountText() : QString::number(s.learned);
     return WordsGroup::all()[group].label + QStringLiteral(" ") + kWordsJourneyCardLrm + learned + QStringLiteral("/") +
            QString::number(s.total);
 }

@@ -2,10 +2,15 @@
 // earlier run wrote, read back from the container's file after a restart, and written the same way.
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/coach.service.h"
+#include "app/data/services/learning_path.service.h"
 #include "app/data/services/game_preferences.service.h"
 #include "app/data/services/mushaf_view_settings.service.h"
 #include "app/data/services/source_favorites.service.h"
+#include "app/infrastructure/helpers/setting.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/services/app_review_prompt.service.h"
+#include "app/infrastructure/services/game_haptics.service.h"
+#include "app/infrastructure/services/game_sound.service.h"
 #include "platform/registry/registry.h"
 #include "platform/storage/key_value_container.h"
 #include "tests/support/memory_storage.h"
@@ -133,4 +138,23 @@ TEST(StoredSettingsTest, AGameSetupIsWrittenFieldByFieldInTheOldText) {
     GamePreferencesService none(nullptr);
     EXPECT_EQ(none.localPlayerName(), QString());
     EXPECT_NO_THROW(none.storeSetup("root_grid", {QStringLiteral("easy"), 1, true, {}}));
+}
+
+TEST(StoredSettingsTest, ValuesAnEarlierRunStoredUnderTheirOldNamesAreReadThroughTheirDeclarations) {
+    // The names are the ones earlier versions wrote: a renamed declaration would lose them.
+    QTemporaryDir dir;
+    auto storage = reopenedAfter(dir, [](StorageProvider& s) {
+        s.setBool("games_sound_enabled", false);
+        s.setBool("games_haptics_enabled", false);
+        s.setInt("app_review:last_prompt_ms", 1234);
+        s.setBool("app_review:pending_root_prompt", true);
+        s.setInt("daily_roots_goal", 25);
+    });
+    const SettingStore store(storage.get());
+    EXPECT_EQ(store.get(GameSoundSettings::enabled), false);
+    EXPECT_EQ(store.get(GameHapticsSettings::enabled), false);
+    EXPECT_EQ(store.get(AppReviewSettings::lastPrompt), 1234);
+    EXPECT_EQ(store.get(AppReviewSettings::pendingRootPrompt), true);
+    EXPECT_EQ(store.get(LearningPathSettings::dailyGoal), 25);
+    platform::storage::KeyValueContainer::closeAllForTests();
 }
