@@ -83,7 +83,11 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
         column_ = new MushafPageColumn(this);
         scroll_->setWidget(column_);
         scroll_->hide();  // until a model is bound; the placeholder shows meanwhile
-        connect(&mushafChromeShown(), &platform::RxBase::changed, this, [this] { placeScroll(true); });
+        // Each frame of the chrome's slide moves only the page in view; the others are placed
+        // when they show.
+        connect(&mushafChromeShown(), &platform::RxBase::changed, this, [this] {
+            if (isVisible()) placeScroll(true);
+        });
     }
     if (options_.khatmaButton)
         if (auto* quran = registry.tryFind<QuranService>())
@@ -305,6 +309,11 @@ void MushafPageWidget::rebuildGeometry() {
 
 // The grid is laid out again at the next paint when its size differs.
 void MushafPageWidget::resizeEvent(QResizeEvent*) { placeScroll(false); }
+
+void MushafPageWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placeScroll(false);
+}
 
 void MushafPageWidget::placeScroll(bool holdLines) {
     // A width-fitted page scrolls between the chrome's rows; the paper runs on under them. As the
