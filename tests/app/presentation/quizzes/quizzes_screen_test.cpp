@@ -479,7 +479,7 @@ TEST_F(QuizScreenTest, EndingTheQuizForALinkGoesOnToWhereTheLinkLeads) {
     navtest::settle();
     EXPECT_FALSE(dialog("quiz.endDialog"));
     EXPECT_FALSE(nav->findChild<QuizzesScreen*>());
-    EXPECT_EQ(nav->nav().current().name, "/main");
+    ASSERT_EQ(nav->nav().current().name, "/main");
     EXPECT_EQ(main->currentTab.peek(), ShellTab::tools);
     EXPECT_EQ(main->tools().currentSection(), ToolsSection::challenges);
     // The quiz still ended as one: its answers counted once.
@@ -493,6 +493,7 @@ TEST_F(QuizScreenTest, EndingTheQuizForALinkGoesOnToWhereTheLinkLeads) {
     ASSERT_TRUE(s);
     main->changeTab(ShellTab::roots);
     EXPECT_FALSE(nav->nav().maybePop());
+    ASSERT_TRUE(dialog("quiz.end.confirm"));
     testing_support::userClick(dialog("quiz.end.confirm"));
     navtest::settle();
     EXPECT_EQ(s->controller()->phase.peek(), QuizPhase::summary);
