@@ -1,5 +1,6 @@
 #include "app/presentation/download_manager/controllers/download_manager_audio_reciter.controller.h"
 
+#include "app/presentation/download_manager/controllers/download_row_actions.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/services/installed_assets.service.h"
@@ -218,20 +219,10 @@ QCoro::Task<> DownloadManagerAudioReciterController::onSurahTap(DownloadListItem
 }
 
 QCoro::Task<> DownloadManagerAudioReciterController::removeSurah(DownloadListItem row) {
-    auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
-    if (!coordinator) co_return;
     auto alive = keepAlive();
-    if (row.isBusy()) {
-        auto cancelling = coordinator->cancelByAssetKey(row.assetKey);
-        co_await std::move(cancelling);
-        if (isClosed()) co_return;
-        snack(QStringLiteral("تم إلغاء التنزيل"));
-    } else {
-        auto removing = coordinator->uninstallAsset(row.assetKey, OfflineAssetKind::quranAudio);
-        co_await std::move(removing);
-        if (isClosed()) co_return;
-        snack(row.failed ? QStringLiteral("تم حذف الملفات الجزئية") : QStringLiteral("تم حذف التلاوة من الجهاز"));
-    }
+    const QString removed = row.failed ? QStringLiteral("تم حذف الملفات الجزئية") : QStringLiteral("تم حذف التلاوة من الجهاز");
+    auto removing = cancelOrUninstallDownloadRow(this, row, OfflineAssetKind::quranAudio, removed);
+    if (!co_await std::move(removing)) co_return;
     auto l = load();
     co_await std::move(l);
 }

@@ -2,6 +2,7 @@
 // every missing package one after another, and a reciter opens its surahs.
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 
+#include "app/presentation/download_manager/controllers/download_row_actions.h"
 #include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/services/installed_assets.service.h"
 #include "app/presentation/download_manager/models/download_asset_keys.h"
@@ -178,22 +179,10 @@ QCoro::Task<bool> DownloadManagerSectionController::queueTopicIndex(QString key)
 }
 
 QCoro::Task<> DownloadManagerSectionController::removeItem(DownloadListItem row) {
-    auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
-    if (!coordinator) co_return;
     auto alive = keepAlive();
-    if (row.isBusy()) {
-        auto cancelling = coordinator->cancelByAssetKey(row.assetKey);
-        co_await std::move(cancelling);
-        if (isClosed()) co_return;
-        downloadManagerSectionActionsSnack(QStringLiteral("تم إلغاء التنزيل"));
-    } else {
-        const auto kind = offlineAssetKindForAssetKey(row.assetKey);
-        if (!kind) co_return;
-        auto removing = coordinator->uninstallAsset(row.assetKey, *kind);
-        co_await std::move(removing);
-        if (isClosed()) co_return;
-        downloadManagerSectionActionsSnack(QStringLiteral("تم حذف المحتوى من الجهاز"));
-    }
+    const auto kind = offlineAssetKindForAssetKey(row.assetKey);
+    auto removing = cancelOrUninstallDownloadRow(this, row, kind, QStringLiteral("تم حذف المحتوى من الجهاز"));
+    if (!co_await std::move(removing)) co_return;
     auto building = rebuildCurrentSection();
     co_await std::move(building);
 }

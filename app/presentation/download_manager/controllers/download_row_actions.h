@@ -1,0 +1,22 @@
+#pragma once
+// What the download manager's pages do alike to one row.
+
+#include "app/data/models/offline/offline_asset_kind.h"
+#include "app/presentation/download_manager/models/download_list.model.h"
+#include "platform/registry/controller.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace app {
+
+// Cancels the row's download while it runs, else uninstalls what it holds as `kind`, and says so
+// in a snack (`removedText` after an uninstall). False when nothing was done (no coordinator, no
+// kind) or the owner closed meanwhile; the caller then leaves its rows as they are.
+QCoro::Task<bool> cancelOrUninstallDownloadRow(const platform::Controller* owner, DownloadListItem row,
+                                               std::optional<OfflineAssetKind> kind, QString removedText);
+
+}  // namespace app
