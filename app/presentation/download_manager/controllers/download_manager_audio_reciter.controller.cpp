@@ -21,11 +21,6 @@ namespace app {
 
 namespace {
 
-const char* const kNotReady = "التنزيلات غير جاهزة";
-const char* const kCouldNotStart = "تعذر بدء التنزيل";
-
-void snack(const QString& text) { GetSnackbars::shortSnackbar(text); }
-
 DownloadAudioReciter placeholderReciter() { return {ReciterRef{ReciterSource::qf, QString()}, QStringLiteral("قارئ"), std::nullopt}; }
 
 }  // namespace
@@ -168,7 +163,7 @@ QCoro::Task<> DownloadManagerAudioReciterController::load() {
 
 bool DownloadManagerAudioReciterController::downloadsAvailable() const {
     if (platform::tryFind<BackgroundDownloadCoordinator>() && platform::tryFind<MushafAudioService>()) return true;
-    snack(QString::fromUtf8(kNotReady));
+    snackDownloadsNotReady();
     return false;
 }
 
@@ -210,10 +205,10 @@ QCoro::Task<> DownloadManagerAudioReciterController::onSurahTap(DownloadListItem
     const auto [error, accepted] = co_await std::move(queuing);
     if (isClosed()) co_return;
     if (!accepted) {
-        snack(error.value_or(QString::fromUtf8(kCouldNotStart)));
+        snackDownloadCouldNotStart(error);
         co_return;
     }
-    snack(QStringLiteral("بدأ تنزيل ") + row.title);
+    GetSnackbars::shortSnackbar(QStringLiteral("بدأ تنزيل ") + row.title);
     auto l = load();
     co_await std::move(l);
 }
@@ -267,9 +262,7 @@ QCoro::Task<> DownloadManagerAudioReciterController::downloadAllSurahs() {
     }
     batchRunning = false;
     const int n = int(candidates.size());
-    if (started == 0) snack(lastError.value_or(QString::fromUtf8(kCouldNotStart)));
-    else if (started == n) snack(QStringLiteral("بدأ تنزيل ") + surahCountLabelAr(n));
-    else snack(QStringLiteral("بدأ تنزيل %1 من %2").arg(started).arg(n));
+    snackDownloadBatchStarted(started, n, surahCountLabelAr(n), lastError);
     auto l = load();
     co_await std::move(l);
 }

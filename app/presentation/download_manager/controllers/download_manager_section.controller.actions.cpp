@@ -15,9 +15,6 @@ namespace app {
 
 namespace {
 
-const char* const kDownloadManagerSectionActionsNotReady = "التنزيلات غير جاهزة";
-const char* const kDownloadManagerSectionActionsCouldNotStart = "تعذر بدء التنزيل";
-
 void downloadManagerSectionActionsSnack(const QString& text) { GetSnackbars::shortSnackbar(text); }
 
 void addIfSet(DownloadExtra& extra, const char* key, const std::optional<QString>& value) {
@@ -45,7 +42,7 @@ void DownloadManagerSectionController::onRowTap(const DownloadListItem& row) {
 
 QCoro::Task<> DownloadManagerSectionController::startPackage(DownloadListItem row) {
     if (!platform::tryFind<BackgroundDownloadCoordinator>()) {
-        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsNotReady));
+        snackDownloadsNotReady();
         co_return;
     }
     auto alive = keepAlive();
@@ -58,7 +55,7 @@ QCoro::Task<> DownloadManagerSectionController::startPackage(DownloadListItem ro
     }
     if (isClosed()) co_return;
     if (!queued) {
-        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsCouldNotStart));
+        snackDownloadCouldNotStart();
         co_return;
     }
     downloadManagerSectionActionsSnack(section == DownloadSection::books         ? QStringLiteral("بدأ تنزيل الكتاب")
@@ -209,7 +206,7 @@ QCoro::Task<> DownloadManagerSectionController::downloadAllInBookTab(QString typ
 QCoro::Task<> DownloadManagerSectionController::enqueueBatch(std::function<QString(qint64)> countLabel, QList<DownloadListItem> rows) {
     if (batchRunning.peek()) co_return;
     if (!platform::tryFind<BackgroundDownloadCoordinator>()) {
-        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsNotReady));
+        snackDownloadsNotReady();
         co_return;
     }
     QList<DownloadListItem> pending;
@@ -242,9 +239,7 @@ QCoro::Task<> DownloadManagerSectionController::enqueueBatch(std::function<QStri
     }
     batchRunning = false;
     const int n = int(pending.size());
-    if (started == n) downloadManagerSectionActionsSnack(QStringLiteral("بدأ تنزيل ") + countLabel(n));
-    else if (started > 0) downloadManagerSectionActionsSnack(QStringLiteral("بدأ تنزيل %1 من %2").arg(started).arg(n));
-    else downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsCouldNotStart));
+    snackDownloadBatchStarted(started, n, countLabel(n));
     auto building = rebuildCurrentSection();
     co_await std::move(building);
 }

@@ -6,6 +6,18 @@
 
 namespace app {
 
+void snackDownloadsNotReady() { GetSnackbars::shortSnackbar(QStringLiteral("التنزيلات غير جاهزة")); }
+
+void snackDownloadCouldNotStart(std::optional<QString> why) {
+    GetSnackbars::shortSnackbar(why.value_or(QStringLiteral("تعذر بدء التنزيل")));
+}
+
+void snackDownloadBatchStarted(int started, int total, const QString& counted, std::optional<QString> whyNone) {
+    if (started == 0) snackDownloadCouldNotStart(std::move(whyNone));
+    else if (started == total) GetSnackbars::shortSnackbar(QStringLiteral("بدأ تنزيل ") + counted);
+    else GetSnackbars::shortSnackbar(QStringLiteral("بدأ تنزيل %1 من %2").arg(started).arg(total));
+}
+
 QCoro::Task<bool> cancelOrUninstallDownloadRow(const platform::Controller* owner, DownloadListItem row,
                                                std::optional<OfflineAssetKind> kind, QString removedText) {
     auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
