@@ -224,45 +224,24 @@ QCoro::Task<> DownloadManagerAudioReciterController::removeSurah(DownloadListIte
 
 QCoro::Task<> DownloadManagerAudioReciterController::downloadAllSurahs() {
     if (batchRunning.peek() || !downloadsAvailable()) co_return;
-    QList<DownloadListItem> candidates;
-    for (const auto& row : items.peek())
-        if (!row.installed && !row.isBusy()) candidates << row;
-    if (candidates.isEmpty()) co_return;
     auto alive = keepAlive();
-    batchRunning = true;
-    batchDone = 0;
-    batchTotal = int(candidates.size());
-    int started = 0;
     int failuresInARow = 0;
     std::optional<QString> lastError;
-    try {
-        for (const auto& row : candidates) {
-            if (isClosed()) {
-                batchRunning = false;
-                co_return;
-            }
-            auto queuing = enqueueSurah(row);
-            const auto [error, accepted] = co_await std::move(queuing);
-            if (isClosed()) {
-                batchRunning = false;
-                co_return;
-            }
-            if (accepted) {
-                ++started;
-                failuresInARow = 0;
-            } else {
-                if (error) lastError = error;
-                if (++failuresInARow >= 3) break;  // three refusals in a row end the batch
-            }
-            batchDone = batchDone.peek() + 1;
-        }
-    } catch (...) {
-        batchRunning = false;
-        throw;
-    }
-    batchRunning = false;
-    const int n = int(candidates.size());
-    snackDownloadBatchStarted(started, n, surahCountLabelAr(n), lastError);
+    auto queuing = queueDownloadBatch(this, {batchRunning, batchDone, batchTotal}, items.peek(),
+                                      [this, &failuresInARow, &lastError](DownloadListItem row) -> QCoro::Task<DownloadBatchStep> {
+                                          auto queuing = enqueueSurah(row);
+                                          const auto [error, accepted] = co_await std::move(queuing);
+                                          if (accepted) {
+                                              failuresInARow = 0;
+                                              co_return DownloadBatchStep::started;
+                                          }
+                                          if (error) lastError = error;
+                                          // Three refusals in a row end the batch.
+                                          co_return ++failuresInARow >= 3 ? DownloadBatchStep::stop : DownloadBatchStep::refused;
+                                      });
+    const std::optional<DownloadBatchOutcome> outcome = co_await std::move(queuing);
+    if (!outcome) co_return;
+    snackDownloadBatchStarted(outcome->started, outcome->total, surahCountLabelAr(outcome->total), lastError);
     auto l = load();
     co_await std::move(l);
 }

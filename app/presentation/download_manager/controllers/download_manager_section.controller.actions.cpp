@@ -209,37 +209,21 @@ QCoro::Task<> DownloadManagerSectionController::enqueueBatch(std::function<QStri
         snackDownloadsNotReady();
         co_return;
     }
-    QList<DownloadListItem> pending;
-    for (const auto& r : rows)
-        if (!r.installed && !r.isBusy()) pending << r;
-    if (pending.isEmpty()) co_return;
     auto alive = keepAlive();
-    batchRunning = true;
-    batchDone = 0;
-    batchTotal = int(pending.size());
-    int started = 0;
+    std::optional<DownloadBatchOutcome> outcome;
     try {
-        for (const auto& row : pending) {
-            if (isClosed()) {
-                batchRunning = false;
-                co_return;
-            }
-            auto queuing = queuePackage(row);
-            const bool queued = co_await std::move(queuing);
-            if (isClosed()) {
-                batchRunning = false;
-                co_return;
-            }
-            batchDone = batchDone.peek() + 1;
-            if (queued) ++started;
-        }
+        auto queuing = queueDownloadBatch(this, {batchRunning, batchDone, batchTotal}, std::move(rows),
+                                          [this](DownloadListItem row) -> QCoro::Task<DownloadBatchStep> {
+                                              auto queuing = queuePackage(row);
+                                              const bool queued = co_await std::move(queuing);
+                                              co_return queued ? DownloadBatchStep::started : DownloadBatchStep::refused;
+                                          });
+        outcome = co_await std::move(queuing);
     } catch (...) {
-        batchRunning = false;
         co_return;
     }
-    batchRunning = false;
-    const int n = int(pending.size());
-    snackDownloadBatchStarted(started, n, countLabel(n));
+    if (!outcome) co_return;
+    snackDownloadBatchStarted(outcome->started, outcome->total, countLabel(outcome->total));
     auto building = rebuildCurrentSection();
     co_await std::move(building);
 }
