@@ -205,14 +205,8 @@ void AnagramRoundView::refresh() {
 GameKeyResult AnagramRoundView::onKey(const QKeyEvent& event) { return anagramGameScreenOnAnagramKey(*controller_, event); }
 
 QWidget* AnagramRoundView::buildEndSheet() {
-    AnagramGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("أحسنت! وجدت كل التقليبات"); break;
-    case 2: in.title = QStringLiteral("اقتربت — بقي القليل"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهت الجولة"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! وجدت كل التقليبات"), QStringLiteral("اقتربت — بقي القليل"));
     if (!in.subtitle && !in.missedRoots.isEmpty())
         in.subtitle = QStringLiteral("بقي ") + gameNumber(in.missedRoots.size()) + QStringLiteral(" من تقليبات هذه المجموعة");
     in.foundTitle = QStringLiteral("تقليبات كوّنتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");

@@ -54,7 +54,6 @@ BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent
 }
 
 int BuilderRoundView::progressTotal() const { return controller_->goalCount(); }
-int BuilderRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 int BuilderRoundView::stripSlots() const { return controller_->goalCount(); }
 bool BuilderRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
@@ -78,14 +77,8 @@ void BuilderRoundView::refresh() {
 GameKeyResult BuilderRoundView::onKey(const QKeyEvent& event) { return builderGameScreenOnBuilderKey(*controller_, event); }
 
 QWidget* BuilderRoundView::buildEndSheet() {
-    BuilderGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("أحسنت! بلغت هدف الجولة"); break;
-    case 2: in.title = QStringLiteral("اقتربت من الهدف"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهى الوقت"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"), QStringLiteral("انتهى الوقت"));
     // The root builder shows no streak badge: its rounds count no best streak.
     in.badges.clear();
     in.foundTitle = QStringLiteral("جذور بنيتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");

@@ -93,7 +93,6 @@ CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
 }
 
 int CardsRoundView::progressTotal() const { return controller_->config().pileSize; }
-int CardsRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 
 void CardsRoundView::refresh() {
     CardsGameController* c = controller_.get();
@@ -133,13 +132,10 @@ GameKeyResult CardsRoundView::onKey(const QKeyEvent& event) { return onCardsKey(
 QWidget* CardsRoundView::buildEndSheet() {
     CardsGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    if (c->clearedDeck.peek()) in.title = QStringLiteral("أفرغت الكومة بالكامل!");
-    else
-        switch (c->starsEarned()) {
-        case 2: in.title = QStringLiteral("أحسنت! قاربت على إفراغ الكومة"); break;
-        case 1: in.title = QStringLiteral("بداية جيدة"); break;
-        default: in.title = QStringLiteral("انتهى الوقت"); break;
-        }
+    // Only a cleared pile earns the top headline; three stars without it say time ran out.
+    const QString timeUp = QStringLiteral("انتهى الوقت");
+    in.title = c->clearedDeck.peek() ? QStringLiteral("أفرغت الكومة بالكامل!")
+                                     : starsHeadline(c->starsEarned(), timeUp, QStringLiteral("أحسنت! قاربت على إفراغ الكومة"), timeUp);
     if (!in.subtitle && !c->clearedDeck.peek())
         in.subtitle = QStringLiteral("بقي ") + arabicCount(c->cardsLeft(), nouns::card()) + QStringLiteral(" في الكومة.");
     in.foundRoots = c->laidRoots();

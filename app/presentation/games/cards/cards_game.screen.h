@@ -38,7 +38,6 @@ protected:
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
     int progressTotal() const override;
-    int roundLimitSeconds() const override;
 
 private:
     std::shared_ptr<CardsGameController> controller_;

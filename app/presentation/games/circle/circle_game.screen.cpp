@@ -82,15 +82,6 @@ QWidget* chipWrap(const QStringList& roots, bool found) {
 
 }  // namespace
 
-QString CircleRoundEndSheet::headlineFor(int stars) {
-    switch (stars) {
-    case 1: return QStringLiteral("بداية جيدة");
-    case 2: return QStringLiteral("اقتربت من الهدف");
-    case 3: return QStringLiteral("أحسنت! بلغت هدف الجولة");
-    default: return QStringLiteral("انتهت الجولة");
-    }
-}
-
 CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     const ArcadePalette& palette = inputs_.palette;
     auto* content = new QWidget;
@@ -188,7 +179,6 @@ CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
 }
 
 int CircleRoundView::progressTotal() const { return controller_->goalCount(); }
-int CircleRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 int CircleRoundView::stripSlots() const { return controller_->goalCount(); }
 bool CircleRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
@@ -203,17 +193,14 @@ void CircleRoundView::refresh() {
     const std::optional<CircleSubmitResult> result = c->lastResult.get();
     wheel_->setResult(result);
     wheel_->setTint(c->turnColor());
-    const bool refused = result && *result != CircleSubmitResult::accepted;
-    // Every refused word is a new trigger: the verdict clears between two of them.
-    if (refused && !wasRefused_) ++shakes_;
-    wasRefused_ = refused;
-    shake_->setTrigger(refused ? std::optional<int>(shakes_) : std::nullopt);
+    // Every refused word shakes once: the verdict clears between two of them.
+    shake_->setRefused(result && *result != CircleSubmitResult::accepted);
     GameRoundView::refresh();
 }
 
 QWidget* CircleRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();
-    in.title = CircleRoundEndSheet::headlineFor(in.stars);
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
     in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     return new CircleRoundEndSheet(in);
 }

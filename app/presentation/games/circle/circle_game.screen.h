@@ -35,7 +35,6 @@ class CircleRoundEndSheet : public QWidget {
 public:
     static constexpr int kConfettiMs = 1400;
     explicit CircleRoundEndSheet(GameResultInputs inputs, QWidget* parent = nullptr);
-    static QString headlineFor(int stars);
     QString headline() const;
     bool firesConfetti() const;
     platform::ConfettiBurst* confetti() const;
@@ -67,7 +66,6 @@ protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     int progressTotal() const override;
-    int roundLimitSeconds() const override;
     int stripSlots() const override;
     bool stageIsBonus() const override;
 
@@ -75,8 +73,6 @@ private:
     std::shared_ptr<CircleGameController> controller_;
     LetterWheel* wheel_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
-    int shakes_ = 0;
-    bool wasRefused_ = false;
 };
 
 QWidget* makeCircleGameScreen();

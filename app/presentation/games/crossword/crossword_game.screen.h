@@ -74,7 +74,6 @@ protected:
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
     int progressTotal() const override { return 0; }
-    int roundLimitSeconds() const override;
 
 private:
     void setWide(bool wide);

@@ -42,11 +42,7 @@ MatrixRoundView::MatrixRoundView(const GameSetupResult& setup, QWidget* parent) 
     board_ = new MatrixBoard(
         look_.palette, [c](int cell) { c->onCellTap(cell); }, [c](int from, int to) { c->onCellDropped(from, to); },
         [c] { c->onCellPickedUp(); });
-    auto* margin = new QWidget;
-    auto* box = new QVBoxLayout(margin);
-    box->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
-    box->addWidget(board_);
-    shake_ = new ShakeOnTrigger(margin);
+    shake_ = ShakeOnTrigger::aroundMargin(board_, kBoardMargin);
     adopt(controller_);
     buildPage(shake_, nullptr, buildInfoZone());
 }

@@ -50,7 +50,6 @@ protected:
     GameKeyResult onKey(const QKeyEvent& event) override;
     bool showsExtraInfo() const override { return true; }
     int progressTotal() const override;
-    int roundLimitSeconds() const override { return 0; }
 
 private:
     QWidget* buildInfoZone();

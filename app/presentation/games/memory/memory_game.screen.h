@@ -21,14 +21,12 @@ public:
     MemoryGameController* controller() const { return controller_.get(); }
     MemoryBoard* board() const { return board_; }
     ShakeOnTrigger* shake() const { return shake_; }
-    static QString headlineFor(int stars);
 
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
-    int roundLimitSeconds() const override;
     QString restingMessage() const override;
 
 private:

@@ -99,7 +99,6 @@ std::optional<QString> OddOneOutRoundView::progressLabel() const {
            QString::number(controller_->questionCount());
 }
 
-int OddOneOutRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 
 void OddOneOutRoundView::refresh() {
     OddOneOutGameController* c = controller_.get();
@@ -151,12 +150,7 @@ GameKeyResult OddOneOutRoundView::onKey(const QKeyEvent& event) { return oddOneO
 QWidget* OddOneOutRoundView::buildEndSheet() {
     OddOneOutGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("ما فاتك دخيل واحد!"); break;
-    case 2: in.title = QStringLiteral("أمسكت أكثرهم"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهت الجولة"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("ما فاتك دخيل واحد!"), QStringLiteral("أمسكت أكثرهم"));
     if (!in.subtitle)
         in.subtitle = QStringLiteral("أصبت في ") + QString::number(c->correctCount()) + QStringLiteral(" من ") +
                       arabicCount(c->questionCount(), nouns::question(), ArabicCase::genitive);

@@ -44,7 +44,6 @@ protected:
     GameKeyResult onKey(const QKeyEvent& event) override;
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
-    int roundLimitSeconds() const override;
     bool hintsOpen() const override;
 
 private:

@@ -95,7 +95,6 @@ std::optional<QString> QuranicRoundView::progressLabel() const {
     return QStringLiteral("الجذر ") + QString::number(position) + QStringLiteral(" من ") + QString::number(total);
 }
 
-int QuranicRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 
 QString QuranicRoundView::restingMessage() const {
     return controller_->phase.peek() == RoundPhase::ended ? QStringLiteral("اعرض «الحلول» لتقرأ ما كان صوابًا")
@@ -153,12 +152,7 @@ QWidget* QuranicRoundView::buildEndSheet() {
     QuranicGameController* c = controller_.get();
     if (c->cardCount() == 0) return new QWidget;
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("صنّفتها كلها صوابًا!"); break;
-    case 2: in.title = QStringLiteral("أخطأت في القليل"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهت الجولة"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("صنّفتها كلها صوابًا!"), QStringLiteral("أخطأت في القليل"));
     QString sub = cardsText(c->correctCount(), c->cardCount()) + QStringLiteral(" — وردت منها ") + QString::number(c->quranicDealt()) +
                   QStringLiteral(" في القرآن");
     if (in.subtitle) sub += QStringLiteral("\n") + *in.subtitle;

@@ -43,7 +43,6 @@ protected:
     bool showsExtraInfo() const override;
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
-    int roundLimitSeconds() const override;
     QString restingMessage() const override;
 
 private:

@@ -23,14 +23,12 @@ public:
     SeekLetterBoard* board() const { return board_; }
     SeekTargetCard* targetCard() const { return card_; }
     ShakeOnTrigger* shake() const { return shake_; }
-    static QString headlineFor(int stars);
 
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
-    int roundLimitSeconds() const override;
     int stripSlots() const override;
 
 private:
@@ -38,8 +36,6 @@ private:
     SeekLetterBoard* board_ = nullptr;
     SeekTargetCard* card_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
-    int shakes_ = 0;
-    bool wasWrong_ = false;
 };
 
 QWidget* makeSeekGameScreen();

@@ -25,4 +25,16 @@ void drawGameFocusRing(QPainter& p, const QRectF& box, double radius) {
     p.restore();
 }
 
+void drawRingGlow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur) {
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    const int rings = 5;
+    for (int i = rings; i >= 1; --i) {
+        const double grow = blur * i / (2.0 * rings);
+        p.setPen(QPen(withAlpha(colour, colour.alphaF() * (rings + 1 - i) / (rings * 2.0)), blur / rings));
+        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+    p.restore();
+}
+
 }  // namespace app

@@ -136,6 +136,8 @@ public:
     virtual int starsEarned() const { return 0; }
     virtual bool hasDeal() const = 0;
     bool isPlaying() const { return phase.peek() == RoundPhase::playing; }
+    // The round clock's full length in seconds (0: no clock), for the view's timer.
+    int roundClockSeconds() const { return roundLengthSeconds(); }
     // The net a finished round settles: the score less the overdraft alone, the top balance in teams.
     int settledNet() const { return isDuel() ? winningBalance() : roundNet(); }
     // The properties of the last round reported (tests and the end sheet read them).

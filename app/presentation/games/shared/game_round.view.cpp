@@ -198,6 +198,8 @@ void GameRoundView::buildOwnPage(QWidget* play) {
     platform::observe(this, [this] { refresh(); });
 }
 
+int GameRoundView::roundLimitSeconds() const { return controller_->roundClockSeconds(); }
+
 void GameRoundView::refresh() {
     GameRoundController* c = controller_.get();
     const RoundPhase phase = c->phase.get();

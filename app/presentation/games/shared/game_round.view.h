@@ -103,7 +103,8 @@ protected:
     virtual bool showsExtraInfo() const { return false; }
     virtual int progressTotal() const = 0;
     virtual std::optional<QString> progressLabel() const { return std::nullopt; }
-    virtual int roundLimitSeconds() const = 0;
+    // The timer's full length: by default the controller's round clock.
+    virtual int roundLimitSeconds() const;
     virtual int stripSlots() const { return 0; }
     virtual bool stageIsBonus() const { return false; }
     // Whether a hint may be bought now, beside the round playing (odd one out: not once answered).

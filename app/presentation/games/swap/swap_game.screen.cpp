@@ -80,7 +80,6 @@ SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
 }
 
 int SwapRoundView::progressTotal() const { return controller_->goalCount(); }
-int SwapRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 int SwapRoundView::stripSlots() const { return controller_->goalCount(); }
 bool SwapRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
@@ -125,12 +124,7 @@ GameKeyResult SwapRoundView::onKey(const QKeyEvent& event) { return onSwapKey(*c
 QWidget* SwapRoundView::buildEndSheet() {
     SwapGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("أحسنت! بلغت هدف الجولة"); break;
-    case 2: in.title = QStringLiteral("اقتربت من الهدف"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهت الجولة"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
     if (const QString family = c->familyLine(); !in.subtitle && !family.isEmpty()) in.subtitle = family;
     in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");

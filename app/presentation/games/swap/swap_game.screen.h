@@ -39,7 +39,6 @@ protected:
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
     int progressTotal() const override;
-    int roundLimitSeconds() const override;
     int stripSlots() const override;
     bool stageIsBonus() const override;
 
