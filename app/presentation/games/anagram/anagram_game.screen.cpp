@@ -116,7 +116,7 @@ GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKey
 }
 
 AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("لعبة التقليب"), anagramSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التقليب")}, parent) {
+    : RoundViewOf({QStringLiteral("لعبة التقليب"), anagramSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التقليب")}, parent) {
     controller_ = std::make_shared<AnagramGameController>(
         platform::tryFindShared<RootPoolService>(),
         platform::tryFindShared<RootTopicsService>(),
@@ -214,8 +214,6 @@ QWidget* AnagramRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeAnagramGameScreen() {
-    return new GameSetupGate(anagramSpec(), [](const GameSetupResult& setup) -> QWidget* { return new AnagramRoundView(setup); });
-}
+QWidget* makeAnagramGameScreen() { return gatedRoundScreen<AnagramRoundView>(anagramSpec()); }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
 
@@ -43,10 +44,8 @@ GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKey
 }
 
 BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = std::make_shared<BuilderGameController>(platform::tryFindShared<RootPoolService>(),
-                                                          platform::tryFindShared<GameScoresService>());
-    controller_->configure(setup);
+    : RoundViewOf({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    controller_ = makeRoundController<BuilderGameController>(setup);
     BuilderGameController* c = controller_.get();
     stage_ = new BuilderStage(look_.palette, [c](int i) { c->toggleSlot(i); });
     adopt(controller_);
@@ -86,8 +85,6 @@ QWidget* BuilderRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeBuilderGameScreen() {
-    return new GameSetupGate(builderSpec(), [](const GameSetupResult& setup) -> QWidget* { return new BuilderRoundView(setup); });
-}
+QWidget* makeBuilderGameScreen() { return gatedRoundScreen<BuilderRoundView>(builderSpec()); }
 
 }  // namespace app

@@ -17,11 +17,10 @@ struct GameSetupResult;
 // Letters pick a tray tile, Backspace takes the last one back, Escape clears (only with a selection).
 GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& controller, const QKeyEvent& event);
 
-class BuilderRoundView : public GameRoundView {
+class BuilderRoundView : public RoundViewOf<BuilderGameController> {
     Q_OBJECT
 public:
     explicit BuilderRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    BuilderGameController* controller() const { return controller_.get(); }
     BuilderStage* stage() const { return stage_; }
 
 protected:
@@ -33,7 +32,6 @@ protected:
     bool stageIsBonus() const override;
 
 private:
-    std::shared_ptr<BuilderGameController> controller_;
     BuilderStage* stage_ = nullptr;
 };
 

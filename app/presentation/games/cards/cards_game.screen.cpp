@@ -59,9 +59,8 @@ GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
 }
 
 CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("بطاقات الحروف"), cardsSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = std::make_shared<CardsGameController>(findGameService<RootPoolService>(), findGameService<GameScoresService>());
-    controller_->configure(setup);
+    : RoundViewOf({QStringLiteral("بطاقات الحروف"), cardsSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    controller_ = makeRoundController<CardsGameController>(setup);
     CardsGameController* c = controller_.get();
 
     auto* stage = new QWidget;
@@ -146,8 +145,6 @@ QWidget* CardsRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeCardsGameScreen() {
-    return new GameSetupGate(cardsSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CardsRoundView(setup); });
-}
+QWidget* makeCardsGameScreen() { return gatedRoundScreen<CardsRoundView>(cardsSpec()); }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
@@ -134,15 +135,7 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     actions->addWidget(again, 2);
     newRound_ = again;
 
-    auto* body = new ResultSheetBody(content, actions);
-    auto* frame = new ResultSheetFrame(palette, body, inputs_.onNewRound);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    setFont(cairoFont(14, QFont::Normal));
-    QPalette pal = this->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    ResultSheetFrame::fill(this, palette, new ResultSheetBody(content, actions), inputs_.onNewRound);
 
     confetti_ = new ArcadeConfetti(this);
 }
@@ -167,10 +160,8 @@ void CircleRoundEndSheet::showEvent(QShowEvent* e) {
 }
 
 CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = std::make_shared<CircleGameController>(platform::tryFindShared<RootPoolService>(),
-                                                         platform::tryFindShared<GameScoresService>());
-    controller_->configure(setup);
+    : RoundViewOf({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    controller_ = makeRoundController<CircleGameController>(setup);
     CircleGameController* c = controller_.get();
     wheel_ = new LetterWheel(look_.palette, [c](int i) { c->onNodeEntered(i); }, [c] { c->clearPath(); });
     shake_ = new ShakeOnTrigger(wheel_);
@@ -205,8 +196,6 @@ QWidget* CircleRoundView::buildEndSheet() {
     return new CircleRoundEndSheet(in);
 }
 
-QWidget* makeCircleGameScreen() {
-    return new GameSetupGate(circleSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CircleRoundView(setup); });
-}
+QWidget* makeCircleGameScreen() { return gatedRoundScreen<CircleRoundView>(circleSpec()); }
 
 }  // namespace app

@@ -54,11 +54,10 @@ private:
     bool fired_ = false;
 };
 
-class CircleRoundView : public GameRoundView {
+class CircleRoundView : public RoundViewOf<CircleGameController> {
     Q_OBJECT
 public:
     explicit CircleRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    CircleGameController* controller() const { return controller_.get(); }
     LetterWheel* wheel() const { return wheel_; }
     ShakeOnTrigger* shake() const { return shake_; }
 
@@ -70,7 +69,6 @@ protected:
     bool stageIsBonus() const override;
 
 private:
-    std::shared_ptr<CircleGameController> controller_;
     LetterWheel* wheel_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
 };

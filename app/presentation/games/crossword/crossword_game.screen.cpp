@@ -141,10 +141,9 @@ void CrosswordArrangement::paintEvent(QPaintEvent*) {
 // ---- CrosswordRoundView
 
 CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("الكلمات المتقاطعة"), crosswordSpec().palette, QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")},
-                    parent) {
-    controller_ = std::make_shared<CrosswordGameController>(findGameService<RootPoolService>(), findGameService<GameScoresService>());
-    controller_->configure(setup);
+    : RoundViewOf({QStringLiteral("الكلمات المتقاطعة"), crosswordSpec().palette, QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")},
+                  parent) {
+    controller_ = makeRoundController<CrosswordGameController>(setup);
     CrosswordGameController* c = controller_.get();
     const ArcadePalette palette = look_.palette;
     auto openRoot = [](QString root) { openRootDetailFromGame(root); };
@@ -282,8 +281,6 @@ QWidget* CrosswordRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeCrosswordGameScreen() {
-    return new GameSetupGate(crosswordSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CrosswordRoundView(setup); });
-}
+QWidget* makeCrosswordGameScreen() { return gatedRoundScreen<CrosswordRoundView>(crosswordSpec()); }
 
 }  // namespace app

@@ -53,11 +53,10 @@ private:
     QColor accent_, glow_;
 };
 
-class CrosswordRoundView : public GameRoundView {
+class CrosswordRoundView : public RoundViewOf<CrosswordGameController> {
     Q_OBJECT
 public:
     explicit CrosswordRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    CrosswordGameController* controller() const { return controller_.get(); }
     CrosswordStage* stage() const { return stage_; }
     CrosswordKeyboard* keyboard() const { return keyboard_; }
     CrosswordClueList* clueList() const { return list_; }
@@ -77,7 +76,6 @@ protected:
 
 private:
     void setWide(bool wide);
-    std::shared_ptr<CrosswordGameController> controller_;
     CrosswordStage* stage_ = nullptr;
     CrosswordKeyboard* keyboard_ = nullptr;
     CrosswordClueList* list_ = nullptr;

@@ -20,7 +20,7 @@ const GameSetupSpec& gridSpec() { return *GameSetupSpec::of(QStringLiteral("root
 }  // namespace
 
 GridRoundView::GridRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    : RoundViewOf({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
     controller_ = makeRoundController<GridGameController>(setup);
     GridGameController* c = controller_.get();
     grid_ = new LetterGrid(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
@@ -61,8 +61,6 @@ QWidget* GridRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeGridGameScreen() {
-    return new GameSetupGate(gridSpec(), [](const GameSetupResult& setup) -> QWidget* { return new GridRoundView(setup); });
-}
+QWidget* makeGridGameScreen() { return gatedRoundScreen<GridRoundView>(gridSpec()); }
 
 }  // namespace app

@@ -14,11 +14,10 @@ class LetterGrid;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
-class GridRoundView : public GameRoundView {
+class GridRoundView : public RoundViewOf<GridGameController> {
     Q_OBJECT
 public:
     explicit GridRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    GridGameController* controller() const { return controller_.get(); }
     LetterGrid* grid() const { return grid_; }
     ShakeOnTrigger* shake() const { return shake_; }
 
@@ -30,7 +29,6 @@ protected:
     bool stageIsBonus() const override;
 
 private:
-    std::shared_ptr<GridGameController> controller_;
     LetterGrid* grid_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
 };

@@ -35,7 +35,7 @@ GameRoundView::Look matrixLook(MatrixRoundView* view) {
 
 }  // namespace
 
-MatrixRoundView::MatrixRoundView(const GameSetupResult& setup, QWidget* parent) : GameRoundView(matrixLook(this), parent) {
+MatrixRoundView::MatrixRoundView(const GameSetupResult& setup, QWidget* parent) : RoundViewOf(matrixLook(this), parent) {
     undo_ = scaffold()->findChild<MatrixUndoButton*>();
     controller_ = makeRoundController<MatrixGameController>(setup);
     MatrixGameController* c = controller_.get();
@@ -215,8 +215,6 @@ QWidget* MatrixRoundView::buildEndSheet() {
     return new MatrixRoundEndSheet(look_.palette, in);
 }
 
-QWidget* makeMatrixGameScreen() {
-    return new GameSetupGate(matrixSpec(), [](const GameSetupResult& setup) -> QWidget* { return new MatrixRoundView(setup); });
-}
+QWidget* makeMatrixGameScreen() { return gatedRoundScreen<MatrixRoundView>(matrixSpec()); }
 
 }  // namespace app

@@ -20,9 +20,9 @@ const GameSetupSpec& memorySpec() { return *GameSetupSpec::of(QStringLiteral("me
 }  // namespace
 
 MemoryRoundView::MemoryRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("لعبة الذاكرة"), memorySpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), 0.58,
-                     QStringLiteral("الأزواج")},
-                    parent) {
+    : RoundViewOf({QStringLiteral("لعبة الذاكرة"), memorySpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), 0.58,
+                   QStringLiteral("الأزواج")},
+                  parent) {
     controller_ = makeRoundController<MemoryGameController>(setup);
     MemoryGameController* c = controller_.get();
     board_ = new MemoryBoard(look_.palette, [c](int id) { c->onCardTap(id); });
@@ -75,8 +75,6 @@ QWidget* MemoryRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeMemoryGameScreen() {
-    return new GameSetupGate(memorySpec(), [](const GameSetupResult& setup) -> QWidget* { return new MemoryRoundView(setup); });
-}
+QWidget* makeMemoryGameScreen() { return gatedRoundScreen<MemoryRoundView>(memorySpec()); }
 
 }  // namespace app

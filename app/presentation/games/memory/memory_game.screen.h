@@ -14,11 +14,10 @@ class MemoryGameController;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
-class MemoryRoundView : public GameRoundView {
+class MemoryRoundView : public RoundViewOf<MemoryGameController> {
     Q_OBJECT
 public:
     explicit MemoryRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    MemoryGameController* controller() const { return controller_.get(); }
     MemoryBoard* board() const { return board_; }
     ShakeOnTrigger* shake() const { return shake_; }
 
@@ -30,7 +29,6 @@ protected:
     QString restingMessage() const override;
 
 private:
-    std::shared_ptr<MemoryGameController> controller_;
     MemoryBoard* board_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
@@ -49,11 +50,8 @@ GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& c, const QKeyEve
 }
 
 OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("العنصر المختلف"), oddSpec().palette, QStringLiteral("تعذّر تحميل جذور اللعبة")}, parent) {
-    controller_ = std::make_shared<OddOneOutGameController>(
-        platform::tryFindShared<RootPoolService>(),
-        platform::tryFindShared<GameScoresService>());
-    controller_->configure(setup);
+    : RoundViewOf({QStringLiteral("العنصر المختلف"), oddSpec().palette, QStringLiteral("تعذّر تحميل جذور اللعبة")}, parent) {
+    controller_ = makeRoundController<OddOneOutGameController>(setup);
     OddOneOutGameController* c = controller_.get();
 
     stage_ = new QWidget;
@@ -161,8 +159,6 @@ QWidget* OddOneOutRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeOddOneOutGameScreen() {
-    return new GameSetupGate(oddSpec(), [](const GameSetupResult& setup) -> QWidget* { return new OddOneOutRoundView(setup); });
-}
+QWidget* makeOddOneOutGameScreen() { return gatedRoundScreen<OddOneOutRoundView>(oddSpec()); }
 
 }  // namespace app

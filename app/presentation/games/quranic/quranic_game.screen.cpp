@@ -50,7 +50,7 @@ GameKeyResult quranicGameScreenOnKey(QuranicGameController& c, const QKeyEvent& 
     return GameKeyResult::handled;
 }
 
-QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent) : GameRoundView(quranicLook(), parent) {
+QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent) : RoundViewOf(quranicLook(), parent) {
     controller_ = makeRoundController<QuranicGameController>(setup);
     QuranicGameController* c = controller_.get();
 
@@ -167,8 +167,6 @@ QWidget* QuranicRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeQuranicGameScreen() {
-    return new GameSetupGate(quranicSpec(), [](const GameSetupResult& setup) -> QWidget* { return new QuranicRoundView(setup); });
-}
+QWidget* makeQuranicGameScreen() { return gatedRoundScreen<QuranicRoundView>(quranicSpec()); }
 
 }  // namespace app

@@ -22,8 +22,8 @@ const GameSetupSpec& seekSpec() { return *GameSetupSpec::of(QStringLiteral("root
 }  // namespace
 
 SeekRoundView::SeekRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("جد الجذر"), seekSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), kStageShare},
-                    parent) {
+    : RoundViewOf({QStringLiteral("جد الجذر"), seekSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), kStageShare},
+                  parent) {
     controller_ = makeRoundController<SeekGameController>(setup);
     SeekGameController* c = controller_.get();
     board_ = new SeekLetterBoard(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
@@ -78,8 +78,6 @@ QWidget* SeekRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeSeekGameScreen() {
-    return new GameSetupGate(seekSpec(), [](const GameSetupResult& setup) -> QWidget* { return new SeekRoundView(setup); });
-}
+QWidget* makeSeekGameScreen() { return gatedRoundScreen<SeekRoundView>(seekSpec()); }
 
 }  // namespace app

@@ -15,11 +15,10 @@ class SeekTargetCard;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
-class SeekRoundView : public GameRoundView {
+class SeekRoundView : public RoundViewOf<SeekGameController> {
     Q_OBJECT
 public:
     explicit SeekRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    SeekGameController* controller() const { return controller_.get(); }
     SeekLetterBoard* board() const { return board_; }
     SeekTargetCard* targetCard() const { return card_; }
     ShakeOnTrigger* shake() const { return shake_; }
@@ -32,7 +31,6 @@ protected:
     int stripSlots() const override;
 
 private:
-    std::shared_ptr<SeekGameController> controller_;
     SeekLetterBoard* board_ = nullptr;
     SeekTargetCard* card_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;

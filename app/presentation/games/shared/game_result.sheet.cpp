@@ -505,6 +505,18 @@ TeamResultBoard::TeamResultBoard(QList<int> scores, QWidget* parent) : QWidget(p
     v->addLayout(row);
 }
 
+ResultSheetFrame* ResultSheetFrame::fill(QWidget* sheet, ArcadePalette palette, QWidget* child, std::function<void()> onEnter) {
+    auto* frame = new ResultSheetFrame(palette, child, std::move(onEnter));
+    auto* outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    QPalette pal = sheet->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    sheet->setPalette(pal);
+    sheet->setFont(cairoFont(14, QFont::Normal));
+    return frame;
+}
+
 ResultSheetFrame::ResultSheetFrame(ArcadePalette palette, QWidget* child, std::function<void()> onEnter, QWidget* parent)
     : QWidget(parent), palette_(palette) {
     auto* v = new QVBoxLayout(this);
@@ -730,14 +742,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     secondary_ = secondary;
 
     body_ = new ResultSheetBody(content, actions);
-    frame_ = new ResultSheetFrame(inputs_.palette, body_, inputs_.onNewRound);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame_);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
-    setFont(cairoFont(14, QFont::Normal));
+    frame_ = ResultSheetFrame::fill(this, inputs_.palette, body_, inputs_.onNewRound);
 
     confetti_ = new ArcadeConfetti(this);
 }

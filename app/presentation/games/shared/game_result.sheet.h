@@ -173,6 +173,8 @@ class ResultSheetFrame : public QWidget {
     Q_OBJECT
 public:
     ResultSheetFrame(ArcadePalette palette, QWidget* child, std::function<void()> onEnter, QWidget* parent = nullptr);
+    // The frame around the child, filling the sheet, whose text is then white Cairo 14.
+    static ResultSheetFrame* fill(QWidget* sheet, ArcadePalette palette, QWidget* child, std::function<void()> onEnter);
     GameKeyboardScope* keyboardScope() const { return scope_; }
     // The enclosing sheet is presented at the bottom (also when there is none).
     static bool showsGrabber(const QWidget* inside);

@@ -160,4 +160,15 @@ private:
     bool focusedOnce_ = false;
 };
 
+// A game's round view over its own controller type, for the game's typed reads and moves.
+template <typename C>
+class RoundViewOf : public GameRoundView {
+public:
+    C* controller() const { return controller_.get(); }
+
+protected:
+    using GameRoundView::GameRoundView;
+    std::shared_ptr<C> controller_;
+};
+
 }  // namespace app

@@ -45,7 +45,7 @@ GameKeyResult onSwapKey(SwapGameController& c, const QKeyEvent& event) {
 }
 
 SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
+    : RoundViewOf({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
     controller_ = std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
                                                        findGameService<GameScoresService>());
     controller_->configure(setup);
@@ -131,8 +131,6 @@ QWidget* SwapRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeSwapGameScreen() {
-    return new GameSetupGate(swapSpec(), [](const GameSetupResult& setup) -> QWidget* { return new SwapRoundView(setup); });
-}
+QWidget* makeSwapGameScreen() { return gatedRoundScreen<SwapRoundView>(swapSpec()); }
 
 }  // namespace app

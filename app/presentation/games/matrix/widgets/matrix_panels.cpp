@@ -240,16 +240,7 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     actions->addWidget(secondary_, 1);
     actions->addSpacing(10);
     actions->addWidget(primary_, 2);
-    auto* body = new ResultSheetBody(content, actions);
-
-    auto* frame = new ResultSheetFrame(palette, body, main);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    setFont(cairoFont(14, QFont::Normal));
-    QPalette pal = this->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    ResultSheetFrame::fill(this, palette, new ResultSheetBody(content, actions), main);
 
     confetti_ = new platform::ConfettiBurst(this);
     confetti_->setColors(kConfettiColours);
