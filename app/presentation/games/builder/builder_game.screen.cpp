@@ -44,7 +44,7 @@ GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKey
 }
 
 BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    : GoalRoundViewOf({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
     controller_ = makeRoundController<BuilderGameController>(setup);
     BuilderGameController* c = controller_.get();
     stage_ = new BuilderStage(look_.palette, [c](int i) { c->toggleSlot(i); });
@@ -52,9 +52,6 @@ BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent
     buildPage(stage_, nullptr);
 }
 
-int BuilderRoundView::progressTotal() const { return controller_->goalCount(); }
-int BuilderRoundView::stripSlots() const { return controller_->goalCount(); }
-bool BuilderRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
 void BuilderRoundView::refresh() {
     BuilderGameController* c = controller_.get();

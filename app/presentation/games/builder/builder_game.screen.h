@@ -17,7 +17,7 @@ struct GameSetupResult;
 // Letters pick a tray tile, Backspace takes the last one back, Escape clears (only with a selection).
 GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& controller, const QKeyEvent& event);
 
-class BuilderRoundView : public RoundViewOf<BuilderGameController> {
+class BuilderRoundView : public GoalRoundViewOf<BuilderGameController> {
     Q_OBJECT
 public:
     explicit BuilderRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
@@ -27,9 +27,6 @@ protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
-    int progressTotal() const override;
-    int stripSlots() const override;
-    bool stageIsBonus() const override;
 
 private:
     BuilderStage* stage_ = nullptr;

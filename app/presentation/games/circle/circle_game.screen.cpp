@@ -39,12 +39,6 @@ constexpr qint64 kCountUpMs = 900;
 
 const GameSetupSpec& circleSpec() { return *GameSetupSpec::of(QStringLiteral("word_wheel")); }
 
-QColor whiteAt(double a) {
-    QColor c(Qt::white);
-    c.setAlphaF(float(a));
-    return c;
-}
-
 // The violet score panel with the round's points.
 class ScorePanel : public QWidget {
 public:
@@ -53,7 +47,7 @@ public:
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(0);
         column->addWidget(new ArcadeCountUp(score, cairoFont(kScoreSize, QFont::Black), Qt::white, kCountUpMs));
-        column->addWidget(arcadeLabel(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, whiteAt(0.85)));
+        column->addWidget(arcadeLabel(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, withAlpha(Qt::white, 0.85)));
     }
 
 protected:
@@ -94,7 +88,7 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     column->addWidget(headline_);
     if (inputs_.teamScores.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.teamScores));
     if (inputs_.subtitle && !inputs_.subtitle->isEmpty())
-        column->addWidget(arcadeLabel(*inputs_.subtitle, kMeaningLineSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(arcadeLabel(*inputs_.subtitle, kMeaningLineSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
     column->addWidget(new ScorePanel(inputs_.score));
     auto* balance = new RoundBalancePanel;
     if (balance->hasService()) column->addWidget(balance);
@@ -109,12 +103,12 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     }
     if (!inputs_.foundRoots.isEmpty()) {
         sections_ << inputs_.foundTitle;
-        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
         column->addWidget(chipWrap(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
         sections_ << inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
-        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
         column->addWidget(chipWrap(inputs_.missedRoots, false));
     }
     auto* solutions = new GameButton(QStringLiteral("عرض جميع الحلول على اللوحة"), palette, true, inputs_.onShowSolutions);
@@ -160,7 +154,7 @@ void CircleRoundEndSheet::showEvent(QShowEvent* e) {
 }
 
 CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    : GoalRoundViewOf({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
     controller_ = makeRoundController<CircleGameController>(setup);
     CircleGameController* c = controller_.get();
     wheel_ = new LetterWheel(look_.palette, [c](int i) { c->onNodeEntered(i); }, [c] { c->clearPath(); });
@@ -169,9 +163,6 @@ CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
     buildPage(shake_, nullptr);
 }
 
-int CircleRoundView::progressTotal() const { return controller_->goalCount(); }
-int CircleRoundView::stripSlots() const { return controller_->goalCount(); }
-bool CircleRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
 void CircleRoundView::refresh() {
     CircleGameController* c = controller_.get();

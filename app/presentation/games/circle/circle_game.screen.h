@@ -54,7 +54,7 @@ private:
     bool fired_ = false;
 };
 
-class CircleRoundView : public RoundViewOf<CircleGameController> {
+class CircleRoundView : public GoalRoundViewOf<CircleGameController> {
     Q_OBJECT
 public:
     explicit CircleRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
@@ -64,9 +64,6 @@ public:
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
-    int progressTotal() const override;
-    int stripSlots() const override;
-    bool stageIsBonus() const override;
 
 private:
     LetterWheel* wheel_ = nullptr;

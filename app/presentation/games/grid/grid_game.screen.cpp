@@ -20,7 +20,7 @@ const GameSetupSpec& gridSpec() { return *GameSetupSpec::of(QStringLiteral("root
 }  // namespace
 
 GridRoundView::GridRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    : GoalRoundViewOf({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
     controller_ = makeRoundController<GridGameController>(setup);
     GridGameController* c = controller_.get();
     grid_ = new LetterGrid(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
@@ -29,9 +29,6 @@ GridRoundView::GridRoundView(const GameSetupResult& setup, QWidget* parent)
     buildPage(shake_, nullptr);
 }
 
-int GridRoundView::progressTotal() const { return controller_->goalCount(); }
-int GridRoundView::stripSlots() const { return controller_->goalCount(); }
-bool GridRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
 void GridRoundView::refresh() {
     GridGameController* c = controller_.get();

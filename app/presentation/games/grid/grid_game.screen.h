@@ -14,7 +14,7 @@ class LetterGrid;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
-class GridRoundView : public RoundViewOf<GridGameController> {
+class GridRoundView : public GoalRoundViewOf<GridGameController> {
     Q_OBJECT
 public:
     explicit GridRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
@@ -24,9 +24,6 @@ public:
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
-    int progressTotal() const override;
-    int stripSlots() const override;
-    bool stageIsBonus() const override;
 
 private:
     LetterGrid* grid_ = nullptr;

@@ -171,4 +171,15 @@ protected:
     std::shared_ptr<C> controller_;
 };
 
+// A round towards a goal of roots (the wheel, the grid, the builder, the letter swap): the
+// progress line and the strip count the goal, and the goal met turns the line to bonus time.
+template <typename C>
+class GoalRoundViewOf : public RoundViewOf<C> {
+protected:
+    using RoundViewOf<C>::RoundViewOf;
+    int progressTotal() const override { return this->controller_->goalCount(); }
+    int stripSlots() const override { return this->controller_->goalCount(); }
+    bool stageIsBonus() const override { return this->controller_->hasMetRequirement(); }
+};
+
 }  // namespace app

@@ -45,7 +45,7 @@ GameKeyResult onSwapKey(SwapGameController& c, const QKeyEvent& event) {
 }
 
 SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
+    : GoalRoundViewOf({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
     controller_ = std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
                                                        findGameService<GameScoresService>());
     controller_->configure(setup);
@@ -79,9 +79,6 @@ SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
     buildPage(board, nullptr);
 }
 
-int SwapRoundView::progressTotal() const { return controller_->goalCount(); }
-int SwapRoundView::stripSlots() const { return controller_->goalCount(); }
-bool SwapRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
 void SwapRoundView::refresh() {
     SwapGameController* c = controller_.get();

@@ -24,7 +24,7 @@ GameKeyResult onSwapKey(SwapGameController& controller, const QKeyEvent& event);
 // The shake's trigger: a fresh value for every tap that makes no root, none otherwise.
 std::optional<QString> swapShakeKey(int wrongTaps, const QString& tapped, bool notARoot);
 
-class SwapRoundView : public RoundViewOf<SwapGameController> {
+class SwapRoundView : public GoalRoundViewOf<SwapGameController> {
     Q_OBJECT
 public:
     explicit SwapRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
@@ -37,9 +37,6 @@ protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
-    int progressTotal() const override;
-    int stripSlots() const override;
-    bool stageIsBonus() const override;
 
 private:
     QLabel* family_ = nullptr;
