@@ -189,9 +189,7 @@ void AnagramRoundView::refresh() {
     shake_->setTrigger(result && *result != AnagramSubmitResult::accepted ? std::optional<int>(tick) : std::nullopt);
     const int left = c->guessSecondsLeft.get();
     clock_->setText(QStringLiteral("تبدأ الجولة تلقائيًا خلال ") + gameNumber(left) + QStringLiteral(" ث"));
-    QPalette pal = clock_->palette();
-    pal.setColor(QPalette::WindowText, left <= kRedFromSeconds ? kArcadeRed : look_.palette.accent);
-    clock_->setPalette(pal);
+    setTextColour(clock_, left <= kRedFromSeconds ? kArcadeRed : look_.palette.accent);
     redeal_->setVisible(phase != RoundPhase::ended);
     GameRoundView::refresh();
 }

@@ -67,14 +67,6 @@ protected:
     }
 };
 
-QWidget* chipWrap(const QStringList& roots, bool found) {
-    auto* flow = new ChipFlow;
-    QList<QWidget*> chips;
-    for (const QString& root : roots) chips << new ArcadeRootChip(root, found, false, false, [root] { openRootDetailFromGame(root); });
-    flow->setChips(chips);
-    return flow;
-}
-
 }  // namespace
 
 CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
@@ -104,12 +96,12 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     if (!inputs_.foundRoots.isEmpty()) {
         sections_ << inputs_.foundTitle;
         column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
-        column->addWidget(chipWrap(inputs_.foundRoots, true));
+        column->addWidget(resultRootChips(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
         sections_ << inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
         column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
-        column->addWidget(chipWrap(inputs_.missedRoots, false));
+        column->addWidget(resultRootChips(inputs_.missedRoots, false));
     }
     auto* solutions = new GameButton(QStringLiteral("عرض جميع الحلول على اللوحة"), palette, true, inputs_.onShowSolutions);
     column->addWidget(solutions, 0, Qt::AlignHCenter);

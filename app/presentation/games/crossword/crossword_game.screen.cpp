@@ -165,9 +165,7 @@ CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* pa
     f.setPixelSize(kCaptionSize);
     f.setWeight(QFont::Bold);
     caption_->setFont(f);
-    QPalette pal = caption_->palette();
-    pal.setColor(QPalette::WindowText, withAlpha(Qt::white, 0.7));
-    caption_->setPalette(pal);
+    setTextColour(caption_, withAlpha(Qt::white, 0.7));
     column->addWidget(caption_);
     after_ = new QWidget;
     auto* buttons = new QHBoxLayout(after_);

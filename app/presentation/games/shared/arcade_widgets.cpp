@@ -644,9 +644,7 @@ QLabel* arcadeLabel(const QString& text, double size, QFont::Weight weight, QCol
     l->setFont(cairoFont(size, weight));
     if (centred) l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    setTextColour(l, colour);
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "app/presentation/games/shared/game_paint.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,12 @@ void drawRingGlow(QPainter& p, const QRectF& box, double radius, const QColor& c
         p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
     p.restore();
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
 }
 
 }  // namespace app

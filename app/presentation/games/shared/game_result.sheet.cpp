@@ -97,9 +97,7 @@ QLabel* text(const QString& s, double size, QFont::Weight weight, QColor colour)
     l->setFont(cairoFont(size, weight));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
+    setTextColour(l, colour);
     return l;
 }
 
@@ -117,20 +115,6 @@ QPainterPath starPath(QRectF box) {
     return path;
 }
 
-// The roots of a round as chips, found (green) or missed; a tap opens the root's page.
-QWidget* chipWrap(const QStringList& roots, bool found) {
-    auto* flow = new ChipFlow;
-    QList<QWidget*> chips;
-    for (const QString& root : roots) {
-        auto* chip = new ArcadeRootChip(root, found, false, false, [root] { openRootDetailFromGame(root); });
-        chip->setObjectName(QStringLiteral("resultRootChip"));
-        chip->setProperty("root", root);
-        chips << chip;
-    }
-    flow->setChips(chips);
-    return flow;
-}
-
 // "عرض جميع الحلول على اللوحة": a gold text button with a search icon.
 KitButton* solutionsButton(std::function<void()> tap) {
     KitButton::Style style = KitButton::ghost([](const ThemeData&) { return kArcadeGold; }, 12, 0.08, 0.16);
@@ -146,6 +130,19 @@ KitButton* solutionsButton(std::function<void()> tap) {
 }
 
 }  // namespace
+
+QWidget* resultRootChips(const QStringList& roots, bool found) {
+    auto* flow = new ChipFlow;
+    QList<QWidget*> chips;
+    for (const QString& root : roots) {
+        auto* chip = new ArcadeRootChip(root, found, false, false, [root] { openRootDetailFromGame(root); });
+        chip->setObjectName(QStringLiteral("resultRootChip"));
+        chip->setProperty("root", root);
+        chips << chip;
+    }
+    flow->setChips(chips);
+    return flow;
+}
 
 StarRating::StarRating(int rating, QWidget* parent) : QWidget(parent), rating_(std::clamp(rating, 0, 3)) {
     setAccessibleName(QStringLiteral("%1 من 3").arg(rating_));
@@ -510,9 +507,7 @@ ResultSheetFrame* ResultSheetFrame::fill(QWidget* sheet, ArcadePalette palette, 
     auto* outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    QPalette pal = sheet->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    sheet->setPalette(pal);
+    setTextColour(sheet, Qt::white);
     sheet->setFont(cairoFont(14, QFont::Normal));
     return frame;
 }
@@ -706,14 +701,14 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
         column->addSpacing(14);
         column->addWidget(text(inputs_.foundTitle, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
-        column->addWidget(chipWrap(inputs_.foundRoots, true));
+        column->addWidget(resultRootChips(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
         column->addSpacing(14);
         const QString title = inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
         column->addWidget(text(title, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
-        column->addWidget(chipWrap(inputs_.missedRoots, false));
+        column->addWidget(resultRootChips(inputs_.missedRoots, false));
     }
     if (inputs_.onShowSolutions) {
         column->addSpacing(14);

@@ -248,6 +248,10 @@ private:
     bool burstScheduled_ = false;
 };
 
+// The roots of a round as chips in wrapped lines, found (green) or missed; a tap opens the
+// root's page.
+QWidget* resultRootChips(const QStringList& roots, bool found);
+
 // Shows the round-end view through the app's sheet presenter; completes when it closes. When the
 // window is resized across the width that turns a bottom sheet into a dialog or panel (or back),
 // the sheet closes and a fresh view from the builder opens in the new presentation.

@@ -75,9 +75,7 @@ GameRoundView::GameRoundView(Look look, QWidget* parent)
     f.setPixelSize(15);
     f.setWeight(QFont::Bold);
     errorText->setFont(f);
-    QPalette pal = errorText->palette();
-    pal.setColor(QPalette::WindowText, withAlpha(Qt::white, kErrorTextOpacity));
-    errorText->setPalette(pal);
+    setTextColour(errorText, withAlpha(Qt::white, kErrorTextOpacity));
     errorColumn->addWidget(errorText);
     errorColumn->addStretch(1);
     error_ = errorBox;

@@ -320,9 +320,7 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
     if (selected.isEmpty()) {
         explanation_->setText(QStringLiteral("اضغط أي جذر لترى موضعه على اللوحة"));
         explanation_->setFont(cairoFont(kReviewHintSize, QFont::Normal));
-        QPalette pal = explanation_->palette();
-        pal.setColor(QPalette::WindowText, withAlpha(Qt::white, 0.4));
-        explanation_->setPalette(pal);
+        setTextColour(explanation_, withAlpha(Qt::white, 0.4));
         static_cast<ExplanationCard*>(explanationCard_)->filled = false;
         explanationCard_->update();
         openRoot_->hide();
@@ -331,9 +329,7 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
         if (!meaning.isEmpty()) text += QStringLiteral(" — ") + meaning;
         explanation_->setText(text);
         explanation_->setFont(cairoFont(14, QFont::Bold));
-        QPalette pal = explanation_->palette();
-        pal.setColor(QPalette::WindowText, kArcadeGold);
-        explanation_->setPalette(pal);
+        setTextColour(explanation_, kArcadeGold);
         static_cast<ExplanationCard*>(explanationCard_)->filled = true;
         explanationCard_->update();
         openRoot_->show();

@@ -7,6 +7,7 @@
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/swap/swap_game.controller.h"
@@ -61,11 +62,7 @@ SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
     f.setPixelSize(int(kFamilyLineSize));
     f.setWeight(QFont::Bold);
     family_->setFont(f);
-    QPalette pal = family_->palette();
-    QColor dim(Qt::white);
-    dim.setAlphaF(float(kFamilyLineOpacity));
-    pal.setColor(QPalette::WindowText, dim);
-    family_->setPalette(pal);
+    setTextColour(family_, withAlpha(Qt::white, kFamilyLineOpacity));
     column->addWidget(family_);
     row_ = new SwapPatternRow(look_.palette);
     shake_ = new ShakeOnTrigger(row_);
