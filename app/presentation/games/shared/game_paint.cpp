@@ -38,6 +38,15 @@ void drawRingGlow(QPainter& p, const QRectF& box, double radius, const QColor& c
     p.restore();
 }
 
+void drawLayeredGlow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double reach) {
+    p.setPen(Qt::NoPen);
+    for (int k = 3; k >= 1; --k) {
+        const double grow = reach * k / 3;
+        p.setBrush(withAlpha(colour, colour.alphaF() / 3 * (1.2 - 0.2 * k)));
+        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+}
+
 void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, colour);

@@ -19,6 +19,8 @@ QFont cairoFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 void drawGameFocusRing(QPainter& p, const QRectF& box, double radius);
 // A soft shadow around the rounded box: five rings fading outwards to half the blur's reach.
 void drawRingGlow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur);
+// A soft glow filled around the rounded box: three layers out to the reach, the outer fainter.
+void drawLayeredGlow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double reach);
 // The widget's text colour (its palette's window text), for labels and the pages they inherit from.
 void setTextColour(QWidget* widget, const QColor& colour);
 
