@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -166,9 +167,18 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
         ASSERT_FALSE(marks.isEmpty()) << "the cost is drawn";
         QRect line;
         for (const QRect& m : marks) line |= m;
-        // The minus: a mark far wider than high, in the line's middle band.
+        // The minus: a mark far wider than high whose nearest neighbour on the right is a digit
+        // standing across its middle (dots above the word have no such neighbour).
+        const auto nearestRight = [&](const QRect& m) {
+            std::optional<QRect> found;
+            for (const QRect& o : marks)
+                if (o.left() > m.right() && (!found || o.left() < found->left())) found = o;
+            return found;
+        };
         const auto bar = std::find_if(marks.cbegin(), marks.cend(), [&](const QRect& m) {
-            return m.width() >= 3 && m.width() >= 2 * m.height() && m.top() > line.top() && m.bottom() < line.bottom();
+            if (m.width() < 3 || m.width() < 2 * m.height()) return false;
+            const std::optional<QRect> next = nearestRight(m);
+            return next && next->height() > 2 * m.height() && next->top() <= m.center().y() && m.center().y() <= next->bottom();
         });
         ASSERT_NE(bar, marks.cend()) << "the minus is drawn";
         // The leftmost mark stands high: it is the word's, not the bar.
