@@ -39,13 +39,13 @@ constexpr int kHeaderHeight = 40;
 constexpr int kSummaryGap = 8;
 constexpr int kErrorGap = 8;
 
-QFont fontOf(const TextStyle& style, const ThemeData& t) {
+}  // namespace
+
+QFont groupFont(const TextStyle& style, const ThemeData& t) {
     QFont f = style.font();
     if (style.families.isEmpty()) f.setFamilies(t.fontFamilies);
     return f;
 }
-
-}  // namespace
 
 // --- PillButton ------------------------------------------------------------------------------
 
@@ -60,7 +60,7 @@ PillButton::PillButton(QString text, Look look, ColorOf accent, ColorOf ink, int
 }
 
 QSize PillButton::sizeHint() const {
-    const QFontMetrics fm(fontOf(appTextTheme().labelLarge, AppTheme::instance().current()));
+    const QFontMetrics fm(groupFont(appTextTheme().labelLarge, AppTheme::instance().current()));
     return {fm.horizontalAdvance(text()) + 2 * kPillSidePadding, height_};
 }
 
@@ -122,7 +122,7 @@ void PillButton::paintEvent(QPaintEvent*) {
         return;
     }
     p.setPen(ink);
-    p.setFont(fontOf(appTextTheme().labelLarge.withWeight(700), t));
+    p.setFont(groupFont(appTextTheme().labelLarge.withWeight(700), t));
     p.drawText(box, Qt::AlignCenter, text());
 }
 
@@ -137,7 +137,7 @@ RemovableChip::RemovableChip(QString text, QWidget* parent) : QAbstractButton(pa
 }
 
 QSize RemovableChip::sizeHint() const {
-    const QFontMetrics fm(fontOf(appTextTheme().bodyMedium.withWeight(600), AppTheme::instance().current()));
+    const QFontMetrics fm(groupFont(appTextTheme().bodyMedium.withWeight(600), AppTheme::instance().current()));
     return {kChipSide * 2 + fm.horizontalAdvance(text()) + kChipGap + kCloseSize, kChipHeight};
 }
 
@@ -154,7 +154,7 @@ void RemovableChip::paintEvent(QPaintEvent*) {
     const QRectF close(box.left() + kChipSide - 4, box.center().y() - kCloseSize / 2.0, kCloseSize, kCloseSize);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("x")), accent, close);
     p.setPen(accent);
-    p.setFont(fontOf(appTextTheme().bodyMedium.withWeight(600), t));
+    p.setFont(groupFont(appTextTheme().bodyMedium.withWeight(600), t));
     p.drawText(box.adjusted(close.right() - box.left() + kChipGap - 4, 0, -kChipSide, 0), Qt::AlignRight | Qt::AlignVCenter,
                text());
 }
@@ -284,7 +284,7 @@ public:
         const QColor muted = t.appColors.textMuted;
         if (held) {
             p->setPen(muted);
-            p->setFont(fontOf(appTextTheme().labelSmall, t));
+            p->setFont(groupFont(appTextTheme().labelSmall, t));
             p->drawText(QRectF(r.left() + kRowSide, r.top(), 60, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                         QStringLiteral("موجود"));
         } else if (picked) {
@@ -295,7 +295,7 @@ public:
             p->drawEllipse(mark.adjusted(2, 2, -2, -2));
         }
         p->setPen(held ? muted : picked ? t.colorScheme.primary : t.colorScheme.onSurface);
-        p->setFont(fontOf(appTextTheme().bodyLarge.withWeight(picked ? 700 : 400), t));
+        p->setFont(groupFont(appTextTheme().bodyLarge.withWeight(picked ? 700 : 400), t));
         p->drawText(text, Qt::AlignRight | Qt::AlignVCenter, index.data().toString());
         p->restore();
     }
@@ -330,7 +330,7 @@ void RootPickList::paintEvent(QPaintEvent* e) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(viewport());
     p.setPen(t.appColors.textMuted);
-    p.setFont(fontOf(appTextTheme().bodyMedium, t));
+    p.setFont(groupFont(appTextTheme().bodyMedium, t));
     p.drawText(viewport()->rect(), Qt::AlignCenter, emptyText());
 }
 
@@ -383,7 +383,7 @@ protected:
         p.fillPath(tri, caret);
         const bool strong = isOpen || hasValue;
         p.setPen(strong ? t.appColors.textStrong : t.appColors.textMuted);
-        p.setFont(fontOf(appTextTheme().titleSmall.withWeight(strong ? 700 : 400), t));
+        p.setFont(groupFont(appTextTheme().titleSmall.withWeight(strong ? 700 : 400), t));
         p.drawText(QRectF(0, 0, width() - kCaretSize - 10, height()), Qt::AlignRight | Qt::AlignVCenter, text());
         if (hasFocus()) {
             p.setPen(QPen(withAlpha(t.colorScheme.primary, 0.5), 1.5));
@@ -469,10 +469,7 @@ void SheetSection::refresh() {
     const bool valued = spec_.hasValue && spec_.hasValue();
     clear_->setVisible(spec_.drawHeader && valued);
     header_->update();
-    while (QLayoutItem* item = summaryLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(summaryLayout_, DroppedWidgets::leftShown);
     const bool showSummary = valued && !open && spec_.summary;
     if (showSummary) summaryLayout_->addWidget(spec_.summary(), 0, Qt::AlignLeading);
     summaryHost_->setVisible(showSummary);

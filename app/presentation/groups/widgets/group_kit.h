@@ -21,6 +21,9 @@ class QVBoxLayout;
 
 namespace app {
 
+// A text style's font, in the theme's families where the style names none.
+QFont groupFont(const TextStyle& style, const ThemeData& theme);
+
 // A rounded button drawn in theme colours read at paint time.
 class PillButton : public QAbstractButton {
     Q_OBJECT

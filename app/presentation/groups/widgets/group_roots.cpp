@@ -58,12 +58,6 @@ constexpr int kWideGap = 16;
 constexpr int kWideCount = 56;
 constexpr int kCheckbox = 18;
 
-QFont themed(const TextStyle& s, const ThemeData& t) {
-    QFont f = s.font();
-    if (s.families.isEmpty()) f.setFamilies(t.fontFamilies);
-    return f;
-}
-
 GroupInfoController* controllerOf(const QString& tag) { return platform::tryFind<GroupInfoController>(tag); }
 
 }  // namespace
@@ -401,8 +395,8 @@ public:
             right -= kCheckbox + 8;
         }
         const double left = box.left() + GroupRootsList::kRowSide;
-        const QFont small = themed(appTextTheme().bodySmall, t);
-        const QFont body = themed(appTextTheme().bodyLarge, t);
+        const QFont small = groupFont(appTextTheme().bodySmall, t);
+        const QFont body = groupFont(appTextTheme().bodyLarge, t);
         const QString number = QString::number(row + 1);
         const QString root = r.root.value_or(QString());
         const QString form = r.form.value_or(QString());

@@ -278,13 +278,7 @@ ReadingArticle::ReadingArticle(LearningJourneyController* controller, RootSearch
 
 void ReadingArticle::rebuildMeaning() {
     // Later: a retry rebuilds this from inside the error state it takes away.
-    while (QLayoutItem* item = meaningColumn_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(meaningColumn_);
     if (c_->isMeaningPendingFor(root_)) {
         auto* skeleton = new MeaningSkeleton;
         skeleton->setFixedHeight(kSkeletonHeight);

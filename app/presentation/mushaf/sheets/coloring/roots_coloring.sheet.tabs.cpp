@@ -77,6 +77,34 @@ QLayout* insetButtons(const QList<QWidget*>& buttons) {
     return row;
 }
 
+// The texts and names of a page listing coloured keys.
+struct ColoredList {
+    const char* emptyIcon;
+    const char* emptyMessage;
+    const char* sectionIcon;
+    const char* sectionTitle;
+    const char* addLabel;
+    const char* addName;
+};
+
+// The titled card of the keys' rows with the add button under it; without a card (no keys yet),
+// the empty view offering the same action.
+QWidget* coloredListPage(const GlassPalette& spec, const ColoredList& list, QWidget* card, const std::function<void()>& add) {
+    if (!card)
+        return new EmptyTab(spec, QString::fromLatin1(list.emptyIcon), rootsColoringTabsText(list.emptyMessage),
+                            rootsColoringTabsText(list.addLabel), add);
+    auto* content = new QWidget;
+    QVBoxLayout* column = pageColumn(content);
+    addSection(column, spec, list.sectionIcon, list.sectionTitle, true);
+    column->addWidget(card);
+    auto* button = new GlassActionButton(spec, rootsColoringTabsText(list.addLabel), QStringLiteral("plus"), add);
+    button->setObjectName(QString::fromLatin1(list.addName));
+    column->addSpacing(kButtonTop);
+    column->addLayout(insetButtons({button}));
+    column->addStretch(1);
+    return content;
+}
+
 }  // namespace
 
 // --- Page -------------------------------------------------------------------------------------
@@ -223,18 +251,8 @@ void RootsColoringTab::rebuild() {
     if (!config_) return;
     const GlassPalette& spec = this->spec();
     RootsColoringSheet* sheet = sheet_;
-    const auto& colors = config_->rootColors();
-    if (colors.empty()) {
-        setContent(new EmptyTab(spec, QStringLiteral("list"),
-                                rootsColoringTabsText("اختر الجذور التي ترغب في تمييزها في القرآن، واختر لوناً لكل منها"), rootsColoringTabsText("أضف جذر"),
-                                [sheet] { sheet->openRootPicker(); }));
-        return;
-    }
-    auto* content = new QWidget;
-    QVBoxLayout* column = pageColumn(content);
-    addSection(column, spec, "paintbrush", "الجذور الملوَّنة", true);
     QList<QWidget*> rows;
-    for (const auto& [root, color] : colors) {
+    for (const auto& [root, color] : config_->rootColors()) {
         const bool* on = rootsColoringTabsLookup(config_->rootEnabled(), root);
         const QString r = root;
         const QColor c = color;
@@ -243,13 +261,9 @@ void RootsColoringTab::rebuild() {
         row->setObjectName(QStringLiteral("coloring.root:") + r);
         rows.append(row);
     }
-    column->addWidget(cardOf(spec, rows));
-    auto* add = new GlassActionButton(spec, rootsColoringTabsText("أضف جذر"), QStringLiteral("plus"), [sheet] { sheet->openRootPicker(); });
-    add->setObjectName(QStringLiteral("coloring.addRoot"));
-    column->addSpacing(kButtonTop);
-    column->addLayout(insetButtons({add}));
-    column->addStretch(1);
-    setContent(content);
+    const ColoredList list{"list", "اختر الجذور التي ترغب في تمييزها في القرآن، واختر لوناً لكل منها", "paintbrush",
+                           "الجذور الملوَّنة", "أضف جذر", "coloring.addRoot"};
+    setContent(coloredListPage(spec, list, rows.isEmpty() ? nullptr : cardOf(spec, rows), [sheet] { sheet->openRootPicker(); }));
 }
 
 // --- Groups -----------------------------------------------------------------------------------
@@ -258,18 +272,8 @@ void GroupsColoringTab::rebuild() {
     if (!config_) return;
     const GlassPalette& spec = this->spec();
     RootsColoringSheet* sheet = sheet_;
-    const auto& colors = config_->groupColors();
-    if (colors.empty()) {
-        setContent(new EmptyTab(spec, QStringLiteral("grid-2x2-plus"),
-                                rootsColoringTabsText("اختر مجموعات الجذور التي ترغب بتمييزها في القرآن، واختر لوناً لكل منها"),
-                                rootsColoringTabsText("أضف مجموعة"), [sheet] { sheet->openGroupPicker(); }));
-        return;
-    }
-    auto* content = new QWidget;
-    QVBoxLayout* column = pageColumn(content);
-    addSection(column, spec, "folder", "المجموعات الملوَّنة", true);
     QList<QWidget*> rows;
-    for (const auto& [key, color] : colors) {
+    for (const auto& [key, color] : config_->groupColors()) {
         const bool* on = rootsColoringTabsLookup(config_->groupEnabled(), key);
         const QString* name = rootsColoringTabsLookup(config_->groupNames(), key);
         const QString k = key;
@@ -279,13 +283,9 @@ void GroupsColoringTab::rebuild() {
         row->setObjectName(QStringLiteral("coloring.group:") + k);
         rows.append(row);
     }
-    column->addWidget(cardOf(spec, rows));
-    auto* add = new GlassActionButton(spec, rootsColoringTabsText("أضف مجموعة"), QStringLiteral("plus"), [sheet] { sheet->openGroupPicker(); });
-    add->setObjectName(QStringLiteral("coloring.addGroup"));
-    column->addSpacing(kButtonTop);
-    column->addLayout(insetButtons({add}));
-    column->addStretch(1);
-    setContent(content);
+    const ColoredList list{"grid-2x2-plus", "اختر مجموعات الجذور التي ترغب بتمييزها في القرآن، واختر لوناً لكل منها", "folder",
+                           "المجموعات الملوَّنة", "أضف مجموعة", "coloring.addGroup"};
+    setContent(coloredListPage(spec, list, rows.isEmpty() ? nullptr : cardOf(spec, rows), [sheet] { sheet->openGroupPicker(); }));
 }
 
 }  // namespace app
