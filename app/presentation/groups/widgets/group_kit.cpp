@@ -1,12 +1,15 @@
 #include "app/presentation/groups/widgets/group_kit.h"
 
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/registry/rx.h"
 #include "platform/views/svg_icon.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -477,6 +480,61 @@ void SheetSection::refresh() {
     const std::optional<QString> message = spec_.error ? spec_.error() : std::nullopt;
     error_->setText(message.value_or(QString()));
     error_->setVisible(message.has_value());
+}
+
+// --- RootPickerParts ---------------------------------------------------------------------------
+
+RootPickerParts RootPickerParts::addTo(QVBoxLayout* column, const Names& names, int frameStretch) {
+    RootPickerParts parts;
+    parts.chipName = names.chip;
+    parts.search = new FormField({.hint = QStringLiteral("ابحث عن جذر..."), .icon = QStringLiteral("search")});
+    parts.search->setObjectName(names.search);
+    column->addWidget(parts.search);
+    column->addSpacing(8);
+    parts.chips = new GroupChipFlow(8, 8);
+    parts.chips->setObjectName(names.chips);
+    column->addWidget(parts.chips);
+    parts.chipsGap = new QWidget;
+    parts.chipsGap->setFixedHeight(8);
+    column->addWidget(parts.chipsGap);
+
+    QFrame* frame = parts.frame = new QFrame;
+    frame->setObjectName(names.frame);
+    auto* fl = new QVBoxLayout(frame);
+    fl->setContentsMargins(1, 1, 1, 1);
+    parts.list = new RootPickList;
+    fl->addWidget(parts.list);
+    column->addWidget(frame, frameStretch);
+    const auto border = [frame, selector = QStringLiteral("QFrame#") + names.frame] {
+        frame->setStyleSheet(selector + QStringLiteral("{border:1px solid %1;border-radius:8px;background:transparent;}")
+                                            .arg(cssColor(AppTheme::of(frame).colorScheme.outlineVariant)));
+    };
+    border();
+    onThemeChanged(frame, border);
+    column->addSpacing(8);
+    parts.count = mutedLine(QString());
+    parts.count->setObjectName(names.count);
+    column->addWidget(parts.count);
+    return parts;
+}
+
+void RootPickerParts::followPicks(std::function<QList<QString>()> picked, std::function<void(const QString&)> toggle) const {
+    GroupChipFlow* flow = chips;
+    platform::observe(flow, [flow, gap = chipsGap, list = list, count = count, name = chipName, picked = std::move(picked),
+                             toggle = std::move(toggle)] {
+        const QList<QString> roots = picked();
+        flow->clear();
+        for (const QString& r : roots) {
+            auto* chip = new RemovableChip(r);
+            chip->setObjectName(name);
+            QObject::connect(chip, &QAbstractButton::clicked, flow, [toggle, r] { toggle(r); });
+            flow->add(chip);
+        }
+        flow->setVisible(!roots.isEmpty());
+        gap->setVisible(!roots.isEmpty());
+        list->pickModel()->setPicked(QSet<QString>(roots.begin(), roots.end()));
+        count->setText(QStringLiteral("تم اختيار ") + arabicCount(roots.size(), nouns::root(), ArabicCase::genitive));
+    });
 }
 
 }  // namespace app
