@@ -29,13 +29,6 @@ constexpr QMargins kRootsColoringTabsCardPadding{4, 2, 4, 2};
 
 QString rootsColoringTabsText(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <typename V>
-const V* rootsColoringTabsLookup(const OrderedMap<V>& map, const QString& key) {
-    for (const auto& [k, v] : map)
-        if (k == key) return &v;
-    return nullptr;
-}
-
 const QStringList& builtInKeys() {
     static const QStringList keys = {"1", "2", "3", "4", "5"};
     return keys;
@@ -195,8 +188,8 @@ void OccurrencesColoringTab::rebuild() {
     const auto& flags = config_->occurrenceEnabled();
     const auto& colors = config_->occurrenceColors();
     auto rowFor = [&](const QString& key, const QString& title, bool removable) {
-        const bool* on = rootsColoringTabsLookup(flags, key);
-        const QColor* c = rootsColoringTabsLookup(colors, key);
+        const bool* on = findIn(flags, key);
+        const QColor* c = findIn(colors, key);
         RootsColoringSheet* sheet = sheet_;
         auto* row = new ColoringRow(spec, title, on && *on, c ? *c : QColor::fromRgba(0),
                                     [sheet, key] { sheet->toggleOccurrence(key); },
@@ -253,7 +246,7 @@ void RootsColoringTab::rebuild() {
     RootsColoringSheet* sheet = sheet_;
     QList<QWidget*> rows;
     for (const auto& [root, color] : config_->rootColors()) {
-        const bool* on = rootsColoringTabsLookup(config_->rootEnabled(), root);
+        const bool* on = findIn(config_->rootEnabled(), root);
         const QString r = root;
         const QColor c = color;
         auto* row = new ColoringRow(spec, r, on ? *on : true, c, [sheet, r] { sheet->toggleRoot(r); },
@@ -274,8 +267,8 @@ void GroupsColoringTab::rebuild() {
     RootsColoringSheet* sheet = sheet_;
     QList<QWidget*> rows;
     for (const auto& [key, color] : config_->groupColors()) {
-        const bool* on = rootsColoringTabsLookup(config_->groupEnabled(), key);
-        const QString* name = rootsColoringTabsLookup(config_->groupNames(), key);
+        const bool* on = findIn(config_->groupEnabled(), key);
+        const QString* name = findIn(config_->groupNames(), key);
         const QString k = key;
         const QColor c = color;
         auto* row = new ColoringRow(spec, name ? *name : k, on ? *on : true, c, [sheet, k] { sheet->toggleGroup(k); },
