@@ -19,6 +19,18 @@ namespace app {
 namespace {
 
 template <typename V>
+V* findIn(OrderedMap<V>& map, const QString& key) {
+    for (auto& [k, v] : map)
+        if (k == key) return &v;
+    return nullptr;
+}
+template <typename V>
+const V* findIn(const OrderedMap<V>& map, const QString& key) {
+    for (const auto& [k, v] : map)
+        if (k == key) return &v;
+    return nullptr;
+}
+template <typename V>
 void putIn(OrderedMap<V>& map, const QString& key, V value) {
     if (V* v = findIn(map, key)) *v = std::move(value);
     else map.emplace_back(key, std::move(value));

@@ -38,20 +38,6 @@ struct MushafLegendSnapshot {
 template <typename V>
 using OrderedMap = std::vector<std::pair<QString, V>>;
 
-// The value under key, or null.
-template <typename V>
-V* findIn(OrderedMap<V>& map, const QString& key) {
-    for (auto& [k, v] : map)
-        if (k == key) return &v;
-    return nullptr;
-}
-template <typename V>
-const V* findIn(const OrderedMap<V>& map, const QString& key) {
-    for (const auto& [k, v] : map)
-        if (k == key) return &v;
-    return nullptr;
-}
-
 // The page-theme choices; the word-colouring switches and colours are the reader's
 // (QuranSettings).
 namespace MushafColorSettings {

@@ -188,8 +188,8 @@ void OccurrencesColoringTab::rebuild() {
     const auto& flags = config_->occurrenceEnabled();
     const auto& colors = config_->occurrenceColors();
     auto rowFor = [&](const QString& key, const QString& title, bool removable) {
-        const bool* on = findIn(flags, key);
-        const QColor* c = findIn(colors, key);
+        const bool* on = coloringValue(flags, key);
+        const QColor* c = coloringValue(colors, key);
         RootsColoringSheet* sheet = sheet_;
         auto* row = new ColoringRow(spec, title, on && *on, c ? *c : QColor::fromRgba(0),
                                     [sheet, key] { sheet->toggleOccurrence(key); },
@@ -246,7 +246,7 @@ void RootsColoringTab::rebuild() {
     RootsColoringSheet* sheet = sheet_;
     QList<QWidget*> rows;
     for (const auto& [root, color] : config_->rootColors()) {
-        const bool* on = findIn(config_->rootEnabled(), root);
+        const bool* on = coloringValue(config_->rootEnabled(), root);
         const QString r = root;
         const QColor c = color;
         auto* row = new ColoringRow(spec, r, on ? *on : true, c, [sheet, r] { sheet->toggleRoot(r); },
@@ -267,8 +267,8 @@ void GroupsColoringTab::rebuild() {
     RootsColoringSheet* sheet = sheet_;
     QList<QWidget*> rows;
     for (const auto& [key, color] : config_->groupColors()) {
-        const bool* on = findIn(config_->groupEnabled(), key);
-        const QString* name = findIn(config_->groupNames(), key);
+        const bool* on = coloringValue(config_->groupEnabled(), key);
+        const QString* name = coloringValue(config_->groupNames(), key);
         const QString k = key;
         const QColor c = color;
         auto* row = new ColoringRow(spec, name ? *name : k, on ? *on : true, c, [sheet, k] { sheet->toggleGroup(k); },
