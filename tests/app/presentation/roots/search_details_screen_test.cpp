@@ -488,6 +488,49 @@ TEST_F(RootPageTest, ExpandingAllMakesTheCardsInViewAtOnceAndThoseAheadInTheFram
     EXPECT_GT(made().second, 0);
 }
 
+// The frame that opens every surah makes no card: it lays out the verses in view, whose room is
+// then final, and the next frame makes their cards in it without moving a tile.
+TEST_F(RootPageTest, ExpandingAllLeavesRoomForTheCardsInViewAndMakesThemTheFrameAfter) {
+    SearchDetailsScreen* s = showScreen(390, 800);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    controller->expandAllAyahsTiles();
+    settle();
+    QWidget* view = s->mainScroll()->viewport();
+    const auto inView = [&](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()).intersects(view->rect()); };
+    QList<SurahTile*> shown;
+    QList<QRect> places;
+    int cards = 0;
+    for (SurahTile* t : s->stream()->tiles()) {
+        ASSERT_TRUE(t->isExpanded());
+        if (t->column()) cards += t->column()->builtCount();
+        if (!inView(t)) continue;
+        shown << t;
+        places << QRect(t->mapTo(view, QPoint(0, 0)), t->size()).intersected(view->rect());
+    }
+    EXPECT_EQ(cards, 0) << "the opening frame makes no card";
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(shown.first()->column());
+    clock.advance(platform::Ticker::kFrameMs);
+    settle();
+    int made = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        // What shows of it stays (the cards made ahead, below the view, may move what lies further).
+        EXPECT_EQ(QRect(shown[i]->mapTo(view, QPoint(0, 0)), shown[i]->size()).intersected(view->rect()), places[i])
+            << shown[i]->title().toStdString();
+        for (int c = 0; shown[i]->column() && c < shown[i]->column()->count(); ++c)
+            if (AyahCard* card = shown[i]->column()->card(c); card && inView(card)) {
+                ++made;
+                EXPECT_EQ(card->height(), card->heightForWidth(card->width()));
+                EXPECT_EQ(card->textView()->laidOutWidth(), card->textView()->width()) << "the verse laid out once, at its width";
+            }
+    }
+    EXPECT_GT(made, 0) << "the frame after makes the cards in view";
+}
+
 // Cards made in later frames never move what shows: after a jump into the middle of the opened
 // surahs, the card at the top of the view stays where it is while the ones around it are made.
 TEST_F(RootPageTest, CardsMadeAfterAJumpLeaveWhatShowsInPlace) {
@@ -683,10 +726,10 @@ TEST(LazyAyahColumnTest, AHeightForAnotherWidthFollowsTheCardsMadeAndLetGo) {
     platform::ScopedClock scoped{clock};
     QScrollArea area;
     area.setWidgetResizable(true);
-    auto* column = new LazyAyahColumn(ayahs, [](const QuranAyah& a, QWidget* parent) {
+    auto* column = new LazyAyahColumn(ayahs, [](const QuranAyah& a) {
         AyahCardSettings s;
         s.ayah = a;
-        return new AyahCard(std::move(s), parent);
+        return s;
     });
     area.setWidget(column);
     area.resize(520, 400);
@@ -755,12 +798,12 @@ struct TileStackPage {
             SurahTile::Options o;
             o.name = QStringLiteral("سورة %1").arg(s);
             o.ayahs = versesOfSurah(s, verses);
-            o.factory = [this, onMake](const QuranAyah& a, QWidget* parent) {
+            o.factory = [this, onMake](const QuranAyah& a) {
                 ++made;
                 if (onMake) onMake();
                 AyahCardSettings settings;
                 settings.ayah = a;
-                return new AyahCard(std::move(settings), parent);
+                return settings;
             };
             auto* tile = new SurahTile(std::move(o));
             tiles << tile;
