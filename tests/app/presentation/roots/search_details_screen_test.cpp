@@ -15,6 +15,8 @@
 #include "platform/views/ticker.h"
 #include "tests/support/user_input.h"
 
+#include "app/infrastructure/layout/shell_insets.h"
+#include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
@@ -900,4 +902,42 @@ TEST(SurahTileStackTest, CardsThatTakeLongComeOverTheFramesAfter) {
     EXPECT_GT(page.built(), first);
     EXPECT_GE(shown, 4) << "the view filled up";
     EXPECT_EQ(top->mapTo(page.area.viewport(), QPoint(0, 0)), at);
+}
+// The end of the page scrolls clear of the level capsule wherever it floats: beside the shell's
+// rail, above its phone dock (the capsule rises, and the room at the end with it), and on the
+// verses tab as on the definition.
+TEST_F(RootPageTest, ThePagesEndScrollsClearOfTheCapsuleBesideTheRailAndAboveTheDock) {
+    auto host = std::make_unique<QWidget>();
+    auto* insets = new ShellInsets(host.get());
+    insets->phoneDock = false;
+    auto* s = new SearchDetailsScreen(true, false, host.get());
+    host->resize(700, 800);
+    s->setGeometry(0, 0, 700, 800);
+    host->show();
+    settle();
+    runTask(controller->search("قول", WordCategory::root));
+    settle();
+    ASSERT_FALSE(s->currentLayout().isTwoPane());
+    QScrollBar* bar = s->mainScroll()->verticalScrollBar();
+    const auto clearAtTheEnd = [&](const QWidget* last, const char* when) {
+        settle();
+        s->stream()->flush();
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
+            bar->setValue(bar->maximum());
+            settle();
+        }
+        ASSERT_GT(bar->maximum(), 0) << when;
+        ASSERT_TRUE(s->capsule()->isVisible()) << when;
+        const int capsuleTop = s->capsule()->mapTo(s, QPoint(0, 0)).y();
+        EXPECT_LE(last->mapTo(s, QPoint(0, last->height())).y(), capsuleTop) << when;
+    };
+    clearAtTheEnd(s->meaningBody(), "the definition beside the rail");
+    const int railCapsule = s->capsule()->y();
+    insets->phoneDock = true;
+    s->setGeometry(0, 0, 720, 800);
+    clearAtTheEnd(s->meaningBody(), "the definition above the phone dock");
+    EXPECT_LT(s->capsule()->y(), railCapsule) << "the capsule floats above the dock";
+    s->changeTab(1);
+    clearAtTheEnd(s->stream()->tiles().last(), "the verses above the phone dock");
+    host.reset();
 }
