@@ -493,10 +493,8 @@ TEST_F(RootPageTest, ExpandingAllMakesTheCardsInViewAtOnceAndThoseAheadInTheFram
 // The frame that opens every surah makes no card: it lays out the verses in view, whose room is
 // then final, and the next frame makes their cards in it without moving a tile.
 TEST_F(RootPageTest, ExpandingAllLeavesRoomForTheCardsInViewAndMakesThemTheFrameAfter) {
-    SearchDetailsScreen* s = showScreen(390, 800);
-    runTask(controller->search("قول", WordCategory::root));
-    s->changeTab(1);
-    settle();
+    showVersesOf("قول");
+    SearchDetailsScreen* s = screen.get();
     platform::VirtualClock clock;
     platform::ScopedClock scoped{clock};
     controller->expandAllAyahsTiles();
