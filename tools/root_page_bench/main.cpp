@@ -1,10 +1,11 @@
 // root_page_bench: times the root page over the shipped databases with the machine offline, for
 // "قول" (84 surahs, 1,383 verses) in the two-pane layout: from the search's verses reaching the
-// controller to the first painted surah tile of the stream, the frame that expands all tiles (pressed a
-// few idle frames after that paint: what the answer left for the page is no part of it), the frames
-// after it that make the cards in view it left for them (each a frame's events and the verse pane
-// painted) with the time from the press until the view holds all its cards, and the frames of
-// scrolling the expanded stream to its end a wheel step at a time.
+// controller to the first painted surah tile of the stream; expanding all tiles (pressed a few idle
+// frames after that paint: what the answer left for the page is no part of it), frame by frame
+// until the page settles: the frame of the press (the whole window painted), every frame after it
+// (a frame's events and the verse pane painted) until no card has been made for three frames, the
+// slowest of them all in each round, and the time from the press until the view holds all its
+// cards; and the frames of scrolling the expanded stream to its end a wheel step at a time.
 //   root_page_bench [--rounds N] [--width W] [--step PX] [--no-glass] [--no-scroll]
 // Prints median and 95th percentile of each, and the expanding and scrolling frames against a
 // plain Qt reference of the same run, round by round: a list widget at the stream's size filled
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
     settle();
 
     const QString word = QString::fromUtf8("قول");
-    std::vector<double> toPaint, expandFrame, scrollFrames, fullFrames, afterFrames, expandAll;
+    std::vector<double> toPaint, expandFrame, scrollFrames, fullFrames, afterFrames, worstFrame, expandAll;
+    size_t settledIn = 0;
     std::vector<double> plainExpand, plainFrames, plainFull;
     std::unique_ptr<PlainStream> plain;
     int cards = 0, verses = 0;
@@ -190,8 +192,9 @@ int main(int argc, char** argv) {
             settle();
             screen.repaint();
         }));
-        // The frames after it make the cards in view it left for them: each frame's work, and the
-        // time from the press until the view holds all of its cards.
+        // The frames after it make the cards it left for them, those in view and those ahead of it:
+        // each frame's work until no card has been made for three frames, and the time from the
+        // press until the view holds all of its cards.
         QWidget* view = scroller->viewport();
         const auto cardsInView = [&] {
             int n = 0;
@@ -201,8 +204,16 @@ int main(int argc, char** argv) {
                         n += QRect(c->mapTo(view, QPoint(0, 0)), c->size()).intersects(view->rect());
             return n;
         };
+        const auto built = [&] {
+            int n = 0;
+            for (app::SurahTile* t : screen.stream()->tiles())
+                if (t->column()) n += t->column()->builtCount();
+            return n;
+        };
         double allAt = double(pressed.nsecsElapsed()) / 1e6;
-        for (int f = 0, last = cardsInView(), steady = 0; f < 30 && steady < 2; ++f) {
+        double worst = expandFrame.back();
+        int f = 0;
+        for (int last = cardsInView(), lastBuilt = built(), steady = 0; f < 120 && steady < 3; ++f) {
             QElapsedTimer frame;
             frame.start();
             while (frame.elapsed() < 16) QThread::usleep(500);
@@ -210,22 +221,20 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents();
                 view->repaint();
             }));
-            const int now = cardsInView();
+            worst = std::max(worst, afterFrames.back());
+            const int now = cardsInView(), nowBuilt = built();
             if (now > last) allAt = double(pressed.nsecsElapsed()) / 1e6;
-            steady = now > last ? 0 : steady + 1;
+            steady = now != last || nowBuilt != lastBuilt ? 0 : steady + 1;
             last = now;
+            lastBuilt = nowBuilt;
         }
+        settledIn = std::max(settledIn, size_t(f));
+        worstFrame.push_back(worst);
         expandAll.push_back(allAt);
         if (!noScroll) scrollToEnd(scroller->verticalScrollBar(), screen.window(), step, scrollFrames, fullFrames);
 
-        // The page finishes what it left for the frames after (the cards made ahead) before the
-        // reference is timed, so that none of it is counted there.
-        auto built = [&] {
-            int n = 0;
-            for (app::SurahTile* t : screen.stream()->tiles())
-                if (t->column()) n += t->column()->builtCount();
-            return n;
-        };
+        // The page finishes what it left for the frames after (the cards made ahead of the end)
+        // before the reference is timed, so that none of it is counted there.
         for (int last = -1, i = 0; i < 200 && built() != last; ++i) {
             last = built();
             QElapsedTimer frame;
@@ -255,16 +264,19 @@ int main(int argc, char** argv) {
     std::printf("root \"قول\" at %d px: %d verses in %zu surahs, %d cards built by the end of the last round\n", width,
                 verses, size_t(screen.stream()->tiles().size()), cards);
     report("search answer to first painted tile", toPaint);
-    report("expand all, one frame", expandFrame);
+    report("expand all, worst frame", worstFrame);
+    report("expand all, first frame", expandFrame);
     report("frames after expand all", afterFrames);
     report("expand all to every card in view", expandAll);
     report("scroll frames to the end", scrollFrames);
     report("scroll frames, whole window repainted", fullFrames);
-    bench::reportRatio("expand all, one frame", expandFrame, "plain list expanded", plainExpand);
+    bench::reportRatio("expand all, worst frame", worstFrame, "plain list expanded", plainExpand);
+    bench::reportRatio("expand all, first frame", expandFrame, "plain list expanded", plainExpand);
     bench::reportRatio("frames after expand all", afterFrames, "plain list expanded", plainExpand);
     bench::reportRatio("expand all to every card in view", expandAll, "plain list expanded", plainExpand);
     bench::reportRatio("scroll frames to the end", scrollFrames, "plain list scrolled", plainFrames);
     bench::reportRatio("scroll frames, whole window", fullFrames, "plain list repainted", plainFull);
+    std::printf("expand all settled within %zu frames after the first\n", settledIn);
     std::printf("scroll step %d px; frames per round %zu; RSS %ld KiB\n", step,
                 (scrollFrames.size() + fullFrames.size()) / std::max(1, rounds),
                 bench::rssKiB());

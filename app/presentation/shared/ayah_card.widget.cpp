@@ -90,7 +90,8 @@ AyahCardRoutes& AyahCardRoutes::instance() {
 
 // --- the verse text
 
-AyahTextView::AyahTextView(QWidget* parent) : QWidget(parent) {
+AyahTextView::AyahTextView(QWidget* parent)
+    : QWidget(parent), document_(std::make_unique<QTextDocument>()), shadowDocument_(std::make_unique<QTextDocument>()) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -120,14 +121,45 @@ std::optional<int> heightWhenNarrowed(const QTextDocument& document, int width) 
     }
     return int(std::ceil(document.size().height()));
 }
+
+bool spansHaveShadows(const QList<AyahSpan>& spans) {
+    return std::any_of(spans.begin(), spans.end(), [](const AyahSpan& s) { return !s.shadows.isEmpty(); });
+}
 }  // namespace
+
+AyahTextDraft::AyahTextDraft(QList<AyahSpan> spans_, Qt::Alignment alignment_, int width_)
+    : spans(std::move(spans_)), alignment(alignment_), document(std::make_unique<QTextDocument>()), width(std::max(1, width_)) {
+    // As a view fills its documents for its first width: the same lines, kept for drawing.
+    fitDocument(*document, width);
+    fillAyahDocument(*document, spans, alignment, false, true);
+    if (spansHaveShadows(spans)) {
+        shadowDocument = std::make_unique<QTextDocument>();
+        fitDocument(*shadowDocument, width);
+        fillAyahDocument(*shadowDocument, spans, alignment, true, true);
+    }
+    height = int(std::ceil(document->size().height()));
+}
+
+void AyahTextView::adopt(std::unique_ptr<AyahTextDraft> draft) {
+    spans_ = std::move(draft->spans);
+    alignment_ = draft->alignment;
+    heights_.clear();
+    measure_.reset();
+    hasShadows_ = bool(draft->shadowDocument);
+    document_ = std::move(draft->document);
+    if (hasShadows_) shadowDocument_ = std::move(draft->shadowDocument);
+    heights_.insert(draft->width, draft->height);
+    filled_ = true;
+    updateGeometry();
+    QWidget::update();
+}
 
 void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
     spans_ = std::move(spans);
     alignment_ = alignment;
     heights_.clear();
     measure_.reset();
-    hasShadows_ = std::any_of(spans_.begin(), spans_.end(), [](const AyahSpan& s) { return !s.shadows.isEmpty(); });
+    hasShadows_ = spansHaveShadows(spans_);
     filled_ = false;
     updateGeometry();
     QWidget::update();
@@ -138,13 +170,13 @@ void AyahTextView::fillFor(int width) const {
     filled_ = true;
     // The painted documents keep their shaped lines: a repaint then draws without shaping. The
     // old verse goes first, so that the new width lays nothing out.
-    document_.clear();
-    fitDocument(document_, width);
-    fillAyahDocument(document_, spans_, alignment_, false, true);
+    document_->clear();
+    fitDocument(*document_, width);
+    fillAyahDocument(*document_, spans_, alignment_, false, true);
     if (hasShadows_) {
-        shadowDocument_.clear();
-        fitDocument(shadowDocument_, width);
-        fillAyahDocument(shadowDocument_, spans_, alignment_, true, true);
+        shadowDocument_->clear();
+        fitDocument(*shadowDocument_, width);
+        fillAyahDocument(*shadowDocument_, spans_, alignment_, true, true);
     }
 }
 
@@ -156,16 +188,16 @@ int AyahTextView::heightForWidth(int width) const {
     if (heights_.size() > 32) heights_.clear();
     // The document keeps the view's own width, which its paint needs: a hint's width a little
     // narrower is read from the lines there are, and another width is laid out aside.
-    const bool laidOut = document_.textWidth() > 0 && document_.begin().layout() && document_.begin().layout()->lineCount() > 0;
+    const bool laidOut = document_->textWidth() > 0 && document_->begin().layout() && document_->begin().layout()->lineCount() > 0;
     if (laidOut) {
-        if (const std::optional<int> h = heightWhenNarrowed(document_, width)) {
+        if (const std::optional<int> h = heightWhenNarrowed(*document_, width)) {
             heights_.insert(width, *h);
             return *h;
         }
     }
     const bool sized = testAttribute(Qt::WA_Resized);
-    QTextDocument* target = &document_;
-    if (laidOut && (sized ? width != this->width() : width < document_.textWidth())) {
+    QTextDocument* target = document_.get();
+    if (laidOut && (sized ? width != this->width() : width < document_->textWidth())) {
         if (!measure_) {
             measure_ = std::make_unique<QTextDocument>();
             fillAyahDocument(*measure_, spans_, alignment_);
@@ -183,13 +215,13 @@ int AyahTextView::heightForWidth(int width) const {
 // own would be one more of the whole verse. Once laid out, the height at that width.
 QSize AyahTextView::sizeHint() const {
     constexpr int kHintWidth = 320;
-    if (const auto known = heights_.constFind(int(document_.textWidth())); known != heights_.cend()) return {kHintWidth, *known};
+    if (const auto known = heights_.constFind(int(document_->textWidth())); known != heights_.cend()) return {kHintWidth, *known};
     if (spans_.isEmpty()) return {kHintWidth, 0};
     const TextStyle& style = spans_.first().style;
     const QFontMetricsF metrics(style.font());
     qsizetype letters = 0;
     for (const AyahSpan& span : spans_) letters += span.text.size();
-    const double margin = filled_ ? document_.documentMargin() : 0;  // a filled verse has none
+    const double margin = filled_ ? document_->documentMargin() : 0;  // a filled verse has none
     const double perLine = std::max(1.0, kHintWidth - 2 * margin);
     const int lines = std::max(1, int(std::ceil(double(letters) * metrics.averageCharWidth() / perLine)));
     return {kHintWidth, int(std::ceil(lines * std::max(style.lineHeightPx(), metrics.height()) + 2 * margin))};
@@ -198,8 +230,8 @@ QSize AyahTextView::minimumSizeHint() const { return {60, 0}; }
 
 void AyahTextView::paintEvent(QPaintEvent*) {
     fillFor(width());
-    fitDocument(document_, width());
-    if (hasShadows_) fitDocument(shadowDocument_, width());
+    fitDocument(*document_, width());
+    if (hasShadows_) fitDocument(*shadowDocument_, width());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -214,11 +246,11 @@ void AyahTextView::paintEvent(QPaintEvent*) {
         if (shadows) {
             p.save();
             p.translate(shadows->first().offset);
-            shadowDocument_.drawContents(&p);
+            shadowDocument_->drawContents(&p);
             p.restore();
         }
     }
-    document_.drawContents(&p);
+    document_->drawContents(&p);
 }
 
 // --- the study button
@@ -286,7 +318,12 @@ void AyahStudyButton::update() {
 
 // --- the card
 
-AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent), settings_(std::move(settings)) {
+AyahCard::AyahCard(AyahCardDraft draft, QWidget* parent) : AyahCard(std::move(draft.settings), parent, std::move(draft.text)) {}
+
+AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : AyahCard(std::move(settings), parent, nullptr) {}
+
+AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent, std::unique_ptr<AyahTextDraft> text)
+    : QFrame(parent), settings_(std::move(settings)), draftText_(std::move(text)) {
     setObjectName(QStringLiteral("ayahCard"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_Hover, true);
@@ -329,15 +366,40 @@ void AyahCard::cancelLongPress() {
     longPress_ = 0;
 }
 
+namespace {
+QList<AyahSpan> cardSpans(const AyahCardSettings& s, const QWidget* context) {
+    AyahSpansOptions options;
+    options.context = context;
+    options.highlightColor = s.highlightColor;
+    return buildAyahSpans(s.ayah, s.fontSize.value_or(kDefaultFontSize), options);
+}
+// The verse's width in a card of this width: inside the card's margins and the text's own.
+int cardTextWidth(int cardWidth) { return cardWidth - 2 * kCardMargin - 2 * kTextSideSpace; }
+int cardHeightOfText(int textHeight) { return textHeight + 2 * kCardMargin + 2 * kTextVerticalSpace; }
+}  // namespace
+
+AyahCardDraft AyahCard::draft(AyahCardSettings settings, int width, const QWidget* context) {
+    AyahCardDraft d;
+    d.width = width;
+    // A source header's height is the label's: only the verse is laid out ahead.
+    if (!settings.sourceTag) {
+        d.text = std::make_unique<AyahTextDraft>(cardSpans(settings, context), settings.textAlign.value_or(Qt::AlignLeading),
+                                                 cardTextWidth(width));
+        d.height = cardHeightOfText(d.text->height);
+    }
+    d.settings = std::move(settings);
+    return d;
+}
+
 // The verse spans carry their colours, so they are built again when the theme settles.
 void AyahCard::applyLook() {
     const ThemeData& theme = AppTheme::of(this);
     if (header_) header_->setFont(theme.textTheme.bodyMedium.font());
-    AyahSpansOptions options;
-    options.context = this;
-    options.highlightColor = settings_.highlightColor;
-    text_->setSpans(buildAyahSpans(settings_.ayah, settings_.fontSize.value_or(kDefaultFontSize), options),
-                    settings_.textAlign.value_or(Qt::AlignLeading));
+    QList<AyahSpan> spans = cardSpans(settings_, this);
+    const Qt::Alignment alignment = settings_.textAlign.value_or(Qt::AlignLeading);
+    if (std::unique_ptr<AyahTextDraft> draft = std::move(draftText_); draft && draft->spans == spans && draft->alignment == alignment)
+        return text_->adopt(std::move(draft));
+    text_->setSpans(std::move(spans), alignment);
 }
 
 void AyahCard::paintEvent(QPaintEvent*) {

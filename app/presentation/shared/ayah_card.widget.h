@@ -49,19 +49,32 @@ struct AyahCardRoutes {
     static AyahCardRoutes& instance();
 };
 
+// A verse's elements laid out at one width before any view of them is made: the height is known
+// ahead, and the view that takes the draft over lays nothing out again.
+struct AyahTextDraft {
+    QList<AyahSpan> spans;
+    Qt::Alignment alignment = Qt::AlignLeading;
+    std::unique_ptr<QTextDocument> document, shadowDocument;
+    int width = 0;
+    int height = 0;
+    AyahTextDraft(QList<AyahSpan> spans, Qt::Alignment alignment, int width);
+};
+
 // The verse itself: the elements of buildAyahSpans laid out right to left, wrapping with the width.
 class AyahTextView : public QWidget {
     Q_OBJECT
 public:
     explicit AyahTextView(QWidget* parent = nullptr);
     void setSpans(QList<AyahSpan> spans, Qt::Alignment alignment);
+    // The draft's elements, with its lines as laid out.
+    void adopt(std::unique_ptr<AyahTextDraft> draft);
     const QList<AyahSpan>& spans() const { return spans_; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // The width the verse as painted is laid out at (none yet: -1).
-    qreal laidOutWidth() const { return document_.textWidth(); }
+    qreal laidOutWidth() const { return document_->textWidth(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -72,15 +85,24 @@ private:
     // The spans go into the documents when a width is first asked: filled before, the verse is
     // laid out once unwrapped and again at that width.
     void fillFor(int width) const;
-    mutable QTextDocument document_;
+    mutable std::unique_ptr<QTextDocument> document_;
     mutable QHash<int, int> heights_;  // height for a width, for the spans set
     mutable std::unique_ptr<QTextDocument> measure_;  // other widths than the view's, laid out aside
-    mutable QTextDocument shadowDocument_;
+    mutable std::unique_ptr<QTextDocument> shadowDocument_;
     bool hasShadows_ = false;
     mutable bool filled_ = true;
 };
 
 class AyahStudyButton;
+
+// A card to be made, with its verse laid out at the card's width: its height is known before it
+// is made (none without a verse draft, for a card with a source header).
+struct AyahCardDraft {
+    AyahCardSettings settings;
+    std::unique_ptr<AyahTextDraft> text;
+    int width = 0;
+    std::optional<int> height;
+};
 
 class AyahCard : public QFrame {
     Q_OBJECT
@@ -88,6 +110,10 @@ public:
     enum class Action { copy, share, openInMushaf, study };
 
     explicit AyahCard(AyahCardSettings settings, QWidget* parent = nullptr);
+    // Takes the draft's laid-out verse over when the theme still gives the same elements.
+    explicit AyahCard(AyahCardDraft draft, QWidget* parent = nullptr);
+    // The card's verse laid out at a card width, in the theme of context (the card's parent to be).
+    static AyahCardDraft draft(AyahCardSettings settings, int width, const QWidget* context);
     ~AyahCard() override;
 
     const AyahCardSettings& settings() const { return settings_; }
@@ -113,12 +139,14 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    AyahCard(AyahCardSettings settings, QWidget* parent, std::unique_ptr<AyahTextDraft> text);
     void applyLook();
     void setHovered(bool hovered);
     void placeStudyButton();
     void cancelLongPress();
 
     AyahCardSettings settings_;
+    std::unique_ptr<AyahTextDraft> draftText_;  // taken by the first look applied
     QLabel* header_ = nullptr;
     AyahTextView* text_ = nullptr;
     AyahStudyButton* study_ = nullptr;

@@ -2,6 +2,7 @@
 // the clock, the surah index column and menu, and the lemmas sheet on the shipped data.
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
+#include "app/presentation/roots/screens/search_details/capped_box.h"
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
@@ -13,6 +14,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <set>
 
 using namespace app;
 using roots_testing::RootPageTest;
@@ -29,6 +33,48 @@ protected:
     }
     void TearDown() override { AppTheme::instance().reduceMotion = false; }
 };
+
+namespace {
+// A child whose height follows its width, noting every width it is asked at.
+class WidthProbe : public QWidget {
+public:
+    WidthProbe() {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        if (w > 0) asked.insert(w);  // a hint without a width asks at none
+        return 100000 / std::max(1, w);
+    }
+    mutable std::set<int> asked;
+};
+}  // namespace
+
+// The box gives its child the room inside its paddings up to the cap, centred, and asks the
+// child's height at that very width only.
+TEST_F(RootPageWidgets, ACappedBoxAsksItsChildsHeightAtTheWidthItGivesIt) {
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* probe = new WidthProbe;
+    column->addWidget(new CappedBox(probe, 800, 24));
+    column->addStretch(1);
+    page.resize(700, 600);
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe->width(), 700 - 2 * 24);
+    EXPECT_EQ(probe->x(), 24);
+    EXPECT_EQ(probe->height(), probe->heightForWidth(probe->width()));
+    EXPECT_EQ(probe->asked, std::set<int>{probe->width()});
+    probe->asked.clear();
+    page.resize(1100, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe->width(), 800);
+    EXPECT_EQ(probe->x(), 24 + (1100 - 2 * 24 - 800) / 2);
+    EXPECT_EQ(probe->asked, std::set<int>{800});
+}
 
 TEST_F(RootPageWidgets, TheArrowKeysPickTheTabOnTheirSide) {
     QList<int> picked;

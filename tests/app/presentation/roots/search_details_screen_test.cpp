@@ -15,6 +15,8 @@
 #include "platform/views/ticker.h"
 #include "tests/support/user_input.h"
 
+#include "app/infrastructure/layout/shell_insets.h"
+#include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
@@ -488,6 +490,47 @@ TEST_F(RootPageTest, ExpandingAllMakesTheCardsInViewAtOnceAndThoseAheadInTheFram
     EXPECT_GT(made().second, 0);
 }
 
+// The frame that opens every surah makes no card: it lays out the verses in view, whose room is
+// then final, and the next frame makes their cards in it without moving a tile.
+TEST_F(RootPageTest, ExpandingAllLeavesRoomForTheCardsInViewAndMakesThemTheFrameAfter) {
+    showVersesOf("قول");
+    SearchDetailsScreen* s = screen.get();
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    controller->expandAllAyahsTiles();
+    settle();
+    QWidget* view = s->mainScroll()->viewport();
+    const auto inView = [&](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()).intersects(view->rect()); };
+    QList<SurahTile*> shown;
+    QList<QRect> places;
+    int cards = 0;
+    for (SurahTile* t : s->stream()->tiles()) {
+        ASSERT_TRUE(t->isExpanded());
+        if (t->column()) cards += t->column()->builtCount();
+        if (!inView(t)) continue;
+        shown << t;
+        places << QRect(t->mapTo(view, QPoint(0, 0)), t->size()).intersected(view->rect());
+    }
+    EXPECT_EQ(cards, 0) << "the opening frame makes no card";
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(shown.first()->column());
+    clock.advance(platform::Ticker::kFrameMs);
+    settle();
+    int made = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        // What shows of it stays (the cards made ahead, below the view, may move what lies further).
+        EXPECT_EQ(QRect(shown[i]->mapTo(view, QPoint(0, 0)), shown[i]->size()).intersected(view->rect()), places[i])
+            << shown[i]->title().toStdString();
+        for (int c = 0; shown[i]->column() && c < shown[i]->column()->count(); ++c)
+            if (AyahCard* card = shown[i]->column()->card(c); card && inView(card)) {
+                ++made;
+                EXPECT_EQ(card->height(), card->heightForWidth(card->width()));
+                EXPECT_EQ(card->textView()->laidOutWidth(), card->textView()->width()) << "the verse laid out once, at its width";
+            }
+    }
+    EXPECT_GT(made, 0) << "the frame after makes the cards in view";
+}
+
 // Cards made in later frames never move what shows: after a jump into the middle of the opened
 // surahs, the card at the top of the view stays where it is while the ones around it are made.
 TEST_F(RootPageTest, CardsMadeAfterAJumpLeaveWhatShowsInPlace) {
@@ -683,10 +726,10 @@ TEST(LazyAyahColumnTest, AHeightForAnotherWidthFollowsTheCardsMadeAndLetGo) {
     platform::ScopedClock scoped{clock};
     QScrollArea area;
     area.setWidgetResizable(true);
-    auto* column = new LazyAyahColumn(ayahs, [](const QuranAyah& a, QWidget* parent) {
+    auto* column = new LazyAyahColumn(ayahs, [](const QuranAyah& a) {
         AyahCardSettings s;
         s.ayah = a;
-        return new AyahCard(std::move(s), parent);
+        return s;
     });
     area.setWidget(column);
     area.resize(520, 400);
@@ -755,12 +798,12 @@ struct TileStackPage {
             SurahTile::Options o;
             o.name = QStringLiteral("سورة %1").arg(s);
             o.ayahs = versesOfSurah(s, verses);
-            o.factory = [this, onMake](const QuranAyah& a, QWidget* parent) {
+            o.factory = [this, onMake](const QuranAyah& a) {
                 ++made;
                 if (onMake) onMake();
                 AyahCardSettings settings;
                 settings.ayah = a;
-                return new AyahCard(std::move(settings), parent);
+                return settings;
             };
             auto* tile = new SurahTile(std::move(o));
             tiles << tile;
@@ -857,4 +900,42 @@ TEST(SurahTileStackTest, CardsThatTakeLongComeOverTheFramesAfter) {
     EXPECT_GT(page.built(), first);
     EXPECT_GE(shown, 4) << "the view filled up";
     EXPECT_EQ(top->mapTo(page.area.viewport(), QPoint(0, 0)), at);
+}
+// The end of the page scrolls clear of the level capsule wherever it floats: beside the shell's
+// rail, above its phone dock (the capsule rises, and the room at the end with it), and on the
+// verses tab as on the definition.
+TEST_F(RootPageTest, ThePagesEndScrollsClearOfTheCapsuleBesideTheRailAndAboveTheDock) {
+    auto host = std::make_unique<QWidget>();
+    auto* insets = new ShellInsets(host.get());
+    insets->phoneDock = false;
+    auto* s = new SearchDetailsScreen(true, false, host.get());
+    host->resize(700, 800);
+    s->setGeometry(0, 0, 700, 800);
+    host->show();
+    settle();
+    runTask(controller->search("قول", WordCategory::root));
+    settle();
+    ASSERT_FALSE(s->currentLayout().isTwoPane());
+    QScrollBar* bar = s->mainScroll()->verticalScrollBar();
+    const auto clearAtTheEnd = [&](const QWidget* last, const char* when) {
+        settle();
+        s->stream()->flush();
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
+            bar->setValue(bar->maximum());
+            settle();
+        }
+        ASSERT_GT(bar->maximum(), 0) << when;
+        ASSERT_TRUE(s->capsule()->isVisible()) << when;
+        const int capsuleTop = s->capsule()->mapTo(s, QPoint(0, 0)).y();
+        EXPECT_LE(last->mapTo(s, QPoint(0, last->height())).y(), capsuleTop) << when;
+    };
+    clearAtTheEnd(s->meaningBody(), "the definition beside the rail");
+    const int railCapsule = s->capsule()->y();
+    insets->phoneDock = true;
+    s->setGeometry(0, 0, 720, 800);
+    clearAtTheEnd(s->meaningBody(), "the definition above the phone dock");
+    EXPECT_LT(s->capsule()->y(), railCapsule) << "the capsule floats above the dock";
+    s->changeTab(1);
+    clearAtTheEnd(s->stream()->tiles().last(), "the verses above the phone dock");
+    host.reset();
 }

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QHBoxLayout;
+class QLayout;
 
 namespace app {
 
@@ -20,7 +20,7 @@ public:
 
 private:
     QPointer<QWidget> child_;
-    QHBoxLayout* row_;
+    QLayout* row_;
     double maxWidth_;
 };
 

@@ -140,19 +140,38 @@ namespace {
 // surah opened at once, a jump) makes what fits, each column at least one, and the rest in the
 // frames after. On the process clock, so that tests on a virtual one make all they meet.
 constexpr qint64 kMakeBudgetMs = 6;
+// The frame that opens many tiles paints them all besides: it only lays out verses, for less.
+constexpr qint64 kHeldBudgetMs = 3;
 qint64 budgetWindow = -1, budgetSpent = 0;
 quint64 budgetWindows = 0;  // counts the windows, so that a column knows it made one in this one
+quint64 heldWindow = 0;     // the window whose cards wait for the next
+QPointer<const QObject> holder;  // what opened the tiles: the hold goes with it
+void openWindow(qint64 now) {
+    budgetWindow = now;
+    budgetSpent = 0;
+    ++budgetWindows;
+}
+bool held() { return holder && heldWindow == budgetWindows; }
 bool budgetLeft() {
     const qint64 now = platform::Clock::current().elapsedMs();
-    if (budgetWindow < 0 || now < budgetWindow || now - budgetWindow >= platform::Ticker::kFrameMs) {
-        budgetWindow = now;
-        budgetSpent = 0;
-        ++budgetWindows;
-    }
-    return budgetSpent < kMakeBudgetMs;
+    if (budgetWindow < 0 || now < budgetWindow || now - budgetWindow >= platform::Ticker::kFrameMs) openWindow(now);
+    return budgetSpent < (held() ? kHeldBudgetMs : kMakeBudgetMs);
 }
 void spend(qint64 since) { budgetSpent += platform::Clock::current().elapsedMs() - since; }
 }  // namespace
+
+void LazyAyahColumn::holdCardsThisFrame(const QObject* opener) {
+    openWindow(platform::Clock::current().elapsedMs());
+    heldWindow = budgetWindows;
+    holder = opener;
+}
+
+void LazyAyahColumn::draft(Slot& s) {
+    s.draft = AyahCard::draft(factory_(s.ayah), width_, this);
+    if (!s.draft->height) return;
+    if (!s.measured) learn(s.ayah, width_, *s.draft->height);
+    s.measured = true;
+}
 
 int LazyAyahColumn::estimate(const QuranAyah& a, int width) const {
     return estimate(a, width, width == seedWidth_ ? seedLine_ : learnedLineHeight);
@@ -225,6 +244,7 @@ void LazyAyahColumn::remeasure(int width) {
     }
     width_ = width;
     for (Slot& s : slots_) {
+        s.draft.reset();  // laid out for the old width
         s.height = s.card ? s.card->heightForWidth(width) : estimate(s.ayah, width);
         s.measured = bool(s.card);  // a new width makes every other height a guess again
     }
@@ -279,7 +299,10 @@ void LazyAyahColumn::watchScroller() {
 
 void LazyAyahColumn::realize() { realize(false); }
 
-void LazyAyahColumn::makeShown() { realize(true); }
+void LazyAyahColumn::makeShown() {
+    holder = nullptr;  // a host that measures now wants the cards now
+    realize(true);
+}
 
 void LazyAyahColumn::realize(bool wholeView) {
     const bool aheadPass = std::exchange(aheadPass_, false);
@@ -304,6 +327,7 @@ void LazyAyahColumn::realize(bool wholeView) {
     // first card always); what lies below, a few cards a frame, on a timer of its own: the frame
     // that opens every surah at once makes only cards it paints.
     int ahead = aheadPass ? kAheadPerFrame : 0;
+    budgetLeft();  // the frame's window, held or not, as of now
     bool more = false;
     bool grew = false;
     int y = 0;
@@ -311,14 +335,17 @@ void LazyAyahColumn::realize(bool wholeView) {
         const int top = y;
         y += s.height + kSpacing;
         const bool inView = top + s.height >= view.top() && top <= view.bottom();
-        if (s.card) {
+        if (s.card || s.draft) {
             if (top + s.height < keep.top() || top > keep.bottom()) {
-                s.card->hide();
-                s.card->deleteLater();
-                s.card = nullptr;
-                cardsChanged();
+                s.draft.reset();
+                if (s.card) {
+                    s.card->hide();
+                    s.card->deleteLater();
+                    s.card = nullptr;
+                    cardsChanged();
+                }
             }
-            continue;
+            if (s.card || !inView) continue;
         }
         if (!inView) continue;
         // Only cards below the view wait: one made above it later would move what the user sees.
@@ -334,17 +361,24 @@ void LazyAyahColumn::realize(bool wholeView) {
         }
         const qint64 since = platform::Clock::current().elapsedMs();
         madeInWindow_ = budgetWindows;
-        s.card = factory_(s.ayah, this);
-        cardsChanged();
-        const int h = s.card->heightForWidth(width_);
-        if (!s.measured) learn(s.ayah, width_, h);
-        if (h != s.height) {
+        const int was = s.height;
+        if (!s.draft) draft(s);
+        if (s.draft->height) s.height = *s.draft->height;
+        if (held() && !wholeView && s.draft->height) {
+            // Its height holds from now on; its card comes in the next frame.
+            more = true;
+        } else {
+            s.card = new AyahCard(std::move(*s.draft), this);
+            s.draft.reset();
+            cardsChanged();
+            const int h = s.card->heightForWidth(width_);
+            if (!s.measured) learn(s.ayah, width_, h);
+            s.measured = true;
             s.height = h;
-            grew = true;
+            s.card->setGeometry(0, top, width_, s.height);
+            s.card->show();
         }
-        s.measured = true;
-        s.card->setGeometry(0, top, width_, s.height);
-        s.card->show();
+        if (s.height != was) grew = true;
         spend(since);
         y = top + s.height + kSpacing;
     }

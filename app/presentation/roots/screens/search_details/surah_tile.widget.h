@@ -4,6 +4,7 @@
 // than a thousand verses opens and scrolls without building them all.
 
 #include "app/data/models/quran/quran_ayah.model.h"
+#include "app/presentation/shared/ayah_card.widget.h"
 
 #include <QHash>
 #include <QList>
@@ -19,12 +20,11 @@ class QAbstractScrollArea;
 
 namespace app {
 
-class AyahCard;
-
 class LazyAyahColumn : public QWidget {
     Q_OBJECT
 public:
-    using CardFactory = std::function<AyahCard*(const QuranAyah&, QWidget* parent)>;
+    // What the card of a verse shows; the column lays its verse out and makes it.
+    using CardFactory = std::function<AyahCardSettings(const QuranAyah&)>;
     static constexpr int kSpacing = 4;
     LazyAyahColumn(QList<QuranAyah> ayahs, CardFactory factory, QWidget* parent = nullptr);
 
@@ -37,6 +37,10 @@ public:
     // Builds every card in view now (hosts that measure or draw right after).
     void makeShown();
     static constexpr int kAheadPerFrame = 3;
+    // The frame that opens many tiles at once makes no card: the columns lay out the verses in
+    // view (their heights final from then on) and make their cards in the frames after. The hold
+    // ends with the frame, with makeShown() or with the opener.
+    static void holdCardsThisFrame(const QObject* opener);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
@@ -61,7 +65,9 @@ private:
         QPointer<AyahCard> card;
         int height = 0;
         bool measured = false;
+        std::optional<AyahCardDraft> draft;  // laid out at the column's width, its card not made yet
     };
+    void draft(Slot& s);
     int estimate(const QuranAyah& a, int width) const;
     static int estimate(const QuranAyah& a, int width, double lineHeight);
     void remeasure(int width);

@@ -175,6 +175,8 @@ void VerseStream::scheduleExpansion() {
 void VerseStream::openAll() {
     expansionQueued_ = false;
     if (queued_ || state_ != State::tiles) return;
+    // Every tile at once: the verses in view are laid out now and their cards come a frame later.
+    LazyAyahColumn::holdCardsThisFrame(this);
     for (const auto& t : tiles_)
         if (t) t->setExpanded(true);
     // The count line's expand button turns into the collapse one.
@@ -198,7 +200,7 @@ void VerseStream::rebuild() {
     ++builds_;
     chips_.clear();
     tiles_.clear();
-    narrowed_.clear();
+    narrowed_ = nullptr;
     if (content_) {
         content_->hide();
         content_->deleteLater();
@@ -305,7 +307,7 @@ QWidget* VerseStream::buildCountLine() {
     return row;
 }
 
-AyahCard* VerseStream::makeCard(const QuranAyah& ayah, QWidget* parent) {
+AyahCardSettings VerseStream::cardSettings(const QuranAyah& ayah) const {
     AyahCardSettings s;
     s.ayah = ayah;
     s.showBorder = ayah.highlightedWords.size() > 1;  // the verse repeats the root
@@ -314,7 +316,7 @@ AyahCard* VerseStream::makeCard(const QuranAyah& ayah, QWidget* parent) {
         const std::function<void(const QuranAyah&)> study = o_.onStudy;
         s.onStudy = [study, ayah] { study(ayah); };
     }
-    return new AyahCard(std::move(s), parent);
+    return s;
 }
 
 void VerseStream::buildBody(QVBoxLayout* into) {
@@ -401,11 +403,8 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         h->addStretch(1);
         into->addWidget(title);
         // One surah is at most 286 verses: built lazily all the same.
-        auto* cards = new LazyAyahColumn(verses, [this](const QuranAyah& a, QWidget* parent) {
-            AyahCard* c = makeCard(a, parent);
-            narrowed_ << c;
-            return c;
-        });
+        auto* cards = new LazyAyahColumn(verses, [this](const QuranAyah& a) { return cardSettings(a); });
+        narrowed_ = cards;
         into->addSpacing(kCardsGap);
         into->addWidget(cards);
         return;
@@ -420,7 +419,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         o.repeats = repeatsRoot(verses);
         o.initiallyExpanded = tileOpen_.value(tileKey(name), all);
         o.versesWhenNear = true;  // the stack makes the verse lists of the open tiles near the view
-        o.factory = [this](const QuranAyah& a, QWidget* parent) { return makeCard(a, parent); };
+        o.factory = [this](const QuranAyah& a) { return cardSettings(a); };
         // Under the key of the moment: an expand of all tiles since keeps the tiles it opened.
         o.onExpansionChanged = [this, name](bool open) { tileOpen_.insert(tileKey(name), open); };
         auto* tile = new SurahTile(std::move(o));
@@ -451,8 +450,8 @@ QList<SurahTile*> VerseStream::tiles() const {
 
 QList<AyahCard*> VerseStream::narrowedCards() const {
     QList<AyahCard*> out;
-    for (const auto& c : narrowed_)
-        if (c) out << c.data();
+    for (int i = 0; narrowed_ && i < narrowed_->count(); ++i)
+        if (AyahCard* c = narrowed_->card(i)) out << c;
     return out;
 }
 

@@ -27,7 +27,9 @@ namespace app {
 class RootsController;
 class SurahTile;
 class AyahCard;
+struct AyahCardSettings;
 class AppChip;
+class LazyAyahColumn;
 
 // "ورد في 12 سورة", and with filters " (30 مرة في 25 آية)": verses counted once by key.
 QString ayahCountLine(const SurahAyahGroups& map, const FilterParams& filters);
@@ -85,7 +87,7 @@ private:
     QWidget* buildChips();
     QWidget* buildCountLine();
     void buildBody(QVBoxLayout* into);
-    AyahCard* makeCard(const QuranAyah& ayah, QWidget* parent);
+    AyahCardSettings cardSettings(const QuranAyah& ayah) const;
     QString tileKey(const QString& surah) const;
 
     RootsController* controller_;
@@ -100,7 +102,7 @@ private:
     QPointer<QWidget> retry_, showAll_;
     QList<QPointer<AppChip>> chips_;
     QList<QPointer<SurahTile>> tiles_;
-    QList<QPointer<AyahCard>> narrowed_;
+    QPointer<LazyAyahColumn> narrowed_;
     bool queued_ = false;
     bool expansionQueued_ = false;
     int builds_ = 0;
