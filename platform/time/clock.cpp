@@ -57,6 +57,8 @@ SystemClock::SystemClock() : impl_(std::make_unique<Impl>()) { impl_->elapsed.st
 
 qint64 SystemClock::elapsedMs() const { return impl_->elapsed.elapsed(); }
 
+qint64 SystemClock::elapsedUs() const { return impl_->elapsed.nsecsElapsed() / 1000; }
+
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
 quint64 SystemClock::singleShot(qint64 ms, QObject* context, std::function<void()> fn) {

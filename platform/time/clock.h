@@ -19,6 +19,8 @@ public:
     virtual ~Clock() = default;
     // Milliseconds on a monotonic scale.
     virtual qint64 elapsedMs() const = 0;
+    // Microseconds on the same scale, for budgets of work smaller than a millisecond.
+    virtual qint64 elapsedUs() const { return elapsedMs() * 1000; }
     // Wall-clock time.
     virtual QDateTime now() const = 0;
     // Runs fn once after ms, unless context is destroyed first. Returns an id for cancel().
@@ -39,6 +41,7 @@ class SystemClock final : public Clock {
 public:
     SystemClock();
     qint64 elapsedMs() const override;
+    qint64 elapsedUs() const override;
     QDateTime now() const override;
     quint64 singleShot(qint64 ms, QObject* context, std::function<void()> fn) override;
     void cancel(quint64 id) override;

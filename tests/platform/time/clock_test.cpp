@@ -87,6 +87,27 @@ TEST(SystemClockTest, FiresAndCancelsOnTheEventLoop) {
     EXPECT_GE(clock.elapsedMs(), 0);
 }
 
+TEST(SystemClockTest, ItsMicrosecondsSeeLessThanAMillisecondAndKeepPaceWithItsMilliseconds) {
+    Clock& clock = Clock::system();
+    // Short steps read on the millisecond scale mostly add up to nothing; the finer one counts them.
+    qint64 coarse = 0, fine = 0;
+    for (int i = 0; i < 200; ++i) {
+        const qint64 ms = clock.elapsedMs(), us = clock.elapsedUs();
+        const qint64 until = us + 50;
+        while (clock.elapsedUs() < until) {}
+        coarse += clock.elapsedMs() - ms;
+        fine += clock.elapsedUs() - us;
+    }
+    EXPECT_GE(fine, 200 * 50);
+    EXPECT_LE(coarse * 1000, fine + 1000);
+    const qint64 us = clock.elapsedUs(), ms = clock.elapsedMs();
+    EXPECT_LE(std::abs(us / 1000 - ms), 1);
+    // A virtual clock's microseconds are its milliseconds.
+    VirtualClock v;
+    v.advance(7);
+    EXPECT_EQ(v.elapsedUs(), 7000);
+}
+
 TEST(ShiftedClockTest, KeepsTheSystemClocksPaceAndTimersFromItsOwnStart) {
     const QDateTime start(QDate(2026, 3, 10), QTime(23, 59, 59, 900), Qt::UTC);
     testing_support::ShiftedClock clock(start);

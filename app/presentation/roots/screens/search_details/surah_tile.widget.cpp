@@ -138,26 +138,27 @@ void learn(const QuranAyah& a, int width, int measured) {
 namespace {
 // What a frame gives to making cards, across all columns: a frame that has many to make (every
 // surah opened at once, a jump) makes what fits, each column at least one, and the rest in the
-// frames after. On the process clock, so that tests on a virtual one make all they meet.
-constexpr qint64 kMakeBudgetMs = 6;
+// frames after. On the process clock, so that tests on a virtual one make all they meet; spent
+// in microseconds, since a card often takes less than one millisecond and would count as none.
+constexpr qint64 kMakeBudgetUs = 6000;
 // The frame that opens many tiles paints them all besides: it only lays out verses, for less.
-constexpr qint64 kHeldBudgetMs = 3;
-qint64 budgetWindow = -1, budgetSpent = 0;
+constexpr qint64 kHeldBudgetUs = 3000;
+qint64 budgetWindow = -1, budgetSpentUs = 0;
 quint64 budgetWindows = 0;  // counts the windows, so that a column knows it made one in this one
 quint64 heldWindow = 0;     // the window whose cards wait for the next
 QPointer<const QObject> holder;  // what opened the tiles: the hold goes with it
 void openWindow(qint64 now) {
     budgetWindow = now;
-    budgetSpent = 0;
+    budgetSpentUs = 0;
     ++budgetWindows;
 }
 bool held() { return holder && heldWindow == budgetWindows; }
 bool budgetLeft() {
     const qint64 now = platform::Clock::current().elapsedMs();
     if (budgetWindow < 0 || now < budgetWindow || now - budgetWindow >= platform::Ticker::kFrameMs) openWindow(now);
-    return budgetSpent < (held() ? kHeldBudgetMs : kMakeBudgetMs);
+    return budgetSpentUs < (held() ? kHeldBudgetUs : kMakeBudgetUs);
 }
-void spend(qint64 since) { budgetSpent += platform::Clock::current().elapsedMs() - since; }
+void spend(qint64 sinceUs) { budgetSpentUs += platform::Clock::current().elapsedUs() - sinceUs; }
 }  // namespace
 
 void LazyAyahColumn::holdCardsThisFrame(const QObject* opener) {
@@ -359,7 +360,7 @@ void LazyAyahColumn::realize(bool wholeView) {
             more = true;
             continue;
         }
-        const qint64 since = platform::Clock::current().elapsedMs();
+        const qint64 since = platform::Clock::current().elapsedUs();
         madeInWindow_ = budgetWindows;
         const int was = s.height;
         if (!s.draft) draft(s);
