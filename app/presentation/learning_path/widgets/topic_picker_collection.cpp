@@ -9,6 +9,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/tabular_figures.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "platform/registry/rx.h"
@@ -288,7 +289,7 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     } else {
         p.setPen(withAlpha(t.colorScheme.onSurfaceVariant, 1 - on));
         p.setFont(pathFont(this, 16, QFont::Normal));
-        p.drawText(badge, Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("+"));
+        drawPageText(p, badge, Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("+"), layoutDirection());
     }
     // The trailing text at the end edge, the name between.
     const QString trailing = pick.picked ? QStringLiteral("مضافة") : arabicCount(topic.rootsCount, nouns::root());
@@ -307,8 +308,8 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     p.setFont(nameFont);
     p.setPen(withAlpha(t.colorScheme.onSurface, pick.picked ? kPickedNameAlpha : 1.0));
     // Absolute: the painter runs right to left here and would mirror a plain right alignment.
-    p.drawText(nameRect, Qt::TextDontClip | Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-               QFontMetrics(nameFont).elidedText(topic.topic, Qt::ElideRight, nameRect.width()));
+    drawPageText(p, nameRect, Qt::TextDontClip | Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                 QFontMetrics(nameFont).elidedText(topic.topic, Qt::ElideRight, nameRect.width()), layoutDirection());
 }
 
 void TopicCollectionView::paintTile(QPainter& p, int index, const QRect& r) {
@@ -348,7 +349,7 @@ void TopicCollectionView::paintTile(QPainter& p, int index, const QRect& r) {
     p.setFont(labelFont);
     p.setPen(ink);
     if (numbered) drawFigures(p, labelRect, label);
-    else p.drawText(labelRect, Qt::TextDontClip | Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()));
+    else drawPageText(p, labelRect, Qt::TextDontClip | Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()), layoutDirection());
     QString sub;
     if (pick.picked) sub = pick.order ? QStringLiteral("مرحلة ") + QString::number(*pick.order) : QStringLiteral("✓ مضاف");
     else sub = QString::number(topic.rootsCount);

@@ -1,6 +1,7 @@
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/css_color.h"
@@ -197,7 +198,7 @@ void ToolPillButton::paintEvent(QPaintEvent*) {
     }
     p.drawRoundedRect(r, radius, radius);
     p.setPen(filled_ ? QColor(Qt::white) : color_);
-    p.drawText(r, Qt::AlignCenter, text_);
+    drawPageText(p, r, Qt::AlignCenter, text_, layoutDirection());
 }
 
 void ToolPillButton::mouseReleaseEvent(QMouseEvent* e) {
