@@ -3,7 +3,6 @@
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -172,12 +171,7 @@ void StreakBadge::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("flame")), Qt::white, icon);
     p.setPen(Qt::white);
     p.setFont(font());
-    // The word on the reading side; "×N" keeps its sign before the digits, as a team chip shows it.
-    QString line = text();
-    const qsizetype times = line.indexOf(QChar(0x00D7));
-    line = line.left(times) + QChar(0x2066) + line.mid(times) + QChar(0x2069);
-    drawPageText(p, QRectF(rtl ? start : start + kStreakIcon + kStreakGap, pill.top(), textWidth, pill.height()), Qt::AlignCenter, line,
-                 layoutDirection());
+    p.drawText(QRectF(rtl ? start : start + kStreakIcon + kStreakGap, pill.top(), textWidth, pill.height()), Qt::AlignCenter, text());
 }
 
 // ---- ArcadeCount
