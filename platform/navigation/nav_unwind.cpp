@@ -9,4 +9,17 @@ bool maybePopUntil(Nav& nav, const std::function<bool(const Route&)>& predicate)
     return true;
 }
 
+namespace {
+// All navigation runs on the UI thread.
+ResumableNavigation* innermost = nullptr;
+}  // namespace
+
+ResumableNavigation::ResumableNavigation(std::function<void()> again) : again_(std::move(again)), outer_(innermost) {
+    innermost = this;
+}
+
+ResumableNavigation::~ResumableNavigation() { innermost = outer_; }
+
+std::function<void()> ResumableNavigation::current() { return innermost ? innermost->again_ : std::function<void()>(); }
+
 }  // namespace platform

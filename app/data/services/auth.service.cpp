@@ -139,19 +139,23 @@ QCoro::Task<> AuthService::trySyncUserFromServerIfNeeded() {
     co_await std::move(refreshed);
 }
 
-QCoro::Task<Result<User>> AuthService::login(QString email, QString password) {
-    auto call = [this, email, password]() -> QCoro::Task<User> {
-        auto signedIn = repository_->login(email, password);
+QCoro::Task<Result<User>> AuthService::_signIn(QString method, std::function<QCoro::Task<User>()> signingIn) {
+    auto call = [this, method, signingIn]() -> QCoro::Task<User> {
+        auto signedIn = signingIn();
         User u = co_await std::move(signedIn);
         auto identified = _identify(u);
         co_await std::move(identified);
-        Track::userLoggedIn(QStringLiteral("email"));
+        Track::userLoggedIn(method);
         co_return u;
     };
     auto safe = safeCall(call);
     Result<User> result = co_await std::move(safe);
-    if (!result) _trackAuthFailed(QStringLiteral("email"), QStringLiteral("login"), result.error());
+    if (!result) _trackAuthFailed(method, QStringLiteral("login"), result.error());
     co_return result;
+}
+
+QCoro::Task<Result<User>> AuthService::login(QString email, QString password) {
+    return _signIn(QStringLiteral("email"), [this, email, password] { return repository_->login(email, password); });
 }
 
 QCoro::Task<Result<QString>> AuthService::registerUser(QString email, QString password, QString firstName,
@@ -169,18 +173,7 @@ QCoro::Task<Result<QString>> AuthService::registerUser(QString email, QString pa
 }
 
 QCoro::Task<Result<User>> AuthService::signInWithGoogle() {
-    auto call = [this]() -> QCoro::Task<User> {
-        auto signedIn = repository_->signInWithGoogle();
-        User u = co_await std::move(signedIn);
-        auto identified = _identify(u);
-        co_await std::move(identified);
-        Track::userLoggedIn(QStringLiteral("google"));
-        co_return u;
-    };
-    auto safe = safeCall(call);
-    Result<User> result = co_await std::move(safe);
-    if (!result) _trackAuthFailed(QStringLiteral("google"), QStringLiteral("login"), result.error());
-    co_return result;
+    return _signIn(QStringLiteral("google"), [this] { return repository_->signInWithGoogle(); });
 }
 
 QCoro::Task<Result<User>> AuthService::updateProfile(QString firstName, QString lastName, std::optional<QString> phone) {

@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,9 @@ public:
 private:
     QCoro::Task<> _checkAuthState();
     QCoro::Task<> _identify(std::optional<User> user);
+    // A sign-in by `method` ("email", "google"): its user identified and the login tracked, or
+    // the failure tracked.
+    QCoro::Task<Result<User>> _signIn(QString method, std::function<QCoro::Task<User>()> signingIn);
 
     std::shared_ptr<AuthRepository> repository_;
     QMetaObject::Connection internetRestored_;

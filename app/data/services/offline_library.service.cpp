@@ -5,6 +5,7 @@
 #include "platform/registry/shared_lookup.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace app {
 
@@ -14,6 +15,15 @@ std::shared_ptr<OfflineDatabase> registeredDatabase() {
     std::shared_ptr<OfflineDatabase> db = platform::tryFindShared<OfflineDatabase>();
     if (!db) throw std::runtime_error("OfflineDatabase.init() must be called first");
     return db;
+}
+
+// A read by a reader of the registered database, which the read holds open until it ends.
+template <typename Reader, typename Read>
+auto readWith(Read read) -> decltype(read(std::declval<Reader&>())) {
+    const std::shared_ptr<OfflineDatabase> db = registeredDatabase();
+    Reader reader(*db);
+    auto reading = read(reader);
+    co_return co_await std::move(reading);
 }
 
 }  // namespace
@@ -26,45 +36,27 @@ bool OfflineLibraryService::isOpen() {
 }
 
 QCoro::Task<QList<RootModel>> OfflineLibraryService::rootsForTopic(qint64 topicRootId) {
-    const std::shared_ptr<OfflineDatabase> db = registeredDatabase();
-    OfflineRootsReader reader(*db);
-    auto reading = reader.loadRootsForTopicRootId(topicRootId);
-    co_return co_await std::move(reading);
+    return readWith<OfflineRootsReader>([topicRootId](OfflineRootsReader& r) { return r.loadRootsForTopicRootId(topicRootId); });
 }
 
 QCoro::Task<QList<RootModel>> OfflineLibraryService::allRootsForIndex() {
-    const std::shared_ptr<OfflineDatabase> db = registeredDatabase();
-    OfflineRootsReader reader(*db);
-    auto reading = reader.loadAllRootsForIndex();
-    co_return co_await std::move(reading);
+    return readWith<OfflineRootsReader>([](OfflineRootsReader& r) { return r.loadAllRootsForIndex(); });
 }
 
 QCoro::Task<std::optional<RootSearchResult>> OfflineLibraryService::rootSummary(QString rootKey) {
-    const std::shared_ptr<OfflineDatabase> db = registeredDatabase();
-    OfflineRootsReader reader(*db);
-    auto reading = reader.loadRootSummaryByRootKey(rootKey);
-    co_return co_await std::move(reading);
+    return readWith<OfflineRootsReader>([rootKey](OfflineRootsReader& r) { return r.loadRootSummaryByRootKey(rootKey); });
 }
 
 QCoro::Task<std::optional<RootSearchResult>> OfflineLibraryService::root(QString rootKey) {
-    const std::shared_ptr<OfflineDatabase> db = registeredDatabase();
-    OfflineRootsReader reader(*db);
-    auto reading = reader.loadRootByRootKey(rootKey);
-    co_return co_await std::move(reading);
+    return readWith<OfflineRootsReader>([rootKey](OfflineRootsReader& r) { return r.loadRootByRootKey(rootKey); });
 }
 
 QCoro::Task<QList<RootSearchResult>> OfflineLibraryService::easyRoots() {
-    const std::shared_ptr<OfflineDatabase> db = registeredDatabase();
-    OfflineRootsReader reader(*db);
-    auto reading = reader.loadEasyRoots();
-    co_return co_await std::move(reading);
+    return readWith<OfflineRootsReader>([](OfflineRootsReader& r) { return r.loadEasyRoots(); });
 }
 
 QCoro::Task<QMap<int, QString>> OfflineLibraryService::downloadedAyahFiles(ReciterRef reciter, int surah) {
-    const std::shared_ptr<OfflineDatabase> db = registeredDatabase();
-    OfflineAudioReader reader(*db);
-    auto lookup = reader.localAyahFilesFor(reciter, surah);
-    co_return co_await std::move(lookup);
+    return readWith<OfflineAudioReader>([reciter, surah](OfflineAudioReader& r) { return r.localAyahFilesFor(reciter, surah); });
 }
 
 std::unique_ptr<OfflineDefinitions> OfflineDefinitions::open() {

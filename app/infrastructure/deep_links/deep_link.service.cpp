@@ -4,8 +4,10 @@
 #include "engine/channels.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
+#include "platform/navigation/nav_unwind.h"
 #include "platform/time/clock.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 #include <typeinfo>
@@ -148,7 +150,14 @@ void DeepLinkService::onClose() {
 }
 
 void DeepLinkService::open(DeepLinkTargetPtr target) {
-    // Not awaited: a later link starts its own opening at once.
+    // A guarded screen that asks the user while the link unwinds the stack may open the link
+    // again once the user has agreed to leave it.
+    QPointer<DeepLinkService> self(this);
+    const platform::ResumableNavigation again([self, target] {
+        if (self) self->open(target);
+    });
+    // Not awaited: a later link starts its own opening at once (its first steps run here, inside
+    // the scope above).
     platform::detach([](std::shared_ptr<DeepLinkNavigator> navigator, DeepLinkTargetPtr t) -> QCoro::Task<> {
         try {
             auto opening = navigator->open(std::move(t));

@@ -281,7 +281,9 @@ void DownloadManagerView::arrange() {
 
 // ---- screens -----------------------------------------------------------------------------------
 
-DownloadManagerScreen::DownloadManagerScreen(QWidget* parent) : QWidget(parent) {
+void DownloadScaffoldScreen::resizeEvent(QResizeEvent*) { scaffold_->setGeometry(rect()); }
+
+DownloadManagerScreen::DownloadManagerScreen(QWidget* parent) : DownloadScaffoldScreen(parent) {
     setObjectName(QStringLiteral("downloadManagerScreen"));
     platform::tryFind<DownloadManagerController>();
     scaffold_ = new DownloadPageScaffold(QStringLiteral("إدارة التنزيلات"), {}, [this](QWidget* parent, double top) {
@@ -290,9 +292,7 @@ DownloadManagerScreen::DownloadManagerScreen(QWidget* parent) : QWidget(parent) 
     }, this);
 }
 
-void DownloadManagerScreen::resizeEvent(QResizeEvent*) { scaffold_->setGeometry(rect()); }
-
-DownloadManagerSectionScreen::DownloadManagerSectionScreen(QWidget* parent) : QWidget(parent) {
+DownloadManagerSectionScreen::DownloadManagerSectionScreen(QWidget* parent) : DownloadScaffoldScreen(parent) {
     setObjectName(QStringLiteral("downloadManagerSectionScreen"));
     auto* controller = platform::find<DownloadManagerSectionController>();
     const DownloadSection section = controller->section;
@@ -305,9 +305,7 @@ DownloadManagerSectionScreen::DownloadManagerSectionScreen(QWidget* parent) : QW
         this);
 }
 
-void DownloadManagerSectionScreen::resizeEvent(QResizeEvent*) { scaffold_->setGeometry(rect()); }
-
-DownloadManagerAudioReciterScreen::DownloadManagerAudioReciterScreen(QWidget* parent) : QWidget(parent) {
+DownloadManagerAudioReciterScreen::DownloadManagerAudioReciterScreen(QWidget* parent) : DownloadScaffoldScreen(parent) {
     setObjectName(QStringLiteral("downloadManagerAudioReciterScreen"));
     auto* controller = platform::find<DownloadManagerAudioReciterController>();
     scaffold_ = new DownloadPageScaffold(
@@ -318,7 +316,5 @@ DownloadManagerAudioReciterScreen::DownloadManagerAudioReciterScreen(QWidget* pa
         },
         this);
 }
-
-void DownloadManagerAudioReciterScreen::resizeEvent(QResizeEvent*) { scaffold_->setGeometry(rect()); }
 
 }  // namespace app

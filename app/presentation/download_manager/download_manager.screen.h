@@ -72,51 +72,48 @@ private:
     QPointer<QWidget> rail_;
 };
 
-class DownloadManagerScreen : public QWidget {
+// A download page: its scaffold (the bar over the body) filling the screen.
+class DownloadScaffoldScreen : public QWidget {
+    Q_OBJECT
+public:
+    DownloadPageScaffold* scaffold() const { return scaffold_; }
+
+protected:
+    using QWidget::QWidget;
+    void resizeEvent(QResizeEvent*) override;
+    DownloadPageScaffold* scaffold_ = nullptr;
+};
+
+class DownloadManagerScreen : public DownloadScaffoldScreen {
     Q_OBJECT
 public:
     explicit DownloadManagerScreen(QWidget* parent = nullptr);
-    DownloadPageScaffold* scaffold() const { return scaffold_; }
     DownloadManagerView* view() const { return view_; }
 
-protected:
-    void resizeEvent(QResizeEvent*) override;
-
 private:
-    DownloadPageScaffold* scaffold_;
     DownloadManagerView* view_ = nullptr;
 };
 
 class DownloadSectionBody;
 class DownloadReciterSurahsBody;
 
-class DownloadManagerSectionScreen : public QWidget {
+class DownloadManagerSectionScreen : public DownloadScaffoldScreen {
     Q_OBJECT
 public:
     explicit DownloadManagerSectionScreen(QWidget* parent = nullptr);
-    DownloadPageScaffold* scaffold() const { return scaffold_; }
     DownloadSectionBody* body() const { return body_; }
 
-protected:
-    void resizeEvent(QResizeEvent*) override;
-
 private:
-    DownloadPageScaffold* scaffold_;
     DownloadSectionBody* body_ = nullptr;
 };
 
-class DownloadManagerAudioReciterScreen : public QWidget {
+class DownloadManagerAudioReciterScreen : public DownloadScaffoldScreen {
     Q_OBJECT
 public:
     explicit DownloadManagerAudioReciterScreen(QWidget* parent = nullptr);
-    DownloadPageScaffold* scaffold() const { return scaffold_; }
     DownloadReciterSurahsBody* body() const { return body_; }
 
-protected:
-    void resizeEvent(QResizeEvent*) override;
-
 private:
-    DownloadPageScaffold* scaffold_;
     DownloadReciterSurahsBody* body_ = nullptr;
 };
 

@@ -234,9 +234,15 @@ GamesHubCard::GamesHubCard(QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(new GamesStatsCard);
-    v->addWidget(new StatsSectionRule);
+    auto* stats = new GamesStatsCard;
+    auto* rule = new StatsSectionRule;
+    // The rule parts the card from the standing: with the card showing nothing it has nothing to part.
+    const auto followCard = [stats, rule] { rule->setVisible(stats->hasContent()); };
+    connect(stats, &GamesStatsCard::contentChanged, rule, followCard);
+    v->addWidget(stats);
+    v->addWidget(rule);
     v->addWidget(new HubStandingSection);
+    followCard();
     auto* panel = new StatsPanel(new StatsPanelScope(column), {}, kPadding, kHeaderTint);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, kBottomMargin);

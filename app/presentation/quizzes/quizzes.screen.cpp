@@ -10,6 +10,7 @@
 #include "app/presentation/shared/questions/quiz.style.h"
 #include "app/presentation/quizzes/widgets/quiz_summary.view.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "platform/navigation/nav_unwind.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -242,8 +243,9 @@ void QuizzesScreen::showEvent(QShowEvent* e) {
     // The route never pops by itself: every back request comes to the confirmation first.
     QPointer<QuizzesScreen> self(this);
     guard_.install(this, [self] {
-        if (!self || self->controller_->phase.peek() == QuizPhase::summary) return true;
-        self->handleBack();
+        if (!self || !self->quizRunning()) return true;
+        // Asked by a navigation (a link opened meanwhile), the navigation goes on once the quiz ends.
+        self->handleBack(platform::ResumableNavigation::current());
         return false;
     });
     // An answer that came, or whose pause ended, while the screen was hidden moves on now.
@@ -269,8 +271,15 @@ void QuizzesScreen::leave() {
     if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
 }
 
-QCoro::Task<> QuizzesScreen::handleBack() {
-    if (controller_->phase.peek() == QuizPhase::summary) {
+bool QuizzesScreen::quizRunning() const {
+    const QuizPhase phase = controller_->phase.peek();
+    return phase == QuizPhase::questioning || phase == QuizPhase::revealingResult;
+}
+
+QCoro::Task<> QuizzesScreen::handleBack(std::function<void()> afterEnd) {
+    // Only a question on screen is a quiz to end: from the summary, and before any question came
+    // (loading, nothing to ask, a failed request), back leaves at once and makes no summary.
+    if (!quizRunning()) {
         leave();
         co_return;
     }
@@ -319,7 +328,10 @@ QCoro::Task<> QuizzesScreen::handleBack() {
     const QVariant answer = co_await std::move(shown);
     if (!self) co_return;
     asking_ = false;
-    if (answer.isValid() && answer.toBool()) controller_->requestEndSession();
+    if (!answer.isValid() || !answer.toBool()) co_return;
+    controller_->requestEndSession();
+    // Ended for a navigation: it goes on, past the ended quiz, instead of stopping at its summary.
+    if (afterEnd) afterEnd();
 }
 
 void QuizzesScreen::onAnswerResult() {

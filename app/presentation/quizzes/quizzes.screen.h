@@ -2,7 +2,8 @@
 // The screen of "/quizzes": a loading state, the question under the violet band with the
 // progress line and the clock, the verdict on the tiles and the pause before the next question,
 // the summary, and the states for no question and for a failed request. Every back request
-// (the system's, Escape, the back links) asks before a running quiz is ended.
+// (the system's, Escape, the back links) asks before a running quiz is ended; with no question
+// on screen there is no quiz to end, and back leaves.
 
 #include "platform/navigation/nav.h"
 #include "platform/navigation/route_pop_guard.h"
@@ -11,6 +12,8 @@
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
+
+#include <functional>
 
 namespace app {
 
@@ -28,8 +31,9 @@ public:
     QuizzesController* controller() const { return controller_; }
     QWidget* body() const { return body_; }
     bool isRevealing() const { return revealing_; }
-    // The back request: leaves from the summary, else asks "إنهاء الاختبار؟".
-    QCoro::Task<> handleBack();
+    // The back request: asks "إنهاء الاختبار؟" while a question is on screen, else leaves. Once the
+    // user ends the quiz, afterEnd (a navigation that met the question) runs.
+    QCoro::Task<> handleBack(std::function<void()> afterEnd = {});
     // The route's entry in the table.
     static platform::Page page();
 
@@ -45,6 +49,8 @@ private:
     void build(Kind kind);
     void onAnswerResult();
     void leave();
+    // A question is on screen: back asks before ending the quiz.
+    bool quizRunning() const;
     QWidget* buildQuestion();
     QWidget* buildSummary();
 

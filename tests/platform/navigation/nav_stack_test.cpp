@@ -234,4 +234,40 @@ TEST_F(NavStack, AGuardedUnwindingStopsAtTheGuardThatAsks) {
     }
 }
 
+// A guard asked inside a resumable navigation can take it and run it after the user's yes: the
+// unwinding then goes on to where it was heading. A plain back step offers nothing to take.
+TEST_F(NavStack, AGuardTakesTheNavigationItStoppedAndRunsItOnceTheUserAgrees) {
+    resultOf(nav().push("/a"));
+    resultOf(nav().push("/b"));
+    const quint64 guarded = nav().current().id;
+    std::function<void()> taken;
+    int asked = 0;
+    nav().setPopGuard(guarded, [&] {
+        ++asked;
+        taken = platform::ResumableNavigation::current();
+        return false;
+    });
+    EXPECT_FALSE(nav().maybePop());
+    EXPECT_FALSE(taken);
+    int runs = 0;
+    const auto toMain = [&] {
+        ++runs;
+        platform::maybePopUntil(nav(), [](const Route& r) { return r.name == "/main"; });
+    };
+    {
+        const platform::ResumableNavigation outer([] {});
+        const platform::ResumableNavigation navigation(toMain);
+        toMain();
+    }
+    EXPECT_FALSE(platform::ResumableNavigation::current());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(names(), (QStringList{"/main", "/a", "/b"}));
+    ASSERT_TRUE(taken);
+    // The user agreed: the route lets go and the navigation runs again, past it.
+    nav().clearPopGuard(guarded);
+    taken();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(names(), QStringList{"/main"});
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/presentation/download_manager/controllers/download_manager_audio_reciter.controller.h"
 
+#include "app/presentation/download_manager/controllers/download_row_actions.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/services/installed_assets.service.h"
@@ -19,11 +20,6 @@
 namespace app {
 
 namespace {
-
-const char* const kNotReady = "التنزيلات غير جاهزة";
-const char* const kCouldNotStart = "تعذر بدء التنزيل";
-
-void snack(const QString& text) { GetSnackbars::shortSnackbar(text); }
 
 DownloadAudioReciter placeholderReciter() { return {ReciterRef{ReciterSource::qf, QString()}, QStringLiteral("قارئ"), std::nullopt}; }
 
@@ -167,7 +163,7 @@ QCoro::Task<> DownloadManagerAudioReciterController::load() {
 
 bool DownloadManagerAudioReciterController::downloadsAvailable() const {
     if (platform::tryFind<BackgroundDownloadCoordinator>() && platform::tryFind<MushafAudioService>()) return true;
-    snack(QString::fromUtf8(kNotReady));
+    snackDownloadsNotReady();
     return false;
 }
 
@@ -209,76 +205,43 @@ QCoro::Task<> DownloadManagerAudioReciterController::onSurahTap(DownloadListItem
     const auto [error, accepted] = co_await std::move(queuing);
     if (isClosed()) co_return;
     if (!accepted) {
-        snack(error.value_or(QString::fromUtf8(kCouldNotStart)));
+        snackDownloadCouldNotStart(error);
         co_return;
     }
-    snack(QStringLiteral("بدأ تنزيل ") + row.title);
+    GetSnackbars::shortSnackbar(QStringLiteral("بدأ تنزيل ") + row.title);
     auto l = load();
     co_await std::move(l);
 }
 
 QCoro::Task<> DownloadManagerAudioReciterController::removeSurah(DownloadListItem row) {
-    auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
-    if (!coordinator) co_return;
     auto alive = keepAlive();
-    if (row.isBusy()) {
-        auto cancelling = coordinator->cancelByAssetKey(row.assetKey);
-        co_await std::move(cancelling);
-        if (isClosed()) co_return;
-        snack(QStringLiteral("تم إلغاء التنزيل"));
-    } else {
-        auto removing = coordinator->uninstallAsset(row.assetKey, OfflineAssetKind::quranAudio);
-        co_await std::move(removing);
-        if (isClosed()) co_return;
-        snack(row.failed ? QStringLiteral("تم حذف الملفات الجزئية") : QStringLiteral("تم حذف التلاوة من الجهاز"));
-    }
+    const QString removed = row.failed ? QStringLiteral("تم حذف الملفات الجزئية") : QStringLiteral("تم حذف التلاوة من الجهاز");
+    auto removing = cancelOrUninstallDownloadRow(this, row, OfflineAssetKind::quranAudio, removed);
+    if (!co_await std::move(removing)) co_return;
     auto l = load();
     co_await std::move(l);
 }
 
 QCoro::Task<> DownloadManagerAudioReciterController::downloadAllSurahs() {
     if (batchRunning.peek() || !downloadsAvailable()) co_return;
-    QList<DownloadListItem> candidates;
-    for (const auto& row : items.peek())
-        if (!row.installed && !row.isBusy()) candidates << row;
-    if (candidates.isEmpty()) co_return;
     auto alive = keepAlive();
-    batchRunning = true;
-    batchDone = 0;
-    batchTotal = int(candidates.size());
-    int started = 0;
     int failuresInARow = 0;
     std::optional<QString> lastError;
-    try {
-        for (const auto& row : candidates) {
-            if (isClosed()) {
-                batchRunning = false;
-                co_return;
-            }
-            auto queuing = enqueueSurah(row);
-            const auto [error, accepted] = co_await std::move(queuing);
-            if (isClosed()) {
-                batchRunning = false;
-                co_return;
-            }
-            if (accepted) {
-                ++started;
-                failuresInARow = 0;
-            } else {
-                if (error) lastError = error;
-                if (++failuresInARow >= 3) break;  // three refusals in a row end the batch
-            }
-            batchDone = batchDone.peek() + 1;
-        }
-    } catch (...) {
-        batchRunning = false;
-        throw;
-    }
-    batchRunning = false;
-    const int n = int(candidates.size());
-    if (started == 0) snack(lastError.value_or(QString::fromUtf8(kCouldNotStart)));
-    else if (started == n) snack(QStringLiteral("بدأ تنزيل ") + surahCountLabelAr(n));
-    else snack(QStringLiteral("بدأ تنزيل %1 من %2").arg(started).arg(n));
+    auto queuing = queueDownloadBatch(this, {batchRunning, batchDone, batchTotal}, items.peek(),
+                                      [this, &failuresInARow, &lastError](DownloadListItem row) -> QCoro::Task<DownloadBatchStep> {
+                                          auto queuing = enqueueSurah(row);
+                                          const auto [error, accepted] = co_await std::move(queuing);
+                                          if (accepted) {
+                                              failuresInARow = 0;
+                                              co_return DownloadBatchStep::started;
+                                          }
+                                          if (error) lastError = error;
+                                          // Three refusals in a row end the batch.
+                                          co_return ++failuresInARow >= 3 ? DownloadBatchStep::stop : DownloadBatchStep::refused;
+                                      });
+    const std::optional<DownloadBatchOutcome> outcome = co_await std::move(queuing);
+    if (!outcome) co_return;
+    snackDownloadBatchStarted(outcome->started, outcome->total, surahCountLabelAr(outcome->total), lastError);
     auto l = load();
     co_await std::move(l);
 }

@@ -2,6 +2,7 @@
 // every missing package one after another, and a reciter opens its surahs.
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 
+#include "app/presentation/download_manager/controllers/download_row_actions.h"
 #include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/services/installed_assets.service.h"
 #include "app/presentation/download_manager/models/download_asset_keys.h"
@@ -13,9 +14,6 @@
 namespace app {
 
 namespace {
-
-const char* const kDownloadManagerSectionActionsNotReady = "التنزيلات غير جاهزة";
-const char* const kDownloadManagerSectionActionsCouldNotStart = "تعذر بدء التنزيل";
 
 void downloadManagerSectionActionsSnack(const QString& text) { GetSnackbars::shortSnackbar(text); }
 
@@ -44,7 +42,7 @@ void DownloadManagerSectionController::onRowTap(const DownloadListItem& row) {
 
 QCoro::Task<> DownloadManagerSectionController::startPackage(DownloadListItem row) {
     if (!platform::tryFind<BackgroundDownloadCoordinator>()) {
-        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsNotReady));
+        snackDownloadsNotReady();
         co_return;
     }
     auto alive = keepAlive();
@@ -57,7 +55,7 @@ QCoro::Task<> DownloadManagerSectionController::startPackage(DownloadListItem ro
     }
     if (isClosed()) co_return;
     if (!queued) {
-        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsCouldNotStart));
+        snackDownloadCouldNotStart();
         co_return;
     }
     downloadManagerSectionActionsSnack(section == DownloadSection::books         ? QStringLiteral("بدأ تنزيل الكتاب")
@@ -178,22 +176,10 @@ QCoro::Task<bool> DownloadManagerSectionController::queueTopicIndex(QString key)
 }
 
 QCoro::Task<> DownloadManagerSectionController::removeItem(DownloadListItem row) {
-    auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>();
-    if (!coordinator) co_return;
     auto alive = keepAlive();
-    if (row.isBusy()) {
-        auto cancelling = coordinator->cancelByAssetKey(row.assetKey);
-        co_await std::move(cancelling);
-        if (isClosed()) co_return;
-        downloadManagerSectionActionsSnack(QStringLiteral("تم إلغاء التنزيل"));
-    } else {
-        const auto kind = offlineAssetKindForAssetKey(row.assetKey);
-        if (!kind) co_return;
-        auto removing = coordinator->uninstallAsset(row.assetKey, *kind);
-        co_await std::move(removing);
-        if (isClosed()) co_return;
-        downloadManagerSectionActionsSnack(QStringLiteral("تم حذف المحتوى من الجهاز"));
-    }
+    const auto kind = offlineAssetKindForAssetKey(row.assetKey);
+    auto removing = cancelOrUninstallDownloadRow(this, row, kind, QStringLiteral("تم حذف المحتوى من الجهاز"));
+    if (!co_await std::move(removing)) co_return;
     auto building = rebuildCurrentSection();
     co_await std::move(building);
 }
@@ -220,42 +206,24 @@ QCoro::Task<> DownloadManagerSectionController::downloadAllInBookTab(QString typ
 QCoro::Task<> DownloadManagerSectionController::enqueueBatch(std::function<QString(qint64)> countLabel, QList<DownloadListItem> rows) {
     if (batchRunning.peek()) co_return;
     if (!platform::tryFind<BackgroundDownloadCoordinator>()) {
-        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsNotReady));
+        snackDownloadsNotReady();
         co_return;
     }
-    QList<DownloadListItem> pending;
-    for (const auto& r : rows)
-        if (!r.installed && !r.isBusy()) pending << r;
-    if (pending.isEmpty()) co_return;
     auto alive = keepAlive();
-    batchRunning = true;
-    batchDone = 0;
-    batchTotal = int(pending.size());
-    int started = 0;
+    std::optional<DownloadBatchOutcome> outcome;
     try {
-        for (const auto& row : pending) {
-            if (isClosed()) {
-                batchRunning = false;
-                co_return;
-            }
-            auto queuing = queuePackage(row);
-            const bool queued = co_await std::move(queuing);
-            if (isClosed()) {
-                batchRunning = false;
-                co_return;
-            }
-            batchDone = batchDone.peek() + 1;
-            if (queued) ++started;
-        }
+        auto queuing = queueDownloadBatch(this, {batchRunning, batchDone, batchTotal}, std::move(rows),
+                                          [this](DownloadListItem row) -> QCoro::Task<DownloadBatchStep> {
+                                              auto queuing = queuePackage(row);
+                                              const bool queued = co_await std::move(queuing);
+                                              co_return queued ? DownloadBatchStep::started : DownloadBatchStep::refused;
+                                          });
+        outcome = co_await std::move(queuing);
     } catch (...) {
-        batchRunning = false;
         co_return;
     }
-    batchRunning = false;
-    const int n = int(pending.size());
-    if (started == n) downloadManagerSectionActionsSnack(QStringLiteral("بدأ تنزيل ") + countLabel(n));
-    else if (started > 0) downloadManagerSectionActionsSnack(QStringLiteral("بدأ تنزيل %1 من %2").arg(started).arg(n));
-    else downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsCouldNotStart));
+    if (!outcome) co_return;
+    snackDownloadBatchStarted(outcome->started, outcome->total, countLabel(outcome->total));
     auto building = rebuildCurrentSection();
     co_await std::move(building);
 }

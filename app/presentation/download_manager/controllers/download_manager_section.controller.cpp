@@ -78,6 +78,88 @@ QCoro::Task<std::optional<Catalogue<Item>>> catalogueOrFallback(Service* service
     co_return Catalogue<Item>{fallback, false, failure};
 }
 
+// One section's catalogue load: its notice and failure cleared and loading shown while the
+// catalogue comes; `offlineNotice` when it is not the server's; `keep` stores it (false once the
+// owner has closed), then the rows rebuild.
+template <typename Item, typename Service>
+QCoro::Task<> loadSection(DownloadManagerSectionController* owner, Service* service, platform::Rx<QString>* notice,
+                          const char* offlineNotice, std::function<QCoro::Task<QList<Item>>()> installed,
+                          std::function<QCoro::Task<bool>(QList<Item>, bool fromServer)> keep) {
+    *notice = QString();
+    owner->catalogueFailure = std::nullopt;
+    owner->loading = true;
+    try {
+        auto loadingCatalogue = catalogueOrFallback<Item>(service, owner, std::move(installed));
+        const auto catalogue = co_await std::move(loadingCatalogue);
+        if (!catalogue) co_return;
+        owner->catalogueFailure = catalogue->failure;
+        if (!catalogue->fromServer) *notice = tr8(offlineNotice);
+        auto keeping = keep(catalogue->items, catalogue->fromServer);
+        if (!co_await std::move(keeping)) co_return;
+        auto building = owner->rebuildCurrentSection();
+        co_await std::move(building);
+        if (owner->isClosed()) co_return;
+    } catch (...) {
+    }
+    owner->loading = false;
+}
+
+// The installed rows and tasks of a section's packages, read once a rebuild, and the tally of
+// what is installed (kept only where the asset database is).
+struct PackageRows {
+    InstalledAssetsService::Rows rows;
+    bool hasDb = false;
+    qint64 bytes = 0;
+    int count = 0;
+
+    struct Row {
+        QString key;
+        std::optional<QVariantMap> installed;
+        DownloadRowStatus status;
+
+        bool busy() const { return status.progress || status.indeterminate; }
+        DownloadListItem item(const QString& title, std::optional<QString> subtitle, std::optional<qint64> expectedBytes) const {
+            return DownloadListItem{key, title, std::move(subtitle), status.installed, status.progress, status.indeterminate, status.failed,
+                                    status.errorLabel, installed ? intOf(*installed, "size_bytes") : std::nullopt, expectedBytes};
+        }
+    };
+
+    // One package's row, counted into the tally when installed.
+    Row row(const QString& key, std::optional<qint64> expectedBytes) {
+        Row out{key, find(rows.installed, key), {}};
+        out.status = downloadRowStatusFrom(expectedBytes, out.installed.has_value(), find(rows.tasks, key));
+        if (out.status.installed && hasDb) {
+            ++count;
+            bytes += out.installed ? intOf(*out.installed, "size_bytes").value_or(0) : 0;
+        }
+        return out;
+    }
+
+    void publishTo(platform::Rx<qint64>& installedBytes, platform::Rx<int>& installedCount) const {
+        if (!hasDb) return;
+        installedBytes = bytes;
+        installedCount = count;
+    }
+};
+
+QCoro::Task<PackageRows> readPackageRows(QStringList keys, bool books) {
+    PackageRows out;
+    out.hasDb = InstalledAssetsService::isAvailable();
+    auto reading = InstalledAssetsService::rowsOf(out.hasDb ? keys : QStringList{}, books);
+    out.rows = co_await std::move(reading);
+    co_return out;
+}
+
+// A package row's line under its title: none while busy or failed; else the update, the download
+// size, or `otherwise`.
+std::optional<QString> packageSubtitle(const PackageRows::Row& row, bool update, std::optional<qint64> size,
+                                       std::optional<QString> otherwise = std::nullopt) {
+    if (row.status.failed || row.busy()) return std::nullopt;
+    if (update) return tr8(kUpdateAvailable);
+    if (size && *size > 0) return tr8(kDownloadSize) + formatDownloadBytesAr(size);
+    return otherwise;
+}
+
 }  // namespace
 
 DownloadManagerSectionController::DownloadManagerSectionController(std::optional<DownloadSection> section)
@@ -177,76 +259,43 @@ QCoro::Task<> DownloadManagerSectionController::refreshList() {
 QCoro::Task<> DownloadManagerSectionController::loadDefinitions() {
     auto* service = platform::tryFind<DefinitionSourcesCatalogService>();
     if (!service) co_return;
-    definitionsNotice = QString();
-    catalogueFailure = std::nullopt;
-    loading = true;
-    try {
-        auto loadingCatalogue = catalogueOrFallback<DefinitionSourceLite>(
-            service, this, [this] { return installedDefinitionSources(); });
-        const auto catalogue = co_await std::move(loadingCatalogue);
-        if (!catalogue) co_return;
-        catalogueFailure = catalogue->failure;
-        definitionSources_ = catalogue->items;
-        if (!catalogue->fromServer) definitionsNotice = tr8(kDefinitionsNotice);
-        auto building = rebuildCurrentSection();
-        co_await std::move(building);
-        if (isClosed()) co_return;
-    } catch (...) {
-    }
-    loading = false;
+    auto loadingTask = loadSection<DefinitionSourceLite>(
+        this, service, &definitionsNotice, kDefinitionsNotice, [this] { return installedDefinitionSources(); },
+        [this](QList<DefinitionSourceLite> sources, bool) -> QCoro::Task<bool> {
+            definitionSources_ = std::move(sources);
+            co_return true;
+        });
+    co_await std::move(loadingTask);
 }
 
 QCoro::Task<> DownloadManagerSectionController::loadBooks() {
     auto* service = platform::tryFind<TafsirBooksCatalogService>();
     if (!service) co_return;
-    booksNotice = QString();
-    catalogueFailure = std::nullopt;
-    loading = true;
-    try {
-        auto loadingCatalogue = catalogueOrFallback<TafsirBookCategoryLite>(
-            service, this, [this] { return installedBooksAsCategories(); });
-        const auto catalogue = co_await std::move(loadingCatalogue);
-        if (!catalogue) co_return;
-        catalogueFailure = catalogue->failure;
-        tafsirCategories_ = catalogue->items;
-        if (catalogue->fromServer) {
+    auto loadingTask = loadSection<TafsirBookCategoryLite>(
+        this, service, &booksNotice, kBooksNotice, [this] { return installedBooksAsCategories(); },
+        [this](QList<TafsirBookCategoryLite> categories, bool fromServer) -> QCoro::Task<bool> {
+            tafsirCategories_ = std::move(categories);
+            if (!fromServer) co_return true;
             auto repairing = repairBookMetadata();
             co_await std::move(repairing);
-            if (isClosed()) co_return;
-        } else {
-            booksNotice = tr8(kBooksNotice);
-        }
-        auto building = rebuildCurrentSection();
-        co_await std::move(building);
-        if (isClosed()) co_return;
-    } catch (...) {
-    }
-    loading = false;
+            co_return !isClosed();
+        });
+    co_await std::move(loadingTask);
 }
 
 QCoro::Task<> DownloadManagerSectionController::loadIndexes() {
     auto* service = platform::tryFind<TopicIndexCatalogService>();
     if (!service) co_return;
-    indexesNotice = QString();
-    catalogueFailure = std::nullopt;
-    loading = true;
-    try {
-        // Installed indexes join the catalogue either way, so the fallback stops at the last copy.
-        auto loadingCatalogue = catalogueOrFallback<TopicIndexModel>(service, this, {});
-        const auto catalogue = co_await std::move(loadingCatalogue);
-        if (!catalogue || isClosed()) co_return;
-        catalogueFailure = catalogue->failure;
-        if (!catalogue->fromServer) indexesNotice = tr8(kIndexesNotice);
-        auto extending = withInstalledIndexes(catalogue->items);
-        QList<TopicIndexModel> indexes = co_await std::move(extending);
-        if (isClosed()) co_return;
-        topicIndexes_ = std::move(indexes);
-        auto building = rebuildCurrentSection();
-        co_await std::move(building);
-        if (isClosed()) co_return;
-    } catch (...) {
-    }
-    loading = false;
+    // Installed indexes join the catalogue either way, so the fallback stops at the last copy.
+    auto loadingTask = loadSection<TopicIndexModel>(
+        this, service, &indexesNotice, kIndexesNotice, {}, [this](QList<TopicIndexModel> catalogue, bool) -> QCoro::Task<bool> {
+            auto extending = withInstalledIndexes(std::move(catalogue));
+            QList<TopicIndexModel> indexes = co_await std::move(extending);
+            if (isClosed()) co_return false;
+            topicIndexes_ = std::move(indexes);
+            co_return true;
+        });
+    co_await std::move(loadingTask);
 }
 
 QCoro::Task<> DownloadManagerSectionController::loadRecitations() {
@@ -315,47 +364,26 @@ QCoro::Task<> DownloadManagerSectionController::repairBookMetadata() {
 
 QCoro::Task<> DownloadManagerSectionController::buildDefinitionRows() {
     if (section != DownloadSection::definitions) co_return;
-    const bool hasDb = InstalledAssetsService::isAvailable();
     QStringList keys;
     for (const auto& s : definitionSources_) keys << InstalledAssetsService::definitionSourceKey(s.id);
-    auto reading = InstalledAssetsService::rowsOf(hasDb ? keys : QStringList{}, false);
-    const InstalledAssetsService::Rows rows = co_await std::move(reading);
+    auto reading = readPackageRows(keys, false);
+    PackageRows rows = co_await std::move(reading);
     if (isClosed()) co_return;
     QList<DownloadListItem> out;
-    qint64 bytes = 0;
-    int count = 0;
     for (const auto& source : definitionSources_) {
-        const QString key = InstalledAssetsService::definitionSourceKey(source.id);
-        const auto installedRow = find(rows.installed, key);
-        const auto status = downloadRowStatusFrom(source.size, installedRow.has_value(), find(rows.tasks, key));
-        if (status.installed && hasDb) {
-            ++count;
-            bytes += installedRow ? intOf(*installedRow, "size_bytes").value_or(0) : 0;
-        }
-        const bool busy = status.progress || status.indeterminate;
-        if (showOnlyDownloaded.peek() && !status.installed && !busy) continue;
+        const auto row = rows.row(InstalledAssetsService::definitionSourceKey(source.id), source.size);
+        if (showOnlyDownloaded.peek() && !row.status.installed && !row.busy()) continue;
         const auto sourceVersion = nonBlank(source.version);
-        const bool update = status.installed && sourceVersion &&
-                            (!installedRow || textOf(*installedRow, "version").value_or(QString()) != *sourceVersion);
-        std::optional<QString> subtitle;
-        if (!status.failed && !busy) {
-            if (update) subtitle = tr8(kUpdateAvailable);
-            else if (source.size && *source.size > 0) subtitle = tr8(kDownloadSize) + formatDownloadBytesAr(source.size);
-            else subtitle = nonBlank(source.info);
-        }
-        out << DownloadListItem{key, source.name, subtitle, status.installed, status.progress, status.indeterminate, status.failed,
-                                status.errorLabel, installedRow ? intOf(*installedRow, "size_bytes") : std::nullopt, source.size};
+        const bool update = row.status.installed && sourceVersion &&
+                            (!row.installed || textOf(*row.installed, "version").value_or(QString()) != *sourceVersion);
+        out << row.item(source.name, packageSubtitle(row, update, source.size, nonBlank(source.info)), source.size);
     }
-    if (hasDb) {
-        installedBytes = bytes;
-        installedCount = count;
-    }
+    rows.publishTo(installedBytes, installedCount);
     items.assignAll(out);
 }
 
 QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
     if (section != DownloadSection::books) co_return;
-    const bool hasDb = InstalledAssetsService::isAvailable();
     struct Pair {
         TafsirBookLite book;
         const TafsirBookCategoryLite* category;
@@ -377,11 +405,9 @@ QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
     };
     std::stable_sort(typeKeys.begin(), typeKeys.end(), [&](const QString& a, const QString& b) { return labelOf(a) < labelOf(b); });
     keys.removeDuplicates();
-    auto reading = InstalledAssetsService::rowsOf(hasDb ? keys : QStringList{}, true);
-    const InstalledAssetsService::Rows rows = co_await std::move(reading);
+    auto reading = readPackageRows(keys, true);
+    PackageRows rows = co_await std::move(reading);
     if (isClosed()) co_return;
-    qint64 bytes = 0;
-    int count = 0;
     QList<DownloadBookTypeTab> tabs;
     for (const QString& typeKey : typeKeys) {
         QList<Pair> pairs = byType.value(typeKey);
@@ -392,28 +418,15 @@ QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
         DownloadBookTypeTab tab{typeKey, labelOf(typeKey), {}};
         std::optional<qint64> groupCategory;
         for (const Pair& p : pairs) {
-            const QString key = InstalledAssetsService::tafsirBookKey(p.book.id);
-            const auto installedRow = find(rows.installed, key);
-            const auto status = downloadRowStatusFrom(p.book.expectedSizeBytes, installedRow.has_value(), find(rows.tasks, key));
-            if (status.installed && hasDb) {
-                ++count;
-                bytes += installedRow ? intOf(*installedRow, "size_bytes").value_or(0) : 0;
-            }
-            const bool busy = status.progress || status.indeterminate;
-            if (showOnlyDownloaded.peek() && !status.installed && !busy) continue;
-            std::optional<QString> offlineVersion = rows.bookVersions.contains(p.book.id)
-                                                        ? std::optional<QString>(rows.bookVersions.value(p.book.id))
-                                                        : (installedRow ? textOf(*installedRow, "version") : std::nullopt);
+            const auto row = rows.row(InstalledAssetsService::tafsirBookKey(p.book.id), p.book.expectedSizeBytes);
+            if (showOnlyDownloaded.peek() && !row.status.installed && !row.busy()) continue;
+            std::optional<QString> offlineVersion = rows.rows.bookVersions.contains(p.book.id)
+                                                        ? std::optional<QString>(rows.rows.bookVersions.value(p.book.id))
+                                                        : (row.installed ? textOf(*row.installed, "version") : std::nullopt);
             const auto catalogVersion = nonBlank(p.book.version);
-            const bool update = status.installed && catalogVersion && (!offlineVersion || *offlineVersion != *catalogVersion);
-            std::optional<QString> subtitle;
-            if (!status.failed && !busy) {
-                if (update) subtitle = tr8(kUpdateAvailable);
-                else if (p.book.expectedSizeBytes && *p.book.expectedSizeBytes > 0)
-                    subtitle = tr8(kDownloadSize) + formatDownloadBytesAr(p.book.expectedSizeBytes);
-            }
-            DownloadListItem item{key, bookTitle(p.book), subtitle, status.installed, status.progress, status.indeterminate, status.failed,
-                                  status.errorLabel, installedRow ? intOf(*installedRow, "size_bytes") : std::nullopt, p.book.expectedSizeBytes};
+            const bool update = row.status.installed && catalogVersion && (!offlineVersion || *offlineVersion != *catalogVersion);
+            const DownloadListItem item =
+                row.item(bookTitle(p.book), packageSubtitle(row, update, p.book.expectedSizeBytes), p.book.expectedSizeBytes);
             if (groupCategory != p.category->id) {
                 groupCategory = p.category->id;
                 tab.groups << DownloadCategoryGroup<DownloadListItem>{p.category->name, {}};
@@ -422,45 +435,25 @@ QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
         }
         if (!tab.groups.isEmpty()) tabs << tab;
     }
-    if (hasDb) {
-        installedBytes = bytes;
-        installedCount = count;
-    }
+    rows.publishTo(installedBytes, installedCount);
     bookTabs = tabs;
 }
 
 QCoro::Task<> DownloadManagerSectionController::buildIndexRows() {
     if (section != DownloadSection::indexes) co_return;
-    const bool hasDb = InstalledAssetsService::isAvailable();
     QStringList keys;
     for (const auto& i : topicIndexes_) keys << InstalledAssetsService::topicIndexKey(i.id);
-    auto reading = InstalledAssetsService::rowsOf(hasDb ? keys : QStringList{}, false);
-    const InstalledAssetsService::Rows rows = co_await std::move(reading);
+    auto reading = readPackageRows(keys, false);
+    PackageRows rows = co_await std::move(reading);
     if (isClosed()) co_return;
     QList<DownloadListItem> out;
-    qint64 bytes = 0;
-    int count = 0;
     for (const auto& index : topicIndexes_) {
-        const QString key = InstalledAssetsService::topicIndexKey(index.id);
-        const auto installedRow = find(rows.installed, key);
-        const auto status = downloadRowStatusFrom(std::nullopt, installedRow.has_value(), find(rows.tasks, key));
-        if (status.installed && hasDb) {
-            ++count;
-            bytes += installedRow ? intOf(*installedRow, "size_bytes").value_or(0) : 0;
-        }
-        const bool busy = status.progress || status.indeterminate;
-        if (uncataloguedIndexIds_.contains(index.id) && !status.installed && !busy) continue;
-        if (showOnlyDownloaded.peek() && !status.installed && !busy) continue;
-        std::optional<QString> subtitle;
-        if (!status.failed && !busy) subtitle = nonBlank(index.description);
-        out << DownloadListItem{key, index.name, subtitle, status.installed, status.progress, status.indeterminate, status.failed,
-                                status.failed ? status.errorLabel : std::nullopt,
-                                installedRow ? intOf(*installedRow, "size_bytes") : std::nullopt, std::nullopt};
+        const auto row = rows.row(InstalledAssetsService::topicIndexKey(index.id), std::nullopt);
+        if (uncataloguedIndexIds_.contains(index.id) && !row.status.installed && !row.busy()) continue;
+        if (showOnlyDownloaded.peek() && !row.status.installed && !row.busy()) continue;
+        out << row.item(index.name, packageSubtitle(row, false, std::nullopt, nonBlank(index.description)), std::nullopt);
     }
-    if (hasDb) {
-        installedBytes = bytes;
-        installedCount = count;
-    }
+    rows.publishTo(installedBytes, installedCount);
     items.assignAll(out);
 }
 

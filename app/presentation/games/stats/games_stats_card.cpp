@@ -288,6 +288,7 @@ void GamesStatsCard::rebuild() {
     if (next) layout()->addWidget(next);
     // Outside a shared panel the card keeps a small gap below itself.
     layout()->setContentsMargins(0, 0, 0, next && !StatsPanelScope::of(this) ? kGapOutsideScope : 0);
+    emit contentChanged();
 }
 
 HubStandingSection::HubStandingSection(QWidget* parent) : QWidget(parent) {

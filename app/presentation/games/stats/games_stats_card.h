@@ -16,6 +16,12 @@ public:
     // "none", "invite", "skeleton", "retry", "totals" or "firstRound".
     QString state() const { return state_; }
     QWidget* content() const { return content_; }
+    // Whether the card shows anything ("none" shows nothing).
+    bool hasContent() const { return content_ != nullptr; }
+
+signals:
+    // After each rebuild: what the card shows may have come or gone.
+    void contentChanged();
 
 protected:
     void showEvent(QShowEvent*) override;

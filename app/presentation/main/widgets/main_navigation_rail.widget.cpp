@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -59,6 +60,36 @@ QWidget* divider() {
     line->setObjectName(QStringLiteral("shell.rail.divider"));
     return line;
 }
+
+// While the destinations are scrolled, a line along the top of their view marks where the rows
+// are cut under the header, so they read as clipped there, not as passing under its buttons.
+class RailScrolledEdge : public QObject {
+public:
+    explicit RailScrolledEdge(QScrollArea* scroll) : QObject(scroll), scroll_(scroll) {
+        edge_ = new Hairline(Qt::Horizontal, Hairline::outlineVariant,
+                             {.thickness = kEdgeLine, .inset = QMarginsF(kDividerSide, 0, kDividerSide, 0)}, scroll);
+        edge_->setObjectName(QStringLiteral("shell.rail.scrolledEdge"));
+        scroll->viewport()->installEventFilter(this);
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move) place();
+        return false;
+    }
+
+private:
+    void place() {
+        const QRect view = scroll_->viewport()->geometry();
+        edge_->setGeometry(view.left(), view.top(), view.width(), edge_->height());
+        edge_->setVisible(scroll_->verticalScrollBar()->value() > 0);
+        edge_->raise();
+    }
+    QScrollArea* scroll_;
+    Hairline* edge_;
+};
 
 }  // namespace
 
@@ -206,6 +237,10 @@ void MainNavigationRail::rebuild() {
     scroll->setProperty("role", "transparent");
     scroll->setWidget(destinations());
     scroll->widget()->setAutoFillBackground(false);
+    // The destinations take what the header and footer leave, down to nothing: a scroll view's own
+    // minimum would squeeze the header in a short window and draw the rows under its buttons.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    new RailScrolledEdge(scroll);
     column->addWidget(scroll, 1);
     column->addWidget(footer());
     layout_->addWidget(body);

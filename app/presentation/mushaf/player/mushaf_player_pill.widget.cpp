@@ -292,31 +292,41 @@ private:
     MushafAudioState state_ = MushafAudioState::idle;
 };
 
-// The outlined chip with the speed, laid out left to right.
-class SpeedChip : public QAbstractButton {
+// A painted button of the pill: a pointing hand, tab focus, and its wash repainted on hover and
+// with the theme.
+class PillButton : public QAbstractButton {
 public:
-    SpeedChip() {
-        setObjectName(QStringLiteral("mushaf.player.speed"));
+    explicit PillButton(const QString& name) {
+        setObjectName(name);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setLayoutDirection(Qt::LeftToRight);
         onThemeChanged(this);
     }
-    void setLabel(const QString& label) {
+    // A new label, said as `spoken` followed by it.
+    void setLabel(const QString& label, const QString& spoken) {
         if (label == text()) return;
         setText(label);
-        setAccessibleName(QStringLiteral("سرعة التلاوة ") + label);
+        setAccessibleName(spoken + label);
         updateGeometry();
         update();
     }
+
+protected:
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+};
+
+// The outlined chip with the speed, laid out left to right.
+class SpeedChip : public PillButton {
+public:
+    SpeedChip() : PillButton(QStringLiteral("mushaf.player.speed")) { setLayoutDirection(Qt::LeftToRight); }
+    void setLabel(const QString& label) { PillButton::setLabel(label, QStringLiteral("سرعة التلاوة ")); }
     QSize sizeHint() const override {
         const QFontMetricsF m(textFont(this, kChipText, 700));
         return {int(std::ceil(m.horizontalAdvance(text()))) + 2 * kMushafPlayerPillChipPadding, kMushafPlayerPillChipHeight};
     }
 
 protected:
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -334,23 +344,11 @@ protected:
 };
 
 // The chosen reciter's name with a down chevron: opens the reciter sheet.
-class ReciterButton : public QAbstractButton {
+class ReciterButton : public PillButton {
 public:
-    ReciterButton() {
-        setObjectName(QStringLiteral("mushaf.player.reciter"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setToolTip(QStringLiteral("القارئ"));
-        onThemeChanged(this);
-    }
-    void setLabel(const QString& label) {
-        if (label == text()) return;
-        setText(label);
-        // Said with what it is: a name alone does not tell that it opens the reciters.
-        setAccessibleName(QStringLiteral("القارئ: ") + label);
-        updateGeometry();
-        update();
-    }
+    ReciterButton() : PillButton(QStringLiteral("mushaf.player.reciter")) { setToolTip(QStringLiteral("القارئ")); }
+    // Said with what it is: a name alone does not tell that it opens the reciters.
+    void setLabel(const QString& label) { PillButton::setLabel(label, QStringLiteral("القارئ: ")); }
     QSize sizeHint() const override {
         const QFontMetricsF m(textFont(this, kReciterText, 600));
         const int w = std::min(kReciterMaxText, int(std::ceil(m.horizontalAdvance(text()))));
@@ -358,8 +356,6 @@ public:
     }
 
 protected:
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -382,15 +378,9 @@ protected:
 };
 
 // "العودة إلى الآية": the way back to the recited verse.
-class ResumeButton : public QAbstractButton {
+class ResumeButton : public PillButton {
 public:
-    ResumeButton() {
-        setObjectName(QStringLiteral("mushaf.player.resume"));
-        setText(QStringLiteral("العودة إلى الآية"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        onThemeChanged(this);
-    }
+    ResumeButton() : PillButton(QStringLiteral("mushaf.player.resume")) { setText(QStringLiteral("العودة إلى الآية")); }
     QSize sizeHint() const override {
         const QFontMetricsF m(textFont(this, kResumeText, 700));
         return {kResumePadding.left() + kResumeIcon + kResumeIconGap + int(std::ceil(m.horizontalAdvance(text()))) +
@@ -399,8 +389,6 @@ public:
     }
 
 protected:
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

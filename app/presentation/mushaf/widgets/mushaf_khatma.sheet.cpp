@@ -29,6 +29,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -52,8 +53,13 @@ constexpr double kBottomDark = 0.32, kBottomLight = 0.18;
 constexpr double kRibbon = 0.38;
 constexpr double kEndSecondSize = 9.5;
 // The hint
+constexpr int kHintPad = 10;
 constexpr int kHintIcon = 13;
+constexpr int kHintIconDrop = 1;
+constexpr int kHintGap = 6;
 constexpr double kHintSize = 10;
+constexpr double kHintLineHeight = 1.6;
+const QString kHintText = QStringLiteral("احفظ موضعك من أيقونة المرجع أعلى صفحة المصحف — وستجده هنا في المرة القادمة.");
 
 using platform::detach;
 
@@ -74,6 +80,99 @@ QFont fontFor(const QWidget* w, const TextStyle& base, double size, int weight) 
     f.setWeight(QFont::Weight(weight));
     return f;
 }
+
+// The hint under the card's rows: a bookmark, then the text wrapped over as many lines as the
+// width needs (a one-line label cut it short on a wide sheet).
+class KhatmaHint : public QWidget, public MushafGlassElement {
+public:
+    explicit KhatmaHint(GlassPalette spec) : MushafGlassElement(std::move(spec)) {
+        setObjectName(QStringLiteral("mushaf.khatma.hint"));
+        setAccessibleName(kHintText);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        return 2 * kHintPad + int(std::ceil(lines(textWidth(w)).size() * lineHeight()));
+    }
+    QSize sizeHint() const override { return {300, heightForWidth(300)}; }
+    // One line at least; the layout asks heightForWidth for the real height.
+    QSize minimumSizeHint() const override { return {kHintIcon + kHintGap, 2 * kHintPad + int(std::ceil(lineHeight()))}; }
+    // The lines the text takes at the widget's width.
+    QStringList shownLines() const { return lines(textWidth(width())); }
+
+protected:
+    void specChanged() override {
+        updateGeometry();
+        update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double line = lineHeight();
+        const double iconX = rtl ? width() - kHintIcon : 0;
+        glass_paint::drawIcon(p, QStringLiteral("bookmark"), spec().accent,
+                              QRectF(iconX, kHintPad + (line - kHintIcon) / 2 + kHintIconDrop, kHintIcon, kHintIcon));
+        const double textX = rtl ? 0 : kHintIcon + kHintGap;
+        QTextLayout text(kHintText, glass_paint::fontOf(style()));
+        layOut(text, textWidth(width()));
+        p.setPen(spec().subtitleStyle().color.value_or(spec().mutedText));
+        text.draw(&p, QPointF(textX, 0));
+    }
+
+private:
+    TextStyle style() const { return spec().subtitleStyle().withSize(kHintSize).withHeight(kHintLineHeight); }
+    double lineHeight() const { return glass_paint::lineHeight(style()); }
+    static double textWidth(int w) { return std::max(1, w - kHintIcon - kHintGap); }
+    // Lines of the line height, the text centred in each, from the top padding down.
+    void layOut(QTextLayout& layout, double width) const {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        QTextOption option(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(layoutDirection());
+        layout.setTextOption(option);
+        const double line = lineHeight();
+        double y = kHintPad;
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            l.setPosition(QPointF(0, y + (line - l.height()) / 2));
+            y += line;
+        }
+        layout.endLayout();
+    }
+    QStringList lines(double width) const {
+        QTextLayout layout(kHintText, glass_paint::fontOf(style()));
+        layOut(layout, width);
+        QStringList out;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine l = layout.lineAt(i);
+            out << kHintText.mid(l.textStart(), l.textLength()).trimmed();
+        }
+        return out;
+    }
+};
+
+// The sheet's scroll view: as tall as its column at the width it is given, up to its cap. Its
+// minimum height taken from the column's size hint was measured at another width, and left a
+// blank band under text that wraps.
+class KhatmaScroll : public QScrollArea {
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const QWidget* column = widget();
+        if (!column) return 0;
+        const int h = column->hasHeightForWidth() ? column->heightForWidth(w) : column->sizeHint().height();
+        return std::min(maximumHeight(), h);
+    }
+    QSize sizeHint() const override {
+        const int w = widget() ? widget()->sizeHint().width() : 0;
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
 
 }  // namespace
 
@@ -333,27 +432,19 @@ void KhatmaaSheet::rebuild() {
                                        });
                                    }));
     rl->addWidget(mushafHairline());
-    auto* hint = new QWidget;
-    auto* hl = new QHBoxLayout(hint);
-    hl->setContentsMargins(0, 10, 0, 10);
-    hl->setSpacing(6);
-    auto* hintLabel = new MushafMiniLabel(
-        s, QStringLiteral("احفظ موضعك من أيقونة المرجع أعلى صفحة المصحف — وستجده هنا في المرة القادمة."),
-        QStringLiteral("bookmark"), Qt::AlignLeading | Qt::AlignVCenter);
-    Q_UNUSED(kHintIcon);
-    Q_UNUSED(kHintSize);
-    hl->addWidget(hintLabel, 1);
-    rl->addWidget(hint);
+    rl->addWidget(new KhatmaHint(s));
     l->addWidget(new MushafGlassCard(s, rows, QMargins(12, 2, 12, 2)));
 
-    auto* scroll = plainScrollArea();
-    column->setAutoFillBackground(false);
+    auto* scroll = new KhatmaScroll;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(column);
     column->setAutoFillBackground(false);
     const QWidget* w = window();
     const int screenH = w ? w->height() : 800;
     scroll->setMaximumHeight(int(kMaxHeightShare * screenH));
-    scroll->setMinimumHeight(std::min(int(kMaxHeightShare * screenH), column->sizeHint().height()));
     body_ = new MushafSheetShell(s, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
     layout()->addWidget(body_);
 }

@@ -266,24 +266,6 @@ QWidget* body(ReviewController* controller, WindowClass cls) {
     return new WidthLimiter(row, kReviewWideLimit);
 }
 
-// A green disc holding the cards icon.
-class EmptyDisc : public QWidget {
-public:
-    EmptyDisc() { setFixedSize(kEmptyCircle, kEmptyCircle); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(argb(kReviewGreen), 0.14));
-        p.drawEllipse(rect());
-        const double o = (kEmptyCircle - kEmptyIcon) / 2.0;
-        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("layers")), argb(kReviewGreen),
-                                 QRectF(o, o, kEmptyIcon, kEmptyIcon));
-    }
-};
-
 QWidget* emptyReview(QWidget* screen) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("review.empty"));
@@ -291,7 +273,7 @@ QWidget* emptyReview(QWidget* screen) {
     col->setContentsMargins(kEmptyPadding, kEmptyPadding, kEmptyPadding, kEmptyPadding);
     col->setSpacing(14);
     col->addStretch(1);
-    col->addWidget(new EmptyDisc, 0, Qt::AlignHCenter);
+    col->addWidget(new ReviewEmptyDisc(kEmptyCircle, kEmptyIcon), 0, Qt::AlignHCenter);
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
     col->addWidget(textLabel(QStringLiteral("لم تتعلم أي جذور بعد"), tt.titleLarge.withWeight(QFont::ExtraBold),
                              TextTone::onSurface, Qt::AlignCenter));

@@ -61,26 +61,6 @@ QColor darkShade(const QColor& c) {
     return QColor::fromHslF(h, s, kActiveLightness, a);
 }
 
-// A green disc holding an icon.
-class Disc : public QWidget {
-public:
-    Disc(int size, int icon) : icon_(icon) { setFixedSize(size, size); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(argb(kReviewGreen), 0.14));
-        p.drawEllipse(rect());
-        const double o = (width() - icon_) / 2.0;
-        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("layers")), argb(kReviewGreen), QRectF(o, o, icon_, icon_));
-    }
-
-private:
-    int icon_;
-};
-
 QWidget* nothingSelected() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("review.panel.nothing"));
@@ -88,7 +68,7 @@ QWidget* nothingSelected() {
     col->setContentsMargins(kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding);
     col->setSpacing(12);
     col->addStretch(1);
-    col->addWidget(new Disc(kReviewDefinitionPanelEmptyCircle, kReviewDefinitionPanelEmptyIcon), 0, Qt::AlignHCenter);
+    col->addWidget(new ReviewEmptyDisc(kReviewDefinitionPanelEmptyCircle, kReviewDefinitionPanelEmptyIcon), 0, Qt::AlignHCenter);
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
     col->addWidget(textLabel(QStringLiteral("اختر جذراً لعرض معناه"), tt.titleMedium.withWeight(QFont::Bold),
                              TextTone::onSurface, Qt::AlignCenter));
@@ -219,6 +199,18 @@ private:
 };
 
 }  // namespace
+
+ReviewEmptyDisc::ReviewEmptyDisc(int size, int icon) : icon_(icon) { setFixedSize(size, size); }
+
+void ReviewEmptyDisc::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(argb(kReviewGreen), 0.14));
+    p.drawEllipse(rect());
+    const double o = (width() - icon_) / 2.0;
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("layers")), argb(kReviewGreen), QRectF(o, o, icon_, icon_));
+}
 
 // --- the panel's buttons ---------------------------------------------------------------------
 

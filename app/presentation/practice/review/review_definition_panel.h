@@ -17,6 +17,18 @@ namespace app {
 
 class ReviewController;
 
+// A green disc holding the cards icon, over the review's empty states.
+class ReviewEmptyDisc : public QWidget {
+public:
+    ReviewEmptyDisc(int size, int icon);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int icon_;
+};
+
 class ReviewPanelAction : public QAbstractButton {
     Q_OBJECT
 public:

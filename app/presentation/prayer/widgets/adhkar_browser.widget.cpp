@@ -118,15 +118,10 @@ void AzkarThemeHeading::paintEvent(QPaintEvent*) {
 
 AzkarCategoryRow::AzkarCategoryRow(int position, AzkarCategoryPtr category, QColor color, Look look, std::function<void()> onTap,
                                    QWidget* parent)
-    : QWidget(parent), position_(position), category_(std::move(category)), color_(color), look_(std::move(look)), onTap_(std::move(onTap)) {
+    : ToolTapButton(std::move(onTap), parent), position_(position), category_(std::move(category)), color_(color), look_(std::move(look)) {
     setFixedHeight(kRowHeight);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setAccessibleName(category_->title);
-    platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return look_.current; }, [this] {
-        if (onTap_) onTap_();
-    }));
+    platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return look_.current; }, [this] { click(); }));
     onThemeChanged(this);
 }
 
@@ -187,29 +182,6 @@ void AzkarCategoryRow::paintEvent(QPaintEvent*) {
     p.setPen(look_.current ? color_ : t.colorScheme.onSurface);
     drawPageText(p, title, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                  QFontMetricsF(titleFont).elidedText(category_->title, Qt::ElideRight, title.width()), layoutDirection());
-}
-
-void AzkarCategoryRow::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
-void AzkarCategoryRow::keyPressEvent(QKeyEvent* e) {
-    if (!e->isAutoRepeat() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        if (onTap_) onTap_();
-        return e->accept();
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void AzkarCategoryRow::enterEvent(QEnterEvent*) { update(); }
-void AzkarCategoryRow::leaveEvent(QEvent*) { update(); }
-void AzkarCategoryRow::focusInEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusInEvent(e);
-}
-void AzkarCategoryRow::focusOutEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusOutEvent(e);
 }
 
 // ---- AdhkarBrowser -------------------------------------------------------------------------------

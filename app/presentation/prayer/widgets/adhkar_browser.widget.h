@@ -4,6 +4,7 @@
 // a change of section and a choice of category back to its owner, which keeps them.
 
 #include "app/data/models/azkar.model.h"
+#include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,7 +39,7 @@ private:
 
 // A category as a row: the badge with its position, the title, the number of items and, on
 // the theme's page, a chevron. Tapped or activated from the keyboard it runs onTap.
-class AzkarCategoryRow : public QWidget {
+class AzkarCategoryRow : public ToolTapButton {
     Q_OBJECT
 public:
     struct Look {
@@ -56,19 +57,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void focusInEvent(QFocusEvent*) override;
-    void focusOutEvent(QFocusEvent*) override;
 
 private:
     int position_;
     AzkarCategoryPtr category_;
     QColor color_;
     Look look_;
-    std::function<void()> onTap_;
 };
 
 class AdhkarBrowser : public QWidget {

@@ -59,12 +59,9 @@ const QColor kShare(0xFF4363D8), kShareDark(0xFF2C43A8);
 // ---- QuickToolCard -------------------------------------------------------------------------------
 
 QuickToolCard::QuickToolCard(QuickTool tool, bool featured, QWidget* parent)
-    : QWidget(parent), tool_(std::move(tool)), featured_(featured), press_(new platform::TweenRunner(this)) {
+    : ToolTapButton(tool.open, parent), tool_(std::move(tool)), featured_(featured), press_(new platform::TweenRunner(this)) {
     platform::routeKeyPresses(this);
     setFixedHeight(featured_ ? kFeaturedHeight : kMiniHeight);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setAccessibleName(tool_.label);
     setAccessibleDescription(tool_.sub);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -164,7 +161,7 @@ void QuickToolCard::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const bool inside = rect().contains(e->position().toPoint());
     setPressed(false);
-    if (inside && tool_.open) tool_.open();
+    if (inside) click();
 }
 
 void QuickToolCard::keyPressEvent(QKeyEvent* e) {
@@ -175,16 +172,6 @@ void QuickToolCard::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-void QuickToolCard::enterEvent(QEnterEvent*) { update(); }
-void QuickToolCard::leaveEvent(QEvent*) { update(); }
-void QuickToolCard::focusInEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusInEvent(e);
-}
-void QuickToolCard::focusOutEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusOutEvent(e);
-}
 
 // ---- PrayerQuickActions --------------------------------------------------------------------------
 

@@ -4,6 +4,8 @@
 // user is signed in (no gap otherwise), and sharing as a featured card. Mini cards shrink to
 // 0.96 while held down.
 
+#include "app/presentation/prayer/widgets/prayer_tool_parts.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -24,7 +26,7 @@ struct QuickTool {
     std::function<void()> open;
 };
 
-class QuickToolCard : public QWidget {
+class QuickToolCard : public ToolTapButton {
     Q_OBJECT
 public:
     static constexpr double kPressedScale = 0.96;
@@ -42,10 +44,6 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void focusInEvent(QFocusEvent*) override;
-    void focusOutEvent(QFocusEvent*) override;
 
 private:
     void setPressed(bool pressed);

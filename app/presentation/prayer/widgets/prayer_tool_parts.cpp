@@ -102,14 +102,46 @@ void ToolText::applyTheme() {
     setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(platform::cssColor(c)));
 }
 
-// ---- ToolRoundButton -----------------------------------------------------------------------------
+// ---- ToolTapButton -------------------------------------------------------------------------------
 
-ToolRoundButton::ToolRoundButton(QString icon, int size, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), icon_(std::move(icon)), onTap_(std::move(onTap)) {
-    setFixedSize(size, size);
+ToolTapButton::ToolTapButton(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+}
+
+void ToolTapButton::click() {
+    if (onTap_) onTap_();
+}
+
+void ToolTapButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click();
+}
+
+void ToolTapButton::keyPressEvent(QKeyEvent* e) {
+    if (isActivation(e)) {
+        click();
+        return e->accept();
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ToolTapButton::enterEvent(QEnterEvent*) { update(); }
+void ToolTapButton::leaveEvent(QEvent*) { update(); }
+void ToolTapButton::focusInEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusInEvent(e);
+}
+void ToolTapButton::focusOutEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusOutEvent(e);
+}
+
+// ---- ToolRoundButton -----------------------------------------------------------------------------
+
+ToolRoundButton::ToolRoundButton(QString icon, int size, std::function<void()> onTap, QWidget* parent)
+    : ToolTapButton(std::move(onTap), parent), icon_(std::move(icon)) {
+    setFixedSize(size, size);
 }
 
 void ToolRoundButton::setIcon(QString icon) {
@@ -146,28 +178,10 @@ void ToolRoundButton::paintEvent(QPaintEvent*) {
                              QRectF((width() - s) / 2, (height() - s) / 2, s, s));
 }
 
-void ToolRoundButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
-void ToolRoundButton::keyPressEvent(QKeyEvent* e) {
-    if (isActivation(e)) {
-        if (onTap_) onTap_();
-        return e->accept();
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void ToolRoundButton::enterEvent(QEnterEvent*) { update(); }
-void ToolRoundButton::leaveEvent(QEvent*) { update(); }
-
 // ---- ToolPillButton ----------------------------------------------------------------------------------
 
 ToolPillButton::ToolPillButton(QString text, QColor color, bool filled, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), color_(color), filled_(filled), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
+    : ToolTapButton(std::move(onTap), parent), text_(std::move(text)), color_(color), filled_(filled) {
     setFont(toolFont(this, kPrayerToolPartsPillTextSize, 600));
     setAccessibleName(text_);
     setFixedHeight(kPrayerToolPartsPillHeight);
@@ -176,10 +190,6 @@ ToolPillButton::ToolPillButton(QString text, QColor color, bool filled, std::fun
 
 QSize ToolPillButton::sizeHint() const {
     return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 2 * kPrayerToolPartsPillPadding, kPrayerToolPartsPillHeight};
-}
-
-void ToolPillButton::click() {
-    if (onTap_) onTap_();
 }
 
 void ToolPillButton::paintEvent(QPaintEvent*) {
@@ -200,21 +210,6 @@ void ToolPillButton::paintEvent(QPaintEvent*) {
     p.setPen(filled_ ? QColor(Qt::white) : color_);
     drawPageText(p, r, Qt::AlignCenter, text_, layoutDirection());
 }
-
-void ToolPillButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click();
-}
-
-void ToolPillButton::keyPressEvent(QKeyEvent* e) {
-    if (isActivation(e)) {
-        click();
-        return e->accept();
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void ToolPillButton::enterEvent(QEnterEvent*) { update(); }
-void ToolPillButton::leaveEvent(QEvent*) { update(); }
 
 void pushToolPage(const QString& name, std::function<QWidget*()> screen) {
     auto* nav = platform::Nav::tryInstance();

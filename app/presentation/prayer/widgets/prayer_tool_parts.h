@@ -55,8 +55,28 @@ private:
     ColorOf color_;
 };
 
+// A painted button of the tool pages: a left click inside it, or Space, Return or Enter (not a
+// repeat) while it has the focus, taps it; it repaints as the pointer and the focus come and go.
+class ToolTapButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolTapButton(std::function<void()> onTap, QWidget* parent = nullptr);
+    void click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+
+private:
+    std::function<void()> onTap_;
+};
+
 // A filled round button with an icon in its middle.
-class ToolRoundButton : public QWidget {
+class ToolRoundButton : public ToolTapButton {
     Q_OBJECT
 public:
     ToolRoundButton(QString icon, int size, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -69,40 +89,29 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     QString icon_;
-    std::function<void()> onTap_;
     QColor fill_ = Qt::gray;
     QColor iconColor_ = Qt::white;
     bool outlined_ = false;
 };
 
 // A text button: an outlined pill, or filled in its colour.
-class ToolPillButton : public QWidget {
+class ToolPillButton : public ToolTapButton {
     Q_OBJECT
 public:
     ToolPillButton(QString text, QColor color, bool filled, std::function<void()> onTap, QWidget* parent = nullptr);
     QString text() const { return text_; }
     QSize sizeHint() const override;
-    void click();
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     QString text_;
     QColor color_;
     bool filled_;
-    std::function<void()> onTap_;
 };
 
 // Pushes a page that is not in the route table; the screen is made when the page opens.

@@ -57,6 +57,7 @@ constexpr int kLegendLineHeight = 16;
 constexpr int kLinkGap = 4;
 constexpr int kLinkHeight = 18;
 constexpr int kRetryHeight = 44;
+constexpr int kRetryGap = 8;
 
 const QString kWordsJourneyCardLrm = QStringLiteral("\u200E");
 const QString kTag = QStringLiteral("WordsJourneyCard");
@@ -103,6 +104,8 @@ public:
     }
     void placeRetry() {
         QPushButton* retry = card_->retry_;
+        // Its compact look comes with its polish: sized before it, it took the full button height.
+        retry->ensurePolished();
         retry->adjustSize();
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         retry->move(rtl ? 0 : width() - retry->width(), kWordsJourneyCardHeaderHeight + kWordsJourneyCardBarGap + (kRetryHeight - retry->height()) / 2);
@@ -195,7 +198,10 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     if (card_->needsRetry()) {
         p.setFont(theme.textTheme.bodySmall.font());
         p.setPen(theme.appColors.textMuted);
-        drawCardText(p, QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, card_->failureText(), layoutDirection());
+        // The text from the start side, up to the button at the end side.
+        const double reserve = card_->retry_->width() + kRetryGap;
+        drawCardText(p, QRectF(rtl ? reserve : 0, y, std::max(0.0, w - reserve), kRetryHeight), Qt::AlignVCenter | start,
+                     card_->failureText(), layoutDirection());
         y += kRetryHeight;
     } else {
         // The bar: one segment per group, its share of the width by the group's total.
@@ -271,8 +277,7 @@ WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), n
     body_ = new WordsJourneyBody(this);
     layout()->addWidget(body_);
     retry_ = new QPushButton(QStringLiteral("إعادة المحاولة"), body_);
-    retry_->setProperty("variant", "outlined");
-    retry_->setProperty("size", "compact");
+    retry_->setProperty("variant", "compactText");
     retry_->hide();
     connect(retry_, &QPushButton::clicked, this, [this] {
         loading_ = true;

@@ -8,10 +8,14 @@
 #include "app/presentation/main/widgets/main_navigation_rail.widget.h"
 #include "app/presentation/main/widgets/shell_shortcuts.h"
 #include "app/presentation/roots/roots.tab.h"
+#include "app/infrastructure/widgets/shared_controls.h"
 
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -122,6 +126,53 @@ TEST_F(MainScreenTest, RailRowsSelectTabsAndCarryTheirHints) {
     // Collapsed rows name themselves in a tooltip.
     resizeTo(1000);
     EXPECT_EQ(rail->item("shell.rail.roots.home")->toolTip(), QString::fromUtf8("الصفحة الرئيسية"));
+}
+
+// In a short window the destinations scroll between the header and the footer: they are cut at
+// the header's lower edge, never drawn under its buttons, and once scrolled a line marks the cut.
+TEST_F(MainScreenTest, TheRailsScrolledRowsClipBelowTheHeaderButtons) {
+    const struct {
+        int width, height;
+        bool dark;
+    } cases[] = {{1400, 600, false}, {1400, 600, true}, {1000, 600, false}, {1400, 380, false}, {1000, 380, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.dark ? " dark" : " light"));
+        AppTheme::instance().mode = c.dark ? ThemeMode::dark : ThemeMode::light;
+        openShell(c.width, c.height);
+        MainNavigationRail* rail = screen()->rail();
+        ASSERT_TRUE(rail && rail->isVisible());
+        auto* scroll = rail->findChild<QScrollArea*>(QStringLiteral("shell.rail.scroll"));
+        ASSERT_TRUE(scroll);
+        QWidget* view = scroll->viewport();
+        const int viewTop = view->mapTo(rail, QPoint()).y();
+        const auto bottomOf = [&](QWidget* w) { return w->mapTo(rail, QPoint(0, w->height())).y(); };
+        for (auto* b : rail->findChildren<ThemeModeButton*>())
+            if (b->isVisible()) EXPECT_LE(bottomOf(b), viewTop);
+        auto* toggle = rail->findChild<QWidget*>(QStringLiteral("shell.rail.toggle"));
+        ASSERT_TRUE(toggle);
+        EXPECT_LE(bottomOf(toggle), viewTop);
+        QWidget* edge = rail->findChild<QWidget*>(QStringLiteral("shell.rail.scrolledEdge"));
+        ASSERT_TRUE(edge);
+        EXPECT_FALSE(edge->isVisible());
+        // The wheel turns the rows up under the header.
+        const QPoint at = view->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        settle();
+        ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(edge->isVisible());
+        EXPECT_EQ(edge->mapTo(rail, QPoint()).y(), viewTop);
+        EXPECT_EQ(edge->width(), view->width());
+        // Back at the top the line goes.
+        QWheelEvent up(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &up);
+        settle();
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+        EXPECT_FALSE(edge->isVisible());
+    }
+    AppTheme::instance().mode = ThemeMode::light;
 }
 
 TEST_F(MainScreenTest, CtrlChordsSelectTabsAndOpenTheReader) {

@@ -23,6 +23,7 @@
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
+#include "app/presentation/shared/glass/mushaf_glass_views.h"
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
@@ -39,6 +40,8 @@
 #include "tests/support/semantics_audit.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QScrollArea>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -436,6 +439,43 @@ TEST_F(ReaderWorkspaceTest, TheKhatmaSheetShowsTheBookmarkAndMovesTheReader) {
     EXPECT_EQ(sheet->primaryAction()->title(), QStringLiteral("تابع من علامة الختمة"));
     EXPECT_EQ(sheet->journey()->entrance(), 1.0);
     EXPECT_EQ(sheet->rows().size(), 2);
+}
+
+TEST_F(ReaderWorkspaceTest, TheKhatmaHintWrapsToTheWidthAndTheSheetHoldsItWithoutABlankBand) {
+    struct Case {
+        QSize window;
+        ThemeMode mode;
+        int lines;
+    } cases[] = {{{1600, 1000}, ThemeMode::light, 1}, {{1600, 1000}, ThemeMode::dark, 1},
+                 {{440, 900}, ThemeMode::light, 2}, {{440, 900}, ThemeMode::dark, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << (c.mode == ThemeMode::dark ? " dark" : " light"));
+        AppTheme::instance().mode = c.mode;
+        open({.target = PageTarget{5}, .keepsPlace = true}, c.window);
+        KhatmaaSheet::show();
+        run(900);
+        auto* sheet = root->findChild<KhatmaaSheet*>();
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        auto* hint = sheet->findChild<QWidget*>(QStringLiteral("mushaf.khatma.hint"));
+        ASSERT_TRUE(hint && hint->isVisible());
+        // Whole lines of 16 (size 10 at line height 1.6), 10 above and 10 below: the text is
+        // wrapped, never cut to one line.
+        EXPECT_EQ(hint->height(), 20 + 16 * c.lines);
+        // The scroll view is as tall as its column: nothing hidden, no blank band under the card.
+        auto* scroll = sheet->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll && scroll->widget());
+        EXPECT_EQ(scroll->viewport()->height(), scroll->widget()->height());
+        auto* card = sheet->findChild<MushafGlassCard*>();
+        ASSERT_TRUE(card);
+        EXPECT_EQ(scroll->widget()->height() - (card->geometry().bottom() + 1),
+                  scroll->widget()->layout()->contentsMargins().bottom());
+        const QRect onRoot(sheet->mapTo(root.get(), QPoint()), sheet->size());
+        EXPECT_TRUE(root->rect().contains(onRoot));
+        root->nav().popUntil(QStringLiteral("/home"));
+        run(300);
+        pushing.reset();
+        root.reset();
+    }
 }
 
 TEST_F(ReaderWorkspaceTest, AWordIsChosenByRightClickAndByKeyboard) {

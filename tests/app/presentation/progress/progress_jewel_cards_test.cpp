@@ -289,6 +289,53 @@ TEST_F(WordsJourneyCardTest, FailedCountsFallBackAndEmptyRootsOfferARetry) {
     EXPECT_TRUE(card->needsRetry());
 }
 
+TEST_F(WordsJourneyCardTest, TheRetryFitsItsRowBesideTheFailureTextAndAboveTheLink) {
+    AppTheme::instance().reduceMotion = true;
+    withoutOfflineDatabase();
+    indexService = std::make_shared<RootIndexService>(quranService.get(), topics.get());
+    platform::Registry::instance().remove<RootIndexController>({}, true);
+    index = std::make_shared<RootIndexController>(indexService, quranService, learning, nullptr, auth);
+    platform::Registry::instance().put<RootIndexController>(index);
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        for (const int width : {360, 700}) {
+            SCOPED_TRACE(testing::Message() << width << (mode == ThemeMode::dark ? " dark" : " light"));
+            AppTheme::instance().mode = mode;
+            auto* card = mount(new WordsJourneyCard, width);
+            ASSERT_TRUE(FakeService::waitUntil([&] { return !card->isLoading(); }, 20000));
+            ASSERT_TRUE(card->needsRetry());
+            card->resize(width, card->heightForWidth(width));
+            settle();
+            QPushButton* retry = card->retryButton();
+            ASSERT_TRUE(retry->isVisible());
+            // The row under the header (44) and its gap (12) is 44 high; the link comes 4 below it.
+            const QRect button = retry->geometry();
+            EXPECT_GE(button.top(), 44 + 12);
+            EXPECT_LE(button.bottom() + 1, 44 + 12 + 44);
+            EXPECT_LT(button.bottom() + 1 + 4, retry->parentWidget()->height());
+            // The failure text is drawn beside the button, never under it: the body alone leaves
+            // the button's place in its row blank.
+            QWidget* body = retry->parentWidget();
+            QImage ink(body->size(), QImage::Format_ARGB32_Premultiplied);
+            ink.fill(Qt::transparent);
+            retry->hide();
+            body->render(&ink, QPoint(), QRegion(), QWidget::RenderFlags());
+            retry->show();
+            int covered = 0;
+            for (int y = button.top(); y <= button.bottom(); ++y)
+                for (int x = button.left(); x <= button.right(); ++x) covered += qAlpha(ink.pixel(x, y)) > 40;
+            EXPECT_EQ(covered, 0);
+            // And it shows: some of it stands beside the button.
+            int beside = 0;
+            for (int y = button.top(); y <= button.bottom(); ++y)
+                for (int x = 0; x < body->width(); ++x)
+                    if (!button.adjusted(-8, 0, 8, 0).contains(x, y)) beside += qAlpha(ink.pixel(x, y)) > 40;
+            EXPECT_GT(beside, 0);
+            delete card;
+        }
+    }
+    AppTheme::instance().mode = ThemeMode::light;
+}
+
 TEST(JewelKitTest, ASoftShadowFromItsPictureMatchesTheShadowDrawnStraight) {
     struct Case {
         QRectF rect;

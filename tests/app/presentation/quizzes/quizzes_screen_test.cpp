@@ -2,8 +2,10 @@
 // configuration's choices and start, answers by mouse and by the keys 1 to 6 (keypad too), the
 // reveals and their delays, seven choices, a reply without a right choice, the back
 // confirmation, the summary, the empty and error states, with screenshots at both layouts.
+#include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/shell.open.h"
@@ -54,6 +56,14 @@ double inkContrast(const QImage& shot) {
     }
     return best;
 }
+
+// Links come as the shell's deep link service gets them, from a source that has none of its own.
+class LinkSource final : public DeepLinkSource {
+public:
+    QCoro::Task<std::optional<QString>> initialLink() override { co_return std::nullopt; }
+    void start() override {}
+    void stop() override {}
+};
 
 class QuizScreenTest : public QuizTest {
 protected:
@@ -401,6 +411,94 @@ TEST_F(QuizScreenTest, ATabLinkAsksBeforeClosingTheQuizAndStayingKeepsTheAnswers
         EXPECT_EQ(c->questionNumber.peek(), 2) << name;
         EXPECT_EQ(main->currentTab.peek(), ShellTab::roots) << name;
     }
+    platform::Registry::instance().remove<MainController>({}, true);
+}
+
+// A request that failed before any question came leaves nothing to end: Escape, the system's back
+// and the back link leave at once, with no question asked and no summary made.
+TEST_F(QuizScreenTest, WithNoQuestionShownBackLeavesWithoutAskingAndMakesNoSummary) {
+    bank = 5;
+    nextFails = true;
+    const struct {
+        const char* name;
+        std::function<void(QuizzesScreen*)> back;
+    } ways[] = {
+        {"Escape",
+         [](QuizzesScreen* s) {
+             QWidget* focus = QApplication::focusWidget();
+             QWidget* window = s->window();
+             QTest::keyPress(focus && s->isAncestorOf(focus) ? focus : s, Qt::Key_Escape);
+             QTest::qWait(testing_support::kClickPauseMs);
+             // The release goes where the keyboard is now: the screen has gone.
+             QWidget* now = QApplication::focusWidget();
+             QTest::keyRelease(now ? now : window, Qt::Key_Escape);
+         }},
+        {"system back", [this](QuizzesScreen*) { nav->nav().maybePop(); }},
+        {"back link", [](QuizzesScreen* s) { testing_support::userClick(s->findChild<QAbstractButton*>("quiz.back")); }},
+    };
+    // Escape goes where the app sends it: to a back step of the page on top.
+    AppEscape::install(nav.get());
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        QuizzesScreen* s = open(800);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->controller()->phase.peek(), QuizPhase::error);
+        seconds(4);  // time spent looking at the failure
+        way.back(s);
+        navtest::settle();
+        EXPECT_FALSE(dialog("quiz.endDialog"));
+        EXPECT_FALSE(nav->findChild<QuizzesScreen*>());
+        EXPECT_EQ(nav->nav().current().name, "/main");
+        FakeService::waitUntil([&] { return !eventsNamed("quiz_completed").isEmpty(); }, 300);
+        EXPECT_TRUE(eventsNamed("quiz_completed").isEmpty());
+        navtest::resultOf(nav->nav().offAll("/main"));
+        navtest::settle();
+        platform::Registry::instance().remove<QuizzesController>({}, true);
+    }
+}
+
+// A game's link arriving during a quiz asks first; "إنهاء" ends the quiz and the link goes on to
+// the challenges tab instead of stopping at the summary.
+TEST_F(QuizScreenTest, EndingTheQuizForALinkGoesOnToWhereTheLinkLeads) {
+    auto main = std::make_shared<MainController>(std::make_shared<PendingRootsTab>(), std::make_shared<PendingToolsTab>());
+    platform::Registry::instance().put(main);
+    auto source = std::make_shared<LinkSource>();
+    DeepLinkService links(source, std::make_shared<ShellDeepLinkNavigator>());
+    links.markShellReady();
+    QuizzesScreen* s = open(800, QuizSettings{5, std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(s);
+    QuizzesController* c = s->controller();
+    testing_support::userClick(tiles(s)[0]);
+    waitVerdict(s);
+    frames(800);
+    ASSERT_EQ(c->totalAnswered(), 1);
+    links.handleTarget(std::make_shared<GamesLink>());
+    ASSERT_TRUE(dialog("quiz.endDialog"));
+    EXPECT_EQ(main->currentTab.peek(), ShellTab::roots);
+    testing_support::userClick(dialog("quiz.end.confirm"));
+    navtest::settle();
+    EXPECT_FALSE(dialog("quiz.endDialog"));
+    EXPECT_FALSE(nav->findChild<QuizzesScreen*>());
+    ASSERT_EQ(nav->nav().current().name, "/main");
+    EXPECT_EQ(main->currentTab.peek(), ShellTab::tools);
+    EXPECT_EQ(main->tools().currentSection(), ToolsSection::challenges);
+    // The quiz still ended as one: its answers counted once.
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !eventsNamed("quiz_completed").isEmpty(); }));
+    EXPECT_EQ(eventsNamed("quiz_completed").size(), 1);
+    EXPECT_EQ(eventsNamed("quiz_completed")[0].value("correct_count").toVariant().toInt() +
+                  eventsNamed("quiz_completed")[0].value("incorrect_count").toVariant().toInt(),
+              1);
+    // A plain back step during a later quiz still only asks: nothing goes on after it.
+    s = open(800, QuizSettings{5, std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(s);
+    main->changeTab(ShellTab::roots);
+    EXPECT_FALSE(nav->nav().maybePop());
+    ASSERT_TRUE(dialog("quiz.end.confirm"));
+    testing_support::userClick(dialog("quiz.end.confirm"));
+    navtest::settle();
+    EXPECT_EQ(s->controller()->phase.peek(), QuizPhase::summary);
+    EXPECT_EQ(nav->nav().current().name, QString::fromLatin1(kQuizzesRoute));
+    EXPECT_EQ(main->currentTab.peek(), ShellTab::roots);
     platform::Registry::instance().remove<MainController>({}, true);
 }
 

@@ -1,5 +1,6 @@
 #include "app/presentation/practice/flashcards/widgets/letter_reveal_section.h"
 
+#include "app/presentation/practice/flashcards/widgets/reveal_section.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/app_utils.h"
@@ -24,8 +25,6 @@ namespace {
 
 // The title row.
 constexpr int kDot = 6;
-constexpr int kCheckIcon = 16;
-constexpr qint64 kHeadFadeMs = 250;
 // The box.
 constexpr int kBoxGap = 10;
 constexpr int kBoxRadius = 16;
@@ -51,68 +50,44 @@ constexpr int kHintIcon = 16;
 
 }  // namespace
 
-class LetterRevealSection::Head : public QWidget {
+class LetterRevealSection::Head : public RevealSectionHead {
 public:
-    Head(const QString& title, QColor accent) : accent_(accent) {
+    Head(const QString& title, QColor accent) : RevealSectionHead(accent, false) {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(kDot + 8, 0, 0, 0);
         row->addWidget(textLabel(title, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface, {}, false), 1);
         row->addSpacing(56);
         setMinimumHeight(24);
-        onThemeChanged(this);
     }
     void set(int shown, int total) {
-        const bool wasDone = done_;
         shown_ = shown;
         total_ = total;
-        done_ = shown == total;
-        if (done_ != wasDone)
-            runner_.run(platform::Tween{fade_, done_ ? 1.0 : 0.0, kHeadFadeMs, platform::Curves::easeOut}, [this](double v) {
-                fade_ = v;
-                update();
-            });
+        setDone(shown == total);
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    // The count pill, cross-fading with the check.
+    void paintUntilDone(QPainter& p, bool rtl, double cy, double check) override {
+        if (check >= 1) return;
         const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const double cy = height() / 2.0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(done_ ? accent_ : t.appColors.textMuted);
-        p.drawEllipse(QRectF(rtl ? width() - kDot : 0, cy - kDot / 2.0, kDot, kDot));
-        // The count pill and the check cross-fade.
-        if (fade_ < 1) {
-            p.setOpacity(1 - fade_);
-            QFont f = t.font();
-            f.setPixelSize(12);
-            f.setWeight(QFont::Bold);
-            p.setFont(f);
-            const QString text = AppUtils::toArabicNumbers(shown_) + QStringLiteral(" / ") + AppUtils::toArabicNumbers(total_);
-            const double w = QFontMetricsF(f).horizontalAdvance(text) + 16;
-            const QRectF pill(rtl ? 0 : width() - w, cy - 11, w, 22);
-            p.setBrush(withAlpha(accent_, 0.12));
-            p.drawRoundedRect(pill, 11, 11);
-            p.setPen(accent_);
-            drawPageText(p, pill, Qt::AlignCenter, text, layoutDirection());
-        }
-        if (fade_ > 0) {
-            p.setOpacity(fade_);
-            platform::SvgIcon::paint(p, appIconPath(QStringLiteral("circle-check")), accent_,
-                                     QRectF(rtl ? 0 : width() - kCheckIcon, cy - kCheckIcon / 2.0, kCheckIcon, kCheckIcon));
-        }
+        p.setOpacity(1 - check);
+        QFont f = t.font();
+        f.setPixelSize(12);
+        f.setWeight(QFont::Bold);
+        p.setFont(f);
+        const QString text = AppUtils::toArabicNumbers(shown_) + QStringLiteral(" / ") + AppUtils::toArabicNumbers(total_);
+        const double w = QFontMetricsF(f).horizontalAdvance(text) + 16;
+        const QRectF pill(rtl ? 0 : width() - w, cy - 11, w, 22);
+        p.setBrush(withAlpha(accent(), 0.12));
+        p.drawRoundedRect(pill, 11, 11);
+        p.setPen(accent());
+        p.drawText(pill, Qt::AlignCenter, text);
     }
 
 private:
-    QColor accent_;
     int shown_ = 0, total_ = 0;
-    bool done_ = false;
-    double fade_ = 0;
-    platform::TweenRunner runner_{this};
 };
 
 class LetterRevealSection::Slot : public QWidget {

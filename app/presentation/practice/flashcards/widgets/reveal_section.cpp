@@ -49,9 +49,42 @@ bool transparencyRemoved() {
 
 }  // namespace
 
-class RevealSection::TitleRow : public QWidget {
+RevealSectionHead::RevealSectionHead(QColor accent, bool done) : accent_(accent), done_(done), check_(done ? 1 : 0) {
+    onThemeChanged(this);
+}
+
+void RevealSectionHead::setDone(bool done) {
+    if (done == done_) return;
+    done_ = done;
+    runner_.run(platform::Tween{check_, done ? 1.0 : 0.0, kCheckFadeMs, platform::Curves::easeOut}, [this](double v) {
+        check_ = v;
+        update();
+    });
+    update();
+}
+
+void RevealSectionHead::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double cy = height() / 2.0;
+    const double dotX = rtl ? width() - kRevealSectionDot : 0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(done_ ? accent_ : t.appColors.textMuted);
+    p.drawEllipse(QRectF(dotX, cy - kRevealSectionDot / 2.0, kRevealSectionDot, kRevealSectionDot));
+    paintUntilDone(p, rtl, cy, check_);
+    if (check_ > 0) {
+        p.setOpacity(check_);
+        const double x = rtl ? 0 : width() - kRevealSectionCheckIcon;
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("circle-check")), accent_,
+                                 QRectF(x, cy - kRevealSectionCheckIcon / 2.0, kRevealSectionCheckIcon, kRevealSectionCheckIcon));
+    }
+}
+
+class RevealSection::TitleRow : public RevealSectionHead {
 public:
-    TitleRow(const QString& title, QColor accent, bool revealed) : accent_(accent), revealed_(revealed), check_(revealed ? 1 : 0) {
+    TitleRow(const QString& title, QColor accent, bool revealed) : RevealSectionHead(accent, revealed) {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout(this);
         // Room for the dot at the start side, whichever side that is (the margins are not mirrored).
@@ -60,43 +93,7 @@ public:
         row->addWidget(textLabel(title, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface, {}, false), 1);
         row->addSpacing(kRevealSectionCheckIcon);
         setMinimumHeight(22);
-        onThemeChanged(this);
     }
-    void setRevealed(bool on) {
-        if (on == revealed_) return;
-        revealed_ = on;
-        runner_.run(platform::Tween{check_, on ? 1.0 : 0.0, kCheckFadeMs, platform::Curves::easeOut}, [this](double v) {
-            check_ = v;
-            update();
-        });
-        update();
-    }
-    double checkOpacity() const { return check_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const double cy = height() / 2.0;
-        const double dotX = rtl ? width() - kRevealSectionDot : 0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(revealed_ ? accent_ : t.appColors.textMuted);
-        p.drawEllipse(QRectF(dotX, cy - kRevealSectionDot / 2.0, kRevealSectionDot, kRevealSectionDot));
-        if (check_ > 0) {
-            p.setOpacity(check_);
-            const double x = rtl ? 0 : width() - kRevealSectionCheckIcon;
-            platform::SvgIcon::paint(p, appIconPath(QStringLiteral("circle-check")), accent_,
-                                     QRectF(x, cy - kRevealSectionCheckIcon / 2.0, kRevealSectionCheckIcon, kRevealSectionCheckIcon));
-        }
-    }
-
-private:
-    QColor accent_;
-    bool revealed_ = false;
-    double check_;
-    platform::TweenRunner runner_{this};
 };
 
 RevealSection::RevealSection(const QString& title, bool revealed, std::function<void()> onReveal, QWidget* content,
@@ -126,7 +123,7 @@ void RevealSection::setRevealed(bool revealed) {
     // The reveal only grows: a part is never covered again.
     if (!revealed || revealed_) return;
     revealed_ = true;
-    titleRow_->setRevealed(true);
+    titleRow_->setDone(true);
     cover_->fadeOut();
 }
 

@@ -20,6 +20,27 @@ namespace app {
 
 class RevealCover;
 
+// A reveal section's title row: a dot at the start side, in the accent once the section is done,
+// and at the end a check that fades in as it becomes done.
+class RevealSectionHead : public QWidget {
+public:
+    RevealSectionHead(QColor accent, bool done);
+    void setDone(bool done);
+    bool isDone() const { return done_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    // What a row shows at the end until it is done; the check's opacity is `check`.
+    virtual void paintUntilDone(QPainter&, bool /*rtl*/, double /*cy*/, double /*check*/) {}
+    QColor accent() const { return accent_; }
+
+private:
+    QColor accent_;
+    bool done_;
+    double check_;
+    platform::TweenRunner runner_{this};
+};
+
 class RevealSection : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/presentation/games/games.tab.h"
 #include "app/presentation/games/stats/games_stats_card.h"
 #include "app/presentation/games/stats/games_stats_details.screen.h"
 #include "app/presentation/games/stats/stats_panel.widget.h"
@@ -400,4 +401,32 @@ TEST(GamesStatsMouseTest, TheRetryPanelTheSignInAndTheDetailsButtonTakeAUsersCli
         EXPECT_EQ(nav.current().name, "/games-stats");
         delete card;
     }
+}
+
+TEST(GamesStatsCardTest, TheHubsRuleStandsOnlyBetweenACardThatShowsSomethingAndTheStanding) {
+    GamesWorld w;
+    w.start(std::nullopt);
+    w.stats();
+    w.profile();
+    GamesHubCard hub;
+    hub.resize(420, 400);
+    hub.show();
+    w.settle();
+    auto* card = hub.findChild<GamesStatsCard*>();
+    auto* rule = hub.findChild<StatsSectionRule*>();
+    auto* tile = hub.findChild<QWidget*>(QStringLiteral("viewAllTile"));
+    ASSERT_TRUE(card && rule && tile);
+    // Signed out with nothing waiting: the card shows nothing, and no lone rule stands above the tile.
+    EXPECT_EQ(card->state(), "none");
+    EXPECT_FALSE(rule->isVisible());
+    EXPECT_TRUE(tile->isVisible());
+    testing_support::saveShot(hub.grab(), QStringLiteral("hub_signed_out.png"));
+    // A round played signed out: the invite comes, and the rule parts it from the standing.
+    runTask(w.challenges->submitRound(30000, "anagram", 9, 40, 2, 4));
+    ASSERT_TRUE(GamesWorld::until([&] { return card->state() == "invite"; }));
+    w.settle();
+    EXPECT_TRUE(rule->isVisible());
+    const auto top = [&](QWidget* x) { return x->mapTo(&hub, QPoint()).y(); };
+    EXPECT_LE(top(card) + card->height(), top(rule));
+    EXPECT_LE(top(rule) + rule->height(), top(tile));
 }
