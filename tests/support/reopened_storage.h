@@ -12,14 +12,20 @@
 
 namespace testing_support {
 
+// The container of that folder as the next start finds it: every change written, the open
+// containers closed, and the file read again into a new one.
+inline std::shared_ptr<app::StorageProviderImpl> reopened(const QTemporaryDir& dir) {
+    platform::storage::KeyValueContainer::closeAllForTests();
+    return app::StorageProviderImpl::open(app::kMainStorageName, dir.path());
+}
+
 inline std::shared_ptr<app::StorageProviderImpl> reopenedAfter(const QTemporaryDir& dir,
                                                                const std::function<void(app::StorageProvider&)>& write) {
     {
         auto before = app::StorageProviderImpl::open(app::kMainStorageName, dir.path());
         write(*before);
     }
-    platform::storage::KeyValueContainer::closeAllForTests();
-    return app::StorageProviderImpl::open(app::kMainStorageName, dir.path());
+    return reopened(dir);
 }
 
 }  // namespace testing_support

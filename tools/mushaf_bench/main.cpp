@@ -7,7 +7,8 @@
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages, a page whose lines the view prepared while
 // idle on the one before, and a jump from there to a page nobody prepared) against the view's own
-// repaint, the processor time of the two cold turns (all threads) against their wall time, and page
+// repaint, the processor time of the two cold turns (all threads, and the UI thread's own for the
+// new page) against their wall time, and page
 // paints against drawing the same glyph runs directly; --read-all turns through all 604 pages
 // and reports the memory then, against a text-document reader of the same pages, each walk in a
 // process of its own, N times each in turns (read_all.cpp). --mode-turns times a turn in the page mode from the turn to the new
@@ -85,6 +86,13 @@ public:
 double processCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The processor time of the calling thread so far.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
@@ -337,7 +345,7 @@ int main(int argc, char** argv) {
                       QImage::Format_ARGB32_Premultiplied);
         buffer.setDevicePixelRatio(viewDpr);
         auto show = [&](QWidget& w) { w.render(&buffer); };
-        std::vector<double> turnNew, turnRecent, turnPrefetched, repaint, turnNewCpu;
+        std::vector<double> turnNew, turnRecent, turnPrefetched, repaint, turnNewCpu, turnNewUi;
         app::MushafPageWidget view(100, &inputs, {});
         app::MushafPageWidget neighbour(100, &inputs, {});
         view.resize(viewSize);
@@ -347,12 +355,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < std::min(samples, 20); ++i) {
             const int base = 120 + 6 * i;
             for (int p = base; p <= base + 2; ++p) ready(p);
-            const double cpuBefore = processCpuMs();
+            const double cpuBefore = processCpuMs(), uiBefore = threadCpuMs();
             turnNew.push_back(msOf([&] {
                 view.setPage(base);
                 show(view);
             }));
             turnNewCpu.push_back(processCpuMs() - cpuBefore);
+            turnNewUi.push_back(threadCpuMs() - uiBefore);
             repaint.push_back(msOf([&] { show(view); }));
             view.setPage(base + 1);
             show(view);
@@ -480,6 +489,8 @@ int main(int argc, char** argv) {
         // The processor time of the two cold turns, all threads together, against their wall time:
         // what a busier machine's cores would have to find.
         reportRatio("new page, cpu", turnNewCpu, "its wall time", turnNew);
+        // The UI thread's own part of it: what the line threads cannot take over.
+        reportRatio("new page, UI thread", turnNewUi, "its wall time", turnNew);
         reportRatio("cold jump, cpu", jumpColdCpu, "its wall time", jumpCold);
         return 0;
     }

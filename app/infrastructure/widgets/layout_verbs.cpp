@@ -66,6 +66,16 @@ QScrollArea* plainScrollArea(QWidget* parent, PlainScroll options) {
     return area;
 }
 
+void clearLayout(QLayout* layout, DroppedWidgets dropped) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            if (dropped == DroppedWidgets::hidden) w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
 Hairline::Hairline(Qt::Orientation orientation, Color color, int thickness, QWidget* parent)
     : Hairline(orientation, std::move(color), Look{.thickness = thickness}, parent) {}
 

@@ -15,6 +15,7 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -43,6 +44,12 @@ struct PlainScroll {
 // The scroll area screens put their content in: the content as wide as the area, no frame, no
 // horizontal bar, and a viewport that paints nothing, so that what lies behind shows through.
 QScrollArea* plainScrollArea(QWidget* parent = nullptr, PlainScroll options = {});
+
+// Empties a layout for a rebuild: every item goes, and its widget is deleted later, since the
+// rebuild may run inside that widget's own click. Hidden first, a widget also leaves the screen
+// and the focus chain at once.
+enum class DroppedWidgets { hidden, leftShown };
+void clearLayout(QLayout* layout, DroppedWidgets dropped = DroppedWidgets::hidden);
 
 // A line across its box, between rows, panes or sections: `thickness` across and as long as the
 // layout makes it, filled with a colour read at paint time. It takes no clicks.

@@ -564,13 +564,7 @@ QWidget* GroupsLearningHubScreen::hubCards() {
 
 void GroupsLearningHubScreen::refreshSuggestions() {
     if (!suggestionsBox_) return;
-    while (QLayoutItem* item = suggestionsBox_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(suggestionsBox_);
     auto learning = platform::tryFindShared<LearningService>();
     const QList<ProgressSuggestedGroup> all = learning ? learning->suggestions.peek() : QList<ProgressSuggestedGroup>();
     const std::optional<QList<ProgressLevel>> progress = learning ? learning->progress.peek() : std::nullopt;

@@ -126,28 +126,35 @@ QCoro::Task<> openLearningJourneyWithRootModelsAsync(QString title, QList<RootMo
     co_await std::move(open);
 }
 
-QCoro::Task<> openLearningJourneyForComposedTopicGroup(QStringList roots, TopicGroupComposeOptions options) {
+namespace {
+
+// The scope of a composed group's journey, carrying how it was composed; none without roots
+// (said in a snackbar) or when it cannot be resolved.
+QCoro::Task<std::optional<QVariantMap>> composedTopicGroupScope(QStringList roots, TopicGroupComposeOptions options) {
     if (roots.isEmpty()) {
         GetSnackbars::shortSnackbar(QStringLiteral("لا توجد جذور للتعلم"));
-        co_return;
+        co_return std::nullopt;
     }
     QCoro::Task<std::optional<QVariantMap>> resolving = resolveScopeArgs(roots, kComposedTitle);
     std::optional<QVariantMap> scope = co_await std::move(resolving);
+    if (scope) scope->insert(QStringLiteral("topicGroupCompose"), options.toJson().toVariantMap());
+    co_return scope;
+}
+
+}  // namespace
+
+QCoro::Task<> openLearningJourneyForComposedTopicGroup(QStringList roots, TopicGroupComposeOptions options) {
+    QCoro::Task<std::optional<QVariantMap>> resolving = composedTopicGroupScope(roots, options);
+    const std::optional<QVariantMap> scope = co_await std::move(resolving);
     auto* nav = platform::Nav::tryInstance();
     if (!scope || !nav) co_return;
-    scope->insert(QStringLiteral("topicGroupCompose"), options.toJson().toVariantMap());
     nav->push(route(), singleJourneyMap(kComposedTitle, roots, *scope));
 }
 
 QCoro::Task<> replaceLearningJourneyForComposedTopicGroup(QStringList roots, TopicGroupComposeOptions options) {
-    if (roots.isEmpty()) {
-        GetSnackbars::shortSnackbar(QStringLiteral("لا توجد جذور للتعلم"));
-        co_return;
-    }
-    QCoro::Task<std::optional<QVariantMap>> resolving = resolveScopeArgs(roots, kComposedTitle);
-    std::optional<QVariantMap> scope = co_await std::move(resolving);
+    QCoro::Task<std::optional<QVariantMap>> resolving = composedTopicGroupScope(roots, options);
+    const std::optional<QVariantMap> scope = co_await std::move(resolving);
     if (!scope) co_return;
-    scope->insert(QStringLiteral("topicGroupCompose"), options.toJson().toVariantMap());
     QCoro::Task<> replacing = replaceAfterPause(singleJourneyMap(kComposedTitle, roots, *scope));
     co_await std::move(replacing);
 }

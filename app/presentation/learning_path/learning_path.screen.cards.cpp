@@ -87,8 +87,6 @@ constexpr int kCompletionButton = 42;
 
 QColor rgb(QRgb c) { return QColor::fromRgba(c); }
 
-int layoutHeight(const QWidget* w, int width) { return w->layout() ? w->layout()->totalHeightForWidth(width) : 0; }
-
 // One row of a stage menu: an icon and a label, in a colour when given. The menu handles the
 // pointer; the row only draws.
 QWidget* menuRow(const QString& icon, const QString& label, std::optional<QColor> color, bool enabled, QWidget* parent) {
@@ -159,9 +157,18 @@ void PathProgressBar::paintEvent(QPaintEvent*) {
     p.fillPath(shape, g);
 }
 
+// --- LaidOutCard ---------------------------------------------------------------------------
+
+int LaidOutCard::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : 0; }
+
+QSize LaidOutCard::sizeHint() const {
+    const int w = std::max(minWidth_, width());
+    return {w, heightForWidth(w)};
+}
+
 // --- StageCard -----------------------------------------------------------------------------
 
-StageCard::StageCard(Input input, QWidget* parent) : QWidget(parent), in_(std::move(input)) {
+StageCard::StageCard(Input input, QWidget* parent) : LaidOutCard(280, parent), in_(std::move(input)) {
     platform::routeKeyPresses(this);
     setObjectName(QStringLiteral("stageCard"));
     setCursor(Qt::PointingHandCursor);
@@ -254,13 +261,6 @@ void StageCard::setSelected(bool selected) {
 
 void StageCard::tap() {
     if (in_.onTap) in_.onTap();
-}
-
-int StageCard::heightForWidth(int width) const { return layoutHeight(this, width); }
-
-QSize StageCard::sizeHint() const {
-    const int w = std::max(280, width());
-    return {w, heightForWidth(w)};
 }
 
 void StageCard::mouseReleaseEvent(QMouseEvent* e) {
@@ -472,7 +472,7 @@ protected:
 }  // namespace
 
 PlanHero::PlanHero(LearningPathController* controller, std::function<void()> openPlans, QWidget* parent)
-    : QWidget(parent), controller_(controller), openPlans_(std::move(openPlans)) {
+    : LaidOutCard(300, parent), controller_(controller), openPlans_(std::move(openPlans)) {
     setObjectName(QStringLiteral("planHero"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -559,13 +559,6 @@ void PlanHero::refresh() {
     });
 }
 
-int PlanHero::heightForWidth(int width) const { return layoutHeight(this, width); }
-
-QSize PlanHero::sizeHint() const {
-    const int w = std::max(300, width());
-    return {w, heightForWidth(w)};
-}
-
 void PlanHero::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
@@ -582,7 +575,7 @@ void PlanHero::paintEvent(QPaintEvent*) {
 
 RemainingRailCard::RemainingRailCard(int learned, qint64 total, std::function<void()> onTap, bool selected, bool mayExclude,
                                      std::function<void()> onExclude, QWidget* parent)
-    : QWidget(parent), learned_(learned), total_(total), onTap_(std::move(onTap)), selected_(selected) {
+    : LaidOutCard(280, parent), learned_(learned), total_(total), onTap_(std::move(onTap)), selected_(selected) {
     setObjectName(QStringLiteral("remainingCard"));
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -629,13 +622,6 @@ void RemainingRailCard::setSelected(bool selected) {
 
 void RemainingRailCard::tap() {
     if (onTap_) onTap_();
-}
-
-int RemainingRailCard::heightForWidth(int width) const { return layoutHeight(this, width); }
-
-QSize RemainingRailCard::sizeHint() const {
-    const int w = std::max(280, width());
-    return {w, heightForWidth(w)};
 }
 
 void RemainingRailCard::mouseReleaseEvent(QMouseEvent* e) {
@@ -716,7 +702,7 @@ void RemainingOffCard::paintEvent(QPaintEvent*) {
 // --- CompletionCard ------------------------------------------------------------------------
 
 CompletionCard::CompletionCard(LearningPathController* controller, std::function<void()> openPlans, QWidget* parent)
-    : QWidget(parent) {
+    : LaidOutCard(300, parent) {
     setObjectName(QStringLiteral("completionCard"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -781,13 +767,6 @@ CompletionCard::CompletionCard(LearningPathController* controller, std::function
     auto* foot = new PathText(QStringLiteral("وجواهر قلادتك تحت — اضغط أي جوهرة لمراجعتها متى شئت"), 11.5, 500, white(0.7), 0);
     foot->setAlignment(Qt::AlignCenter);
     col->addWidget(foot);
-}
-
-int CompletionCard::heightForWidth(int width) const { return layoutHeight(this, width); }
-
-QSize CompletionCard::sizeHint() const {
-    const int w = std::max(300, width());
-    return {w, heightForWidth(w)};
 }
 
 void CompletionCard::paintEvent(QPaintEvent*) {

@@ -217,9 +217,21 @@ private:
 
 // --- Rail cards ----------------------------------------------------------------------------
 
+// A card whose layout sets its height for a width; it asks for at least minWidth across.
+class LaidOutCard : public QWidget {
+public:
+    explicit LaidOutCard(int minWidth, QWidget* parent = nullptr) : QWidget(parent), minWidth_(minWidth) {}
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+private:
+    int minWidth_;
+};
+
 // A stage on the rail: its state's look, title row with chip and controls, count line, bar and,
 // on the current stage, the start button.
-class StageCard : public QWidget {
+class StageCard : public LaidOutCard {
     Q_OBJECT
 public:
     struct Input {
@@ -247,9 +259,6 @@ public:
     double barFraction() const;
     void tap();
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -285,7 +294,7 @@ private:
 };
 
 // The plan's hero: name, the switch pill, the progress line, and the percentage counted up.
-class PlanHero : public QWidget {
+class PlanHero : public LaidOutCard {
     Q_OBJECT
 public:
     static constexpr qint64 kCountUpMs = 800;
@@ -297,9 +306,6 @@ public:
     QString progressLine() const;
     QWidget* switchArea() const { return switchArea_; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -317,7 +323,7 @@ private:
     platform::TweenRunner counter_{this};
 };
 
-class RemainingRailCard : public QWidget {
+class RemainingRailCard : public LaidOutCard {
     Q_OBJECT
 public:
     RemainingRailCard(int learned, qint64 total, std::function<void()> onTap, bool selected, bool mayExclude,
@@ -327,9 +333,6 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     void tap();
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -365,15 +368,12 @@ private:
 };
 
 // Learn plans only: everything in the plan is learned.
-class CompletionCard : public QWidget {
+class CompletionCard : public LaidOutCard {
     Q_OBJECT
 public:
     CompletionCard(LearningPathController* controller, std::function<void()> openPlans, QWidget* parent = nullptr);
     PathButton* buildButton() const { return build_; }
     PathButton* browseButton() const { return browse_; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -663,13 +663,7 @@ void MapScreen::rebuildPanel() {
     const QString id = !wide_ ? QStringLiteral("-") : node ? (hinted ? QStringLiteral("hint:") : QString()) + node->id : QString();
     if (id == panelNodeId_ && column->count() > 0) return;
     panelNodeId_ = id;
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column);
     panelDetails_ = nullptr;
     if (!wide_ || !g) return;
     if (node) {

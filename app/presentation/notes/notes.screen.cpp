@@ -337,10 +337,7 @@ void NotesScreen::rebuildDetail() {
     if (!detailHost_) return;
     QLayout* l = detailHost_->layout();
     const auto clear = [&] {
-        while (QLayoutItem* item = l->takeAt(0)) {
-            if (item->widget()) item->widget()->deleteLater();
-            delete item;
-        }
+        clearLayout(l, DroppedWidgets::leftShown);
         pane_ = nullptr;
         paneKey_.reset();
     };

@@ -164,14 +164,17 @@ bool markOnboarded(const QTemporaryDir& home) {
 }
 
 // The output of one start to the first frame, with its start-up steps, of a user who finished
-// onboarding.
-QString tracedStartToTheShell() {
+// onboarding. A home that could not be marked, or a start that did not end, ends the test (call
+// it under ASSERT_NO_FATAL_FAILURE): what such a run printed says nothing about the steps.
+void tracedStartToTheShell(QString& out) {
     QTemporaryDir home;
-    EXPECT_TRUE(markOnboarded(home));
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(markOnboarded(home));
     QProcess tavrel;
     startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"TAVREL_STARTUP_TRACE", "1"}});
-    EXPECT_TRUE(tavrel.waitForFinished(30000));
-    return QString::fromUtf8(tavrel.readAllStandardOutput());
+    ASSERT_TRUE(tavrel.waitForFinished(30000)) << "the start did not end";
+    out = QString::fromUtf8(tavrel.readAllStandardOutput());
+    ASSERT_EQ(tavrel.exitStatus(), QProcess::NormalExit) << out.toStdString();
 }
 
 }  // namespace
@@ -352,7 +355,8 @@ TEST(StartupProcess, AStartToTheFirstFrameEndsCleanlyAndLeavesTheDatabaseMarkedC
 TEST(StartupProcess, TheOccurrenceCountsAreReadOnlyOnceTheFirstFrameIsShown) {
     // No first screen shows them: read during the start, they compete with it for the CPU and
     // for the offline database's worker.
-    const QString out = tracedStartToTheShell();
+    QString out;
+    ASSERT_NO_FATAL_FAILURE(tracedStartToTheShell(out));
     const qsizetype firstFrame = out.indexOf("startup-step name=first-frame ");
     ASSERT_GE(firstFrame, 0) << out.toStdString();
     const qsizetype counts = out.indexOf("startup-step name=occurrence-counts ");
@@ -363,11 +367,14 @@ TEST(StartupProcess, TheOccurrenceCountsAreReadOnlyOnceTheFirstFrameIsShown) {
 TEST(StartupProcess, TheSplashIsOnScreenBeforeTheServicesAfterTheMainContainerAreMade) {
     // The first frame needs only the stored theme: the later start-up steps run behind it, and
     // the first route opens once they are all done.
-    const QString out = tracedStartToTheShell();
+    QString out;
+    ASSERT_NO_FATAL_FAILURE(tracedStartToTheShell(out));
     ASSERT_TRUE(out.contains("route=/main")) << out.toStdString();
     qsizetype last = -1;
     for (const char* step : {"storage", "first-frame", "quran-database", "deep-links", "providers-sync", "revealed"}) {
         const qsizetype at = out.indexOf(QStringLiteral("startup-step name=%1 ").arg(QLatin1String(step)));
+        // Each step is placed against the one before: a missing one leaves nothing to compare.
+        ASSERT_GE(at, 0) << step << " missing\n" << out.toStdString();
         EXPECT_GT(at, last) << step << "\n" << out.toStdString();
         last = at;
     }

@@ -42,12 +42,6 @@ constexpr int kRedealSize = 52;
 constexpr int kRedealRadius = 16;
 constexpr int kRedealIconSize = 22;
 
-QColor whiteAt(double a) {
-    QColor c(Qt::white);
-    c.setAlphaF(float(a));
-    return c;
-}
-
 // One round guess chip: its number, "خمّن n جذور" to assistive technology.
 KitButton* guessChip(int n, ArcadePalette palette) {
     KitButton::Style style{.shape = KitButton::Shape::circle,
@@ -56,7 +50,7 @@ KitButton* guessChip(int n, ArcadePalette palette) {
                                QLinearGradient g(0, 0, 0, s.size.height());
                                g.setColorAt(0, palette.accent);
                                g.setColorAt(1, palette.shade);
-                               return KitButton::Look{.fill = g, .border = whiteAt(s.pressed || s.hovered ? 0.5 : 0.2),
+                               return KitButton::Look{.fill = g, .border = withAlpha(Qt::white, s.pressed || s.hovered ? 0.5 : 0.2),
                                                       .borderWidth = 1.5, .ink = Qt::white};
                            },
                            .font = cairoFont(24, QFont::Black),
@@ -73,7 +67,7 @@ KitButton* newRedealButton(ArcadePalette palette) {
                            .look = [palette](const ThemeData&, const KitButton::State& s) {
                                QColor border = palette.accent;
                                border.setAlphaF(0.45f);
-                               return KitButton::Look{.fill = whiteAt(s.pressed ? 0.14 : 0.08), .border = border, .ink = palette.accent};
+                               return KitButton::Look{.fill = withAlpha(Qt::white, s.pressed ? 0.14 : 0.08), .border = border, .ink = palette.accent};
                            },
                            .iconSize = kRedealIconSize,
                            .fixedSize = QSize(kRedealSize, kRedealSize)};
@@ -116,7 +110,7 @@ GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKey
 }
 
 AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("لعبة التقليب"), anagramSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التقليب")}, parent) {
+    : RoundViewOf({QStringLiteral("لعبة التقليب"), anagramSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التقليب")}, parent) {
     controller_ = std::make_shared<AnagramGameController>(
         platform::tryFindShared<RootPoolService>(),
         platform::tryFindShared<RootTopicsService>(),
@@ -134,7 +128,7 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     column->addStretch(1);
     column->addWidget(arcadeLabel(QStringLiteral("اختر رقمًا أولًا لتبدأ الجولة"), kHeadlineSize, QFont::Black, Qt::white));
     column->addWidget(arcadeLabel(QStringLiteral("كم جذرًا تخبّئه الحروف التي تحت؟ خمّن — الصواب يُكسبك نقاطًا إضافية، والخطأ لا يكلّفك شيئًا."),
-                            kPromptTextSize, QFont::Normal, whiteAt(0.75)));
+                            kPromptTextSize, QFont::Normal, withAlpha(Qt::white, 0.75)));
     auto* clockRow = new QHBoxLayout;
     clockRow->addStretch(1);
     clock_ = arcadeLabel(QString(), kClockTextSize, QFont::Bold, look_.palette.accent);
@@ -195,9 +189,7 @@ void AnagramRoundView::refresh() {
     shake_->setTrigger(result && *result != AnagramSubmitResult::accepted ? std::optional<int>(tick) : std::nullopt);
     const int left = c->guessSecondsLeft.get();
     clock_->setText(QStringLiteral("تبدأ الجولة تلقائيًا خلال ") + gameNumber(left) + QStringLiteral(" ث"));
-    QPalette pal = clock_->palette();
-    pal.setColor(QPalette::WindowText, left <= kRedFromSeconds ? kArcadeRed : look_.palette.accent);
-    clock_->setPalette(pal);
+    setTextColour(clock_, left <= kRedFromSeconds ? kArcadeRed : look_.palette.accent);
     redeal_->setVisible(phase != RoundPhase::ended);
     GameRoundView::refresh();
 }
@@ -205,14 +197,8 @@ void AnagramRoundView::refresh() {
 GameKeyResult AnagramRoundView::onKey(const QKeyEvent& event) { return anagramGameScreenOnAnagramKey(*controller_, event); }
 
 QWidget* AnagramRoundView::buildEndSheet() {
-    AnagramGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("أحسنت! وجدت كل التقليبات"); break;
-    case 2: in.title = QStringLiteral("اقتربت — بقي القليل"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهت الجولة"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! وجدت كل التقليبات"), QStringLiteral("اقتربت — بقي القليل"));
     if (!in.subtitle && !in.missedRoots.isEmpty())
         in.subtitle = QStringLiteral("بقي ") + gameNumber(in.missedRoots.size()) + QStringLiteral(" من تقليبات هذه المجموعة");
     in.foundTitle = QStringLiteral("تقليبات كوّنتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
@@ -220,8 +206,6 @@ QWidget* AnagramRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeAnagramGameScreen() {
-    return new GameSetupGate(anagramSpec(), [](const GameSetupResult& setup) -> QWidget* { return new AnagramRoundView(setup); });
-}
+QWidget* makeAnagramGameScreen() { return gatedRoundScreen<AnagramRoundView>(anagramSpec()); }
 
 }  // namespace app

@@ -22,11 +22,10 @@ struct GameSetupResult;
 // selection) while playing.
 GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& controller, const QKeyEvent& event);
 
-class AnagramRoundView : public GameRoundView {
+class AnagramRoundView : public RoundViewOf<AnagramGameController> {
     Q_OBJECT
 public:
     explicit AnagramRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    AnagramGameController* controller() const { return controller_.get(); }
     AnagramBoard* board() const { return board_; }
     QWidget* guessPrompt() const { return prompt_; }
     QLabel* guessClock() const { return clock_; }
@@ -44,7 +43,6 @@ protected:
     int roundLimitSeconds() const override;
 
 private:
-    std::shared_ptr<AnagramGameController> controller_;
     AnagramBoard* board_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
     QWidget* prompt_ = nullptr;

@@ -33,6 +33,8 @@ protected:
     void resetDeal() override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
     bool newBestNeedsOpen() const override { return false; }
+    // A round that never started reports no duration.
+    qint64 fallbackDurationMs() const override { return 0; }
     std::optional<QString> hintSentence() override;
     void afterMeaningQuestion() override { afterBuild(); }
     QList<int> solutionPathFor(const QString& root) const override;

@@ -9,6 +9,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
 
@@ -43,20 +44,14 @@ GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKey
 }
 
 BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = std::make_shared<BuilderGameController>(platform::tryFindShared<RootPoolService>(),
-                                                          platform::tryFindShared<GameScoresService>());
-    controller_->configure(setup);
+    : GoalRoundViewOf({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    controller_ = makeRoundController<BuilderGameController>(setup);
     BuilderGameController* c = controller_.get();
     stage_ = new BuilderStage(look_.palette, [c](int i) { c->toggleSlot(i); });
     adopt(controller_);
     buildPage(stage_, nullptr);
 }
 
-int BuilderRoundView::progressTotal() const { return controller_->goalCount(); }
-int BuilderRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
-int BuilderRoundView::stripSlots() const { return controller_->goalCount(); }
-bool BuilderRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
 void BuilderRoundView::refresh() {
     BuilderGameController* c = controller_.get();
@@ -78,14 +73,8 @@ void BuilderRoundView::refresh() {
 GameKeyResult BuilderRoundView::onKey(const QKeyEvent& event) { return builderGameScreenOnBuilderKey(*controller_, event); }
 
 QWidget* BuilderRoundView::buildEndSheet() {
-    BuilderGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("أحسنت! بلغت هدف الجولة"); break;
-    case 2: in.title = QStringLiteral("اقتربت من الهدف"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهى الوقت"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"), QStringLiteral("انتهى الوقت"));
     // The root builder shows no streak badge: its rounds count no best streak.
     in.badges.clear();
     in.foundTitle = QStringLiteral("جذور بنيتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
@@ -93,8 +82,6 @@ QWidget* BuilderRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeBuilderGameScreen() {
-    return new GameSetupGate(builderSpec(), [](const GameSetupResult& setup) -> QWidget* { return new BuilderRoundView(setup); });
-}
+QWidget* makeBuilderGameScreen() { return gatedRoundScreen<BuilderRoundView>(builderSpec()); }
 
 }  // namespace app

@@ -17,24 +17,18 @@ struct GameSetupResult;
 // Letters pick a tray tile, Backspace takes the last one back, Escape clears (only with a selection).
 GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& controller, const QKeyEvent& event);
 
-class BuilderRoundView : public GameRoundView {
+class BuilderRoundView : public GoalRoundViewOf<BuilderGameController> {
     Q_OBJECT
 public:
     explicit BuilderRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    BuilderGameController* controller() const { return controller_.get(); }
     BuilderStage* stage() const { return stage_; }
 
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
-    int progressTotal() const override;
-    int roundLimitSeconds() const override;
-    int stripSlots() const override;
-    bool stageIsBonus() const override;
 
 private:
-    std::shared_ptr<BuilderGameController> controller_;
     BuilderStage* stage_ = nullptr;
 };
 

@@ -56,7 +56,6 @@ protected:
     void applyEndBonuses(bool reachedGoal) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
     std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return {}; }
     void meaningContinuation() override { afterLay(); }

@@ -59,9 +59,8 @@ GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
 }
 
 CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("بطاقات الحروف"), cardsSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = std::make_shared<CardsGameController>(findGameService<RootPoolService>(), findGameService<GameScoresService>());
-    controller_->configure(setup);
+    : RoundViewOf({QStringLiteral("بطاقات الحروف"), cardsSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    controller_ = makeRoundController<CardsGameController>(setup);
     CardsGameController* c = controller_.get();
 
     auto* stage = new QWidget;
@@ -93,7 +92,6 @@ CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
 }
 
 int CardsRoundView::progressTotal() const { return controller_->config().pileSize; }
-int CardsRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 
 void CardsRoundView::refresh() {
     CardsGameController* c = controller_.get();
@@ -133,13 +131,10 @@ GameKeyResult CardsRoundView::onKey(const QKeyEvent& event) { return onCardsKey(
 QWidget* CardsRoundView::buildEndSheet() {
     CardsGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    if (c->clearedDeck.peek()) in.title = QStringLiteral("أفرغت الكومة بالكامل!");
-    else
-        switch (c->starsEarned()) {
-        case 2: in.title = QStringLiteral("أحسنت! قاربت على إفراغ الكومة"); break;
-        case 1: in.title = QStringLiteral("بداية جيدة"); break;
-        default: in.title = QStringLiteral("انتهى الوقت"); break;
-        }
+    // Only a cleared pile earns the top headline; three stars without it say time ran out.
+    const QString timeUp = QStringLiteral("انتهى الوقت");
+    in.title = c->clearedDeck.peek() ? QStringLiteral("أفرغت الكومة بالكامل!")
+                                     : starsHeadline(c->starsEarned(), timeUp, QStringLiteral("أحسنت! قاربت على إفراغ الكومة"), timeUp);
     if (!in.subtitle && !c->clearedDeck.peek())
         in.subtitle = QStringLiteral("بقي ") + arabicCount(c->cardsLeft(), nouns::card()) + QStringLiteral(" في الكومة.");
     in.foundRoots = c->laidRoots();
@@ -150,8 +145,6 @@ QWidget* CardsRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeCardsGameScreen() {
-    return new GameSetupGate(cardsSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CardsRoundView(setup); });
-}
+QWidget* makeCardsGameScreen() { return gatedRoundScreen<CardsRoundView>(cardsSpec()); }
 
 }  // namespace app

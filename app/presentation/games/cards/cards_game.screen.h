@@ -22,11 +22,10 @@ struct GameSetupResult;
 // Letters pick the first unpicked matching card; Backspace and Escape take picks back.
 GameKeyResult onCardsKey(CardsGameController& controller, const QKeyEvent& event);
 
-class CardsRoundView : public GameRoundView {
+class CardsRoundView : public RoundViewOf<CardsGameController> {
     Q_OBJECT
 public:
     explicit CardsRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    CardsGameController* controller() const { return controller_.get(); }
     CardHand* hand() const { return hand_; }
     QLabel* prompt() const { return prompt_; }
     QLabel* stuckNotice() const { return stuck_; }
@@ -38,10 +37,8 @@ protected:
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
     int progressTotal() const override;
-    int roundLimitSeconds() const override;
 
 private:
-    std::shared_ptr<CardsGameController> controller_;
     CardHand* hand_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
     QLabel* prompt_ = nullptr;

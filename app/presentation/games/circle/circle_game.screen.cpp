@@ -10,6 +10,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
@@ -38,12 +39,6 @@ constexpr qint64 kCountUpMs = 900;
 
 const GameSetupSpec& circleSpec() { return *GameSetupSpec::of(QStringLiteral("word_wheel")); }
 
-QColor whiteAt(double a) {
-    QColor c(Qt::white);
-    c.setAlphaF(float(a));
-    return c;
-}
-
 // The violet score panel with the round's points.
 class ScorePanel : public QWidget {
 public:
@@ -52,7 +47,7 @@ public:
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(0);
         column->addWidget(new ArcadeCountUp(score, cairoFont(kScoreSize, QFont::Black), Qt::white, kCountUpMs));
-        column->addWidget(arcadeLabel(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, whiteAt(0.85)));
+        column->addWidget(arcadeLabel(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, withAlpha(Qt::white, 0.85)));
     }
 
 protected:
@@ -72,24 +67,7 @@ protected:
     }
 };
 
-QWidget* chipWrap(const QStringList& roots, bool found) {
-    auto* flow = new ChipFlow;
-    QList<QWidget*> chips;
-    for (const QString& root : roots) chips << new ArcadeRootChip(root, found, false, false, [root] { openRootDetailFromGame(root); });
-    flow->setChips(chips);
-    return flow;
-}
-
 }  // namespace
-
-QString CircleRoundEndSheet::headlineFor(int stars) {
-    switch (stars) {
-    case 1: return QStringLiteral("بداية جيدة");
-    case 2: return QStringLiteral("اقتربت من الهدف");
-    case 3: return QStringLiteral("أحسنت! بلغت هدف الجولة");
-    default: return QStringLiteral("انتهت الجولة");
-    }
-}
 
 CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     const ArcadePalette& palette = inputs_.palette;
@@ -102,7 +80,7 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     column->addWidget(headline_);
     if (inputs_.teamScores.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.teamScores));
     if (inputs_.subtitle && !inputs_.subtitle->isEmpty())
-        column->addWidget(arcadeLabel(*inputs_.subtitle, kMeaningLineSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(arcadeLabel(*inputs_.subtitle, kMeaningLineSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
     column->addWidget(new ScorePanel(inputs_.score));
     auto* balance = new RoundBalancePanel;
     if (balance->hasService()) column->addWidget(balance);
@@ -117,13 +95,13 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     }
     if (!inputs_.foundRoots.isEmpty()) {
         sections_ << inputs_.foundTitle;
-        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
-        column->addWidget(chipWrap(inputs_.foundRoots, true));
+        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
+        column->addWidget(resultRootChips(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
         sections_ << inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
-        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
-        column->addWidget(chipWrap(inputs_.missedRoots, false));
+        column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
+        column->addWidget(resultRootChips(inputs_.missedRoots, false));
     }
     auto* solutions = new GameButton(QStringLiteral("عرض جميع الحلول على اللوحة"), palette, true, inputs_.onShowSolutions);
     column->addWidget(solutions, 0, Qt::AlignHCenter);
@@ -143,15 +121,7 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     actions->addWidget(again, 2);
     newRound_ = again;
 
-    auto* body = new ResultSheetBody(content, actions);
-    auto* frame = new ResultSheetFrame(palette, body, inputs_.onNewRound);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    setFont(cairoFont(14, QFont::Normal));
-    QPalette pal = this->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    ResultSheetFrame::fill(this, palette, new ResultSheetBody(content, actions), inputs_.onNewRound);
 
     confetti_ = new ArcadeConfetti(this);
 }
@@ -176,10 +146,8 @@ void CircleRoundEndSheet::showEvent(QShowEvent* e) {
 }
 
 CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = std::make_shared<CircleGameController>(platform::tryFindShared<RootPoolService>(),
-                                                         platform::tryFindShared<GameScoresService>());
-    controller_->configure(setup);
+    : GoalRoundViewOf({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    controller_ = makeRoundController<CircleGameController>(setup);
     CircleGameController* c = controller_.get();
     wheel_ = new LetterWheel(look_.palette, [c](int i) { c->onNodeEntered(i); }, [c] { c->clearPath(); });
     shake_ = new ShakeOnTrigger(wheel_);
@@ -187,10 +155,6 @@ CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
     buildPage(shake_, nullptr);
 }
 
-int CircleRoundView::progressTotal() const { return controller_->goalCount(); }
-int CircleRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
-int CircleRoundView::stripSlots() const { return controller_->goalCount(); }
-bool CircleRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
 void CircleRoundView::refresh() {
     CircleGameController* c = controller_.get();
@@ -203,23 +167,18 @@ void CircleRoundView::refresh() {
     const std::optional<CircleSubmitResult> result = c->lastResult.get();
     wheel_->setResult(result);
     wheel_->setTint(c->turnColor());
-    const bool refused = result && *result != CircleSubmitResult::accepted;
-    // Every refused word is a new trigger: the verdict clears between two of them.
-    if (refused && !wasRefused_) ++shakes_;
-    wasRefused_ = refused;
-    shake_->setTrigger(refused ? std::optional<int>(shakes_) : std::nullopt);
+    // Every refused word shakes once: the verdict clears between two of them.
+    shake_->setRefused(result && *result != CircleSubmitResult::accepted);
     GameRoundView::refresh();
 }
 
 QWidget* CircleRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();
-    in.title = CircleRoundEndSheet::headlineFor(in.stars);
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
     in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     return new CircleRoundEndSheet(in);
 }
 
-QWidget* makeCircleGameScreen() {
-    return new GameSetupGate(circleSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CircleRoundView(setup); });
-}
+QWidget* makeCircleGameScreen() { return gatedRoundScreen<CircleRoundView>(circleSpec()); }
 
 }  // namespace app

@@ -35,7 +35,6 @@ class CircleRoundEndSheet : public QWidget {
 public:
     static constexpr int kConfettiMs = 1400;
     explicit CircleRoundEndSheet(GameResultInputs inputs, QWidget* parent = nullptr);
-    static QString headlineFor(int stars);
     QString headline() const;
     bool firesConfetti() const;
     platform::ConfettiBurst* confetti() const;
@@ -55,28 +54,20 @@ private:
     bool fired_ = false;
 };
 
-class CircleRoundView : public GameRoundView {
+class CircleRoundView : public GoalRoundViewOf<CircleGameController> {
     Q_OBJECT
 public:
     explicit CircleRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    CircleGameController* controller() const { return controller_.get(); }
     LetterWheel* wheel() const { return wheel_; }
     ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
-    int progressTotal() const override;
-    int roundLimitSeconds() const override;
-    int stripSlots() const override;
-    bool stageIsBonus() const override;
 
 private:
-    std::shared_ptr<CircleGameController> controller_;
     LetterWheel* wheel_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
-    int shakes_ = 0;
-    bool wasRefused_ = false;
 };
 
 QWidget* makeCircleGameScreen();

@@ -93,7 +93,6 @@ protected:
     void applyEndBonuses(bool reachedGoal) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    qint64 fallbackDurationMs() const override { return qint64(totalSeconds()) * 1000; }
     bool endsOnlyWhileOpen() const override { return true; }
     std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return {}; }

@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -33,17 +32,9 @@ namespace app {
 namespace {
 
 // The arrangement
-constexpr int kBesideMaxWidth = 1100;
-constexpr int kStackedMaxWidth = 600;
-constexpr int kSideInset = 16;
-constexpr int kTopInset = 4;
-constexpr int kBottomInset = 16;
-constexpr int kPaneTop = 4;
-constexpr int kPaneBottom = 8;
-constexpr int kPaneGap = 16;
+constexpr int kPaneTop = StagePlaces::kPaneTop;
 constexpr int kFieldInset = 12;
 constexpr int kStageMaxWidth = 720;
-constexpr double kFieldRadius = 36;
 // The info zone
 constexpr int kCaptionSize = 13;
 constexpr int kButtonGap = 10;
@@ -123,19 +114,15 @@ void CrosswordArrangement::arrange() {
         if (onWide_) onWide_(wide_);
     }
     if (wide_) {
-        const int w = std::min(s.width(), kBesideMaxWidth);
-        const int left = (s.width() - w) / 2 + kSideInset;
-        const int inner = w - 2 * kSideInset;
-        const int pane = int(GameStageLayout::infoPaneWidthFor(w));
-        const int top = kTopInset, bottom = s.height() - kBottomInset;
-        info_->setGeometry(left + inner - pane, top + kPaneTop, pane, bottom - top - kPaneTop - kPaneBottom);
-        field_ = QRect(left, top, inner - pane - kPaneGap, bottom - top);
+        const StagePlaces places = StagePlaces::beside(s);
+        info_->setGeometry(places.pane);
+        field_ = places.field;
         const QRect inside = field_.adjusted(kFieldInset, kFieldInset, -kFieldInset, -kFieldInset);
         const int sw = std::min(inside.width(), kStageMaxWidth);
         stage_->setGeometry(inside.center().x() - sw / 2, inside.top(), sw, inside.height());
     } else {
-        const int w = std::min(s.width(), kStackedMaxWidth);
-        const int left = (s.width() - w) / 2;
+        const QRect column = StagePlaces::stackedColumn(s);
+        const int w = column.width(), left = column.left();
         const int infoHeight = std::min(s.height() / 2, info_->sizeHint().height());
         info_->setGeometry(left, kPaneTop, w, infoHeight);
         field_ = QRect(left, kPaneTop + infoHeight, w, std::max(0, s.height() - kPaneTop - infoHeight));
@@ -148,25 +135,15 @@ void CrosswordArrangement::paintEvent(QPaintEvent*) {
     if (!wide_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF f = QRectF(field_).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(f, kFieldRadius, kFieldRadius);
-    QLinearGradient g(f.topLeft(), f.bottomLeft());
-    const QColor base = tint_ ? *tint_ : glow_;
-    g.setColorAt(0, withAlpha(base, tint_ ? 0.18 : 0.10));
-    g.setColorAt(1, withAlpha(base, 0.02));
-    p.fillPath(path, g);
-    p.setPen(QPen(tint_ ? withAlpha(*tint_, 0.55) : withAlpha(accent_, 0.28), tint_ ? 2.5 : 1.5));
-    p.drawPath(path);
+    paintBesideField(p, field_, tint_, accent_, glow_);
 }
 
 // ---- CrosswordRoundView
 
 CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("الكلمات المتقاطعة"), crosswordSpec().palette, QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")},
-                    parent) {
-    controller_ = std::make_shared<CrosswordGameController>(findGameService<RootPoolService>(), findGameService<GameScoresService>());
-    controller_->configure(setup);
+    : RoundViewOf({QStringLiteral("الكلمات المتقاطعة"), crosswordSpec().palette, QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")},
+                  parent) {
+    controller_ = makeRoundController<CrosswordGameController>(setup);
     CrosswordGameController* c = controller_.get();
     const ArcadePalette palette = look_.palette;
     auto openRoot = [](QString root) { openRootDetailFromGame(root); };
@@ -188,9 +165,7 @@ CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* pa
     f.setPixelSize(kCaptionSize);
     f.setWeight(QFont::Bold);
     caption_->setFont(f);
-    QPalette pal = caption_->palette();
-    pal.setColor(QPalette::WindowText, withAlpha(Qt::white, 0.7));
-    caption_->setPalette(pal);
+    setTextColour(caption_, withAlpha(Qt::white, 0.7));
     column->addWidget(caption_);
     after_ = new QWidget;
     auto* buttons = new QHBoxLayout(after_);
@@ -227,7 +202,6 @@ void CrosswordRoundView::setWide(bool wide) {
     strip_->setVisible(!wide);
 }
 
-int CrosswordRoundView::roundLimitSeconds() const { return controller_->totalSeconds(); }
 
 void CrosswordRoundView::refresh() {
     GameRoundView::refresh();
@@ -284,13 +258,10 @@ QWidget* CrosswordRoundView::buildEndSheet() {
     const bool solved = c->endedSolved.peek();
     const CrosswordRound& round = *c->round.peek();
     GameResultInputs in = roundResultInputs();
-    if (solved) in.title = QStringLiteral("اكتملت الشبكة!");
-    else
-        switch (c->starsEarned()) {
-        case 2: in.title = QStringLiteral("أحسنت! أكملت أغلب الشبكة"); break;
-        case 1: in.title = QStringLiteral("بداية جيدة"); break;
-        default: in.title = QStringLiteral("انتهى الوقت"); break;
-        }
+    // Only a solved grid earns the top headline; three stars without it say time ran out.
+    const QString timeUp = QStringLiteral("انتهى الوقت");
+    in.title = solved ? QStringLiteral("اكتملت الشبكة!")
+                      : starsHeadline(c->starsEarned(), timeUp, QStringLiteral("أحسنت! أكملت أغلب الشبكة"), timeUp);
     const QList<int> done = c->solvedEntries();
     if (!in.subtitle && !solved)
         in.subtitle = QStringLiteral("أكملت ") + gameNumber(done.size()) + QStringLiteral(" من ") +
@@ -308,8 +279,6 @@ QWidget* CrosswordRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeCrosswordGameScreen() {
-    return new GameSetupGate(crosswordSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CrosswordRoundView(setup); });
-}
+QWidget* makeCrosswordGameScreen() { return gatedRoundScreen<CrosswordRoundView>(crosswordSpec()); }
 
 }  // namespace app

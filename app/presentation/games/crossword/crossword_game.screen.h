@@ -53,11 +53,10 @@ private:
     QColor accent_, glow_;
 };
 
-class CrosswordRoundView : public GameRoundView {
+class CrosswordRoundView : public RoundViewOf<CrosswordGameController> {
     Q_OBJECT
 public:
     explicit CrosswordRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    CrosswordGameController* controller() const { return controller_.get(); }
     CrosswordStage* stage() const { return stage_; }
     CrosswordKeyboard* keyboard() const { return keyboard_; }
     CrosswordClueList* clueList() const { return list_; }
@@ -74,11 +73,9 @@ protected:
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
     int progressTotal() const override { return 0; }
-    int roundLimitSeconds() const override;
 
 private:
     void setWide(bool wide);
-    std::shared_ptr<CrosswordGameController> controller_;
     CrosswordStage* stage_ = nullptr;
     CrosswordKeyboard* keyboard_ = nullptr;
     CrosswordClueList* list_ = nullptr;

@@ -15,12 +15,13 @@ bool freeFor(const QStringList& cells, int cell, const QString& letter) {
     return cells.at(cell).isEmpty() || cells.at(cell) == letter;
 }
 
-// Writes the root along a random path of neighbours; a root that finds none in 30 tries is left out.
-void plant(QStringList& cells, int size, const QString& root, GameRandom& random) {
-    const QStringList letters = lettersOf(root);
-    if (letters.isEmpty()) return;
-    for (int attempt = 0; attempt < kPlantTries; ++attempt) {
-        const int start = random.nextInt(size * size);
+}  // namespace
+
+QList<int> GridEngine::plantAlongPath(QStringList& cells, int size, const QString& word, GameRandom& random, int tries) {
+    const QStringList letters = lettersOf(word);
+    if (letters.isEmpty()) return {};
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const int start = random.nextInt(int(cells.size()));
         if (!freeFor(cells, start, letters.first())) continue;
         QList<int> path{start};
         bool ok = true;
@@ -33,11 +34,10 @@ void plant(QStringList& cells, int size, const QString& root, GameRandom& random
         }
         if (!ok) continue;
         for (qsizetype i = 0; i < path.size(); ++i) cells[path.at(i)] = letters.at(i);
-        return;
+        return path;
     }
+    return {};
 }
-
-}  // namespace
 
 GridConfig GridConfig::of(GameDifficulty d) {
     switch (d) {
@@ -50,7 +50,8 @@ GridConfig GridConfig::of(GameDifficulty d) {
 
 QStringList GridEngine::buildGrid(const GridConfig& config) {
     QStringList cells(config.size * config.size);
-    for (const QString& root : sampler_.sample(config.plantCount, random_)) plant(cells, config.size, root, random_);
+    // A root that finds no path in its tries is left out.
+    for (const QString& root : sampler_.sample(config.plantCount, random_)) plantAlongPath(cells, config.size, root, random_, kPlantTries);
     for (QString& cell : cells)
         if (cell.isEmpty()) cell = sampler_.weightedLetter(random_);
     return cells;

@@ -49,6 +49,9 @@ public:
     static GridSubmitResult evaluate(const RootSet& found, const RootSet& solutions, const QString& word);
     static QString wordForPath(const QStringList& letters, const QList<int>& path);
     static QList<int> pathFor(const QStringList& letters, int size, const QString& word);
+    // Writes the word along a random path of neighbours through empty or matching cells, trying
+    // up to `tries` starts; the path, or none (cells untouched) when no try got through.
+    static QList<int> plantAlongPath(QStringList& cells, int size, const QString& word, GameRandom& random, int tries);
 
 private:
     QStringList buildGrid(const GridConfig& config);

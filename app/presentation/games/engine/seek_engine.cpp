@@ -28,32 +28,6 @@ QString pathKey(const QList<int>& path) {
     return parts.join(QLatin1Char(','));
 }
 
-bool freeFor(const QStringList& cells, int cell, const QString& letter) {
-    return cells.at(cell).isEmpty() || cells.at(cell) == letter;
-}
-
-QList<int> plant(QStringList& cells, int size, const QString& word, GameRandom& random) {
-    const QStringList letters = lettersOf(word);
-    if (letters.isEmpty()) return {};
-    for (int attempt = 0; attempt < kPlantTries; ++attempt) {
-        const int start = random.nextInt(int(cells.size()));
-        if (!freeFor(cells, start, letters.first())) continue;
-        QList<int> path{start};
-        bool ok = true;
-        for (qsizetype l = 1; l < letters.size() && ok; ++l) {
-            QList<int> candidates;
-            for (int n : GridEngine::neighbors(path.last(), size))
-                if (!path.contains(n) && freeFor(cells, n, letters.at(l))) candidates.append(n);
-            if (candidates.isEmpty()) ok = false;
-            else path.append(candidates.at(random.nextInt(int(candidates.size()))));
-        }
-        if (!ok) continue;
-        for (qsizetype i = 0; i < path.size(); ++i) cells[path.at(i)] = letters.at(i);
-        return path;
-    }
-    return {};
-}
-
 // Depth-first over neighbours in neighbour order; visit returns true to stop the walk.
 void walkPaths(const QStringList& cells, int size, const QString& word, int start,
                const std::function<bool(const QList<int>&)>& visit) {
@@ -108,11 +82,11 @@ std::optional<SeekBoard> SeekEngine::candidate(const QString& target, const Seek
     if (target.isEmpty()) return std::nullopt;
     const int size = config.boardSize;
     QStringList cells(size * size);
-    const QList<int> path = plant(cells, size, target, random_);
+    const QList<int> path = GridEngine::plantAlongPath(cells, size, target, random_, kPlantTries);
     if (path.isEmpty()) return std::nullopt;
     if (target.size() > 1) {
         const QString prefix = target.left(target.size() - 1);
-        for (int i = 0; i < config.decoyPrefixes; ++i) plant(cells, size, prefix, random_);
+        for (int i = 0; i < config.decoyPrefixes; ++i) GridEngine::plantAlongPath(cells, size, prefix, random_, kPlantTries);
     }
     for (QString& cell : cells) {
         if (!cell.isEmpty()) continue;
@@ -187,12 +161,7 @@ SeekSubmitResult SeekEngine::evaluate(const QStringList& cells, const QList<int>
     return SeekSubmitResult::wrongRoot;
 }
 
-QString SeekEngine::wordForPath(const QStringList& cells, const QList<int>& path) {
-    QString word;
-    for (int i : path)
-        if (i >= 0 && i < cells.size()) word += cells.at(i);
-    return word;
-}
+QString SeekEngine::wordForPath(const QStringList& cells, const QList<int>& path) { return GridEngine::wordForPath(cells, path); }
 
 bool SeekEngine::isPathShaped(const QList<int>& path, int size, int wantedLength, int cellCount) {
     if (path.size() != wantedLength) return false;

@@ -33,7 +33,6 @@ protected:
     void resetDeal() override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
     bool newBestNeedsOpen() const override { return true; }
-    qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
     std::optional<QString> hintSentence() override;
     void afterMeaningQuestion() override { afterSubmit(GridSubmitResult::accepted); }
     QList<int> solutionPathFor(const QString& root) const override;

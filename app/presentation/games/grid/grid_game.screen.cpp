@@ -8,8 +8,6 @@
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/round_setup.h"
 
-#include <QVBoxLayout>
-
 namespace app {
 
 namespace {
@@ -21,33 +19,16 @@ const GameSetupSpec& gridSpec() { return *GameSetupSpec::of(QStringLiteral("root
 
 }  // namespace
 
-QString GridRoundView::headlineFor(int stars) {
-    switch (stars) {
-    case 3: return QStringLiteral("أحسنت! بلغت هدف الجولة");
-    case 2: return QStringLiteral("اقتربت من الهدف");
-    case 1: return QStringLiteral("بداية جيدة");
-    default: return QStringLiteral("انتهت الجولة");
-    }
-}
-
 GridRoundView::GridRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    : GoalRoundViewOf({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
     controller_ = makeRoundController<GridGameController>(setup);
     GridGameController* c = controller_.get();
     grid_ = new LetterGrid(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
-    auto* margin = new QWidget;
-    auto* box = new QVBoxLayout(margin);
-    box->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
-    box->addWidget(grid_);
-    shake_ = new ShakeOnTrigger(margin);
+    shake_ = ShakeOnTrigger::aroundMargin(grid_, kBoardMargin);
     adopt(controller_);
     buildPage(shake_, nullptr);
 }
 
-int GridRoundView::progressTotal() const { return controller_->goalCount(); }
-int GridRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
-int GridRoundView::stripSlots() const { return controller_->goalCount(); }
-bool GridRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
 void GridRoundView::refresh() {
     GridGameController* c = controller_.get();
@@ -64,24 +45,19 @@ void GridRoundView::refresh() {
     in.result = c->submitResult.get();
     in.tint = c->turnColor();
     grid_->setInputs(in);
-    // A word that is no solution, or one found before, shakes the grid; each is a new trigger.
-    const bool refused = in.result && *in.result != GridSubmitResult::accepted;
-    if (refused && !wasRefused_) ++shakes_;
-    wasRefused_ = refused;
-    shake_->setTrigger(refused ? std::optional<int>(shakes_) : std::nullopt);
+    // A word that is no solution, or one found before, shakes the grid.
+    shake_->setRefused(in.result && *in.result != GridSubmitResult::accepted);
     GameRoundView::refresh();
 }
 
 QWidget* GridRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();
-    in.title = headlineFor(in.stars);
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
     in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
     return new GameResultSheet(in);
 }
 
-QWidget* makeGridGameScreen() {
-    return new GameSetupGate(gridSpec(), [](const GameSetupResult& setup) -> QWidget* { return new GridRoundView(setup); });
-}
+QWidget* makeGridGameScreen() { return gatedRoundScreen<GridRoundView>(gridSpec()); }
 
 }  // namespace app

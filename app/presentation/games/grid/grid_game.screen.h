@@ -14,29 +14,20 @@ class LetterGrid;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
-class GridRoundView : public GameRoundView {
+class GridRoundView : public GoalRoundViewOf<GridGameController> {
     Q_OBJECT
 public:
     explicit GridRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    GridGameController* controller() const { return controller_.get(); }
     LetterGrid* grid() const { return grid_; }
     ShakeOnTrigger* shake() const { return shake_; }
-    static QString headlineFor(int stars);
 
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
-    int progressTotal() const override;
-    int roundLimitSeconds() const override;
-    int stripSlots() const override;
-    bool stageIsBonus() const override;
 
 private:
-    std::shared_ptr<GridGameController> controller_;
     LetterGrid* grid_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
-    int shakes_ = 0;
-    bool wasRefused_ = false;
 };
 
 QWidget* makeGridGameScreen();

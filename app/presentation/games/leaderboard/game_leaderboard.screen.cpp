@@ -6,6 +6,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
 #include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/registry/registry.h"
 
 #include <QHBoxLayout>
@@ -35,9 +36,7 @@ QWidget* missingGamesNote() {
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     l->setFont(leaderboardFont(11));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(255, 255, 255, 100));
-    l->setPalette(p);
+    setTextColour(l, QColor(255, 255, 255, 100));
     return l;
 }
 

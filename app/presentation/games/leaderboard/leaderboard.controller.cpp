@@ -253,11 +253,13 @@ QCoro::Task<> LeaderboardController::openGameBoard(std::optional<QString> gameId
 QCoro::Task<> LeaderboardController::ensureMyTotals() {
     auto alive = keepAlive();
     ChallengesService* s = service();
-    if (!s || !s->isLoggedIn() || myStats.peek()) co_return;
+    if (!s || !s->isLoggedIn() || myStats.peek() || askingTotals_) co_return;
     if (!s->myStats.peek()) {
+        askingTotals_ = true;
         auto task = s->loadMyStats();
         co_await std::move(task);
         if (isClosed()) co_return;
+        askingTotals_ = false;
     }
     myStats = s->myStats.peek();
 }

@@ -74,6 +74,8 @@ public:
 
 private:
     ChallengesService* service() const;
+    // Pages loaded while the totals are on their way must not ask for them again.
+    bool askingTotals_ = false;
     std::optional<QString> firstBoardGameId() const;
 };
 

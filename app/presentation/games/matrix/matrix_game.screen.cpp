@@ -35,18 +35,14 @@ GameRoundView::Look matrixLook(MatrixRoundView* view) {
 
 }  // namespace
 
-MatrixRoundView::MatrixRoundView(const GameSetupResult& setup, QWidget* parent) : GameRoundView(matrixLook(this), parent) {
+MatrixRoundView::MatrixRoundView(const GameSetupResult& setup, QWidget* parent) : RoundViewOf(matrixLook(this), parent) {
     undo_ = scaffold()->findChild<MatrixUndoButton*>();
     controller_ = makeRoundController<MatrixGameController>(setup);
     MatrixGameController* c = controller_.get();
     board_ = new MatrixBoard(
         look_.palette, [c](int cell) { c->onCellTap(cell); }, [c](int from, int to) { c->onCellDropped(from, to); },
         [c] { c->onCellPickedUp(); });
-    auto* margin = new QWidget;
-    auto* box = new QVBoxLayout(margin);
-    box->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
-    box->addWidget(board_);
-    shake_ = new ShakeOnTrigger(margin);
+    shake_ = ShakeOnTrigger::aroundMargin(board_, kBoardMargin);
     adopt(controller_);
     buildPage(shake_, nullptr, buildInfoZone());
 }
@@ -219,8 +215,6 @@ QWidget* MatrixRoundView::buildEndSheet() {
     return new MatrixRoundEndSheet(look_.palette, in);
 }
 
-QWidget* makeMatrixGameScreen() {
-    return new GameSetupGate(matrixSpec(), [](const GameSetupResult& setup) -> QWidget* { return new MatrixRoundView(setup); });
-}
+QWidget* makeMatrixGameScreen() { return gatedRoundScreen<MatrixRoundView>(matrixSpec()); }
 
 }  // namespace app

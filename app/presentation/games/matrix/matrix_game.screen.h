@@ -27,11 +27,10 @@ class MatrixUndoButton;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
-class MatrixRoundView : public GameRoundView {
+class MatrixRoundView : public RoundViewOf<MatrixGameController> {
     Q_OBJECT
 public:
     explicit MatrixRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    MatrixGameController* controller() const { return controller_.get(); }
     MatrixBoard* board() const { return board_; }
     MatrixUndoButton* undoButton() const { return undo_; }
     MatrixMovePacer* pacer() const { return pacer_; }
@@ -50,11 +49,9 @@ protected:
     GameKeyResult onKey(const QKeyEvent& event) override;
     bool showsExtraInfo() const override { return true; }
     int progressTotal() const override;
-    int roundLimitSeconds() const override { return 0; }
 
 private:
     QWidget* buildInfoZone();
-    std::shared_ptr<MatrixGameController> controller_;
     MatrixBoard* board_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
     MatrixUndoButton* undo_ = nullptr;

@@ -40,7 +40,6 @@ public:
     void configure(const GameSetupResult& setup) override;
     // The level's set-up with the pairs rounded up to a multiple of the team count.
     MemoryConfig config() const;
-    bool isUntimedRound() const { return config().durationSeconds < 1; }
     int pairCount() const { return round.peek() ? round.peek()->pairCount : config().pairs; }
     bool isBoardClear() const { return pairCount() > 0 && matchedPairs.peek().size() >= pairCount(); }
     bool isFaceUp(int cardId) const;
@@ -65,7 +64,6 @@ protected:
     void playEndHaptic(bool cleared) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool cleared) const override;
-    qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
     std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QStringLiteral("لم يتبقَّ زوج — أحسنت!"); }
     void meaningContinuation() override;

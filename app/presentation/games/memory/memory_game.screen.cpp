@@ -9,8 +9,6 @@
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/round_setup.h"
 
-#include <QVBoxLayout>
-
 namespace app {
 
 namespace {
@@ -21,27 +19,14 @@ const GameSetupSpec& memorySpec() { return *GameSetupSpec::of(QStringLiteral("me
 
 }  // namespace
 
-QString MemoryRoundView::headlineFor(int stars) {
-    switch (stars) {
-    case 3: return QStringLiteral("أحسنت! كشفت كل الأزواج");
-    case 2: return QStringLiteral("اقتربت من إتمام اللوحة");
-    case 1: return QStringLiteral("بداية جيدة");
-    default: return QStringLiteral("انتهت الجولة");
-    }
-}
-
 MemoryRoundView::MemoryRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("لعبة الذاكرة"), memorySpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), 0.58,
-                     QStringLiteral("الأزواج")},
-                    parent) {
+    : RoundViewOf({QStringLiteral("لعبة الذاكرة"), memorySpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), 0.58,
+                   QStringLiteral("الأزواج")},
+                  parent) {
     controller_ = makeRoundController<MemoryGameController>(setup);
     MemoryGameController* c = controller_.get();
     board_ = new MemoryBoard(look_.palette, [c](int id) { c->onCardTap(id); });
-    auto* margin = new QWidget;
-    auto* box = new QVBoxLayout(margin);
-    box->setContentsMargins(kMemoryGameBoardMargin, kMemoryGameBoardMargin, kMemoryGameBoardMargin, kMemoryGameBoardMargin);
-    box->addWidget(board_);
-    shake_ = new ShakeOnTrigger(margin);
+    shake_ = ShakeOnTrigger::aroundMargin(board_, kMemoryGameBoardMargin);
     adopt(controller_);
     buildPage(shake_, nullptr);
 }
@@ -53,7 +38,6 @@ std::optional<QString> MemoryRoundView::progressLabel() const {
            gameNumber(controller_->attempts.peek());
 }
 QString MemoryRoundView::restingMessage() const { return QStringLiteral("اقلب بطاقتين: كل زوج جذرٌ ومثله"); }
-int MemoryRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 
 void MemoryRoundView::refresh() {
     MemoryGameController* c = controller_.get();
@@ -83,7 +67,7 @@ void MemoryRoundView::refresh() {
 QWidget* MemoryRoundView::buildEndSheet() {
     MemoryGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    in.title = headlineFor(in.stars);
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! كشفت كل الأزواج"), QStringLiteral("اقتربت من إتمام اللوحة"));
     if (!in.subtitle)
         in.subtitle = QStringLiteral("محاولات: ") + gameNumber(c->attempts.peek()) + QStringLiteral(" • أزواج: ") + gameNumber(c->pairCount());
     in.foundTitle = QStringLiteral("أزواج كشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
@@ -91,8 +75,6 @@ QWidget* MemoryRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeMemoryGameScreen() {
-    return new GameSetupGate(memorySpec(), [](const GameSetupResult& setup) -> QWidget* { return new MemoryRoundView(setup); });
-}
+QWidget* makeMemoryGameScreen() { return gatedRoundScreen<MemoryRoundView>(memorySpec()); }
 
 }  // namespace app

@@ -14,25 +14,21 @@ class MemoryGameController;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
-class MemoryRoundView : public GameRoundView {
+class MemoryRoundView : public RoundViewOf<MemoryGameController> {
     Q_OBJECT
 public:
     explicit MemoryRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    MemoryGameController* controller() const { return controller_.get(); }
     MemoryBoard* board() const { return board_; }
     ShakeOnTrigger* shake() const { return shake_; }
-    static QString headlineFor(int stars);
 
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
-    int roundLimitSeconds() const override;
     QString restingMessage() const override;
 
 private:
-    std::shared_ptr<MemoryGameController> controller_;
     MemoryBoard* board_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
 };

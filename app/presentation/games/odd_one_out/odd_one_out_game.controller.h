@@ -31,7 +31,6 @@ public:
     // One board of the game's boards per difficulty, read afresh every time.
     static OddOneOutConfig configFor(GameDifficulty d);
     OddOneOutConfig config() const { return configFor(difficultyChoice()); }
-    bool isUntimedRound() const { return config().durationSeconds < 1; }
     // Arabic names of the suras, 1 to 114; empty outside.
     static QString suraName(int sura);
 
@@ -81,7 +80,6 @@ protected:
     void applyEndBonuses(bool completed) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool completed) const override;
-    qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
     bool endsOnlyWhileOpen() const override { return true; }
     std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QString::fromUtf8(kNothingToRuleOut); }

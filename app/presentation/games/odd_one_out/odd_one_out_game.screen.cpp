@@ -11,6 +11,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
@@ -49,11 +50,8 @@ GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& c, const QKeyEve
 }
 
 OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("العنصر المختلف"), oddSpec().palette, QStringLiteral("تعذّر تحميل جذور اللعبة")}, parent) {
-    controller_ = std::make_shared<OddOneOutGameController>(
-        platform::tryFindShared<RootPoolService>(),
-        platform::tryFindShared<GameScoresService>());
-    controller_->configure(setup);
+    : RoundViewOf({QStringLiteral("العنصر المختلف"), oddSpec().palette, QStringLiteral("تعذّر تحميل جذور اللعبة")}, parent) {
+    controller_ = makeRoundController<OddOneOutGameController>(setup);
     OddOneOutGameController* c = controller_.get();
 
     stage_ = new QWidget;
@@ -99,7 +97,6 @@ std::optional<QString> OddOneOutRoundView::progressLabel() const {
            QString::number(controller_->questionCount());
 }
 
-int OddOneOutRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 
 void OddOneOutRoundView::refresh() {
     OddOneOutGameController* c = controller_.get();
@@ -151,12 +148,7 @@ GameKeyResult OddOneOutRoundView::onKey(const QKeyEvent& event) { return oddOneO
 QWidget* OddOneOutRoundView::buildEndSheet() {
     OddOneOutGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("ما فاتك دخيل واحد!"); break;
-    case 2: in.title = QStringLiteral("أمسكت أكثرهم"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهت الجولة"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("ما فاتك دخيل واحد!"), QStringLiteral("أمسكت أكثرهم"));
     if (!in.subtitle)
         in.subtitle = QStringLiteral("أصبت في ") + QString::number(c->correctCount()) + QStringLiteral(" من ") +
                       arabicCount(c->questionCount(), nouns::question(), ArabicCase::genitive);
@@ -167,8 +159,6 @@ QWidget* OddOneOutRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeOddOneOutGameScreen() {
-    return new GameSetupGate(oddSpec(), [](const GameSetupResult& setup) -> QWidget* { return new OddOneOutRoundView(setup); });
-}
+QWidget* makeOddOneOutGameScreen() { return gatedRoundScreen<OddOneOutRoundView>(oddSpec()); }
 
 }  // namespace app

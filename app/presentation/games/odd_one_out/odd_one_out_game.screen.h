@@ -25,11 +25,10 @@ struct GameSetupResult;
 // the question is answered; everything else is passed on.
 GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& controller, const QKeyEvent& event);
 
-class OddOneOutRoundView : public GameRoundView {
+class OddOneOutRoundView : public RoundViewOf<OddOneOutGameController> {
     Q_OBJECT
 public:
     explicit OddOneOutRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    OddOneOutGameController* controller() const { return controller_.get(); }
     OddOptionBoard* board() const { return board_; }
     RelationBanner* banner() const { return banner_; }
     GameButton* nextButton() const { return next_; }
@@ -44,11 +43,9 @@ protected:
     GameKeyResult onKey(const QKeyEvent& event) override;
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
-    int roundLimitSeconds() const override;
     bool hintsOpen() const override;
 
 private:
-    std::shared_ptr<OddOneOutGameController> controller_;
     QWidget* stage_ = nullptr;
     OddOptionBoard* board_ = nullptr;
     RelationBanner* banner_ = nullptr;

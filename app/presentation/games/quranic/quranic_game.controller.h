@@ -30,7 +30,6 @@ public:
 
     static QuranicSortConfig configFor(GameDifficulty d);
     QuranicSortConfig config() const { return configFor(difficultyChoice()); }
-    bool isUntimedRound() const { return config().durationSeconds < 1; }
     GameDifficulty difficulty() const { return difficultyChoice(); }
 
     platform::Rx<std::optional<QuranicSortRound>> round;
@@ -90,7 +89,6 @@ protected:
     void applyEndBonuses(bool completed) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool completed) const override;
-    qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
     bool endsOnlyWhileOpen() const override { return true; }
     std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QuranicSortEngine::hintFor({}); }

@@ -50,7 +50,7 @@ GameKeyResult quranicGameScreenOnKey(QuranicGameController& c, const QKeyEvent& 
     return GameKeyResult::handled;
 }
 
-QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent) : GameRoundView(quranicLook(), parent) {
+QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent) : RoundViewOf(quranicLook(), parent) {
     controller_ = makeRoundController<QuranicGameController>(setup);
     QuranicGameController* c = controller_.get();
 
@@ -95,7 +95,6 @@ std::optional<QString> QuranicRoundView::progressLabel() const {
     return QStringLiteral("الجذر ") + QString::number(position) + QStringLiteral(" من ") + QString::number(total);
 }
 
-int QuranicRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 
 QString QuranicRoundView::restingMessage() const {
     return controller_->phase.peek() == RoundPhase::ended ? QStringLiteral("اعرض «الحلول» لتقرأ ما كان صوابًا")
@@ -153,12 +152,7 @@ QWidget* QuranicRoundView::buildEndSheet() {
     QuranicGameController* c = controller_.get();
     if (c->cardCount() == 0) return new QWidget;
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("صنّفتها كلها صوابًا!"); break;
-    case 2: in.title = QStringLiteral("أخطأت في القليل"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهت الجولة"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("صنّفتها كلها صوابًا!"), QStringLiteral("أخطأت في القليل"));
     QString sub = cardsText(c->correctCount(), c->cardCount()) + QStringLiteral(" — وردت منها ") + QString::number(c->quranicDealt()) +
                   QStringLiteral(" في القرآن");
     if (in.subtitle) sub += QStringLiteral("\n") + *in.subtitle;
@@ -173,8 +167,6 @@ QWidget* QuranicRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeQuranicGameScreen() {
-    return new GameSetupGate(quranicSpec(), [](const GameSetupResult& setup) -> QWidget* { return new QuranicRoundView(setup); });
-}
+QWidget* makeQuranicGameScreen() { return gatedRoundScreen<QuranicRoundView>(quranicSpec()); }
 
 }  // namespace app

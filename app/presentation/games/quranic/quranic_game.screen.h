@@ -25,11 +25,10 @@ struct QuranicRecapEntry;
 // reveal they are swallowed; everything else is passed on.
 GameKeyResult quranicGameScreenOnKey(QuranicGameController& controller, const QKeyEvent& event, Qt::LayoutDirection direction);
 
-class QuranicRoundView : public GameRoundView {
+class QuranicRoundView : public RoundViewOf<QuranicGameController> {
     Q_OBJECT
 public:
     explicit QuranicRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    QuranicGameController* controller() const { return controller_.get(); }
     QuranicCardFace* cardFace() const { return card_; }
     QuranicSortBoxes* boxes() const { return boxes_; }
     QuranicRecapPanel* recap() const { return recap_; }
@@ -43,11 +42,9 @@ protected:
     bool showsExtraInfo() const override;
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
-    int roundLimitSeconds() const override;
     QString restingMessage() const override;
 
 private:
-    std::shared_ptr<QuranicGameController> controller_;
     QuranicCardFace* card_ = nullptr;
     QuranicSortBoxes* boxes_ = nullptr;
     QuranicRecapPanel* recap_ = nullptr;

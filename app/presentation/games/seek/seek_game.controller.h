@@ -43,7 +43,6 @@ public:
     void configure(const GameSetupResult& setup) override;
     SeekConfig config() const { return SeekConfig::of(difficulty.peek()); }
     int size() const { return board.peek() ? board.peek()->size : config().boardSize; }
-    bool isUntimedRound() const { return config().durationSeconds < 1; }
     QString targetRoot() const;
     int goalCount() const { return requiredRootsFor(config().targetCount, int(targets.peek().size())); }
     QStringList missedTargets() const;
@@ -71,7 +70,6 @@ protected:
     void applyEndBonuses(bool reachedGoal) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
     std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QStringLiteral("لا يوجد تلميح لهذه اللوحة"); }
     void afterMeaningQuestion() override { afterSubmit(true); }

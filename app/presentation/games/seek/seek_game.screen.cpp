@@ -9,8 +9,6 @@
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/round_setup.h"
 
-#include <QVBoxLayout>
-
 namespace app {
 
 namespace {
@@ -23,26 +21,13 @@ const GameSetupSpec& seekSpec() { return *GameSetupSpec::of(QStringLiteral("root
 
 }  // namespace
 
-QString SeekRoundView::headlineFor(int stars) {
-    switch (stars) {
-    case 3: return QStringLiteral("أحسنت! وجدت كل الجذور");
-    case 2: return QStringLiteral("اقتربت من الهدف");
-    case 1: return QStringLiteral("بداية جيدة");
-    default: return QStringLiteral("انتهت الجولة");
-    }
-}
-
 SeekRoundView::SeekRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("جد الجذر"), seekSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), kStageShare},
-                    parent) {
+    : RoundViewOf({QStringLiteral("جد الجذر"), seekSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), kStageShare},
+                  parent) {
     controller_ = makeRoundController<SeekGameController>(setup);
     SeekGameController* c = controller_.get();
     board_ = new SeekLetterBoard(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
-    auto* margin = new QWidget;
-    auto* box = new QVBoxLayout(margin);
-    box->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
-    box->addWidget(board_);
-    shake_ = new ShakeOnTrigger(margin);
+    shake_ = ShakeOnTrigger::aroundMargin(board_, kBoardMargin);
     card_ = new SeekTargetCard(look_.palette);
     adopt(controller_);
     buildPage(shake_, nullptr, nullptr, card_);
@@ -53,7 +38,6 @@ std::optional<QString> SeekRoundView::progressLabel() const {
     return QStringLiteral("وجدت ") + gameNumber(controller_->foundRoots.peek().size()) + QStringLiteral(" من ") +
            gameNumber(controller_->goalCount());
 }
-int SeekRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
 int SeekRoundView::stripSlots() const { return controller_->goalCount(); }
 
 void SeekRoundView::refresh() {
@@ -77,17 +61,14 @@ void SeekRoundView::refresh() {
     card_->setVisible(phase != RoundPhase::ended);
     card_->setTarget(c->targetRoot(), c->targetMeaning.get(), c->turnColor());
     // Every wrong trace shakes once: the verdict clears between two of them.
-    const bool wrong = in.verdict && *in.verdict != SeekSubmitResult::correct;
-    if (wrong && !wasWrong_) ++shakes_;
-    wasWrong_ = wrong;
-    shake_->setTrigger(wrong ? std::optional<int>(shakes_) : std::nullopt);
+    shake_->setRefused(in.verdict && *in.verdict != SeekSubmitResult::correct);
     GameRoundView::refresh();
 }
 
 QWidget* SeekRoundView::buildEndSheet() {
     SeekGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    in.title = headlineFor(in.stars);
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! وجدت كل الجذور"), QStringLiteral("اقتربت من الهدف"));
     const QStringList missed = c->missedTargets();
     if (!in.subtitle && !missed.isEmpty()) in.subtitle = QStringLiteral("الجذر الذي أفلت منك مضاء على اللوحة بالذهبي");
     in.foundTitle = QStringLiteral("جذور وجدتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
@@ -97,8 +78,6 @@ QWidget* SeekRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeSeekGameScreen() {
-    return new GameSetupGate(seekSpec(), [](const GameSetupResult& setup) -> QWidget* { return new SeekRoundView(setup); });
-}
+QWidget* makeSeekGameScreen() { return gatedRoundScreen<SeekRoundView>(seekSpec()); }
 
 }  // namespace app

@@ -15,31 +15,25 @@ class SeekTargetCard;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
-class SeekRoundView : public GameRoundView {
+class SeekRoundView : public RoundViewOf<SeekGameController> {
     Q_OBJECT
 public:
     explicit SeekRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    SeekGameController* controller() const { return controller_.get(); }
     SeekLetterBoard* board() const { return board_; }
     SeekTargetCard* targetCard() const { return card_; }
     ShakeOnTrigger* shake() const { return shake_; }
-    static QString headlineFor(int stars);
 
 protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
-    int roundLimitSeconds() const override;
     int stripSlots() const override;
 
 private:
-    std::shared_ptr<SeekGameController> controller_;
     SeekLetterBoard* board_ = nullptr;
     SeekTargetCard* card_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
-    int shakes_ = 0;
-    bool wasWrong_ = false;
 };
 
 QWidget* makeSeekGameScreen();

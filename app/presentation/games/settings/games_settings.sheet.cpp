@@ -65,16 +65,8 @@ QLabel* label(const QString& s, int size, QColor color, QFont::Weight weight = Q
     l->setText(s);
     l->setFont(cairoFont(size, weight));
     l->setWordWrap(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColour(l, color);
     return l;
-}
-
-void recolor(QLabel* l, QColor color) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
 }
 
 platform::SvgIconView* icon(const QString& name, QColor color, int size, QWidget* parent = nullptr) {
@@ -261,7 +253,7 @@ QWidget* soundThemeRow() {
     v->addLayout(chips);
     auto sync = [sound, all, title] {
         const bool on = sound->enabled.peek();
-        recolor(title, on ? kText : kFaint);
+        setTextColour(title, on ? kText : kFaint);
         for (KitButton* c : all) {
             c->setEnabled(on);
             c->setChecked(c->property("theme").toString() == gameSoundThemeName(sound->theme.peek()));
@@ -506,11 +498,11 @@ void PlayerNameField::rebuild() {
     hint_->setText(playerNameHint(profile_->nameError.peek(), mode, profile_->serverName.peek()));
     if (refusal_) {
         notice_->setText(playerNameRefusalText(*refusal_));
-        recolor(notice_, kError);
+        setTextColour(notice_, kError);
         notice_->setVisible(!notice_->text().isEmpty());
     } else if (saved_) {
         notice_->setText(QStringLiteral("تم حفظ الاسم الجديد"));
-        recolor(notice_, kSuccess);
+        setTextColour(notice_, kSuccess);
         notice_->setVisible(true);
     } else {
         notice_->clear();

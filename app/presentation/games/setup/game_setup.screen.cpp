@@ -58,9 +58,7 @@ QLabel* text(const QString& s, int size, QFont::Weight weight, QColor color, QWi
     auto* l = new StillLabel(s, parent);
     l->setFont(cairoFont(size, weight));
     l->setWordWrap(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColour(l, color);
     return l;
 }
 

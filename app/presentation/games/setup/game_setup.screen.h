@@ -76,6 +76,12 @@ private:
     int runs_ = 0;
 };
 
+// A game as the games hub opens it: the set-up gate around a fresh round view per start.
+template <typename View>
+QWidget* gatedRoundScreen(const GameSetupSpec& spec) {
+    return new GameSetupGate(spec, [](const GameSetupResult& setup) -> QWidget* { return new View(setup); });
+}
+
 // The round's button back to the set-up page.
 class GameSetupButton : public QWidget {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QPainterPath>
 
 #include <cmath>
@@ -170,6 +171,20 @@ ShakeOnTrigger::ShakeOnTrigger(QWidget* child, QWidget* parent) : QWidget(parent
         }
         place();
     });
+}
+
+ShakeOnTrigger* ShakeOnTrigger::aroundMargin(QWidget* child, int margin) {
+    auto* frame = new QWidget;
+    auto* box = new QVBoxLayout(frame);
+    box->setContentsMargins(margin, margin, margin, margin);
+    box->addWidget(child);
+    return new ShakeOnTrigger(frame);
+}
+
+void ShakeOnTrigger::setRefused(bool refused) {
+    if (refused && !refused_) ++refusals_;
+    refused_ = refused;
+    setTrigger(refused ? std::optional<int>(refusals_) : std::nullopt);
 }
 
 double ShakeOnTrigger::offsetAt(double t) { return std::sin(kShakeSwings * t) * kShakeReach * (1 - t); }
@@ -620,9 +635,7 @@ QLabel* arcadeLabel(const QString& text, double size, QFont::Weight weight, QCol
     l->setFont(cairoFont(size, weight));
     if (centred) l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    setTextColour(l, colour);
     return l;
 }
 

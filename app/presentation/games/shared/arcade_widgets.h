@@ -68,7 +68,12 @@ class ShakeOnTrigger : public QWidget {
 public:
     static constexpr qint64 kShakeMs = 340;
     explicit ShakeOnTrigger(QWidget* child, QWidget* parent = nullptr);
+    // The child inside an even margin, inside the shake (the boards that fill their field).
+    static ShakeOnTrigger* aroundMargin(QWidget* child, int margin);
     void setTrigger(std::optional<int> trigger);
+    // For a verdict that stays shown until cleared: each refusal after a clear (or the first)
+    // shakes once.
+    void setRefused(bool refused);
     // Sideways offset at t in 0..1.
     static double offsetAt(double t);
     double currentOffset() const { return offset_; }
@@ -84,6 +89,8 @@ private:
     std::optional<int> trigger_;
     platform::Ticker* ticker_ = nullptr;
     double offset_ = 0;
+    int refusals_ = 0;
+    bool refused_ = false;
 };
 
 // The last found root with its meaning in green, or the latest hint in gold.

@@ -109,6 +109,15 @@ int starsForShare(int done, int goal) {
     return done >= 1 ? 1 : 0;
 }
 
+QString starsHeadline(int stars, const QString& three, const QString& two, const QString& none) {
+    switch (stars) {
+    case 3: return three;
+    case 2: return two;
+    case 1: return QStringLiteral("بداية جيدة");
+    default: return none;
+    }
+}
+
 QString canonicalGameRoot(const QString& root) {
     auto& registry = platform::Registry::instance();
     if (!registry.isRegistered<RootPoolService>()) return root;

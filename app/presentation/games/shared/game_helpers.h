@@ -39,6 +39,9 @@ int pendingRevisionEmitCount();
 int requiredRootsFor(int required, int available);
 // A round's stars by the share of its goal done: all of it 3, half 2, any 1; none without a goal.
 int starsForShare(int done, int goal);
+// The end sheet's headline by stars: the game's own words for three and two, the shared "a good
+// start" for one, and `none` below (a game whose goal has its own headline passes that for three).
+QString starsHeadline(int stars, const QString& three, const QString& two, const QString& none = QStringLiteral("انتهت الجولة"));
 QString canonicalGameRoot(const QString& root);
 QCoro::Task<> openRootDetailFromGame(QString root);
 QString hintUnaffordableMessage(int cost);

@@ -1,6 +1,7 @@
 #include "app/presentation/games/shared/game_paint.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,33 @@ void drawGameFocusRing(QPainter& p, const QRectF& box, double radius) {
     const double in = kWidth / 2;
     p.drawRoundedRect(box.adjusted(in, in, -in, -in), radius, radius);
     p.restore();
+}
+
+void drawRingGlow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur) {
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    const int rings = 5;
+    for (int i = rings; i >= 1; --i) {
+        const double grow = blur * i / (2.0 * rings);
+        p.setPen(QPen(withAlpha(colour, colour.alphaF() * (rings + 1 - i) / (rings * 2.0)), blur / rings));
+        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+    p.restore();
+}
+
+void drawLayeredGlow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double reach) {
+    p.setPen(Qt::NoPen);
+    for (int k = 3; k >= 1; --k) {
+        const double grow = reach * k / 3;
+        p.setBrush(withAlpha(colour, colour.alphaF() / 3 * (1.2 - 0.2 * k)));
+        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
 }
 
 }  // namespace app

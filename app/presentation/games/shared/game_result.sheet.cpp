@@ -97,9 +97,7 @@ QLabel* text(const QString& s, double size, QFont::Weight weight, QColor colour)
     l->setFont(cairoFont(size, weight));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
+    setTextColour(l, colour);
     return l;
 }
 
@@ -117,20 +115,6 @@ QPainterPath starPath(QRectF box) {
     return path;
 }
 
-// The roots of a round as chips, found (green) or missed; a tap opens the root's page.
-QWidget* chipWrap(const QStringList& roots, bool found) {
-    auto* flow = new ChipFlow;
-    QList<QWidget*> chips;
-    for (const QString& root : roots) {
-        auto* chip = new ArcadeRootChip(root, found, false, false, [root] { openRootDetailFromGame(root); });
-        chip->setObjectName(QStringLiteral("resultRootChip"));
-        chip->setProperty("root", root);
-        chips << chip;
-    }
-    flow->setChips(chips);
-    return flow;
-}
-
 // "عرض جميع الحلول على اللوحة": a gold text button with a search icon.
 KitButton* solutionsButton(std::function<void()> tap) {
     KitButton::Style style = KitButton::ghost([](const ThemeData&) { return kArcadeGold; }, 12, 0.08, 0.16);
@@ -146,6 +130,19 @@ KitButton* solutionsButton(std::function<void()> tap) {
 }
 
 }  // namespace
+
+QWidget* resultRootChips(const QStringList& roots, bool found) {
+    auto* flow = new ChipFlow;
+    QList<QWidget*> chips;
+    for (const QString& root : roots) {
+        auto* chip = new ArcadeRootChip(root, found, false, false, [root] { openRootDetailFromGame(root); });
+        chip->setObjectName(QStringLiteral("resultRootChip"));
+        chip->setProperty("root", root);
+        chips << chip;
+    }
+    flow->setChips(chips);
+    return flow;
+}
 
 StarRating::StarRating(int rating, QWidget* parent) : QWidget(parent), rating_(std::clamp(rating, 0, 3)) {
     setAccessibleName(QStringLiteral("%1 من 3").arg(rating_));
@@ -505,6 +502,16 @@ TeamResultBoard::TeamResultBoard(QList<int> scores, QWidget* parent) : QWidget(p
     v->addLayout(row);
 }
 
+ResultSheetFrame* ResultSheetFrame::fill(QWidget* sheet, ArcadePalette palette, QWidget* child, std::function<void()> onEnter) {
+    auto* frame = new ResultSheetFrame(palette, child, std::move(onEnter));
+    auto* outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    setTextColour(sheet, Qt::white);
+    sheet->setFont(cairoFont(14, QFont::Normal));
+    return frame;
+}
+
 ResultSheetFrame::ResultSheetFrame(ArcadePalette palette, QWidget* child, std::function<void()> onEnter, QWidget* parent)
     : QWidget(parent), palette_(palette) {
     auto* v = new QVBoxLayout(this);
@@ -694,14 +701,14 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
         column->addSpacing(14);
         column->addWidget(text(inputs_.foundTitle, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
-        column->addWidget(chipWrap(inputs_.foundRoots, true));
+        column->addWidget(resultRootChips(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
         column->addSpacing(14);
         const QString title = inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
         column->addWidget(text(title, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
-        column->addWidget(chipWrap(inputs_.missedRoots, false));
+        column->addWidget(resultRootChips(inputs_.missedRoots, false));
     }
     if (inputs_.onShowSolutions) {
         column->addSpacing(14);
@@ -730,14 +737,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     secondary_ = secondary;
 
     body_ = new ResultSheetBody(content, actions);
-    frame_ = new ResultSheetFrame(inputs_.palette, body_, inputs_.onNewRound);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame_);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
-    setFont(cairoFont(14, QFont::Normal));
+    frame_ = ResultSheetFrame::fill(this, inputs_.palette, body_, inputs_.onNewRound);
 
     confetti_ = new ArcadeConfetti(this);
 }

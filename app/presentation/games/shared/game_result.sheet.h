@@ -173,6 +173,8 @@ class ResultSheetFrame : public QWidget {
     Q_OBJECT
 public:
     ResultSheetFrame(ArcadePalette palette, QWidget* child, std::function<void()> onEnter, QWidget* parent = nullptr);
+    // The frame around the child, filling the sheet, whose text is then white Cairo 14.
+    static ResultSheetFrame* fill(QWidget* sheet, ArcadePalette palette, QWidget* child, std::function<void()> onEnter);
     GameKeyboardScope* keyboardScope() const { return scope_; }
     // The enclosing sheet is presented at the bottom (also when there is none).
     static bool showsGrabber(const QWidget* inside);
@@ -245,6 +247,10 @@ private:
     QList<QWidget*> badges_;
     bool burstScheduled_ = false;
 };
+
+// The roots of a round as chips in wrapped lines, found (green) or missed; a tap opens the
+// root's page.
+QWidget* resultRootChips(const QStringList& roots, bool found);
 
 // Shows the round-end view through the app's sheet presenter; completes when it closes. When the
 // window is resized across the width that turns a bottom sheet into a dialog or panel (or back),

@@ -136,6 +136,9 @@ public:
     virtual int starsEarned() const { return 0; }
     virtual bool hasDeal() const = 0;
     bool isPlaying() const { return phase.peek() == RoundPhase::playing; }
+    // The round clock's full length in seconds (0: no clock), for the view's timer.
+    int roundClockSeconds() const { return roundLengthSeconds(); }
+    bool isUntimedRound() const { return roundLengthSeconds() < 1; }
     // The net a finished round settles: the score less the overdraft alone, the top balance in teams.
     int settledNet() const { return isDuel() ? winningBalance() : roundNet(); }
     // The properties of the last round reported (tests and the end sheet read them).
@@ -218,8 +221,8 @@ protected:
     virtual bool newBestNeedsOpen() const { return true; }
     // The games whose page, closed during the end's waits, gets no new best, report or phase change.
     virtual bool endsOnlyWhileOpen() const { return false; }
-    // The duration without a start time.
-    virtual qint64 fallbackDurationMs() const { return 0; }
+    // The duration without a start time: by default the whole round clock.
+    virtual qint64 fallbackDurationMs() const { return qint64(roundLengthSeconds()) * 1000; }
 
     // Hints: none when nothing is left to hint (the nothing-left text is shown, nothing charged).
     virtual std::optional<QString> hintSentence() = 0;

@@ -7,6 +7,7 @@
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/shared/games/games_dark.h"
@@ -43,12 +44,6 @@ constexpr int kPopupAboveBottom = 30;
 // The end buttons
 constexpr int kEndButtonGap = 10;
 
-QColor whiteAt(double a) {
-    QColor c(Qt::white);
-    c.setAlphaF(float(a));
-    return c;
-}
-
 QWidget* centred(QWidget* child) {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
@@ -65,13 +60,13 @@ GameRoundView::GameRoundView(Look look, QWidget* parent)
     auto* body = new QWidget;
     states_ = new QStackedLayout(body);
 
-    spinner_ = centred(new ProgressRing(kSpinnerSize, 3, [](const ThemeData&) { return whiteAt(0.7); }));
+    spinner_ = centred(new ProgressRing(kSpinnerSize, 3, [](const ThemeData&) { return withAlpha(Qt::white, 0.7); }));
     states_->addWidget(spinner_);
 
     auto* errorBox = new QWidget;
     auto* errorColumn = new QVBoxLayout(errorBox);
     errorColumn->addStretch(1);
-    errorColumn->addWidget(new AppIcon(QStringLiteral("cloud-off"), kErrorIconSize, [](const ThemeData&) { return whiteAt(kErrorIconOpacity); }),
+    errorColumn->addWidget(new AppIcon(QStringLiteral("cloud-off"), kErrorIconSize, [](const ThemeData&) { return withAlpha(Qt::white, kErrorIconOpacity); }),
                            0, Qt::AlignHCenter);
     auto* errorText = new QLabel(look_.errorText);
     errorText->setAlignment(Qt::AlignCenter);
@@ -80,9 +75,7 @@ GameRoundView::GameRoundView(Look look, QWidget* parent)
     f.setPixelSize(15);
     f.setWeight(QFont::Bold);
     errorText->setFont(f);
-    QPalette pal = errorText->palette();
-    pal.setColor(QPalette::WindowText, whiteAt(kErrorTextOpacity));
-    errorText->setPalette(pal);
+    setTextColour(errorText, withAlpha(Qt::white, kErrorTextOpacity));
     errorColumn->addWidget(errorText);
     errorColumn->addStretch(1);
     error_ = errorBox;
@@ -197,6 +190,8 @@ void GameRoundView::buildOwnPage(QWidget* play) {
     states_->addWidget(play_);
     platform::observe(this, [this] { refresh(); });
 }
+
+int GameRoundView::roundLimitSeconds() const { return controller_->roundClockSeconds(); }
 
 void GameRoundView::refresh() {
     GameRoundController* c = controller_.get();

@@ -103,7 +103,8 @@ protected:
     virtual bool showsExtraInfo() const { return false; }
     virtual int progressTotal() const = 0;
     virtual std::optional<QString> progressLabel() const { return std::nullopt; }
-    virtual int roundLimitSeconds() const = 0;
+    // The timer's full length: by default the controller's round clock.
+    virtual int roundLimitSeconds() const;
     virtual int stripSlots() const { return 0; }
     virtual bool stageIsBonus() const { return false; }
     // Whether a hint may be bought now, beside the round playing (odd one out: not once answered).
@@ -157,6 +158,28 @@ protected:
 
 private:
     bool focusedOnce_ = false;
+};
+
+// A game's round view over its own controller type, for the game's typed reads and moves.
+template <typename C>
+class RoundViewOf : public GameRoundView {
+public:
+    C* controller() const { return controller_.get(); }
+
+protected:
+    using GameRoundView::GameRoundView;
+    std::shared_ptr<C> controller_;
+};
+
+// A round towards a goal of roots (the wheel, the grid, the builder, the letter swap): the
+// progress line and the strip count the goal, and the goal met turns the line to bonus time.
+template <typename C>
+class GoalRoundViewOf : public RoundViewOf<C> {
+protected:
+    using RoundViewOf<C>::RoundViewOf;
+    int progressTotal() const override { return this->controller_->goalCount(); }
+    int stripSlots() const override { return this->controller_->goalCount(); }
+    bool stageIsBonus() const override { return this->controller_->hasMetRequirement(); }
 };
 
 }  // namespace app

@@ -136,9 +136,7 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, kTitleSpacing);
     title_->setFont(titleFont);
     title_->setAlignment(Qt::AlignCenter);
-    QPalette titlePalette = title_->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    title_->setPalette(titlePalette);
+    setTextColour(title_, Qt::white);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     barLayout->addWidget(backButton);
     barLayout->addWidget(title_, 1);

@@ -128,9 +128,7 @@ private:
         return {lerpColor(from_.fill, to.fill, t), lerpColor(from_.border, to.border, t), lerpColor(from_.text, to.text, t)};
     }
     void applyText() {
-        QPalette p = label_->palette();
-        p.setColor(QPalette::WindowText, look().text);
-        label_->setPalette(p);
+        setTextColour(label_, look().text);
     }
     void applyState() {
         const bool marked = state_ == State::correct || state_ == State::wrong;
@@ -282,17 +280,13 @@ void MeaningQuestionHost::rebuild() {
         auto* chip = new QLabel(QStringLiteral("دور ") + *turnName_);
         chip->setFont(cairoFont(13, QFont::Bold));
         chip->setAlignment(Qt::AlignCenter);
-        QPalette p = chip->palette();
-        p.setColor(QPalette::WindowText, *turnColor_);
-        chip->setPalette(p);
+        setTextColour(chip, *turnColor_);
         v->addWidget(chip);
     }
     auto* title = new QLabel(QStringLiteral("من معاني «") + AppUtils::splitRootLetters(canonicalGameRoot(question_->root)) + QStringLiteral("»:"));
     title->setFont(cairoFont(kTitleSize, QFont::Black));
     title->setAlignment(Qt::AlignCenter);
-    QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, kArcadeGold);
-    title->setPalette(tp);
+    setTextColour(title, kArcadeGold);
     v->addWidget(title);
     for (int i = 0; i < question_->options.size(); ++i)
         v->addWidget(new Option(question_->options.at(i), stateOf(i, *question_, choice_), palette_, tapFor(i)));

@@ -37,7 +37,6 @@ public:
         difficulty = setup.difficulty;
     }
     Config config() const { return Config::of(difficulty.peek()); }
-    bool isUntimedRound() const { return config().durationSeconds < 1; }
     // The roots this deal can score (the wheel may count a root and its reversal once).
     virtual int targetCount() const { return round.peek() ? round.peek()->solutions.size() : 0; }
     int goalCount() const { return requiredRootsFor(config().requiredRoots, targetCount()); }

@@ -29,7 +29,7 @@ constexpr int kStackedMaxWidth = 600;
 constexpr int kSideInset = 16;
 constexpr int kTopInset = 4;
 constexpr int kBottomInset = 16;
-constexpr int kPaneTop = 4;
+constexpr int kPaneTop = StagePlaces::kPaneTop;
 constexpr int kPaneBottom = 8;
 constexpr int kPaneGap = 16;
 constexpr int kBoardMax = 720;
@@ -55,7 +55,44 @@ protected:
     }
 };
 
+QLinearGradient fieldFill(const QRectF& f, std::optional<QColor> tint, QColor glow) {
+    QLinearGradient g(f.topLeft(), f.bottomLeft());
+    g.setColorAt(0, withAlpha(tint ? *tint : glow, tint ? 0.18 : 0.10));
+    g.setColorAt(1, withAlpha(tint ? *tint : glow, 0.02));
+    return g;
+}
+
+QPen fieldBorder(std::optional<QColor> tint, QColor accent) {
+    return QPen(tint ? withAlpha(*tint, 0.55) : withAlpha(accent, 0.28), tint ? 2.5 : 1.5);
+}
+
 }  // namespace
+
+StagePlaces StagePlaces::beside(QSize s) {
+    const int w = std::min(s.width(), kBesideMaxWidth);
+    const int left = (s.width() - w) / 2 + kSideInset;
+    const int inner = w - 2 * kSideInset;
+    const int pane = int(GameStageLayout::infoPaneWidthFor(w));
+    const int top = kTopInset, bottom = s.height() - kBottomInset;
+    // Right to left: the info pane at the start (right), the field at the end.
+    return {QRect(left + inner - pane, top + kPaneTop, pane, bottom - top - kPaneTop - kPaneBottom),
+            QRect(left, top, inner - pane - kPaneGap, bottom - top)};
+}
+
+QRect StagePlaces::stackedColumn(QSize s) {
+    const int w = std::min(s.width(), kStackedMaxWidth);
+    return QRect((s.width() - w) / 2, 0, w, s.height());
+}
+
+void paintBesideField(QPainter& p, const QRect& field, std::optional<QColor> tint, QColor accent, QColor glow) {
+    const QRectF f = QRectF(field).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(f, kFieldRadius, kFieldRadius);
+    p.fillPath(path, fieldFill(f, tint, glow));
+    p.setPen(fieldBorder(tint, accent));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
 
 // ---- GameStageView
 
@@ -86,23 +123,15 @@ void GameStageView::arrange() {
     beside_ = GameStageLayout::isWide(QSizeF(s));
     if (beside_ != was) emit besideChanged(beside_);
     if (beside_) {
-        const int w = std::min(s.width(), kBesideMaxWidth);
-        const int left = (s.width() - w) / 2 + kSideInset;
-        const int inner = w - 2 * kSideInset;
-        const int pane = int(GameStageLayout::infoPaneWidthFor(w));
-        const int top = kTopInset, bottom = s.height() - kBottomInset;
-        // Right to left: the info pane at the start (right), the field at the end.
-        const QRect paneRect(left + inner - pane, top + kPaneTop, pane, bottom - top - kPaneTop - kPaneBottom);
-        field_ = QRect(left, top, inner - pane - kPaneGap, bottom - top);
-        info_->setGeometry(paneRect);
-        const int side = std::min({field_.width(), field_.height(), kBoardMax});
-        Q_UNUSED(side);
+        const StagePlaces places = StagePlaces::beside(s);
+        field_ = places.field;
+        info_->setGeometry(places.pane);
         const QRect board = field_.adjusted(12, 12, -12, -12);
         const int bw = std::min(board.width(), kBoardMax), bh = std::min(board.height(), kBoardMax);
         stage_->setGeometry(QRect(board.center().x() - bw / 2, board.center().y() - bh / 2, bw, bh));
     } else {
-        const int w = std::min(s.width(), kStackedMaxWidth);
-        const int left = (s.width() - w) / 2;
+        const QRect column = StagePlaces::stackedColumn(s);
+        const int w = column.width(), left = column.left();
         const int fieldHeight = int(GameStageLayout::stackedFieldHeight(s.height(), share_));
         info_->setGeometry(QRect(left, kPaneTop, w, std::max(0, s.height() - fieldHeight - kPaneTop - kPaneBottom)));
         field_ = QRect(left, s.height() - fieldHeight, w, fieldHeight);
@@ -114,41 +143,21 @@ void GameStageView::arrange() {
 void GameStageView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (beside_) return paintBesideField(p, field_, tint_, palette_.accent, palette_.glow);
+    // Stacked: the field rises from the bottom edge with rounded top corners, bordered on top.
     const QRectF f = QRectF(field_).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    if (beside_) {
-        path.addRoundedRect(f, kFieldRadius, kFieldRadius);
-    } else {
-        path.moveTo(f.left(), f.bottom());
-        path.lineTo(f.left(), f.top() + kFieldRadius);
-        path.quadTo(f.topLeft(), QPointF(f.left() + kFieldRadius, f.top()));
-        path.lineTo(f.right() - kFieldRadius, f.top());
-        path.quadTo(f.topRight(), QPointF(f.right(), f.top() + kFieldRadius));
-        path.lineTo(f.right(), f.bottom());
-        path.closeSubpath();
-    }
-    QLinearGradient g(f.topLeft(), f.bottomLeft());
-    if (tint_) {
-        g.setColorAt(0, withAlpha(*tint_, 0.18));
-        g.setColorAt(1, withAlpha(*tint_, 0.02));
-    } else {
-        g.setColorAt(0, withAlpha(palette_.glow, 0.10));
-        g.setColorAt(1, withAlpha(palette_.glow, 0.02));
-    }
-    p.fillPath(path, g);
-    const QPen border(tint_ ? withAlpha(*tint_, 0.55) : withAlpha(palette_.accent, 0.28), tint_ ? 2.5 : 1.5);
-    p.setPen(border);
+    QPainterPath topEdge(QPointF(f.left(), f.top() + kFieldRadius));
+    topEdge.quadTo(f.topLeft(), QPointF(f.left() + kFieldRadius, f.top()));
+    topEdge.lineTo(f.right() - kFieldRadius, f.top());
+    topEdge.quadTo(f.topRight(), QPointF(f.right(), f.top() + kFieldRadius));
+    QPainterPath path(f.bottomLeft());
+    path.connectPath(topEdge);
+    path.lineTo(f.right(), f.bottom());
+    path.closeSubpath();
+    p.fillPath(path, fieldFill(f, tint_, palette_.glow));
+    p.setPen(fieldBorder(tint_, palette_.accent));
     p.setBrush(Qt::NoBrush);
-    if (beside_) {
-        p.drawPath(path);
-    } else {
-        QPainterPath topEdge;
-        topEdge.moveTo(f.left(), f.top() + kFieldRadius);
-        topEdge.quadTo(f.topLeft(), QPointF(f.left() + kFieldRadius, f.top()));
-        topEdge.lineTo(f.right() - kFieldRadius, f.top());
-        topEdge.quadTo(f.topRight(), QPointF(f.right(), f.top() + kFieldRadius));
-        p.drawPath(topEdge);
-    }
+    p.drawPath(topEdge);
 }
 
 // ---- PlayerStageFrame
@@ -311,9 +320,7 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
     if (selected.isEmpty()) {
         explanation_->setText(QStringLiteral("اضغط أي جذر لترى موضعه على اللوحة"));
         explanation_->setFont(cairoFont(kReviewHintSize, QFont::Normal));
-        QPalette pal = explanation_->palette();
-        pal.setColor(QPalette::WindowText, withAlpha(Qt::white, 0.4));
-        explanation_->setPalette(pal);
+        setTextColour(explanation_, withAlpha(Qt::white, 0.4));
         static_cast<ExplanationCard*>(explanationCard_)->filled = false;
         explanationCard_->update();
         openRoot_->hide();
@@ -322,9 +329,7 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
         if (!meaning.isEmpty()) text += QStringLiteral(" — ") + meaning;
         explanation_->setText(text);
         explanation_->setFont(cairoFont(14, QFont::Bold));
-        QPalette pal = explanation_->palette();
-        pal.setColor(QPalette::WindowText, kArcadeGold);
-        explanation_->setPalette(pal);
+        setTextColour(explanation_, kArcadeGold);
         static_cast<ExplanationCard*>(explanationCard_)->filled = true;
         explanationCard_->update();
         openRoot_->show();

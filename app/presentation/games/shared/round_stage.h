@@ -14,6 +14,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -22,6 +23,21 @@ namespace app {
 class ChipFlow;
 class GameButton;
 class PlayerTurnBar;
+
+// Where a round screen's parts stand in a view of a size. Beside: the info pane at the start
+// (the right) and the board field at the end, centred under the widest width. Stacked: the
+// column, centred under its own widest width, with the info pane from kPaneTop.
+struct StagePlaces {
+    static constexpr int kPaneTop = 4;
+    QRect pane;
+    QRect field;
+    static StagePlaces beside(QSize size);
+    static QRect stackedColumn(QSize size);
+};
+
+// The board field beside the info pane: a rounded card filled top-down and bordered in the
+// current team's tint, else in the game's glow and accent.
+void paintBesideField(QPainter& p, const QRect& field, std::optional<QColor> tint, QColor accent, QColor glow);
 
 // The info pane and the stage field; the arrangement follows the size it is given.
 class GameStageView : public QWidget {

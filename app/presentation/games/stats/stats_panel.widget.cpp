@@ -149,9 +149,7 @@ QLabel* statsLabel(const QString& text, double size, QColor color, int weight) {
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(cairoFont(size, QFont::Weight(weight)));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColour(l, color);
     return l;
 }
 

@@ -43,7 +43,6 @@ public:
     int targetCount() const { return round.peek() ? round.peek()->answerCount() : 0; }
     int goalCount() const;
     int bonusFound() const;
-    bool isUntimedRound() const { return config().durationSeconds < 1; }
     QSet<QString> solvedLetters() const;
     int varyingIndex() const { return family() ? family()->varyingPosition : 0; }
     std::array<QString, 3> pattern() const;
@@ -69,7 +68,6 @@ protected:
     bool goalReached() const override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
     std::optional<QString> hintSentence() override;
     QString nothingLeftMessage() const override;
     void hintBought() override;

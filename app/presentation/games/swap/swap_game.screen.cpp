@@ -7,6 +7,7 @@
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/swap/swap_game.controller.h"
@@ -45,7 +46,7 @@ GameKeyResult onSwapKey(SwapGameController& c, const QKeyEvent& event) {
 }
 
 SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GameRoundView({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
+    : GoalRoundViewOf({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
     controller_ = std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
                                                        findGameService<GameScoresService>());
     controller_->configure(setup);
@@ -61,11 +62,7 @@ SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
     f.setPixelSize(int(kFamilyLineSize));
     f.setWeight(QFont::Bold);
     family_->setFont(f);
-    QPalette pal = family_->palette();
-    QColor dim(Qt::white);
-    dim.setAlphaF(float(kFamilyLineOpacity));
-    pal.setColor(QPalette::WindowText, dim);
-    family_->setPalette(pal);
+    setTextColour(family_, withAlpha(Qt::white, kFamilyLineOpacity));
     column->addWidget(family_);
     row_ = new SwapPatternRow(look_.palette);
     shake_ = new ShakeOnTrigger(row_);
@@ -79,10 +76,6 @@ SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
     buildPage(board, nullptr);
 }
 
-int SwapRoundView::progressTotal() const { return controller_->goalCount(); }
-int SwapRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
-int SwapRoundView::stripSlots() const { return controller_->goalCount(); }
-bool SwapRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
 
 void SwapRoundView::refresh() {
     SwapGameController* c = controller_.get();
@@ -125,20 +118,13 @@ GameKeyResult SwapRoundView::onKey(const QKeyEvent& event) { return onSwapKey(*c
 QWidget* SwapRoundView::buildEndSheet() {
     SwapGameController* c = controller_.get();
     GameResultInputs in = roundResultInputs();
-    switch (in.stars) {
-    case 3: in.title = QStringLiteral("أحسنت! بلغت هدف الجولة"); break;
-    case 2: in.title = QStringLiteral("اقتربت من الهدف"); break;
-    case 1: in.title = QStringLiteral("بداية جيدة"); break;
-    default: in.title = QStringLiteral("انتهت الجولة"); break;
-    }
+    in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
     if (const QString family = c->familyLine(); !in.subtitle && !family.isEmpty()) in.subtitle = family;
     in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
     return new GameResultSheet(in);
 }
 
-QWidget* makeSwapGameScreen() {
-    return new GameSetupGate(swapSpec(), [](const GameSetupResult& setup) -> QWidget* { return new SwapRoundView(setup); });
-}
+QWidget* makeSwapGameScreen() { return gatedRoundScreen<SwapRoundView>(swapSpec()); }
 
 }  // namespace app

@@ -24,11 +24,10 @@ GameKeyResult onSwapKey(SwapGameController& controller, const QKeyEvent& event);
 // The shake's trigger: a fresh value for every tap that makes no root, none otherwise.
 std::optional<QString> swapShakeKey(int wrongTaps, const QString& tapped, bool notARoot);
 
-class SwapRoundView : public GameRoundView {
+class SwapRoundView : public GoalRoundViewOf<SwapGameController> {
     Q_OBJECT
 public:
     explicit SwapRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
-    SwapGameController* controller() const { return controller_.get(); }
     SwapPatternRow* patternRow() const { return row_; }
     AlphabetPad* pad() const { return pad_; }
     QLabel* familyLabel() const { return family_; }
@@ -38,13 +37,8 @@ protected:
     void refresh() override;
     QWidget* buildEndSheet() override;
     GameKeyResult onKey(const QKeyEvent& event) override;
-    int progressTotal() const override;
-    int roundLimitSeconds() const override;
-    int stripSlots() const override;
-    bool stageIsBonus() const override;
 
 private:
-    std::shared_ptr<SwapGameController> controller_;
     QLabel* family_ = nullptr;
     SwapPatternRow* row_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;

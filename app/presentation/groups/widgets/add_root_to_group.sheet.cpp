@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -256,10 +257,7 @@ QList<GroupPickRow*> AddRootToGroupSheet::rows() const {
 }
 
 void AddRootToGroupSheet::rebuildList() {
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(list_, DroppedWidgets::leftShown);
     rows_.clear();
     spinner_ = nullptr;
     GroupService* held = platform::tryFind<GroupService>();

@@ -418,44 +418,18 @@ QWidget* GroupSheet::buildRootsPicker() {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* search = new FormField({.hint = QStringLiteral("ابحث عن جذر..."), .icon = QStringLiteral("search")});
-    search->setObjectName(QStringLiteral("rootsSearch"));
-    search->bind(c_->rootsSearchQuery);
+    const RootPickerParts parts = RootPickerParts::addTo(
+        col, {.search = QStringLiteral("rootsSearch"), .chips = QStringLiteral("selectedRootChips"), .chip = QStringLiteral("rootChip"),
+              .frame = QStringLiteral("rootsFrame"), .count = QStringLiteral("rootsCount")});
+    parts.search->bind(c_->rootsSearchQuery);
     auto* clear = new IconButton(QStringLiteral("x"), 18, 32);
     clear->setObjectName(QStringLiteral("rootsSearchClear"));
     clear->setToolTip(QStringLiteral("مسح البحث"));
     connect(clear, &QAbstractButton::clicked, box, [this] { c_->clearRootsSearch(); });
-    search->setTrailing(clear);
-    col->addWidget(search);
-    col->addSpacing(8);
-
-    auto* chips = new GroupChipFlow(8, 8);
-    chips->setObjectName(QStringLiteral("selectedRootChips"));
-    col->addWidget(chips);
-    auto* chipsGap = new QWidget;
-    chipsGap->setFixedHeight(8);
-    col->addWidget(chipsGap);
-
-    auto* frame = new QFrame;
-    frame->setObjectName(QStringLiteral("rootsFrame"));
-    frame->setFixedHeight(kPickerListHeight);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto* fl = new QVBoxLayout(frame);
-    fl->setContentsMargins(1, 1, 1, 1);
-    auto* list = new RootPickList;
-    fl->addWidget(list);
-    col->addWidget(frame);
-    const auto border = [frame] {
-        const ThemeData& t = AppTheme::of(frame);
-        frame->setStyleSheet(QStringLiteral("QFrame#rootsFrame{border:1px solid %1;border-radius:8px;background:transparent;}")
-                                 .arg(cssColor(t.colorScheme.outlineVariant)));
-    };
-    border();
-    onThemeChanged(frame, border);
-    col->addSpacing(8);
-    auto* count = mutedLine(QString());
-    count->setObjectName(QStringLiteral("rootsCount"));
-    col->addWidget(count);
+    parts.search->setTrailing(clear);
+    parts.frame->setFixedHeight(kPickerListHeight);
+    parts.frame->setFrameShape(QFrame::StyledPanel);
+    RootPickList* list = parts.list;
 
     // Candidates: every root of the root index, in its order; loaded here when not yet.
     const QList<RootModel>* indexRoots = rootIndexRoots();
@@ -476,20 +450,7 @@ QWidget* GroupSheet::buildRootsPicker() {
         clear->setVisible(!q.isEmpty());
         list->viewport()->update();
     });
-    platform::observe(chips, [this, chips, chipsGap, list, count] {
-        const QList<QString> picked = c_->selectedRoots.get();
-        chips->clear();
-        for (const QString& r : picked) {
-            auto* chip = new RemovableChip(r);
-            chip->setObjectName(QStringLiteral("rootChip"));
-            connect(chip, &QAbstractButton::clicked, chips, [this, r] { c_->toggleRootSelection(r); });
-            chips->add(chip);
-        }
-        chips->setVisible(!picked.isEmpty());
-        chipsGap->setVisible(!picked.isEmpty());
-        list->pickModel()->setPicked(QSet<QString>(picked.begin(), picked.end()));
-        count->setText(QStringLiteral("تم اختيار ") + arabicCount(picked.size(), nouns::root(), ArabicCase::genitive));
-    });
+    parts.followPicks([this] { return c_->selectedRoots.get(); }, [this](const QString& r) { c_->toggleRootSelection(r); });
     return box;
 }
 

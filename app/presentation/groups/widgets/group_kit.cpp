@@ -1,13 +1,16 @@
 #include "app/presentation/groups/widgets/group_kit.h"
 
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/rx.h"
 #include "platform/views/svg_icon.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,13 +43,13 @@ constexpr int kHeaderHeight = 40;
 constexpr int kSummaryGap = 8;
 constexpr int kErrorGap = 8;
 
-QFont fontOf(const TextStyle& style, const ThemeData& t) {
+}  // namespace
+
+QFont groupFont(const TextStyle& style, const ThemeData& t) {
     QFont f = style.font();
     if (style.families.isEmpty()) f.setFamilies(t.fontFamilies);
     return f;
 }
-
-}  // namespace
 
 // --- PillButton ------------------------------------------------------------------------------
 
@@ -61,7 +64,7 @@ PillButton::PillButton(QString text, Look look, ColorOf accent, ColorOf ink, int
 }
 
 QSize PillButton::sizeHint() const {
-    const QFontMetrics fm(fontOf(appTextTheme().labelLarge, AppTheme::instance().current()));
+    const QFontMetrics fm(groupFont(appTextTheme().labelLarge, AppTheme::instance().current()));
     return {fm.horizontalAdvance(text()) + 2 * kPillSidePadding, height_};
 }
 
@@ -123,7 +126,7 @@ void PillButton::paintEvent(QPaintEvent*) {
         return;
     }
     p.setPen(ink);
-    p.setFont(fontOf(appTextTheme().labelLarge.withWeight(700), t));
+    p.setFont(groupFont(appTextTheme().labelLarge.withWeight(700), t));
     drawPageText(p, box, Qt::AlignCenter, text(), layoutDirection());
 }
 
@@ -138,7 +141,7 @@ RemovableChip::RemovableChip(QString text, QWidget* parent) : QAbstractButton(pa
 }
 
 QSize RemovableChip::sizeHint() const {
-    const QFontMetrics fm(fontOf(appTextTheme().bodyMedium.withWeight(600), AppTheme::instance().current()));
+    const QFontMetrics fm(groupFont(appTextTheme().bodyMedium.withWeight(600), AppTheme::instance().current()));
     return {kChipSide * 2 + fm.horizontalAdvance(text()) + kChipGap + kCloseSize, kChipHeight};
 }
 
@@ -155,7 +158,7 @@ void RemovableChip::paintEvent(QPaintEvent*) {
     const QRectF close(box.left() + kChipSide - 4, box.center().y() - kCloseSize / 2.0, kCloseSize, kCloseSize);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("x")), accent, close);
     p.setPen(accent);
-    p.setFont(fontOf(appTextTheme().bodyMedium.withWeight(600), t));
+    p.setFont(groupFont(appTextTheme().bodyMedium.withWeight(600), t));
     drawPageText(p, box.adjusted(close.right() - box.left() + kChipGap - 4, 0, -kChipSide, 0), Qt::AlignRight | Qt::AlignVCenter,
                  text(), layoutDirection());
 }
@@ -285,7 +288,7 @@ public:
         const QColor muted = t.appColors.textMuted;
         if (held) {
             p->setPen(muted);
-            p->setFont(fontOf(appTextTheme().labelSmall, t));
+            p->setFont(groupFont(appTextTheme().labelSmall, t));
             p->drawText(QRectF(r.left() + kRowSide, r.top(), 60, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                         QStringLiteral("موجود"));
         } else if (picked) {
@@ -296,7 +299,7 @@ public:
             p->drawEllipse(mark.adjusted(2, 2, -2, -2));
         }
         p->setPen(held ? muted : picked ? t.colorScheme.primary : t.colorScheme.onSurface);
-        p->setFont(fontOf(appTextTheme().bodyLarge.withWeight(picked ? 700 : 400), t));
+        p->setFont(groupFont(appTextTheme().bodyLarge.withWeight(picked ? 700 : 400), t));
         drawPageText(*p, text, Qt::AlignRight | Qt::AlignVCenter, index.data().toString(), option.direction);
         p->restore();
     }
@@ -331,7 +334,7 @@ void RootPickList::paintEvent(QPaintEvent* e) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(viewport());
     p.setPen(t.appColors.textMuted);
-    p.setFont(fontOf(appTextTheme().bodyMedium, t));
+    p.setFont(groupFont(appTextTheme().bodyMedium, t));
     drawPageText(p, viewport()->rect(), Qt::AlignCenter, emptyText(), layoutDirection());
 }
 
@@ -384,7 +387,7 @@ protected:
         p.fillPath(tri, caret);
         const bool strong = isOpen || hasValue;
         p.setPen(strong ? t.appColors.textStrong : t.appColors.textMuted);
-        p.setFont(fontOf(appTextTheme().titleSmall.withWeight(strong ? 700 : 400), t));
+        p.setFont(groupFont(appTextTheme().titleSmall.withWeight(strong ? 700 : 400), t));
         drawPageText(p, QRectF(0, 0, width() - kCaretSize - 10, height()), Qt::AlignRight | Qt::AlignVCenter, text(), layoutDirection());
         if (hasFocus()) {
             p.setPen(QPen(withAlpha(t.colorScheme.primary, 0.5), 1.5));
@@ -470,10 +473,7 @@ void SheetSection::refresh() {
     const bool valued = spec_.hasValue && spec_.hasValue();
     clear_->setVisible(spec_.drawHeader && valued);
     header_->update();
-    while (QLayoutItem* item = summaryLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(summaryLayout_, DroppedWidgets::leftShown);
     const bool showSummary = valued && !open && spec_.summary;
     if (showSummary) summaryLayout_->addWidget(spec_.summary(), 0, Qt::AlignLeading);
     summaryHost_->setVisible(showSummary);
@@ -481,6 +481,61 @@ void SheetSection::refresh() {
     const std::optional<QString> message = spec_.error ? spec_.error() : std::nullopt;
     error_->setText(message.value_or(QString()));
     error_->setVisible(message.has_value());
+}
+
+// --- RootPickerParts ---------------------------------------------------------------------------
+
+RootPickerParts RootPickerParts::addTo(QVBoxLayout* column, const Names& names, int frameStretch) {
+    RootPickerParts parts;
+    parts.chipName = names.chip;
+    parts.search = new FormField({.hint = QStringLiteral("ابحث عن جذر..."), .icon = QStringLiteral("search")});
+    parts.search->setObjectName(names.search);
+    column->addWidget(parts.search);
+    column->addSpacing(8);
+    parts.chips = new GroupChipFlow(8, 8);
+    parts.chips->setObjectName(names.chips);
+    column->addWidget(parts.chips);
+    parts.chipsGap = new QWidget;
+    parts.chipsGap->setFixedHeight(8);
+    column->addWidget(parts.chipsGap);
+
+    QFrame* frame = parts.frame = new QFrame;
+    frame->setObjectName(names.frame);
+    auto* fl = new QVBoxLayout(frame);
+    fl->setContentsMargins(1, 1, 1, 1);
+    parts.list = new RootPickList;
+    fl->addWidget(parts.list);
+    column->addWidget(frame, frameStretch);
+    const auto border = [frame, selector = QStringLiteral("QFrame#") + names.frame] {
+        frame->setStyleSheet(selector + QStringLiteral("{border:1px solid %1;border-radius:8px;background:transparent;}")
+                                            .arg(cssColor(AppTheme::of(frame).colorScheme.outlineVariant)));
+    };
+    border();
+    onThemeChanged(frame, border);
+    column->addSpacing(8);
+    parts.count = mutedLine(QString());
+    parts.count->setObjectName(names.count);
+    column->addWidget(parts.count);
+    return parts;
+}
+
+void RootPickerParts::followPicks(std::function<QList<QString>()> picked, std::function<void(const QString&)> toggle) const {
+    GroupChipFlow* flow = chips;
+    platform::observe(flow, [flow, gap = chipsGap, list = list, count = count, name = chipName, picked = std::move(picked),
+                             toggle = std::move(toggle)] {
+        const QList<QString> roots = picked();
+        flow->clear();
+        for (const QString& r : roots) {
+            auto* chip = new RemovableChip(r);
+            chip->setObjectName(name);
+            QObject::connect(chip, &QAbstractButton::clicked, flow, [toggle, r] { toggle(r); });
+            flow->add(chip);
+        }
+        flow->setVisible(!roots.isEmpty());
+        gap->setVisible(!roots.isEmpty());
+        list->pickModel()->setPicked(QSet<QString>(roots.begin(), roots.end()));
+        count->setText(QStringLiteral("تم اختيار ") + arabicCount(roots.size(), nouns::root(), ArabicCase::genitive));
+    });
 }
 
 }  // namespace app

@@ -16,10 +16,16 @@
 #include <functional>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QVBoxLayout;
 
 namespace app {
+
+class FormField;
+
+// A text style's font, in the theme's families where the style names none.
+QFont groupFont(const TextStyle& style, const ThemeData& theme);
 
 // A rounded button drawn in theme colours read at paint time.
 class PillButton : public QAbstractButton {
@@ -168,5 +174,26 @@ QWidget* groupIconSummary(const QString& iconName);
 QWidget* groupColorSummary(const QString& colorText);
 // A small muted line, right aligned.
 QLabel* mutedLine(const QString& text);
+
+// The root-picking parts of a column, top to bottom: the search field, the picked roots as
+// removable chips with a gap under them, the framed list of candidates and the count line.
+struct RootPickerParts {
+    // The parts' object names (chip: each chip's).
+    struct Names {
+        QString search, chips, chip, frame, count;
+    };
+    FormField* search = nullptr;
+    GroupChipFlow* chips = nullptr;
+    QWidget* chipsGap = nullptr;
+    QFrame* frame = nullptr;
+    RootPickList* list = nullptr;
+    QLabel* count = nullptr;
+    QString chipName;
+
+    // Adds the parts to the column; the frame takes frameStretch of the column's room.
+    static RootPickerParts addTo(QVBoxLayout* column, const Names& names, int frameStretch = 0);
+    // From now on the chips, the list's marks and the count follow picked; a chip's tap toggles its root.
+    void followPicks(std::function<QList<QString>()> picked, std::function<void(const QString&)> toggle) const;
+};
 
 }  // namespace app

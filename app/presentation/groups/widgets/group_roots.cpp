@@ -59,12 +59,6 @@ constexpr int kWideGap = 16;
 constexpr int kWideCount = 56;
 constexpr int kCheckbox = 18;
 
-QFont themed(const TextStyle& s, const ThemeData& t) {
-    QFont f = s.font();
-    if (s.families.isEmpty()) f.setFamilies(t.fontFamilies);
-    return f;
-}
-
 GroupInfoController* controllerOf(const QString& tag) { return platform::tryFind<GroupInfoController>(tag); }
 
 }  // namespace
@@ -258,35 +252,12 @@ AddRootsBody::AddRootsBody(QString tag, bool endPanel, QWidget* parent) : QWidge
         col->addWidget(title);
     }
     col->addSpacing(16);
-    auto* search = new FormField({.hint = QStringLiteral("ابحث عن جذر..."), .icon = QStringLiteral("search")});
-    search->setObjectName(QStringLiteral("addRootsSearch"));
-    if (c) search->bind(c->searchQuery);
-    col->addWidget(search);
-    col->addSpacing(8);
-    auto* chips = new GroupChipFlow(8, 8);
-    chips->setObjectName(QStringLiteral("pickedChips"));
-    col->addWidget(chips);
-    auto* chipsGap = new QWidget;
-    chipsGap->setFixedHeight(8);
-    col->addWidget(chipsGap);
-
-    auto* frame = new QFrame;
-    frame->setObjectName(QStringLiteral("addRootsFrame"));
-    auto* fl = new QVBoxLayout(frame);
-    fl->setContentsMargins(1, 1, 1, 1);
-    results_ = new RootPickList;
-    fl->addWidget(results_);
-    col->addWidget(frame, 1);
-    const auto border = [frame] {
-        frame->setStyleSheet(QStringLiteral("QFrame#addRootsFrame{border:1px solid %1;border-radius:8px;background:transparent;}")
-                                 .arg(cssColor(AppTheme::of(frame).colorScheme.outlineVariant)));
-    };
-    border();
-    onThemeChanged(frame, border);
-    col->addSpacing(8);
-    auto* count = mutedLine(QString());
-    count->setObjectName(QStringLiteral("pickedCount"));
-    col->addWidget(count);
+    const RootPickerParts parts = RootPickerParts::addTo(
+        col, {.search = QStringLiteral("addRootsSearch"), .chips = QStringLiteral("pickedChips"), .chip = QStringLiteral("pickedChip"),
+              .frame = QStringLiteral("addRootsFrame"), .count = QStringLiteral("pickedCount")},
+        1);
+    if (c) parts.search->bind(c->searchQuery);
+    results_ = parts.list;
     col->addSpacing(16);
     auto* add = new PillButton(QStringLiteral("إضافة"), PillButton::Look::filled, {},
                                [](const ThemeData&) { return QColor(Qt::white); }, kAddHeight);
@@ -311,23 +282,11 @@ AddRootsBody::AddRootsBody(QString tag, bool endPanel, QWidget* parent) : QWidge
         results->pickModel()->setQuery(c->searchQuery.get());
         results->viewport()->update();
     });
-    platform::observe(chips, [this, c, chips, chipsGap, results, count, add] {
-        const QList<QString> picked = c->rootsToAdd.get();
-        chips->clear();
-        for (const QString& r : picked) {
-            auto* chip = new RemovableChip(r);
-            chip->setObjectName(QStringLiteral("pickedChip"));
-            connect(chip, &QAbstractButton::clicked, chips, [this, r] {
-                if (GroupInfoController* ctl = controllerOf(tag_)) ctl->toggleRootToAdd(r);
-            });
-            chips->add(chip);
-        }
-        chips->setVisible(!picked.isEmpty());
-        chipsGap->setVisible(!picked.isEmpty());
-        results->pickModel()->setPicked(QSet<QString>(picked.begin(), picked.end()));
-        count->setText(QStringLiteral("تم اختيار ") + arabicCount(picked.size(), nouns::root(), ArabicCase::genitive));
-        add->setEnabled(!picked.isEmpty());
-    });
+    parts.followPicks([c] { return c->rootsToAdd.get(); },
+                      [this](const QString& r) {
+                          if (GroupInfoController* ctl = controllerOf(tag_)) ctl->toggleRootToAdd(r);
+                      });
+    platform::observe(add, [c, add] { add->setEnabled(!c->rootsToAdd.get().isEmpty()); });
 }
 
 // --- GroupRootsList --------------------------------------------------------------------------
@@ -402,8 +361,8 @@ public:
             right -= kCheckbox + 8;
         }
         const double left = box.left() + GroupRootsList::kRowSide;
-        const QFont small = themed(appTextTheme().bodySmall, t);
-        const QFont body = themed(appTextTheme().bodyLarge, t);
+        const QFont small = groupFont(appTextTheme().bodySmall, t);
+        const QFont body = groupFont(appTextTheme().bodyLarge, t);
         const QString number = QString::number(row + 1);
         const QString root = r.root.value_or(QString());
         const QString form = r.form.value_or(QString());

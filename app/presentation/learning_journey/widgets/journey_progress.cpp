@@ -2,6 +2,7 @@
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/infrastructure/widgets/page_text.h"
@@ -45,12 +46,6 @@ QColor trackColor(const ThemeData& t) {
     QColor c = t.colorScheme.onSurfaceVariant;
     c.setAlphaF(kTrackAlpha);
     return c;
-}
-
-QColor lerp(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 std::array<int, 3> countMoves(const QHash<int, SwipeDeckAction>& actions) {
@@ -111,7 +106,7 @@ void JourneyProgressStrip::retarget() {
 
 QColor JourneyProgressStrip::segmentColor(int i) const {
     if (i < 0 || i >= to_.size()) return {};
-    return lerp(from_.value(i, to_[i]), to_[i], t_);
+    return lerpColor(from_.value(i, to_[i]), to_[i], t_);
 }
 
 QList<std::pair<QColor, int>> JourneyProgressStrip::parts() const {

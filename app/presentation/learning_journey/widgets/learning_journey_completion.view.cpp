@@ -16,6 +16,7 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
+#include "app/presentation/learning_journey/widgets/journey_screen_parts.h"
 #include "app/presentation/shared/journey/journey_moves.h"
 #include "app/presentation/shared/journey/revision_round.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
@@ -29,7 +30,6 @@
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -320,14 +320,8 @@ void LearningJourneyCompletionView::rebuildOptions() {
             if (c_->topicGroupCompose.peek()) cells << composeCard();
             for (int i = 0; i < c_->suggestions.peek().size(); ++i) cells << suggestionCard(i);
         }
-        auto* gridBox = new QWidget;
+        QWidget* gridBox = journeyCardRows(cells, builtColumns_);
         gridBox->setObjectName(QStringLiteral("journeyCompletionGrid"));
-        auto* grid = new QGridLayout(gridBox);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(kCellGap);
-        for (int k = 0; k < builtColumns_; ++k) grid->setColumnStretch(k, 1);
-        for (qsizetype i = 0; i < cells.size(); ++i)
-            grid->addWidget(cells[i], int(i / builtColumns_), int(i % builtColumns_), Qt::AlignTop);
         v->addWidget(gridBox);
         if (loading || (c_->suggestions.peek().isEmpty() && !c_->topicGroupCompose.peek())) v->addWidget(suggestionsBlock());
     }

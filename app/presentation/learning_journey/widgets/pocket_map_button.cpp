@@ -25,12 +25,6 @@ constexpr QRgb kDarkPill = 0xFF2A2D34;
 constexpr QRgb kLightPill = 0xFFFFFFFF;
 constexpr double kPocketShadowAlpha = 0.10;
 
-QFont fontOf(const ThemeData& t) {
-    TextStyle s = t.textTheme.bodyMedium.withSize(kTextSize).withWeight(700);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    return s.font();
-}
-
 }  // namespace
 
 PocketMapButton::PocketMapButton(LearningPathPurpose purpose, QWidget* parent) : QWidget(parent), purpose_(purpose) {
@@ -47,7 +41,7 @@ QString PocketMapButton::text() const {
 }
 
 QSize PocketMapButton::sizeHint() const {
-    const int textWidth = int(std::ceil(QFontMetricsF(fontOf(AppTheme::of(this))).horizontalAdvance(text())));
+    const int textWidth = int(std::ceil(QFontMetricsF(bodyFont(AppTheme::of(this), kTextSize, 700)).horizontalAdvance(text())));
     return {textWidth + 2 * kPadH + kEndMargin, kHeight};
 }
 
@@ -87,7 +81,7 @@ void PocketMapButton::paintEvent(QPaintEvent*) {
         p.drawPath(shape);
     }
     p.setPen(dark ? accent.accent : accent.accentDeep);
-    p.setFont(fontOf(t));
+    p.setFont(bodyFont(t, kTextSize, 700));
     drawPageText(p, pill, Qt::TextDontClip | Qt::AlignCenter, text(), layoutDirection());
 }
 

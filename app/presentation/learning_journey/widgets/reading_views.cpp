@@ -98,6 +98,16 @@ private:
     JourneyPill* pill_ = nullptr;
 };
 
+// The article's card: the surface, outlined.
+void paintArticleCard(QWidget* card) {
+    const ThemeData& t = AppTheme::of(card);
+    QPainter p(card);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(t.colorScheme.outlineVariant, 1));
+    p.setBrush(t.colorScheme.surface);
+    p.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kArticleRadius, kArticleRadius);
+}
+
 class CoveredMeaning : public QWidget {
 public:
     CoveredMeaning() {
@@ -118,14 +128,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.colorScheme.outlineVariant, 1));
-        p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kArticleRadius, kArticleRadius);
-    }
+    void paintEvent(QPaintEvent*) override { paintArticleCard(this); }
 };
 
 }  // namespace
@@ -278,13 +281,7 @@ ReadingArticle::ReadingArticle(LearningJourneyController* controller, RootSearch
 
 void ReadingArticle::rebuildMeaning() {
     // Later: a retry rebuilds this from inside the error state it takes away.
-    while (QLayoutItem* item = meaningColumn_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(meaningColumn_);
     if (c_->isMeaningPendingFor(root_)) {
         auto* skeleton = new MeaningSkeleton;
         skeleton->setFixedHeight(kSkeletonHeight);
@@ -308,14 +305,7 @@ void ReadingArticle::rebuildMeaning() {
     meaningColumn_->addWidget(view);
 }
 
-void ReadingArticle::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(t.colorScheme.outlineVariant, 1));
-    p.setBrush(t.colorScheme.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kArticleRadius, kArticleRadius);
-}
+void ReadingArticle::paintEvent(QPaintEvent*) { paintArticleCard(this); }
 
 // --- ReadingOverlay ---------------------------------------------------------------------------
 

@@ -67,12 +67,6 @@ constexpr double kSpinnerStroke = 2.2;
 constexpr double kCloneShadowAlpha = 0.28;
 constexpr int kNotNowHeight = 46;
 
-QFont fontOf(const ThemeData& t, double size, int weight) {
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    return s.font();
-}
-
 // A gem, its title in bold over a small faint subtitle, each one line with an ellipsis.
 class PreviewRow : public QWidget {
 public:
@@ -96,7 +90,7 @@ protected:
         const QRectF area = isRightToLeft() ? QRectF(0, 0, width() - textStart, height()) : QRectF(textStart, 0, width() - textStart, height());
         // Leading edge: the option's direction mirrors "left" in a right-to-left view.
         const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-        const QFont title = fontOf(t, kPreviewTitleSize, 700), subtitle = fontOf(t, kPreviewSubtitleSize, 400);
+        const QFont title = bodyFont(t, kPreviewTitleSize, 700), subtitle = bodyFont(t, kPreviewSubtitleSize, 400);
         const double th = QFontMetricsF(title).height(), sh = QFontMetricsF(subtitle).height();
         const double top = (height() - th - sh) / 2;
         // The paragraph runs in the view's direction, so a Latin name inside Arabic stays in place.
@@ -206,7 +200,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override {
         spinner_->move((width() - kCloneJourneySpinnerSize) / 2, (height() - kCloneJourneySpinnerSize) / 2);
-        const double textWidth = QFontMetricsF(fontOf(AppTheme::of(this), kCloneTextSize, 700)).horizontalAdvance(label());
+        const double textWidth = QFontMetricsF(bodyFont(AppTheme::of(this), kCloneTextSize, 700)).horizontalAdvance(label());
         const double block = kCloneIconSize + 8 + textWidth;
         const double start = (width() - block) / 2;
         const int x = isRightToLeft() ? int(width() - start - kCloneIconSize) : int(start);
@@ -240,7 +234,7 @@ protected:
             p.drawRoundedRect(r.adjusted(3, 3, -3, -3), kButtonRadius - 3, kButtonRadius - 3);
         }
         if (busy_) return;
-        const QFont f = fontOf(t, kCloneTextSize, 700);
+        const QFont f = bodyFont(t, kCloneTextSize, 700);
         const double textWidth = QFontMetricsF(f).horizontalAdvance(label());
         const double block = kCloneIconSize + 8 + textWidth;
         const double start = (width() - block) / 2;

@@ -30,12 +30,6 @@ constexpr int kSubtitleSize = 12;
 constexpr double kSubtitleAlpha = 0.55;
 constexpr int kColumnGap = 6;
 
-QFont dashedAddCardFontOf(const ThemeData& t, int size, int weight) {
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    return s.font();
-}
-
 }  // namespace
 
 QList<std::pair<double, double>> DashedRRectPainter::dashes(double length) {
@@ -111,8 +105,8 @@ void DashedAddCard::paintEvent(QPaintEvent*) {
     DashedRRectPainter(withAlpha(primary, kOutlineAlpha), kRadius).paint(p, box.size());
     p.restore();
 
-    const QFont title = dashedAddCardFontOf(t, kDashedAddCardTitleSize, 700);
-    const QFont subtitle = dashedAddCardFontOf(t, kSubtitleSize, 400);
+    const QFont title = bodyFont(t, kDashedAddCardTitleSize, 700);
+    const QFont subtitle = bodyFont(t, kSubtitleSize, 400);
     const double th = QFontMetricsF(title).height(), sh = QFontMetricsF(subtitle).height();
     const double column = kCircle + kColumnGap + th + (subtitle_.isEmpty() ? 0 : sh);
     double y = (height() - column) / 2;

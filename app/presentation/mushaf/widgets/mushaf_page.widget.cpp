@@ -7,6 +7,8 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/registry.h"
 
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace app {
 
@@ -39,6 +42,71 @@ constexpr double kFooterHeight = 52;
 
 // A first paint draws its lines' text on threads from this many lines.
 constexpr int kParallelLinesFrom = 4;
+
+// Counted for paintsWithPaperInBands (UI thread only).
+qint64 paperBandPaints = 0;
+
+// A page's paper filled a band of rows at a time, each just before the first line that draws on
+// it, so that the line's bitmaps are copied onto rows still in the cache instead of rows filled a
+// whole page earlier. The rows are the same as one fill's: each is filled once, before anything
+// else is drawn on it. The header's band (down to the first line's end) and the footer's (up from
+// the last line's start) come first; then, before each line, the rows down to the next line's end,
+// which is as far as a line's ink reaches. Whole device rows only: elsewhere, one fill.
+class PaperBands {
+public:
+    static std::optional<PaperBands> plan(const QPainter& p, const QWidget& paper, const MushafPageFrameLayout& frame,
+                                          const QList<QRectF>& lines) {
+        const QTransform t = p.deviceTransform();
+        const double scale = t.m11();
+        if (lines.size() < 2 || !mushafPlainDeviceScale(t) || scale != std::round(scale) || t.dx() != std::round(t.dx()) ||
+            t.dy() != std::round(t.dy()))
+            return std::nullopt;
+        PaperBands b;
+        b.world_ = p.worldTransform();
+        b.width_ = paper.width();
+        b.scale_ = scale;
+        b.dy_ = t.dy();
+        b.top_ = b.rowOf(0);
+        b.bottom_ = b.rowOf(paper.height());
+        b.gridTop_ = frame.grid.top();
+        b.lines_ = lines;
+        b.filled_ = std::clamp(b.rowOf(b.gridTop_ + lines.front().bottom()), b.top_, b.bottom_);
+        b.footerFrom_ = std::clamp(b.rowOf(b.gridTop_ + lines.back().top()), b.filled_, b.bottom_);
+        return b;
+    }
+    void fillEnds(QPainter& p, int page, const MushafPageTheme& theme) const {
+        fill(p, page, theme, top_, filled_);
+        fill(p, page, theme, footerFrom_, bottom_);
+    }
+    // Before the line in `slot` (grid coordinates) draws.
+    void fillAhead(QPainter& p, int page, const MushafPageTheme& theme, const QRectF& slot) {
+        const auto at = std::find(lines_.begin(), lines_.end(), slot);
+        const QRectF& next = at != lines_.end() && at + 1 != lines_.end() ? *(at + 1) : slot;
+        const int to = std::min(footerFrom_, rowOf(gridTop_ + std::max(next.bottom(), slot.bottom())));
+        if (to <= filled_) return;
+        fill(p, page, theme, filled_, to);
+        filled_ = to;
+    }
+    void fillRest(QPainter& p, int page, const MushafPageTheme& theme) {
+        fill(p, page, theme, filled_, footerFrom_);
+        filled_ = footerFrom_;
+    }
+
+private:
+    // The device row at a surface y, rounded up: a band ends past any part row its lines use.
+    int rowOf(double y) const { return int(std::ceil(y * scale_ + dy_ - 1e-9)); }
+    void fill(QPainter& p, int page, const MushafPageTheme& theme, int from, int to) const {
+        if (to <= from) return;
+        p.save();
+        p.setWorldTransform(world_);
+        fillMushafPageDecoration(p, QRectF(0, (from - dy_) / scale_, width_, (to - from) / scale_), page, theme, width_);
+        p.restore();
+    }
+    QTransform world_;
+    double width_ = 0, scale_ = 1, dy_ = 0, gridTop_ = 0;
+    int top_ = 0, bottom_ = 0, filled_ = 0, footerFrom_ = 0;
+    QList<QRectF> lines_;
+};
 
 }  // namespace
 
@@ -389,9 +457,14 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     if (!raster)
         if (auto jobs = missingLineText(p, dirty, frame.grid.topLeft()); !jobs.empty())
             text.emplace(std::move(jobs), fonts_->fontBytesOfFamily(model_->fontFamily), kParallelLinesFrom);
-    // The paper under everything, drawn while the line threads start on the text.
+    // The paper under everything, drawn while the line threads start on the text: all of it
+    // first, or in bands of rows just ahead of the lines that draw on them (see PaperBands).
     const QWidget* paper = surface();
-    fillMushafPageDecoration(p, paper->rect(), page_, theme, paper->width());
+    std::optional<PaperBands> bands;
+    if (!raster && !column_ && paperInBands()) bands = PaperBands::plan(p, *paper, frame, lineRects_);
+    if (bands) ++paperBandPaints;
+    if (bands) bands->fillEnds(p, page_, theme);
+    else fillMushafPageDecoration(p, paper->rect(), page_, theme, paper->width());
     const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
                               ? QString::fromUtf8("سورة ") + nameFor(model_->surah)
                               : QString();
@@ -428,7 +501,11 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
             painters_[i]->paint(q);
         },
         // A highlight repaints its own lines only.
-        [&](const QRectF& slot) { return dirty.intersects(slot.translated(frame.grid.topLeft()).toAlignedRect()); });
+        [&](const QRectF& slot) {
+            if (bands) bands->fillAhead(p, page_, theme, slot);
+            return dirty.intersects(slot.translated(frame.grid.topLeft()).toAlignedRect());
+        });
+    if (bands) bands->fillRest(p, page_, theme);
     if (text) text->join();
     p.restore();
     scheduleIdleRasters();
@@ -439,6 +516,13 @@ bool& MushafPageWidget::parallelLineText() {
     static bool parallel = true;
     return parallel;
 }
+
+bool& MushafPageWidget::paperInBands() {
+    static bool bands = true;
+    return bands;
+}
+
+qint64 MushafPageWidget::paintsWithPaperInBands() { return paperBandPaints; }
 
 // A page not shown before has no line bitmaps yet, and filling its glyphs is most of its first
 // paint. The lines are drawn on a few threads, each with a font of its own made from the page's

@@ -79,6 +79,10 @@ public:
 
     // Off: a first paint draws every line's text itself (tests compare the two).
     static bool& parallelLineText();
+    // Off: a live paint fills the whole paper before its lines, not a band of rows ahead of each
+    // (tests compare the two); the paints that filled it in bands so far.
+    static bool& paperInBands();
+    static qint64 paintsWithPaperInBands();
 
     // The neighbour pages whose line bitmaps are drawn for the current placement, in the order
     // they were prepared; whether a round is still under way; rounds begun so far.

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 namespace app {
 
@@ -66,12 +67,27 @@ QRect inkBounds(const QImage& image) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// A bitmap to draw a sprite in before its ink is cut out, in memory kept from one sprite to the
+// next (UI thread): a label's or a band's bitmap at 2x is above the allocator's bound for blocks
+// mapped on their own, so each was mapped, faulted in page by page as it was cleared, and
+// unmapped, costing more than drawing it. Larger than this, a bitmap of its own.
+constexpr qsizetype kScratchBytes = 4 << 20;
+
+QImage scratchImage(QSize size) {
+    static std::vector<uchar> memory;
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+    if (bytes > kScratchBytes || size.isEmpty()) return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (qsizetype(memory.size()) < bytes) memory.resize(std::size_t(bytes));
+    return QImage(memory.data(), size.width(), size.height(), qsizetype(size.width()) * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
 Sprite drawSprite(const QPainter& painter, const QRectF& reach, double scale, QPointF fraction,
                   const std::function<void(QPainter&)>& draw) {
     const QRectF device(fraction.x() + reach.left() * scale, fraction.y() + reach.top() * scale,
                         reach.width() * scale, reach.height() * scale);
     const QRect box = device.toAlignedRect().adjusted(-1, -1, 1, 1);
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = scratchImage(box.size());
     image.fill(Qt::transparent);
     {
         QPainter q(&image);

@@ -317,10 +317,7 @@ TafsirBookTile* TafsirBookTypeTab::tileFor(const TafsirModel& entry) {
 }
 
 void TafsirBookTypeTab::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(column_, DroppedWidgets::leftShown);
     tiles_.clear();
     if (!args_.offlineNotice.isEmpty()) {
         auto open = args_.openDownloads;

@@ -52,14 +52,7 @@ void GlassNavDrawer::rebuild(bool force) {
     if (look == look_ && !force) return;
     look_ = look;
     auto* column = static_cast<QVBoxLayout*>(body_->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        // Later: the theme switch that asked for this change is still inside its click.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column);
     const GlassPalette s = resolveMushafGlass(theme.isDark(), theme.colorScheme, AppTheme::instance().removeTransparency.peek());
     const std::optional<QColor> tint = rowTint(theme);
     column->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)));

@@ -80,18 +80,18 @@ void MushafSearchField::setShowClear(bool show) {
 
 QSize MushafSearchField::sizeHint() const { return {240, look_.height}; }
 
-void MushafSearchField::specChanged() {
-    // The field's own text follows the look: the typed text, the hint and the caret.
-    const GlassPalette& s = spec();
-    QPalette pal = edit_->palette();
+void applyGlassEditLook(QLineEdit* edit, const GlassPalette& s) {
+    QPalette pal = edit->palette();
     pal.setColor(QPalette::Text, s.text);
     pal.setColor(QPalette::PlaceholderText, s.mutedText);
     pal.setColor(QPalette::Highlight, s.chipFill(0.35));
     pal.setColor(QPalette::HighlightedText, s.text);
     pal.setColor(QPalette::Base, Qt::transparent);
-    edit_->setPalette(pal);
-    edit_->setFont(glass_paint::fontOf(s.rowTitleStyle()));
+    edit->setPalette(pal);
+    edit->setFont(glass_paint::fontOf(s.rowTitleStyle()));
 }
+
+void MushafSearchField::specChanged() { applyGlassEditLook(edit_, spec()); }
 
 void MushafSearchField::resizeEvent(QResizeEvent*) {
     const int icon = kFieldPadH + kSearchIcon + kFieldIconGap;

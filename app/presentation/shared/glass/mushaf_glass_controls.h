@@ -22,6 +22,9 @@ class ToggleSwitch;
 
 namespace app {
 
+// A glass field's own text follows the look: the typed text, the hint, the selection and the font.
+void applyGlassEditLook(QLineEdit* edit, const GlassPalette& spec);
+
 class MushafSearchField : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:

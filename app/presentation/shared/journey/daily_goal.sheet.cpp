@@ -60,12 +60,6 @@ constexpr int kConfirmTextSize = 15;
 
 constexpr int kFallbackGoal = 10;
 
-QFont styled(const ThemeData& t, int size, int weight) {
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    return s.font();
-}
-
 bool animationsOn(const QWidget* w) {
     const auto* nav = platform::Nav::tryInstance();
     return !AppTheme::instance().reduceMotion.peek() && w->isVisible() && (!nav || nav->animationsEnabled());
@@ -152,8 +146,8 @@ void DailyGoalOption::paintEvent(QPaintEvent*) {
     }
 
     const QColor ink = lerpColor(t.colorScheme.onSurface, Qt::white, t_);
-    const QFont number = styled(t, kOptionNumberSize, 800);
-    const QFont unit = styled(t, kOptionUnitSize, 500);
+    const QFont number = bodyFont(t, kOptionNumberSize, 800);
+    const QFont unit = bodyFont(t, kOptionUnitSize, 500);
     const QFontMetricsF nm(number), um(unit);
     const double blockH = nm.height() + um.height() - 4;
     const double top = (height() - blockH) / 2.0;
@@ -208,7 +202,7 @@ void DailyGoalConfirmButton::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), kConfirmRadius - 3, kConfirmRadius - 3);
     }
     p.setPen(t.colorScheme.onPrimary);
-    p.setFont(styled(t, kConfirmTextSize, 700));
+    p.setFont(bodyFont(t, kConfirmTextSize, 700));
     drawPageText(p, rect(), Qt::TextDontClip | Qt::AlignCenter, text_, layoutDirection());
 }
 
@@ -340,11 +334,11 @@ void DailyGoalSheetContent::paintEvent(QPaintEvent*) {
                                  : QRectF(textStart, top, width() - textStart - kDailyGoalPadSide, kTitleHeight);
     const Qt::Alignment startAlign = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     p.setPen(t.colorScheme.onSurface);
-    p.setFont(styled(t, kDailyGoalTitleSize, 800));
+    p.setFont(bodyFont(t, kDailyGoalTitleSize, 800));
     drawPageText(p, titleRect, Qt::TextDontClip | startAlign, QStringLiteral("هدفك اليومي"), layoutDirection());
 
     p.setPen(t.appColors.textMuted.isValid() ? t.appColors.textMuted : t.colorScheme.onSurfaceVariant);
-    p.setFont(styled(t, kLineSize, 400));
+    p.setFont(bodyFont(t, kLineSize, 400));
     drawPageText(p, QRectF(kDailyGoalPadSide, top + kTitleHeight + kLineGap, width() - 2 * kDailyGoalPadSide, kLineHeight), Qt::TextDontClip | startAlign,
                  QStringLiteral("كم جذراً في كل جلسة تعلّم أو مراجعة؟ يمكنك تغييره لاحقاً"), layoutDirection());
 }

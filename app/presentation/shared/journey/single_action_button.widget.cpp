@@ -1,6 +1,7 @@
 #include "app/presentation/shared/journey/single_action_button.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/journey/tap_ripple.h"
@@ -26,12 +27,6 @@ constexpr double kRestFillAlpha = 0.14;
 constexpr double kDisabledAlpha = 0.40;
 constexpr double kShadowAlpha = 0.45;
 constexpr int kShadowBlur = 10;
-
-QColor lerp(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 
 }  // namespace
 
@@ -100,7 +95,7 @@ void SingleActionButton::paintEvent(QPaintEvent*) {
     }
     QColor rest = c;
     rest.setAlphaF(c.alphaF() * kRestFillAlpha);
-    QColor fill = lerp(rest, c, fill_);
+    QColor fill = lerpColor(rest, c, fill_);
     if (isDown()) fill = fill.darker(110);
     else if (underMouse() && onTap_) fill.setAlphaF(std::min(1.0, fill.alphaF() + 0.08));
     p.setPen(Qt::NoPen);

@@ -305,13 +305,7 @@ QString DefinitionsPickerSheet::heroCategory() const {
 
 void DefinitionsPickerSheet::rebuildList() {
     if (!list_) return;
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(list_);
     tiles_.clear();
     hero_ = buildHero();
     list_->addWidget(hero_);

@@ -1,6 +1,7 @@
 // The player's and the page colours' settings: each under the key and in the text an earlier
-// run wrote, read back from the container's file after a restart, and written the same way; an
-// unreadable entry falls back to its default and leaves the others as they were.
+// run wrote, read back from the container's file after a restart, and written the same way, so
+// that the next start reads them back; an unreadable entry falls back to its default and leaves
+// the others as they were.
 #include "app/data/models/audio/reciter_ref.model.h"
 #include "app/data/models/mushaf/mushaf_theme.model.h"
 #include "app/data/services/mushaf_audio.service.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 using namespace app;
+using testing_support::reopened;
 using testing_support::reopenedAfter;
 using testing_support::runTask;
 
@@ -55,6 +57,15 @@ TEST(MushafStoredSettingsTest, ThePlayersChoicesFromAnEarlierRunAreReadAndWritte
     runTask(audio->changeReciter(ReciterRef::qf(9)));
     EXPECT_EQ(storage->getString("selected_recitation"), QStringLiteral("qf:9"));
     EXPECT_EQ(MushafAudioSettings::playbackSpeed.fallback, 1.0);
+
+    // The next start: a new player over the file finds the choices just made.
+    audio.reset();
+    storage.reset();
+    storage = reopened(dir);
+    auto restarted = audioOver(storage.get());
+    EXPECT_EQ(restarted->speed.peek(), 0.75);
+    EXPECT_EQ(restarted->selectedReciter.peek(), ReciterRef::qf(9));
+    restarted.reset();
     platform::storage::KeyValueContainer::closeAllForTests();
 }
 
@@ -74,11 +85,15 @@ TEST(MushafStoredSettingsTest, AnUnreadableSpeedOrReciterFallsBackAndLosesNothin
 
     storage->setString("selected_recitation", "nobody");
     storage->setString("playback_speed", "1.5");
+    audio.reset();
+    storage.reset();
+    storage = reopened(dir);
     auto again = audioOver(storage.get());
     // Without the word-timed service the first reciter the user could pick stands in, unstored.
     EXPECT_EQ(again->selectedReciter.peek(), ReciterRef::mp3quran());
     EXPECT_EQ(again->speed.peek(), 1.5);
     EXPECT_EQ(storage->getString("selected_recitation"), QStringLiteral("nobody"));
+    again.reset();
     platform::storage::KeyValueContainer::closeAllForTests();
 }
 
@@ -121,6 +136,21 @@ TEST(MushafStoredSettingsTest, ThePageColoursFromAnEarlierRunAreReadAndWrittenAs
     EXPECT_FALSE(storage->getString("mushaf_header_style"));
     runTask(colors.deleteCustomTheme(mine.preset.id));
     EXPECT_EQ(storage->getString("mushaf_custom_themes"), MushafCustomTheme::encodeList({}));
+
+    // The next start: a new service over the file reads the colours just chosen, and the ones
+    // left alone as they were.
+    const auto next = reopened(dir);
+    MushafColorConfigService restarted(next.get(), [] { return false; });
+    restarted.load(false);
+    EXPECT_EQ(restarted.pageTheme().preset.id, QStringLiteral("white"));
+    EXPECT_TRUE(restarted.customThemes().isEmpty());
+    EXPECT_EQ(restarted.digitStyle().color, QColor::fromRgba(0xFF010203));
+    EXPECT_FALSE(restarted.colorFunctionalWords());
+    EXPECT_EQ(restarted.headerStyleOverride(), std::nullopt);
+    EXPECT_EQ(restarted.ayahEndingsOverride(), QColor::fromRgba(0xFF445566));
+    EXPECT_EQ(restarted.functionalWordsColor(), QColor::fromRgba(0xFF778899));
+    restarted.load(false, true);
+    EXPECT_EQ(restarted.pageTheme().preset.id, QStringLiteral("darkBlue"));
     platform::storage::KeyValueContainer::closeAllForTests();
 }
 
@@ -194,6 +224,21 @@ TEST(MushafStoredSettingsTest, TheWordColourMapsFromAnEarlierRunAreReadAndWritte
     EXPECT_EQ(storage->getString("color_occurences"), QStringLiteral(R"({"7":true,"1":false,"2-4":true,"9":true})"));
     EXPECT_EQ(storage->getString("occurrences_colors"),
               QStringLiteral(R"({"7":4294901760,"1":4282664004,"2-4":4278190335,"9":%1})").arg(0xFFFF6F61u));
+
+    // The next start: a new service over the file reads the maps in the order they were kept.
+    const auto next = reopened(dir);
+    MushafColorConfigService restarted(next.get(), [] { return false; });
+    restarted.load(false);
+    ASSERT_EQ(restarted.rootColors().size(), 3u);
+    EXPECT_EQ(restarted.rootColors()[0].first, QString::fromUtf8("ملك"));
+    EXPECT_EQ(restarted.rootColors()[2].first, QStringLiteral("a\"b"));
+    ASSERT_EQ(restarted.occurrenceEnabled().size(), 4u);
+    EXPECT_EQ(restarted.occurrenceEnabled()[0].first, QStringLiteral("7"));
+    EXPECT_EQ(restarted.occurrenceEnabled()[3].first, QStringLiteral("9"));
+    EXPECT_TRUE(restarted.occurrenceEnabled()[3].second);
+    ASSERT_EQ(restarted.occurrenceColors().size(), 4u);
+    EXPECT_EQ(restarted.occurrenceColors()[3].first, QStringLiteral("9"));
+    EXPECT_EQ(restarted.resolver()->exactOccurrenceColors.value(9), QColor::fromRgba(0xFFFF6F61));
     platform::storage::KeyValueContainer::closeAllForTests();
 }
 

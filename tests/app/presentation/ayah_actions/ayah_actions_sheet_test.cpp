@@ -153,10 +153,17 @@ TEST_F(AyahSheetTest, AWordOfTheNextVerseSwitchesTheBooks) {
     auto words = s->verseWordButtons();
     ASSERT_FALSE(words.isEmpty());
     s->selectWord(s->actions().studyWords.at(s->wordIndex() + 6));  // 2:3:2
-    settled(s);
     EXPECT_EQ(s->verseBadge(), "2:3");
-    ASSERT_TRUE(s->body()->findChild<QLabel*>("ayahBookText"));
-    EXPECT_TRUE(s->body()->findChild<QLabel*>("ayahBookText")->text().contains("للآية 10"));
+    // The books follow once the new verse is looked up on a worker and its tafsir has come: no
+    // loading shows before the lookup answers, so the wait is for the books of 2:3 themselves.
+    AyahRootPreviewController* preview = previewOf(s);
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        return preview->booksVerseKey() == QStringLiteral("2:3") && !preview->isBooksLoading.peek() && !preview->tafsirs.peek().isEmpty();
+    }));
+    const auto bookText = [&] { return s->body()->findChild<QLabel*>("ayahBookText"); };
+    EXPECT_TRUE(FakeService::waitUntil([&] { return bookText() && bookText()->text().contains("للآية 10"); }))
+        << (bookText() ? bookText()->text().toStdString() : std::string("no book text"));
 }
 
 TEST_F(AyahSheetTest, TextsAreShownAsTextAndImagePagesAreNeverDrawn) {

@@ -289,19 +289,27 @@ TEST_F(RootGroupsBrowseScreenTest, ASearchNarrowsWhatShowsAndClearingBringsTheCa
 
 TEST_F(RootGroupsBrowseScreenTest, RowsFollowEveryKeystrokeTypedAndErased) {
     // The rows are worked out once for each query: typed letter by letter, erased, and typed
-    // again, each query shows exactly what the filter gives it, the pane's next group included.
+    // again, each query shows exactly the groups whose title holds it, the pane's next group
+    // included. The even rows are "الهدى n", the odd ones "الصبر n"; every row has both roots.
     const QList<RootGroupBrowseEntry> entries = manyGroups(60);
     auto* s = open(entries);
     navtest::settle();
-    const QString query = QStringLiteral("الصبر 1");
-    QStringList keys;
-    for (int i = 1; i <= query.size(); ++i) keys << query.left(i);
-    for (int i = int(query.size()) - 1; i >= 0; --i) keys << query.left(i);
-    keys << query << QStringLiteral("لا شيء يطابق") << QString();
-    for (const QString& key : keys) {
+    QList<int> all, odd;
+    for (int i = 0; i < 60; ++i) {
+        all << i;
+        if (i % 2) odd << i;
+    }
+    const QList<int> oddFromOne{1, 11, 13, 15, 17, 19};  // the odd numbers below 60 that start with 1
+    const QList<std::pair<QString, QList<int>>> typed{
+        {QStringLiteral("ا"), all},           {QStringLiteral("ال"), all},          {QStringLiteral("الص"), odd},
+        {QStringLiteral("الصب"), odd},        {QStringLiteral("الصبر"), odd},       {QStringLiteral("الصبر "), odd},
+        {QStringLiteral("الصبر 1"), oddFromOne}};
+    QList<std::pair<QString, QList<int>>> keys = typed;
+    for (qsizetype i = typed.size() - 2; i >= 0; --i) keys << typed[i];
+    keys << std::pair{QString(), all} << typed.last() << std::pair{QStringLiteral("لا شيء يطابق"), QList<int>{}}
+         << std::pair{QString(), all};
+    for (const auto& [key, expected] : keys) {
         type(s, key);
-        QList<int> expected;
-        for (const RootGroupBrowseRow& row : filterBrowseEntries(entries, key)) expected << row.index;
         EXPECT_EQ(s->shownRows(), expected) << key.toStdString();
         EXPECT_EQ(s->emptyLabel()->isHidden(), !expected.isEmpty()) << key.toStdString();
         if (!expected.isEmpty()) EXPECT_TRUE(expected.contains(s->selectedIndex().value_or(-1))) << key.toStdString();

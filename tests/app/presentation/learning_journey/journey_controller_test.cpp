@@ -32,6 +32,9 @@ TEST_F(JourneyTest, ASingleJourneyLoadsEveryRootWithVersesFromTheQuran) {
     const auto ayah = c->randomAyahFor(c->loadedChunks.peek()[0].first());
     ASSERT_TRUE(ayah);
     EXPECT_EQ(c->randomAyahFor(c->loadedChunks.peek()[0].first()), ayah);  // stable
+    // The event travels to the service on its own request, which a busy machine may answer
+    // after the cards have loaded.
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !eventsNamed("learning_session_started").isEmpty(); }));
     ASSERT_EQ(eventsNamed("learning_session_started").size(), 1);
     EXPECT_EQ(eventsNamed("learning_session_started")[0].value("card_count").toInt(), 2);
     EXPECT_TRUE(eventsNamed("learning_session_started")[0].value("is_guest").toBool());

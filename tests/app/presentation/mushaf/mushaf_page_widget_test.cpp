@@ -297,6 +297,32 @@ TEST(MushafPageWidget, LinesDrawnOnThreadsAreTheLinesTheUiThreadDraws) {
     }
 }
 
+// A live paint fills its paper a band of rows ahead of each line: the same pixels as filling it
+// all first, for the whole page and for one line's repaint, at 1x and at 2x.
+TEST(MushafPageWidget, PaperFilledInBandsIsThePaperFilledAtOnce) {
+    for (double dpr : {1.0, 2.0}) {
+        for (int page : {3, 187, 604}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            PageView v(page);
+            auto render = [&](bool bands, const QRegion& region) {
+                MushafPageWidget::paperInBands() = bands;
+                QImage image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::black);
+                v.view->render(&image, QPoint(), region);
+                MushafPageWidget::paperInBands() = true;
+                return image;
+            };
+            const qint64 before = MushafPageWidget::paintsWithPaperInBands();
+            EXPECT_EQ(render(true, QRegion()), render(false, QRegion()));
+            ASSERT_GT(v.view->lineRects().size(), 3);
+            const QRect line = v.view->lineRects()[2].translated(v.view->gridRect().topLeft()).toAlignedRect();
+            EXPECT_EQ(render(true, line), render(false, line));
+            EXPECT_EQ(MushafPageWidget::paintsWithPaperInBands(), before + 2);
+        }
+    }
+}
+
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame_views.h"

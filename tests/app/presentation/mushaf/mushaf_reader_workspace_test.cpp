@@ -480,25 +480,30 @@ TEST_F(ReaderWorkspaceTest, TheKhatmaHintWrapsToTheWidthAndTheSheetHoldsItWithou
 
 TEST_F(ReaderWorkspaceTest, AWordIsChosenByRightClickAndByKeyboard) {
     open({.target = PageTarget{3}, .keepsPlace = true}, {800, 1000});
-    run(300);
-    auto word = wordOnPage(3);
-    ASSERT_TRUE(word);
+    // The page's words come from the database's worker, in its own time.
+    std::optional<std::pair<MushafPageWidget*, QPointF>> word;
+    ASSERT_TRUE(waitFor([&] { return (word = wordOnPage(3)).has_value(); }));
     auto [page, at] = *word;
+    const auto sheets = [&] { return root->findChildren<AyahActionsBottomSheet*>().size(); };
     // A press tints the word at once.
     press(page, at, QEvent::MouseButtonPress, Qt::LeftButton);
     EXPECT_TRUE(selection().pressedWord().has_value());
     press(page, at, QEvent::MouseButtonRelease, Qt::NoButton);
     EXPECT_FALSE(selection().pressedWord().has_value());
-    run(64);
+    // The release is a tap: its sheet opens once the verse's words are read. Closed, it leaves
+    // the right click below to open a sheet of its own.
+    ASSERT_TRUE(waitFor([&] { return sheets() == 1; }));
+    root->nav().pop();
+    ASSERT_TRUE(waitFor([&] { return sheets() == 0; }));
     view().chromeVisible = true;
     // A right click opens the word's actions as a sheet on a narrow window.
     QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, at.toPoint());
-    EXPECT_TRUE(waitFor([&] { return root->findChild<AyahActionsBottomSheet*>() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return sheets() == 1; }));
     const auto* actions = root->findChild<AyahActionsBottomSheet*>();
     EXPECT_TRUE(actions->actions().verseKey.startsWith(QStringLiteral("2:")));
     EXPECT_TRUE(selection().selectedVerse().peek().has_value());
     root->nav().pop();
-    run(300);
+    ASSERT_TRUE(waitFor([&] { return sheets() == 0; }));
 
     // Wide and landscape: the keyboard opens the current page's first word in the study pane.
     resize({1400, 900});
@@ -508,8 +513,7 @@ TEST_F(ReaderWorkspaceTest, AWordIsChosenByRightClickAndByKeyboard) {
     ASSERT_TRUE(selection().studyPane.peek());
     EXPECT_EQ(selection().studyPane.peek()->sheet->verseKey.section(':', 0, 0), QStringLiteral("2"));
     QTest::keyClick(screen->shortcuts(), Qt::Key_Escape);
-    run(64);
-    EXPECT_FALSE(column("mushaf-study-pane"));
+    EXPECT_TRUE(waitFor([&] { return column("mushaf-study-pane") == nullptr; }));
 }
 
 // After a click opens a word, the arrow keys step through the page's words: Left is the next word

@@ -2,6 +2,9 @@
 // and the system bars, and the index panel choice kept for the run.
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/reopened_storage.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,37 @@ TEST_F(ViewOptionsTest, SettersWriteTheirKeysAndAReopenedReaderReadsThem) {
     EXPECT_DOUBLE_EQ(again->continuousFontScale.peek(), 2.5);
     again->setContinuousFontScale(9);
     EXPECT_DOUBLE_EQ(again->continuousFontScale.peek(), 3.0);
+}
+
+TEST_F(ViewOptionsTest, TheOptionsChosenAreWhatTheNextStartReadsFromTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        const auto file = StorageProviderImpl::open(kMainStorageName, dir.path());
+        MushafViewController c{MushafViewSettingsService(file.get())};
+        c.onInit();
+        c.setViewMode(MushafViewMode::continuous);
+        c.setAxis(MushafAxis::vertical);
+        c.setTwoPageLandscape(false);
+        c.setChromeLayout(MushafChromeLayout::flat);
+        c.setMenuButtonTarget(MushafMenuButtonTarget::indexSheet);
+        c.setPageNumberStyle(MushafPageNumberStyle::ornament);
+        c.setContinuousFontScale(2.5);
+        c.persistContinuousFontScale();
+    }
+    // A new reader over the container opened again from its file.
+    const auto file = testing_support::reopened(dir);
+    MushafViewController next{MushafViewSettingsService(file.get())};
+    next.onInit();
+    EXPECT_EQ(next.viewMode.peek(), MushafViewMode::continuous);
+    EXPECT_EQ(next.axis.peek(), MushafAxis::vertical);
+    EXPECT_FALSE(next.twoPageLandscape.peek());
+    EXPECT_EQ(next.chromeLayout.peek(), MushafChromeLayout::flat);
+    EXPECT_EQ(next.menuButtonTarget.peek(), MushafMenuButtonTarget::indexSheet);
+    EXPECT_EQ(next.pageNumberStyle.peek(), MushafPageNumberStyle::ornament);
+    EXPECT_DOUBLE_EQ(next.continuousFontScale.peek(), 2.5);
+    next.closeNow();
+    platform::storage::KeyValueContainer::closeAllForTests();
 }
 
 TEST_F(ViewOptionsTest, HidingTheChromeHidesTheSystemBarsUntilTheReaderCloses) {

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
+#include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
@@ -23,6 +24,9 @@ protected:
     void SetUp() override {
         RootsControllerTest::SetUp();
         if (IsSkipped()) return;
+        // The verse lists estimate their heights from what earlier cards measured, across the
+        // process: each page starts from the estimate of a fresh start, whatever ran before.
+        app::LazyAyahColumn::forgetLearnedLineHeightForTests();
         auto& theme = app::AppTheme::instance();
         theme.transitionMs = 0;
         theme.reduceMotion = true;

@@ -44,18 +44,6 @@ constexpr double kLiftShare = 0.08;
 
 QColor halfToBlack(QColor c) { return QColor::fromRgbF(c.redF() / 2, c.greenF() / 2, c.blueF() / 2, c.alphaF()); }
 
-void glow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur) {
-    p.save();
-    p.setBrush(Qt::NoBrush);
-    const int rings = 5;
-    for (int i = rings; i >= 1; --i) {
-        const double grow = blur * i / (2.0 * rings);
-        p.setPen(QPen(withAlpha(colour, colour.alphaF() * (rings + 1 - i) / (rings * 2.0)), blur / rings));
-        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-    }
-    p.restore();
-}
-
 // Room around a card for its lift, growth and glow.
 constexpr int kRoom = 14;
 
@@ -104,8 +92,8 @@ void LetterCardView::paintEvent(QPaintEvent*) {
     const QPointF centre(width() / 2.0, height() / 2.0 - kLiftShare * kHeight * lift_);
     const QRectF body(centre.x() - w / 2, centre.y() - h / 2, w, h);
     if (picked) {
-        if (tint_) glow(p, body, kBodyRadius, withAlpha(*tint_, kTintGlow * lift_), kTintBlur);
-        else glow(p, body, kBodyRadius, withAlpha(kPickedTop, kAccentGlow * lift_), kAccentBlur);
+        if (tint_) drawRingGlow(p, body, kBodyRadius, withAlpha(*tint_, kTintGlow * lift_), kTintBlur);
+        else drawRingGlow(p, body, kBodyRadius, withAlpha(kPickedTop, kAccentGlow * lift_), kAccentBlur);
     }
     p.setPen(Qt::NoPen);
     p.setBrush(picked ? halfToBlack(kPickedEdge) : kRestEdge);

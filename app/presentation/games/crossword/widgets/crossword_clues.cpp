@@ -283,11 +283,38 @@ void syncClueItems(QList<CrosswordClueItem*>& items, CrosswordClueItem::Shape sh
 
 }  // namespace
 
+CrosswordClueScroller::CrosswordClueScroller(ArcadePalette palette, std::function<void(QString)> onOpenRoot, QWidget* parent)
+    : QScrollArea(parent), palette_(palette), onOpenRoot_(std::move(onOpenRoot)) {
+    prepared(this);
+    scroll_ = new platform::TweenRunner(this);
+}
+
+void CrosswordClueScroller::setInputs(const CrosswordCluesInputs& inputs) {
+    const bool moved = inputs.activeEntry != inputs_.activeEntry;
+    inputs_ = inputs;
+    syncItems();
+    if (moved) scheduleReveal();
+}
+
+void CrosswordClueScroller::showEvent(QShowEvent* e) {
+    QScrollArea::showEvent(e);
+    scheduleReveal();
+}
+
+void CrosswordClueScroller::scheduleReveal() {
+    if (revealPending_) return;
+    revealPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        revealPending_ = false;
+        const std::optional<int> active = inputs_.activeEntry;
+        if (!isVisible() || !active || *active < 0 || *active >= items_.size()) return;
+        revealActive(items_.at(*active));
+    }, Qt::QueuedConnection);
+}
 
 CrosswordClueList::CrosswordClueList(ArcadePalette palette, std::function<void(int)> onSelectEntry, std::function<void(QString)> onOpenRoot,
                                      QWidget* parent)
-    : QScrollArea(parent), palette_(palette), onSelectEntry_(std::move(onSelectEntry)), onOpenRoot_(std::move(onOpenRoot)) {
-    prepared(this);
+    : CrosswordClueScroller(palette, std::move(onOpenRoot), parent), onSelectEntry_(std::move(onSelectEntry)) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("crosswordClueColumn"));
@@ -297,19 +324,11 @@ CrosswordClueList::CrosswordClueList(ArcadePalette palette, std::function<void(i
     v->setSpacing(kRowGap);
     v->addStretch(1);
     setWidget(column_);
-    scroll_ = new platform::TweenRunner(this);
 }
 
-void CrosswordClueList::setInputs(const CrosswordCluesInputs& inputs) {
-    const bool moved = inputs.activeEntry != inputs_.activeEntry;
-    inputs_ = inputs;
-    syncRows();
-    if (moved) scheduleReveal();
-}
-
-void CrosswordClueList::syncRows() {
+void CrosswordClueList::syncItems() {
     auto* v = static_cast<QVBoxLayout*>(column_->layout());
-    syncClueItems(rows_, CrosswordClueItem::Shape::row, palette_, inputs_, [this, v](CrosswordClueItem* row, int i) {
+    syncClueItems(items_, CrosswordClueItem::Shape::row, palette_, inputs_, [this, v](CrosswordClueItem* row, int i) {
         connect(row, &QAbstractButton::clicked, this, [this, row, i] {
             if (row->isSolved()) {
                 if (onOpenRoot_) onOpenRoot_(row->entry().word);
@@ -321,30 +340,16 @@ void CrosswordClueList::syncRows() {
     });
 }
 
-void CrosswordClueList::showEvent(QShowEvent* e) {
-    QScrollArea::showEvent(e);
-    scheduleReveal();
-}
-
-void CrosswordClueList::scheduleReveal() {
-    if (revealPending_) return;
-    revealPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        revealPending_ = false;
-        const std::optional<int> active = inputs_.activeEntry;
-        if (!isVisible() || !active || *active < 0 || *active >= rows_.size()) return;
-        column_->layout()->activate();
-        QWidget* row = rows_.at(*active);
-        const int middle = row->y() + row->height() / 2 - viewport()->height() / 2;
-        scrollTo(scroll_, verticalScrollBar(), middle, kScrollMs);
-    }, Qt::QueuedConnection);
+void CrosswordClueList::revealActive(QWidget* row) {
+    column_->layout()->activate();
+    const int middle = row->y() + row->height() / 2 - viewport()->height() / 2;
+    scrollTo(scroll_, verticalScrollBar(), middle, kScrollMs);
 }
 
 // ---- CrosswordClueStrip
 
 CrosswordClueStrip::CrosswordClueStrip(ArcadePalette palette, std::function<void(QString)> onOpenRoot, QWidget* parent)
-    : QScrollArea(parent), palette_(palette), onOpenRoot_(std::move(onOpenRoot)) {
-    prepared(this);
+    : CrosswordClueScroller(palette, std::move(onOpenRoot), parent) {
     setWidgetResizable(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -360,19 +365,11 @@ CrosswordClueStrip::CrosswordClueStrip(ArcadePalette palette, std::function<void
     h->setSpacing(kChipGap);
     h->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(row_);
-    scroll_ = new platform::TweenRunner(this);
 }
 
-void CrosswordClueStrip::setInputs(const CrosswordCluesInputs& inputs) {
-    const bool moved = inputs.activeEntry != inputs_.activeEntry;
-    inputs_ = inputs;
-    syncChips();
-    if (moved) scheduleCentre();
-}
-
-void CrosswordClueStrip::syncChips() {
+void CrosswordClueStrip::syncItems() {
     auto* h = static_cast<QHBoxLayout*>(row_->layout());
-    syncClueItems(chips_, CrosswordClueItem::Shape::chip, palette_, inputs_, [this, h](CrosswordClueItem* chip, int) {
+    syncClueItems(items_, CrosswordClueItem::Shape::chip, palette_, inputs_, [this, h](CrosswordClueItem* chip, int) {
         connect(chip, &QAbstractButton::clicked, this, [this, chip] {
             // The strip chooses no entry: only a solved chip acts, opening its root.
             if (chip->isSolved() && onOpenRoot_) onOpenRoot_(chip->entry().word);
@@ -385,30 +382,17 @@ void CrosswordClueStrip::syncChips() {
 
 void CrosswordClueStrip::resizeEvent(QResizeEvent* e) {
     QScrollArea::resizeEvent(e);
-    syncChips();
-    scheduleCentre();
+    syncItems();
+    scheduleReveal();
 }
 
-void CrosswordClueStrip::showEvent(QShowEvent* e) {
-    QScrollArea::showEvent(e);
-    scheduleCentre();
-}
-
-void CrosswordClueStrip::scheduleCentre() {
-    if (centrePending_) return;
-    centrePending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        centrePending_ = false;
-        const std::optional<int> active = inputs_.activeEntry;
-        if (!isVisible() || !active || *active < 0 || *active >= chips_.size()) return;
-        QWidget* chip = chips_.at(*active);
-        // From where the chip stands in the viewport: right to left, the bar's value grows
-        // towards the row's start, which stands on the right.
-        const int off = chip->mapTo(viewport(), chip->rect().center()).x() - viewport()->width() / 2;
-        QScrollBar* bar = horizontalScrollBar();
-        const int target = std::clamp(bar->value() + (layoutDirection() == Qt::RightToLeft ? -off : off), bar->minimum(), bar->maximum());
-        scrollTo(scroll_, bar, target, kScrollMs);
-    }, Qt::QueuedConnection);
+void CrosswordClueStrip::revealActive(QWidget* chip) {
+    // From where the chip stands in the viewport: right to left, the bar's value grows towards
+    // the row's start, which stands on the right.
+    const int off = chip->mapTo(viewport(), chip->rect().center()).x() - viewport()->width() / 2;
+    QScrollBar* bar = horizontalScrollBar();
+    const int target = std::clamp(bar->value() + (layoutDirection() == Qt::RightToLeft ? -off : off), bar->minimum(), bar->maximum());
+    scrollTo(scroll_, bar, target, kScrollMs);
 }
 
 // ---- CrosswordKeyboard

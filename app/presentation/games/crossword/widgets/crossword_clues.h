@@ -68,54 +68,61 @@ private:
     bool active_ = false;
 };
 
-class CrosswordClueList : public QScrollArea {
+// What the list and the strip share: one item per entry showing its state, and the active item
+// scrolled into its place (queued, once for a burst of changes) whenever it moves or shows.
+class CrosswordClueScroller : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr qint64 kScrollMs = 280;
-    CrosswordClueList(ArcadePalette palette, std::function<void(int)> onSelectEntry, std::function<void(QString)> onOpenRoot,
-                      QWidget* parent = nullptr);
     void setInputs(const CrosswordCluesInputs& inputs);
-    QList<CrosswordClueItem*> rows() const { return rows_; }
 
 protected:
+    CrosswordClueScroller(ArcadePalette palette, std::function<void(QString)> onOpenRoot, QWidget* parent);
     void showEvent(QShowEvent* e) override;
-
-private:
-    void syncRows();
+    virtual void syncItems() = 0;
+    // Scrolls so that the active item stands where the view keeps it.
+    virtual void revealActive(QWidget* item) = 0;
     void scheduleReveal();
     ArcadePalette palette_;
-    std::function<void(int)> onSelectEntry_;
     std::function<void(QString)> onOpenRoot_;
-    QWidget* column_ = nullptr;
-    QList<CrosswordClueItem*> rows_;
+    QList<CrosswordClueItem*> items_;
     CrosswordCluesInputs inputs_;
     platform::TweenRunner* scroll_ = nullptr;
+
+private:
     bool revealPending_ = false;
 };
 
-class CrosswordClueStrip : public QScrollArea {
+class CrosswordClueList : public CrosswordClueScroller {
+    Q_OBJECT
+public:
+    CrosswordClueList(ArcadePalette palette, std::function<void(int)> onSelectEntry, std::function<void(QString)> onOpenRoot,
+                      QWidget* parent = nullptr);
+    QList<CrosswordClueItem*> rows() const { return items_; }
+
+protected:
+    void syncItems() override;
+    void revealActive(QWidget* row) override;
+
+private:
+    std::function<void(int)> onSelectEntry_;
+    QWidget* column_ = nullptr;
+};
+
+class CrosswordClueStrip : public CrosswordClueScroller {
     Q_OBJECT
 public:
     static constexpr int kHeight = 52;
-    static constexpr qint64 kScrollMs = 280;
     CrosswordClueStrip(ArcadePalette palette, std::function<void(QString)> onOpenRoot, QWidget* parent = nullptr);
-    void setInputs(const CrosswordCluesInputs& inputs);
-    QList<CrosswordClueItem*> chips() const { return chips_; }
+    QList<CrosswordClueItem*> chips() const { return items_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    void syncItems() override;
+    void revealActive(QWidget* chip) override;
 
 private:
-    void syncChips();
-    void scheduleCentre();
-    ArcadePalette palette_;
-    std::function<void(QString)> onOpenRoot_;
     QWidget* row_ = nullptr;
-    QList<CrosswordClueItem*> chips_;
-    CrosswordCluesInputs inputs_;
-    platform::TweenRunner* scroll_ = nullptr;
-    bool centrePending_ = false;
 };
 
 class CrosswordKeyboard : public QWidget {

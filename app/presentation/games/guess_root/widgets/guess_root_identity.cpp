@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/shared/games/leaderboard.style.h"
+#include "app/presentation/games/shared/game_paint.h"
 
 #include <QLabel>
 
@@ -72,9 +73,7 @@ QLabel* guessRootLabel(const QString& text, double pixelSize, QFont::Weight weig
     l->setTextFormat(Qt::PlainText);
     l->setFont(guessRootFont(pixelSize, weight));
     l->setWordWrap(wrap);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    setTextColour(l, colour);
     return l;
 }
 

@@ -112,9 +112,7 @@ TeamStage::TeamStage(TeamStyle style, QWidget* content, QWidget* parent) : QWidg
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    setTextColour(this, Qt::white);
     setFont(guessRootFont(15));
 }
 

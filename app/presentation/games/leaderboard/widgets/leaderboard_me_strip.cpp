@@ -126,9 +126,7 @@ QWidget* leaderboardTotalLine(qint64 count, const QString& label) {
     l->setText(QString::number(count) + QLatin1Char(' ') + label);
     l->setAlignment(Qt::AlignCenter);
     l->setFont(leaderboardFont(12));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(255, 255, 255, 120));
-    l->setPalette(p);
+    setTextColour(l, QColor(255, 255, 255, 120));
     return l;
 }
 

@@ -49,9 +49,7 @@ QLabel* plain(const QString& text, double size, QColor color, QFont::Weight weig
     l->setText(text);
     l->setFont(leaderboardFont(size, weight));
     l->setWordWrap(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColour(l, color);
     return l;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -43,15 +44,6 @@ constexpr double kShadowOpacity = 0.55;
 // The dragged tile and its home
 constexpr double kLeftBehindOpacity = 0.30;
 constexpr double kOutlineWidth = 2;
-
-void softGlow(QPainter& p, const QRectF& box, double radius, QColor colour, double reach) {
-    p.setPen(Qt::NoPen);
-    for (int k = 3; k >= 1; --k) {
-        const double grow = reach * k / 3;
-        p.setBrush(withAlpha(colour, colour.alphaF() / 3 * (1.2 - 0.2 * k)));
-        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-    }
-}
 
 }  // namespace
 
@@ -193,7 +185,7 @@ void MatrixBoard::paintTile(QPainter& p, QPointF origin, const QString& letter, 
         if (shown <= 0) return;
         p.save();
         p.setOpacity(opacity * shown);
-        if (glow) softGlow(p, box, kTileRadius, *glow, reach);
+        if (glow) drawLayeredGlow(p, box, kTileRadius, *glow, reach);
         QLinearGradient g(box.topLeft(), box.bottomLeft());
         g.setColorAt(0, top);
         g.setColorAt(1, bottom);
@@ -210,7 +202,7 @@ void MatrixBoard::paintTile(QPainter& p, QPointF origin, const QString& letter, 
     if (hinted > 0) {
         p.save();
         p.setOpacity(opacity * hinted);
-        softGlow(p, box, kTileRadius, withAlpha(kArcadeGold, 0.35), 8);
+        drawLayeredGlow(p, box, kTileRadius, withAlpha(kArcadeGold, 0.35), 8);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kArcadeGold, kHintBorder));
         p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), kTileRadius, kTileRadius);

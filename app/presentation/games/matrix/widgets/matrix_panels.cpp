@@ -46,14 +46,6 @@ constexpr int kSectionSize = 13;
 const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFF2286C9), QColor::fromRgba(0xFFFFD166),
                                         QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
 
-QWidget* chipWrap(const QStringList& roots) {
-    auto* flow = new ChipFlow;
-    QList<QWidget*> chips;
-    for (const QString& root : roots) chips << new ArcadeRootChip(root, true, false, false, [root] { openRootDetailFromGame(root); });
-    flow->setChips(chips);
-    return flow;
-}
-
 }  // namespace
 
 MatrixUndoButton::MatrixUndoButton(ArcadePalette palette, std::function<void()> onTap, QWidget* parent)
@@ -195,10 +187,10 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
         const bool withColumns = !inputs_.columnRoots.isEmpty();
         column->addWidget(arcadeLabel(withColumns ? QStringLiteral("جذور الصفوف") : QStringLiteral("جذور الحل"), kSectionSize, QFont::Bold,
                                 withAlpha(Qt::white, 0.7)));
-        column->addWidget(chipWrap(inputs_.rowRoots));
+        column->addWidget(resultRootChips(inputs_.rowRoots, true));
         if (withColumns) {
             column->addWidget(arcadeLabel(QStringLiteral("جذور الأعمدة"), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
-            column->addWidget(chipWrap(inputs_.columnRoots));
+            column->addWidget(resultRootChips(inputs_.columnRoots, true));
         } else if (inputs_.solvedColumns > 0) {
             column->addWidget(arcadeLabel(QStringLiteral("مكافأة الأعمدة: ") + gameNumber(inputs_.solvedColumns) + QStringLiteral(" من الأعمدة جذورٌ أيضًا!"),
                                     kLineSize, QFont::Bold, kArcadeGold));
@@ -240,16 +232,7 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     actions->addWidget(secondary_, 1);
     actions->addSpacing(10);
     actions->addWidget(primary_, 2);
-    auto* body = new ResultSheetBody(content, actions);
-
-    auto* frame = new ResultSheetFrame(palette, body, main);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    setFont(cairoFont(14, QFont::Normal));
-    QPalette pal = this->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    ResultSheetFrame::fill(this, palette, new ResultSheetBody(content, actions), main);
 
     confetti_ = new platform::ConfettiBurst(this);
     confetti_->setColors(kConfettiColours);

@@ -60,15 +60,8 @@ constexpr double kMeaningLine = 1.35;
 constexpr double kTextGap = 3;
 constexpr int kMostMeaningLines = 3;
 constexpr double kGlowOpacity = 0.55;
-
-void glow(QPainter& p, const QRectF& box, QColor colour) {
-    p.setPen(Qt::NoPen);
-    for (int k = 3; k >= 1; --k) {
-        p.setBrush(withAlpha(colour, colour.alphaF() / 3 * (1.2 - 0.2 * k)));
-        const double grow = 3.0 * k;
-        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), kRadius + grow, kRadius + grow);
-    }
-}
+// The gold glow of a hinted or selected card
+constexpr double kGlowReach = 9;
 
 }  // namespace
 
@@ -194,7 +187,7 @@ void MemoryCardTile::paintFace(QPainter& p, const QRectF& box) const {
     QColor border;
     double borderWidth = kBorder;
     if (flags_.selected) {
-        glow(p, box, withAlpha(kArcadeGold, 0.35));
+        drawLayeredGlow(p, box, kRadius, withAlpha(kArcadeGold, 0.35), kGlowReach);
         border = kArcadeGold;
         borderWidth = kSelectedBorder;
     } else if (flags_.matched) {
@@ -205,7 +198,7 @@ void MemoryCardTile::paintFace(QPainter& p, const QRectF& box) const {
         p.drawRoundedRect(box, kRadius, kRadius);
         border = withAlpha(kArcadeGreen, kMatchedBorder);
     } else if (flags_.hinted) {
-        glow(p, box, withAlpha(kArcadeGold, 0.35));
+        drawLayeredGlow(p, box, kRadius, withAlpha(kArcadeGold, 0.35), kGlowReach);
         border = withAlpha(kArcadeGold, kHintedBorder);
     } else {
         QLinearGradient g(box.topLeft(), box.bottomRight());

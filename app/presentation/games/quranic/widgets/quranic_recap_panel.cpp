@@ -41,9 +41,7 @@ QLabel* plainLabel(const QString& text, double size, QFont::Weight weight, QColo
     auto* l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setFont(cairoFont(size, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    setTextColour(l, colour);
     return l;
 }
 
@@ -68,9 +66,7 @@ public:
         setFont(cairoFont(kBadgeSize, QFont::Black));
         setContentsMargins(kBadgePadX, 0, kBadgePadX, 0);
         setAlignment(Qt::AlignCenter);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, colour);
-        setPalette(pal);
+        setTextColour(this, colour);
     }
 
 protected:

@@ -48,20 +48,6 @@ constexpr double kResultScale = 1.12;
 constexpr qint64 kScaleMs = 140;
 constexpr qint64 kDecorationMs = 200;
 
-
-// A soft shadow: rounded rings fading outwards to the blur's reach.
-void glow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur) {
-    p.save();
-    p.setBrush(Qt::NoBrush);
-    const int rings = 5;
-    for (int i = rings; i >= 1; --i) {
-        const double grow = blur * i / (2.0 * rings);
-        p.setPen(QPen(withAlpha(colour, colour.alphaF() * (rings + 1 - i) / (rings * 2.0)), blur / rings));
-        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-    }
-    p.restore();
-}
-
 // One pad letter; its look follows its flags, the verdict scales it up, a hint fades it out.
 class PadTile : public QAbstractButton {
 public:
@@ -111,7 +97,7 @@ protected:
         const QColor colour = colour_.at();
         const double lit = lit_.at(), glowing = glow_.at();
         const double radius = kTileRadius * side;
-        if (glowing > 0) glow(p, box, radius, withAlpha(colour, kTileGlow * glowing), kTileBlur);
+        if (glowing > 0) drawRingGlow(p, box, radius, withAlpha(colour, kTileGlow * glowing), kTileBlur);
         p.setBrush(withAlpha(colour, colour.alphaF() * (kDimFill + (kLitFill - kDimFill) * lit)));
         p.setPen(QPen(withAlpha(colour, colour.alphaF() * (kDimBorder + (kLitBorder - kDimBorder) * lit)), 1 + glowing));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
@@ -193,7 +179,7 @@ void SwapPatternRow::paintEvent(QPaintEvent*) {
     for (int i = 0; i < 3; ++i) {
         const QRectF box = slotRect(i).adjusted(1, 1, -1, -1);
         if (i != varying_) {
-            if (turn_) glow(p, box, kSlotRadius, withAlpha(*turn_, kTurnGlow), kTurnBlur);
+            if (turn_) drawRingGlow(p, box, kSlotRadius, withAlpha(*turn_, kTurnGlow), kTurnBlur);
             QLinearGradient g(box.topLeft(), box.bottomLeft());
             g.setColorAt(0, withAlpha(palette_.accent, kFixedFill));
             g.setColorAt(1, withAlpha(palette_.shade, kFixedFill));
@@ -210,14 +196,14 @@ void SwapPatternRow::paintEvent(QPaintEvent*) {
         const double full = blankFilled_.at();
         if (full < 1) {
             p.setOpacity(1 - full);
-            if (turn_) glow(p, box, kSlotRadius, withAlpha(*turn_, kTurnGlow), kTurnBlur);
+            if (turn_) drawRingGlow(p, box, kSlotRadius, withAlpha(*turn_, kTurnGlow), kTurnBlur);
             p.setBrush(withAlpha(Qt::white, kEmptyFill));
             p.setPen(QPen(withAlpha(colour, kEmptyBorder), kEmptyBorderWidth));
             p.drawRoundedRect(box, kSlotRadius, kSlotRadius);
         }
         if (full > 0) {
             p.setOpacity(full);
-            glow(p, box, kSlotRadius, withAlpha(colour, kFilledGlow), kFilledBlur);
+            drawRingGlow(p, box, kSlotRadius, withAlpha(colour, kFilledGlow), kFilledBlur);
             p.setBrush(withAlpha(colour, kFilledFill));
             p.setPen(QPen(colour, 2));
             p.drawRoundedRect(box, kSlotRadius, kSlotRadius);

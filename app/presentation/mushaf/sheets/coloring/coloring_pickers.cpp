@@ -124,11 +124,16 @@ MushafCorners cornersFor(bool bottom) {
     return bottom ? MushafCorners::top(MushafSheetShell::kSheetRadius) : MushafCorners::all(MushafSheetShell::kSheetRadius);
 }
 
-AppSheetOptions pickerOptions(double maxWidth) {
+// Shows a picker in the reader's presentation; completes with what it was closed with.
+template <class Picker>
+QCoro::Task<QVariant> showPicker() {
     AppSheetOptions options = AppSheetOptions::selfDrawn();
     options.presentation = mushafSheetPresentation();
-    options.dialogMaxWidth = maxWidth;
-    return options;
+    options.dialogMaxWidth = Picker::kWidth;
+    const bool bottom = options.presentation == AppSheetPresentation::bottom;
+    std::function<QWidget*()> build = [bottom] { return new Picker(bottom); };
+    auto shown = showAppSheet(std::move(build), options);
+    co_return co_await std::move(shown);
 }
 
 }  // namespace
@@ -376,10 +381,7 @@ int RootPickerSheet::heightForWidth(int w) const {
 void RootPickerSheet::resizeEvent(QResizeEvent*) { shell_->setGeometry(rect()); }
 
 QCoro::Task<std::optional<QString>> RootPickerSheet::show() {
-    AppSheetOptions options = pickerOptions(kWidth);
-    const bool bottom = options.presentation == AppSheetPresentation::bottom;
-    std::function<QWidget*()> build = [bottom] { return new RootPickerSheet(bottom); };
-    auto shown = showAppSheet(std::move(build), options);
+    auto shown = showPicker<RootPickerSheet>();
     const QVariant result = co_await std::move(shown);
     if (!result.isValid()) co_return std::nullopt;
     co_return result.toString();
@@ -645,10 +647,7 @@ QWidget* GroupPickerSheet::buildGroupList(const GlassPalette& spec) {
 }
 
 void GroupPickerSheet::rebuild() {
-    while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(bodyLayout_, DroppedWidgets::leftShown);
     const GlassPalette spec = mushafGlass(this);
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("groupPicker.header"));
@@ -711,10 +710,7 @@ int GroupPickerSheet::heightForWidth(int w) const {
 void GroupPickerSheet::resizeEvent(QResizeEvent*) { shell_->setGeometry(rect()); }
 
 QCoro::Task<std::optional<bool>> GroupPickerSheet::show() {
-    AppSheetOptions options = pickerOptions(kWidth);
-    const bool bottom = options.presentation == AppSheetPresentation::bottom;
-    std::function<QWidget*()> build = [bottom] { return new GroupPickerSheet(bottom); };
-    auto shown = showAppSheet(std::move(build), options);
+    auto shown = showPicker<GroupPickerSheet>();
     const QVariant result = co_await std::move(shown);
     if (!result.isValid()) co_return std::nullopt;
     co_return result.toBool();

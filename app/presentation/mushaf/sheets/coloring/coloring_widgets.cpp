@@ -293,17 +293,7 @@ void GlassNumberField::reformat() {
     edit_->setCursorPosition(int(kept.size()));
 }
 
-void GlassNumberField::specChanged() {
-    const GlassPalette& s = spec();
-    QPalette pal = edit_->palette();
-    pal.setColor(QPalette::Text, s.text);
-    pal.setColor(QPalette::PlaceholderText, s.mutedText);
-    pal.setColor(QPalette::Highlight, s.chipFill(0.35));
-    pal.setColor(QPalette::HighlightedText, s.text);
-    pal.setColor(QPalette::Base, Qt::transparent);
-    edit_->setPalette(pal);
-    edit_->setFont(glass_paint::fontOf(s.rowTitleStyle()));
-}
+void GlassNumberField::specChanged() { applyGlassEditLook(edit_, spec()); }
 
 bool GlassNumberField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();

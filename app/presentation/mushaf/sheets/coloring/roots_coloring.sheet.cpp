@@ -39,13 +39,6 @@ using platform::detach;
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 void say(const char* utf8) { GetSnackbars::shortSnackbar(text(utf8)); }
 
-template <typename V>
-const V* lookup(const OrderedMap<V>& map, const QString& key) {
-    for (const auto& [k, v] : map)
-        if (k == key) return &v;
-    return nullptr;
-}
-
 std::optional<int> positiveInt(const QString& s) {
     bool ok = false;
     const int n = s.toInt(&ok);
@@ -262,7 +255,7 @@ QStringList RootsColoringSheet::findOverlappingEntries(const QString& key, std::
 
 void RootsColoringSheet::toggleOccurrence(const QString& key) {
     if (!config_) return;
-    const bool* on = lookup(config_->occurrenceEnabled(), key);
+    const bool* on = coloringValue(config_->occurrenceEnabled(), key);
     const bool current = on ? *on : false;
     if (!current && !findOverlappingEntries(key, std::nullopt, std::nullopt, key).isEmpty()) {
         say("هذا التكرار يتداخل مع التكرارات المفعّلة الأخرى");
@@ -280,7 +273,7 @@ void RootsColoringSheet::removeOccurrence(const QString& key) {
 
 void RootsColoringSheet::showOccurrenceColorPicker(const QString& key) {
     if (!config_) return;
-    const QColor* stored = lookup(config_->occurrenceColors(), key);
+    const QColor* stored = coloringValue(config_->occurrenceColors(), key);
     detach(runColorPicker(stored ? *stored : QColor::fromRgba(kNoColorRed), [this, key](QColor c) {
         if (!config_) return;
         markChanged();
@@ -298,7 +291,7 @@ bool RootsColoringSheet::submitSingleNumber(const QString& entered) {
         return false;
     }
     const QString key = QString::number(*n);
-    const bool* on = lookup(config_->occurrenceEnabled(), key);
+    const bool* on = coloringValue(config_->occurrenceEnabled(), key);
     if (*n >= 1 && *n <= 5 && on && *on) {
         say("هذا الرقم موجود بالفعل في القائمة الافتراضية");
         return false;
@@ -334,13 +327,13 @@ bool RootsColoringSheet::submitRange(const QString& fromText, const QString& toT
     }
     const QString key = QString::number(*from) + QStringLiteral(" - ") + QString::number(*to);
     for (int i = std::max(1, *from); i <= std::min(5, *to); ++i) {
-        const bool* on = lookup(config_->occurrenceEnabled(), QString::number(i));
+        const bool* on = coloringValue(config_->occurrenceEnabled(), QString::number(i));
         if (on && *on) {
             say("هذا النطاق يتداخل مع التكرارات المفعّلة في القائمة الافتراضية");
             return false;
         }
     }
-    if (lookup(config_->occurrenceEnabled(), key)) {
+    if (coloringValue(config_->occurrenceEnabled(), key)) {
         say("هذا النطاق موجود بالفعل");
         return false;
     }

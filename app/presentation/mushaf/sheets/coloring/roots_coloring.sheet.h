@@ -5,6 +5,7 @@
 // opens the pickers and the colour picker, rebuilds on every configuration version, and
 // remembers whether anything changed so that its opener can refresh the pages.
 
+#include "app/data/services/mushaf_color_config.service.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring_widgets.h"
 
 #include <QCoro/QCoroTask>
@@ -22,9 +23,16 @@ class PageView;
 
 namespace app {
 
-class MushafColorConfigService;
 class MushafSheetShell;
 class RootsColoringSheet;
+
+// The value under key in one of the colour configuration's ordered maps, or null.
+template <typename V>
+const V* coloringValue(const OrderedMap<V>& map, const QString& key) {
+    for (const auto& [k, v] : map)
+        if (k == key) return &v;
+    return nullptr;
+}
 
 // One page of the sheet: a scrolling column rebuilt from the configuration's maps.
 class ColoringTabPage : public QWidget, public MushafGlassElement {

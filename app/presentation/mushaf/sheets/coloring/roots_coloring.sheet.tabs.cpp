@@ -29,13 +29,6 @@ constexpr QMargins kRootsColoringTabsCardPadding{4, 2, 4, 2};
 
 QString rootsColoringTabsText(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <typename V>
-const V* rootsColoringTabsLookup(const OrderedMap<V>& map, const QString& key) {
-    for (const auto& [k, v] : map)
-        if (k == key) return &v;
-    return nullptr;
-}
-
 const QStringList& builtInKeys() {
     static const QStringList keys = {"1", "2", "3", "4", "5"};
     return keys;
@@ -75,6 +68,34 @@ QLayout* insetButtons(const QList<QWidget*>& buttons) {
     row->setSpacing(kButtonGap);
     for (QWidget* b : buttons) row->addWidget(b, 1);
     return row;
+}
+
+// The texts and names of a page listing coloured keys.
+struct ColoredList {
+    const char* emptyIcon;
+    const char* emptyMessage;
+    const char* sectionIcon;
+    const char* sectionTitle;
+    const char* addLabel;
+    const char* addName;
+};
+
+// The titled card of the keys' rows with the add button under it; without a card (no keys yet),
+// the empty view offering the same action.
+QWidget* coloredListPage(const GlassPalette& spec, const ColoredList& list, QWidget* card, const std::function<void()>& add) {
+    if (!card)
+        return new EmptyTab(spec, QString::fromLatin1(list.emptyIcon), rootsColoringTabsText(list.emptyMessage),
+                            rootsColoringTabsText(list.addLabel), add);
+    auto* content = new QWidget;
+    QVBoxLayout* column = pageColumn(content);
+    addSection(column, spec, list.sectionIcon, list.sectionTitle, true);
+    column->addWidget(card);
+    auto* button = new GlassActionButton(spec, rootsColoringTabsText(list.addLabel), QStringLiteral("plus"), add);
+    button->setObjectName(QString::fromLatin1(list.addName));
+    column->addSpacing(kButtonTop);
+    column->addLayout(insetButtons({button}));
+    column->addStretch(1);
+    return content;
 }
 
 }  // namespace
@@ -167,8 +188,8 @@ void OccurrencesColoringTab::rebuild() {
     const auto& flags = config_->occurrenceEnabled();
     const auto& colors = config_->occurrenceColors();
     auto rowFor = [&](const QString& key, const QString& title, bool removable) {
-        const bool* on = rootsColoringTabsLookup(flags, key);
-        const QColor* c = rootsColoringTabsLookup(colors, key);
+        const bool* on = coloringValue(flags, key);
+        const QColor* c = coloringValue(colors, key);
         RootsColoringSheet* sheet = sheet_;
         auto* row = new ColoringRow(spec, title, on && *on, c ? *c : QColor::fromRgba(0),
                                     [sheet, key] { sheet->toggleOccurrence(key); },
@@ -223,19 +244,9 @@ void RootsColoringTab::rebuild() {
     if (!config_) return;
     const GlassPalette& spec = this->spec();
     RootsColoringSheet* sheet = sheet_;
-    const auto& colors = config_->rootColors();
-    if (colors.empty()) {
-        setContent(new EmptyTab(spec, QStringLiteral("list"),
-                                rootsColoringTabsText("اختر الجذور التي ترغب في تمييزها في القرآن، واختر لوناً لكل منها"), rootsColoringTabsText("أضف جذر"),
-                                [sheet] { sheet->openRootPicker(); }));
-        return;
-    }
-    auto* content = new QWidget;
-    QVBoxLayout* column = pageColumn(content);
-    addSection(column, spec, "paintbrush", "الجذور الملوَّنة", true);
     QList<QWidget*> rows;
-    for (const auto& [root, color] : colors) {
-        const bool* on = rootsColoringTabsLookup(config_->rootEnabled(), root);
+    for (const auto& [root, color] : config_->rootColors()) {
+        const bool* on = coloringValue(config_->rootEnabled(), root);
         const QString r = root;
         const QColor c = color;
         auto* row = new ColoringRow(spec, r, on ? *on : true, c, [sheet, r] { sheet->toggleRoot(r); },
@@ -243,13 +254,9 @@ void RootsColoringTab::rebuild() {
         row->setObjectName(QStringLiteral("coloring.root:") + r);
         rows.append(row);
     }
-    column->addWidget(cardOf(spec, rows));
-    auto* add = new GlassActionButton(spec, rootsColoringTabsText("أضف جذر"), QStringLiteral("plus"), [sheet] { sheet->openRootPicker(); });
-    add->setObjectName(QStringLiteral("coloring.addRoot"));
-    column->addSpacing(kButtonTop);
-    column->addLayout(insetButtons({add}));
-    column->addStretch(1);
-    setContent(content);
+    const ColoredList list{"list", "اختر الجذور التي ترغب في تمييزها في القرآن، واختر لوناً لكل منها", "paintbrush",
+                           "الجذور الملوَّنة", "أضف جذر", "coloring.addRoot"};
+    setContent(coloredListPage(spec, list, rows.isEmpty() ? nullptr : cardOf(spec, rows), [sheet] { sheet->openRootPicker(); }));
 }
 
 // --- Groups -----------------------------------------------------------------------------------
@@ -258,20 +265,10 @@ void GroupsColoringTab::rebuild() {
     if (!config_) return;
     const GlassPalette& spec = this->spec();
     RootsColoringSheet* sheet = sheet_;
-    const auto& colors = config_->groupColors();
-    if (colors.empty()) {
-        setContent(new EmptyTab(spec, QStringLiteral("grid-2x2-plus"),
-                                rootsColoringTabsText("اختر مجموعات الجذور التي ترغب بتمييزها في القرآن، واختر لوناً لكل منها"),
-                                rootsColoringTabsText("أضف مجموعة"), [sheet] { sheet->openGroupPicker(); }));
-        return;
-    }
-    auto* content = new QWidget;
-    QVBoxLayout* column = pageColumn(content);
-    addSection(column, spec, "folder", "المجموعات الملوَّنة", true);
     QList<QWidget*> rows;
-    for (const auto& [key, color] : colors) {
-        const bool* on = rootsColoringTabsLookup(config_->groupEnabled(), key);
-        const QString* name = rootsColoringTabsLookup(config_->groupNames(), key);
+    for (const auto& [key, color] : config_->groupColors()) {
+        const bool* on = coloringValue(config_->groupEnabled(), key);
+        const QString* name = coloringValue(config_->groupNames(), key);
         const QString k = key;
         const QColor c = color;
         auto* row = new ColoringRow(spec, name ? *name : k, on ? *on : true, c, [sheet, k] { sheet->toggleGroup(k); },
@@ -279,13 +276,9 @@ void GroupsColoringTab::rebuild() {
         row->setObjectName(QStringLiteral("coloring.group:") + k);
         rows.append(row);
     }
-    column->addWidget(cardOf(spec, rows));
-    auto* add = new GlassActionButton(spec, rootsColoringTabsText("أضف مجموعة"), QStringLiteral("plus"), [sheet] { sheet->openGroupPicker(); });
-    add->setObjectName(QStringLiteral("coloring.addGroup"));
-    column->addSpacing(kButtonTop);
-    column->addLayout(insetButtons({add}));
-    column->addStretch(1);
-    setContent(content);
+    const ColoredList list{"grid-2x2-plus", "اختر مجموعات الجذور التي ترغب بتمييزها في القرآن، واختر لوناً لكل منها", "folder",
+                           "المجموعات الملوَّنة", "أضف مجموعة", "coloring.addGroup"};
+    setContent(coloredListPage(spec, list, rows.isEmpty() ? nullptr : cardOf(spec, rows), [sheet] { sheet->openGroupPicker(); }));
 }
 
 }  // namespace app

@@ -164,6 +164,11 @@ int LazyAyahColumn::estimate(const QuranAyah& a, int width, double lineHeight) {
 
 double LazyAyahColumn::lineHeight() { return learnedLineHeight; }
 
+void LazyAyahColumn::forgetLearnedLineHeightForTests() {
+    learnedLineHeight = kLineHeight;
+    ++learnedVersion;  // estimates taken with the old height are taken again
+}
+
 int LazyAyahColumn::estimatedHeight(const QList<QuranAyah>& ayahs, int width, double lineHeight) {
     if (width <= 0) return 0;
     int h = 0;

@@ -45,6 +45,8 @@ public:
     // the line height learned so far (lineHeight()) or one taken earlier.
     static int estimatedHeight(const QList<QuranAyah>& ayahs, int width, double lineHeight);
     static double lineHeight();
+    // Back to the line height a fresh start estimates with (tests: each starts as the app does).
+    static void forgetLearnedLineHeightForTests();
     // Estimates at this width with a line height taken earlier (a tile laid out before its column).
     void seedEstimates(int width, double lineHeight);
 

@@ -22,6 +22,9 @@
 
 using namespace app;
 using namespace games_testing;
+using testing_support::FakeExchange;
+using testing_support::FakeResponse;
+using testing_support::FakeService;
 using testing_support::runTask;
 
 namespace {
@@ -62,8 +65,8 @@ TEST(LeaderboardControllerTest, PagesUpToTheLastOneAndNoFurther) {
     runTask(c->loadOverall(true));
     EXPECT_EQ(w.session.service.count("GET", "/v2/challenges/leaderboard/overall"), asked);
     EXPECT_EQ(w.session.service.requests("GET", "/v2/challenges/leaderboard/overall").last().query().queryItemValue("page"), "3");
-    // The totals are fetched once, after the first page.
-    EXPECT_TRUE(c->myStats.peek());
+    // The totals are fetched once, after the first page (on a request of their own).
+    EXPECT_TRUE(FakeService::waitUntil([&] { return c->myStats.peek().has_value(); }));
     EXPECT_EQ(w.session.service.count("GET", "/v2/challenges/me/stats"), 1);
     // A failed further page keeps the rows and can be asked again.
     w.server.me = boardRow(9, 7, "me", 50);
@@ -74,6 +77,25 @@ TEST(LeaderboardControllerTest, PagesUpToTheLastOneAndNoFurther) {
     EXPECT_EQ(c->overall.moreError.peek(), ChallengesError::server);
     EXPECT_EQ(c->overall.entries.peek().size(), 20);
     EXPECT_TRUE(c->overall.hasMore.peek());
+}
+
+TEST(LeaderboardControllerTest, PagesLoadedWhileTheTotalsAreOnTheirWayAskForThemOnce) {
+    GamesWorld w;
+    w.server.overallRows = GamesWorld::rows(45);
+    w.server.me = boardRow(0, 7, "me", 0);
+    w.start(7);
+    QList<QPointer<FakeExchange>> held;
+    w.session.service.onDeferred("GET", "/v2/challenges/me/stats", [&](FakeExchange* e) { held.append(e); });
+    auto c = controller();
+    runTask(c->loadOverall());
+    runTask(c->loadOverall(true));
+    runTask(c->loadOverall(true));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
+    EXPECT_EQ(w.session.service.count("GET", "/v2/challenges/me/stats"), 1);
+    for (const auto& e : held)
+        if (e) e->respond(FakeResponse::json(w.server.stats));
+    EXPECT_TRUE(FakeService::waitUntil([&] { return c->myStats.peek().has_value(); }));
+    EXPECT_EQ(w.session.service.count("GET", "/v2/challenges/me/stats"), 1);
 }
 
 TEST(LeaderboardControllerTest, TheNewestGameChosenDuringALoadGetsItsFirstPage) {

@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -91,6 +94,31 @@ TEST(Shake, TwoAndAHalfSwingsFadingToRest) {
     EXPECT_NEAR(ShakeOnTrigger::offsetAt(0), 0, 1e-9);
     EXPECT_NEAR(ShakeOnTrigger::offsetAt(0.1), std::sin(M_PI / 2) * 7 * 0.9, 1e-9);
     EXPECT_NEAR(ShakeOnTrigger::offsetAt(1), 0, 1e-9);
+}
+
+TEST(Shake, EachRefusalAfterAClearShakesOnceAndAHeldOneNoMore) {
+    platform::VirtualClock clock;
+    platform::ScopedClock guard(clock);
+    ShakeOnTrigger shake(new QWidget);
+    shake.resize(200, 100);
+    // The widest swing over a little more than one shake.
+    const auto widestSwing = [&] {
+        double widest = 0;
+        for (qint64 t = 0; t < ShakeOnTrigger::kShakeMs + 64; t += 16) {
+            clock.advance(16);
+            QCoreApplication::processEvents();
+            widest = std::max(widest, std::abs(shake.currentOffset()));
+        }
+        return widest;
+    };
+    shake.setRefused(true);
+    EXPECT_GT(widestSwing(), 1);
+    shake.setRefused(true);
+    EXPECT_EQ(widestSwing(), 0);
+    shake.setRefused(false);
+    EXPECT_EQ(widestSwing(), 0);
+    shake.setRefused(true);
+    EXPECT_GT(widestSwing(), 1);
 }
 
 TEST(FoundStrip, HiddenChipsStopAtTwentyFour) {

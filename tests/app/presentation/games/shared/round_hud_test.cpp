@@ -18,6 +18,10 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
 
@@ -51,6 +55,38 @@ std::pair<qreal, qreal> signAndDigitX(const QString& text) {
     layout.createLine().setLineWidth(1000);
     layout.endLayout();
     return {drawnAt(layout, sign), drawnAt(layout, sign + 1)};
+}
+
+// The bounding boxes of the separate marks drawn in gold (far more red than blue, unlike the grey
+// paper and a green frame), each mark the pixels joined to it side by side or corner to corner.
+QList<QRect> goldMarks(const QImage& shot) {
+    const int w = shot.width(), h = shot.height();
+    const auto inked = [&](int x, int y) {
+        const QRgb c = shot.pixel(x, y);
+        return qRed(c) - qBlue(c) > 60;
+    };
+    QList<QRect> out;
+    std::vector<char> seen(size_t(w) * size_t(h), 0);
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (seen[size_t(y0) * w + x0] || !inked(x0, y0)) continue;
+            QRect box(x0, y0, 1, 1);
+            QList<QPoint> todo{{x0, y0}};
+            seen[size_t(y0) * w + x0] = 1;
+            while (!todo.isEmpty()) {
+                const QPoint p = todo.takeLast();
+                box |= QRect(p, QSize(1, 1));
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int x = p.x() + dx, y = p.y() + dy;
+                        if (x < 0 || y < 0 || x >= w || y >= h || seen[size_t(y) * w + x] || !inked(x, y)) continue;
+                        seen[size_t(y) * w + x] = 1;
+                        todo.append({x, y});
+                    }
+            }
+            out << box;
+        }
+    return out;
 }
 
 }  // namespace
@@ -124,26 +160,39 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     EXPECT_LT(sign, digit);
     {
         // As drawn: the cost line's leftmost ink is the word, not the minus (a thin bar); the
-        // number comes first, on the right.
+        // number comes first, on the right. The line is found by its ink, wherever it is drawn.
         hint.resize(hint.sizeHint());
         const QImage shot = hint.grab().toImage();
-        // The cost is drawn in gold: far more red than blue, unlike the grey paper and the frame.
-        const auto inked = [&](int x, int y) {
-            const QRgb c = shot.pixel(x, y);
-            return qRed(c) - qBlue(c) > 60;
+        const QList<QRect> marks = goldMarks(shot);
+        ASSERT_FALSE(marks.isEmpty()) << "the cost is drawn";
+        QRect line;
+        for (const QRect& m : marks) line |= m;
+        // The minus: a mark far wider than high whose nearest neighbour on the right is a digit
+        // standing across its middle (dots above the word have no such neighbour).
+        const auto nearestRight = [&](const QRect& m) {
+            std::optional<QRect> found;
+            for (const QRect& o : marks)
+                if (o.left() > m.right() && (!found || o.left() < found->left())) found = o;
+            return found;
         };
-        int left = -1;
-        for (int x = 4; x < shot.width() - 4 && left < 0; ++x)
-            for (int y = 30; y < 44 && y < shot.height(); ++y)
-                if (inked(x, y)) left = x;
-        ASSERT_GE(left, 0);
-        int rows = 0;
-        for (int y = 28; y < 46 && y < shot.height(); ++y) {
-            bool any = false;
-            for (int x = left; x < left + 5; ++x) any = any || inked(x, y);
-            rows += any;
+        const auto bar = std::find_if(marks.cbegin(), marks.cend(), [&](const QRect& m) {
+            if (m.width() < 3 || m.width() < 2 * m.height()) return false;
+            const std::optional<QRect> next = nearestRight(m);
+            return next && next->height() > 2 * m.height() && next->top() <= m.center().y() && m.center().y() <= next->bottom();
+        });
+        ASSERT_NE(bar, marks.cend()) << "the minus is drawn";
+        // The leftmost mark stands high: it is the word's, not the bar.
+        const QRect leftmost = *std::min_element(marks.cbegin(), marks.cend(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        EXPECT_GT(leftmost.height(), 3) << "the leftmost ink is a bar: the minus leads the line on the left";
+        EXPECT_GT(bar->left(), line.left());
+        // The digits stand right of the minus, the word left of it.
+        int digitsRight = 0, wordLeft = 0;
+        for (const QRect& m : marks) {
+            digitsRight += m.left() > bar->right() && m.height() > bar->height();
+            wordLeft += m.right() < bar->left() && m.height() > bar->height();
         }
-        EXPECT_GT(rows, 3) << "the leftmost ink is a bar: the minus leads the line on the left";
+        EXPECT_GE(digitsRight, 2) << "the 1 and the 0 of the cost";
+        EXPECT_GE(wordLeft, 1);
     }
     hint.click();
     hint.setState(3, false);
