@@ -1,6 +1,7 @@
 #include "app/infrastructure/widgets/clamped_text.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -80,7 +81,7 @@ void ClampedText::paintEvent(QPaintEvent*) {
     }
     layout.endLayout();
     for (int i = 0; i < shownLines; ++i) layout.lineAt(i).draw(&p, QPointF(0, 0));
-    if (elided) p.drawText(elided->first, Qt::AlignRight | Qt::AlignVCenter, elided->second);
+    if (elided) drawPageText(p, elided->first, Qt::AlignRight | Qt::AlignVCenter, elided->second, layoutDirection());
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/backdrop_group.h"
 
 #include <QPainter>
@@ -129,7 +130,7 @@ void GlassButton::paintFace(QPainter& p) {
     }
     p.setFont(labelFont(this));
     p.setPen(primary_ ? t.onAccent : t.text);
-    p.drawText(rect(), Qt::AlignCenter, text());
+    drawPageText(p, rect(), Qt::AlignCenter, text(), layoutDirection());
 }
 
 }  // namespace app

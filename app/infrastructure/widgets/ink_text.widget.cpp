@@ -1,4 +1,5 @@
 #include "app/infrastructure/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include "platform/views/blur.h"
 
@@ -105,7 +106,7 @@ void InkText::paintEvent(QPaintEvent*) {
     const int pad = glowPad();
     if (glow_ && pad > 0) p.drawImage(box.topLeft(), glowImage(box.size(), flags, glow_(theme)));
     p.setPen(color_ ? color_(theme) : theme.colorScheme.onSurface);
-    p.drawText(box.adjusted(pad, pad, -pad, -pad), flags, text_);
+    drawPageText(p, box.adjusted(pad, pad, -pad, -pad), flags, text_, layoutDirection());
 }
 
 const QImage& InkText::glowImage(const QSizeF& box, int flags, const QColor& color) {
@@ -135,7 +136,7 @@ const QImage& InkText::glowImage(const QSizeF& box, int flags, const QColor& col
         g.setFont(font_);
         if (wrap_) g.setLayoutDirection(layoutDirection());
         g.setPen(color);
-        g.drawText(QRectF(QPointF(0, 0), box), flags, text_);
+        drawPageText(g, QRectF(QPointF(0, 0), box), flags, text_, layoutDirection());
     }
     platform::blurImage(img, glowSigma_ * dpr);
     glowKey_ = key;

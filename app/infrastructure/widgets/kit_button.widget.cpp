@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QPainter>
 
@@ -108,16 +109,16 @@ void KitButton::paintEvent(QPaintEvent*) {
     if (!hasIcon) {
         const QRectF area = box.adjusted(style_.padding.left(), 0, -style_.padding.right(), 0);
         if (style_.caption.isEmpty()) {
-            p.drawText(area, style_.textFlags, text());
+            drawPageText(p, area, style_.textFlags, text(), layoutDirection());
             return;
         }
         const QFont captionFont = style_.captionFont.value_or(p.font());
         const double lh = QFontMetricsF(p.font()).height(), ch = QFontMetricsF(captionFont).height();
         const double top = area.top() + (area.height() - lh - ch) / 2;
-        p.drawText(QRectF(area.left(), top, area.width(), lh), style_.textFlags, text());
+        drawPageText(p, QRectF(area.left(), top, area.width(), lh), style_.textFlags, text(), layoutDirection());
         p.setPen(l.captionInk.isValid() ? l.captionInk : l.ink);
         p.setFont(captionFont);
-        p.drawText(QRectF(area.left(), top + lh, area.width(), ch), style_.textFlags, style_.caption);
+        drawPageText(p, QRectF(area.left(), top + lh, area.width(), ch), style_.textFlags, style_.caption, layoutDirection());
         return;
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -129,7 +130,7 @@ void KitButton::paintEvent(QPaintEvent*) {
         platform::SvgIcon::paint(p, appIconPath(icon), iconInk,
                                  QRectF(onLeft ? m.left() : width() - m.right() - is, (height() - is) / 2.0, is, is));
         const double rest = width() - m.left() - m.right() - is - style_.iconGap;
-        p.drawText(QRectF(onLeft ? m.left() + is + style_.iconGap : m.left(), 0, rest, height()), style_.textFlags, text());
+        drawPageText(p, QRectF(onLeft ? m.left() + is + style_.iconGap : m.left(), 0, rest, height()), style_.textFlags, text(), layoutDirection());
         return;
     }
     // The pair centred, the icon before the text in reading order (or after it).
@@ -139,7 +140,7 @@ void KitButton::paintEvent(QPaintEvent*) {
     const double start = (width() - total) / 2;
     const bool iconOnLeft = style_.iconAfter == rtl;
     platform::SvgIcon::paint(p, appIconPath(icon), iconInk, QRectF(iconOnLeft ? start : width() - start - is, (height() - is) / 2.0, is, is));
-    p.drawText(QRectF(iconOnLeft ? start + is + style_.iconGap : start, 0, textWidth, height()), style_.textFlags, text());
+    drawPageText(p, QRectF(iconOnLeft ? start + is + style_.iconGap : start, 0, textWidth, height()), style_.textFlags, text(), layoutDirection());
 }
 
 KitButton::Style KitButton::ghost(ColorOf ink, double radius, double hoverAlpha, double pressAlpha) {

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
@@ -227,7 +228,7 @@ void AppChip::paintChip(QPainter& p) const {
     QRectF textRect(rtl ? width() - 12 - textW : 12, 0, textW, height());
     p.setFont(chipStyle(t, o_.quranFont, o_.large).font());
     p.setPen(text);
-    p.drawText(textRect, Qt::AlignCenter, shownLabel());
+    drawPageText(p, textRect, Qt::AlignCenter, shownLabel(), layoutDirection());
     if (o_.count) {
         const double x = rtl ? 0 : width() - badge;
         const QRectF disc(x, (height() - badge) / 2.0, badge, badge);
@@ -243,7 +244,7 @@ void AppChip::paintChip(QPainter& p) const {
         }
         p.setFont(f);
         p.setPen(s.primary);
-        p.drawText(disc, Qt::AlignCenter, *o_.count);
+        drawPageText(p, disc, Qt::AlignCenter, *o_.count, layoutDirection());
     }
 }
 

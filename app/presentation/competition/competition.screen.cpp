@@ -15,6 +15,7 @@
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/data/services/competition.service.h"
 #include "app/data/services/group.service.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/shared_lookup.h"
 #include "platform/views/svg_icon.h"
@@ -100,7 +101,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         p.setFont(appTextTheme().labelSmall.withWeight(QFont::ExtraBold).font());
         p.setPen(c(kPillText));
-        p.drawText(rect(), Qt::AlignCenter, text_);
+        drawPageText(p, rect(), Qt::AlignCenter, text_, layoutDirection());
     }
 
 private:
@@ -198,14 +199,14 @@ void CompetitionHeader::paintEvent(QPaintEvent*) {
     const double nameH = textHeight(name_, nameFont(), innerW);
     p.setFont(nameFont());
     p.setPen(paper.ink());
-    p.drawText(QRectF(x, y, innerW, nameH), name_, centred);
+    drawPageText(p, QRectF(x, y, innerW, nameH), name_, centred, layoutDirection());
     y += nameH + kAfterName;
     CertArt::paintRule(p, QPointF(frame.center().x() - kRuleWidth / 2, y), kRuleWidth);
     y += 2 + kAfterRule;
     const double inviteH = textHeight(kInvite, inviteFont(), innerW, 1.4);
     p.setFont(inviteFont());
     p.setPen(paper.inkFaint());
-    p.drawText(QRectF(x, y, innerW, inviteH), kInvite, centred);
+    drawPageText(p, QRectF(x, y, innerW, inviteH), kInvite, centred, layoutDirection());
     y += inviteH + kAfterLine;
     // The certificates row: a rule, the rosette, the label, a rule.
     const QString label = certificatesText();
@@ -222,7 +223,7 @@ void CompetitionHeader::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("badge")), paper.foil(), rosette);
     p.setFont(labelFont());
     p.setPen(paper.ink());
-    p.drawText(QRectF(rtl ? mStart : mStart + kRosette + 6, y, lw + 1, rowH), Qt::AlignCenter, label);
+    drawPageText(p, QRectF(rtl ? mStart : mStart + kRosette + 6, y, lw + 1, rowH), Qt::AlignCenter, label, layoutDirection());
     p.setPen(QPen(paper.border(), kHeaderBorder));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);

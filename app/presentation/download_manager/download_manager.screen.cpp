@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/download_manager/controllers/download_manager_audio_reciter.controller.h"
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 #include "app/presentation/download_manager/download_manager_panes.h"
@@ -153,10 +154,10 @@ void DownloadSectionTile::paintEvent(QPaintEvent*) {
     const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p.setFont(titleFont);
     p.setPen(!card && selected_ ? accent : t.colorScheme.onSurface);
-    p.drawText(tr, align, tm.elidedText(downloadSectionTitleAr(section_), Qt::ElideRight, textW));
+    drawPageText(p, tr, align, tm.elidedText(downloadSectionTitleAr(section_), Qt::ElideRight, textW), layoutDirection());
     p.setFont(subFont);
     p.setPen(download_look::secondaryText(t));
-    p.drawText(sr, align, sm.elidedText(downloadSectionSubtitleAr(section_), Qt::ElideRight, textW));
+    drawPageText(p, sr, align, sm.elidedText(downloadSectionSubtitleAr(section_), Qt::ElideRight, textW), layoutDirection());
     if (card) {
         QRect chevron(width() - pad - kChevron, midY - kChevron / 2, kChevron, kChevron);
         if (rtl) chevron.moveLeft(width() - chevron.left() - chevron.width());

@@ -15,6 +15,7 @@
 #include "app/data/services/group.service.h"
 #include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/groups/widgets/learning_topic.style.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
@@ -267,11 +268,11 @@ void ContinuePathCard::paintEvent(QPaintEvent*) {
     const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRectF(textLeft, ty, textRight - textLeft, th), align, text());
+    drawPageText(p, QRectF(textLeft, ty, textRight - textLeft, th), align, text(), layoutDirection());
     p.setFont(sub);
     p.setPen(withAlpha(Qt::white, kSubtitleOpacity));
-    p.drawText(QRectF(textLeft, ty + th + 2, textRight - textLeft, sh), align,
-               QFontMetrics(sub).elidedText(subtitle_, Qt::ElideRight, int(textRight - textLeft)));
+    drawPageText(p, QRectF(textLeft, ty + th + 2, textRight - textLeft, sh), align,
+                 QFontMetrics(sub).elidedText(subtitle_, Qt::ElideRight, int(textRight - textLeft)), layoutDirection());
     if (caption_) {
         const double by = inner.top() + rowH + 12;
         const QRectF track(inner.left(), by, inner.width(), kBarHeight);
@@ -340,7 +341,7 @@ void SuggestionCard::paintEvent(QPaintEvent*) {
     const double y = inner.center().y() - (nh + sh + 4) / 2.0;
     p.setFont(name);
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(group_.name, Qt::ElideRight, int(right - left)));
+    drawPageText(p, QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(group_.name, Qt::ElideRight, int(right - left)), layoutDirection());
     // The count, then the near-complete chip after it.
     p.setFont(small);
     p.setPen(t.colorScheme.onSurfaceVariant);
@@ -362,7 +363,7 @@ void SuggestionCard::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(pill, ch / 2.0, ch / 2.0);
             p.setFont(chip);
             p.setPen(t.isDark() ? kChipDark : kChipLight);
-            p.drawText(pill, Qt::AlignCenter, label);
+            drawPageText(p, pill, Qt::AlignCenter, label, layoutDirection());
         }
     }
 }
@@ -417,12 +418,12 @@ void ComposeGroupCard::paintEvent(QPaintEvent*) {
     const double y = inner.center().y() - (th + sh + 2) / 2.0;
     p.setFont(title);
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(QRectF(left, y, right - left, th), align, text());
+    drawPageText(p, QRectF(left, y, right - left, th), align, text(), layoutDirection());
     p.setFont(small);
     p.setPen(t.colorScheme.onSurfaceVariant);
-    p.drawText(QRectF(left, y + th + 2, right - left, sh), align,
-               QFontMetrics(small).elidedText(QStringLiteral("اجمع الموضوعات التي تحبها في رحلة واحدة"), Qt::ElideRight,
-                                              int(right - left)));
+    drawPageText(p, QRectF(left, y + th + 2, right - left, sh), align,
+                 QFontMetrics(small).elidedText(QStringLiteral("اجمع الموضوعات التي تحبها في رحلة واحدة"), Qt::ElideRight,
+                                              int(right - left)), layoutDirection());
 }
 
 // --- GroupsLearningHubScreen -------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/groups/root_group_detail.screen.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -130,7 +131,7 @@ void GroupLevelBadge::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     p.setFont(t.textTheme.labelSmall.withWeight(600).font());
     p.setPen(c ? *c : t.colorScheme.onSurfaceVariant);
-    p.drawText(rect(), Qt::AlignCenter, label());
+    drawPageText(p, rect(), Qt::AlignCenter, label(), layoutDirection());
 }
 
 // --- GroupBrowseCard ---------------------------------------------------------------------------
@@ -232,7 +233,7 @@ void GroupBrowseCard::paintEvent(QPaintEvent*) {
     p.setFont(title);
     p.setPen(titled ? s.onSurface : s.onSurfaceVariant);
     const QString shown = QFontMetrics(title).elidedText(titleText(), Qt::ElideRight, int(line.width()));
-    p.drawText(line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+    drawPageText(p, line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown, layoutDirection());
     // The roots, as the app's chips.
     int y = kCardPad + head + (compact_ ? kChipsGapCompact : kChipsGap);
     const QFont chipFont = chipStyle(t).font();
@@ -252,7 +253,7 @@ void GroupBrowseCard::paintEvent(QPaintEvent*) {
         p.setBrush(withAlpha(c, kRootGroupsBrowseChipFill));
         p.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
         p.setPen(s.onSurface);
-        p.drawText(chip, Qt::AlignCenter, r);
+        drawPageText(p, chip, Qt::AlignCenter, r, layoutDirection());
         x += w + kChipSpacing;
     }
     if (!compact_) {
@@ -268,7 +269,7 @@ void GroupBrowseCard::paintEvent(QPaintEvent*) {
         p.setFont(small);
         p.setPen(s.onSurfaceVariant);
         const double textX = rtl ? foot.left() + kFooterIcon + 4 : foot.right() - kFooterIcon - 4 - lw;
-        p.drawText(QRectF(textX, foot.top(), lw, fh), Qt::AlignCenter, label);
+        drawPageText(p, QRectF(textX, foot.top(), lw, fh), Qt::AlignCenter, label, layoutDirection());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/data/services/group.service.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
 
@@ -105,7 +106,7 @@ void GroupCard::paintEvent(QPaintEvent*) {
     const double countWidth = QFontMetrics(small).horizontalAdvance(count) + 2 * kCardSide;
     p.setFont(small);
     p.setPen(t.colorScheme.onSurfaceVariant);
-    p.drawText(QRectF(box.left(), box.top(), countWidth, box.height()), Qt::AlignCenter, count);
+    drawPageText(p, QRectF(box.left(), box.top(), countWidth, box.height()), Qt::AlignCenter, count, layoutDirection());
     const bool goal = group_.isGoal.value_or(false);
     const double textRight = box.right() - kCardSide;
     const double room = textRight - box.left() - countWidth - (goal ? kGoalIcon + 8 : 0);
@@ -113,7 +114,7 @@ void GroupCard::paintEvent(QPaintEvent*) {
     const QString shown = fm.elidedText(text(), Qt::ElideRight, int(room));
     p.setFont(name);
     p.setPen(selected_ ? t.colorScheme.primary : t.colorScheme.onSurfaceVariant);
-    p.drawText(QRectF(textRight - room, box.top(), room, box.height()), Qt::AlignRight | Qt::AlignVCenter, shown);
+    drawPageText(p, QRectF(textRight - room, box.top(), room, box.height()), Qt::AlignRight | Qt::AlignVCenter, shown, layoutDirection());
     if (goal) {
         const double x = textRight - fm.horizontalAdvance(shown) - 8 - kGoalIcon;
         platform::SvgIcon::paint(p, appIconPath(QStringLiteral("target-arrow")), t.appColors.primary,

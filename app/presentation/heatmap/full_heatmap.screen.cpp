@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/glass_panel.widget.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_painters.h"
@@ -124,7 +125,7 @@ protected:
         QPainter p(this);
         p.setFont(heatmapFont(this, kTitleSize, 800));
         p.setPen(LiquidTheme::of(this).ink);
-        p.drawText(rect(), Qt::AlignCenter, kTitle);
+        drawPageText(p, rect(), Qt::AlignCenter, kTitle, layoutDirection());
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/learning_path.open.h"
@@ -405,7 +406,7 @@ protected:
         p.fillPath(shape, withAlpha(primary, 0.1));
         p.setPen(primary);
         p.setFont(pathFont(this, kSwitchPillSize, 700));
-        p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text());
+        drawPageText(p, rect(), Qt::TextDontClip | Qt::AlignCenter, text(), layoutDirection());
     }
 };
 
@@ -438,7 +439,7 @@ protected:
         drawTabularText(p, QRectF(0, top, width(), bh), hero_->percentText(), QTextOption(Qt::AlignCenter));
         p.setFont(small);
         p.setPen(AppTheme::of(this).colorScheme.onSurfaceVariant);
-        p.drawText(QRectF(0, top + bh, width(), height() - top - bh), Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("اكتمال الرحلة"));
+        drawPageText(p, QRectF(0, top + bh, width(), height() - top - bh), Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("اكتمال الرحلة"), layoutDirection());
     }
 
 private:

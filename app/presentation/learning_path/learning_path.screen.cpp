@@ -19,6 +19,7 @@
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/infrastructure/theme/revision_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/rx.h"
 #include "platform/views/curves.h"
 #include "platform/views/reorderable.h"
@@ -228,7 +229,7 @@ void PathText::paintEvent(QPaintEvent*) {
                              Qt::AlignVCenter);
             last.setTextDirection(layoutDirection());
             last.setWrapMode(QTextOption::NoWrap);
-            p.drawText(QRectF(0, y, width(), lineStep()), rest, last);
+            drawPageText(p, QRectF(0, y, width(), lineStep()), rest, last, layoutDirection());
             break;
         }
         line.setPosition(QPointF(0, y));
@@ -306,8 +307,8 @@ void PathButton::paintEvent(QPaintEvent*) {
     p.setFont(pathFont(this, look_.fontSize, 700));
     p.setPen(withAlpha(look_.ink(this), alpha));
     const QFontMetricsF m(p.font());
-    p.drawText(box.adjusted(look_.padding / 2.0, 0, -look_.padding / 2.0, 0), Qt::TextDontClip | Qt::AlignCenter,
-               m.elidedText(text(), Qt::ElideRight, box.width() - look_.padding));
+    drawPageText(p, box.adjusted(look_.padding / 2.0, 0, -look_.padding / 2.0, 0), Qt::TextDontClip | Qt::AlignCenter,
+                 m.elidedText(text(), Qt::ElideRight, box.width() - look_.padding), layoutDirection());
 }
 
 // --- LearningPathScreen --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
@@ -139,7 +140,7 @@ void PaneTab::paintEvent(QPaintEvent*) {
     p.strokePath(shape, QPen(withAlpha(lerpColor(t.colorScheme.onSurface, accent.accentDeep, t_), 0.12 + 0.88 * t_), 1));
     p.setPen(lerpColor(t.colorScheme.onSurfaceVariant, Qt::white, t_));
     p.setFont(pathFont(this, kTabFont, 700));
-    p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text());
+    drawPageText(p, rect(), Qt::TextDontClip | Qt::AlignCenter, text(), layoutDirection());
 }
 
 // --- PlanSidePane --------------------------------------------------------------------------
@@ -235,7 +236,7 @@ void StageRootChip::paintEvent(QPaintEvent*) {
     const double textX = rtl ? left : left + checkW;
     p.setFont(f);
     p.setPen(ink);
-    p.drawText(QRectF(textX, 0, textW + 1, height()), Qt::TextDontClip | Qt::AlignCenter, shown);
+    drawPageText(p, QRectF(textX, 0, textW + 1, height()), Qt::TextDontClip | Qt::AlignCenter, shown, layoutDirection());
     if (learned_) {
         const double cx = rtl ? left + textW + 5 : left;
         const double cy = height() / 2.0;

@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/main/widgets/slider.widget.h"
 
@@ -49,8 +50,8 @@ protected:
         p.drawPixmap(icon, d_.icon(color_ ? color_(theme) : theme.colorScheme.primary, s));
         p.setFont(theme.textTheme.bodyMedium.font());
         p.setPen(theme.colorScheme.onSurface);
-        p.drawText(QRect(DrawerFooter::kRowSide, 0, icon.left() - DrawerFooter::kRowGap - DrawerFooter::kRowSide, height()),
-                   Qt::AlignVCenter | Qt::AlignRight, d_.label);
+        drawPageText(p, QRect(DrawerFooter::kRowSide, 0, icon.left() - DrawerFooter::kRowGap - DrawerFooter::kRowSide, height()),
+                     Qt::AlignVCenter | Qt::AlignRight, d_.label, layoutDirection());
     }
 
 private:

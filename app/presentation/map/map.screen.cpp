@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/map/controllers/generic_graph.controller.h"
 #include "app/presentation/map/controllers/map.controller.h"
@@ -244,7 +245,7 @@ void MapLegend::paintEvent(QPaintEvent*) {
         const QRectF text = rtl ? QRectF(kLegendPadding, y, swatchX - kLegendGap - kLegendPadding, kLegendRowHeight)
                                 : QRectF(swatchX + kLegendSwatch + kLegendGap, y,
                                          width() - swatchX - kLegendSwatch - kLegendGap - kLegendPadding, kLegendRowHeight);
-        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), rows_[i].label);
+        drawPageText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), rows_[i].label, layoutDirection());
     }
 }
 

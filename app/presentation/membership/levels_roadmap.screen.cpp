@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -170,18 +171,18 @@ void LevelNodeTile::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(pillBox, pillBox.height() / 2, pillBox.height() / 2);
     p.setFont(pill);
     p.setPen(c);
-    p.drawText(pillBox, Qt::AlignCenter, stage);
+    drawPageText(p, pillBox, Qt::AlignCenter, stage, layoutDirection());
     const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft, end = rtl ? Qt::AlignLeft : Qt::AlignRight;
     p.setFont(title);
     p.setPen(t.colorScheme.onSurface);
     const QRectF titleBox(rtl ? pillBox.right() + kInnerGap : inner.left(), inner.top(), inner.width() - pw - kInnerGap, rowH);
-    p.drawText(titleBox, start | Qt::AlignVCenter, QStringLiteral("المستوى ") + QString::number(entry_.level));
+    drawPageText(p, titleBox, start | Qt::AlignVCenter, QStringLiteral("المستوى ") + QString::number(entry_.level), layoutDirection());
     double y2 = inner.top() + rowH + kInnerGap;
     p.setFont(body);
     p.setPen(withAlpha(t.colorScheme.onSurface, kBodyAlpha));
     const QString text = QStringLiteral("يحتوي هذا المستوى على ") + arabicCount(entry_.size, nouns::root(), ArabicCase::genitive) + QStringLiteral(".");
     const QRectF bodyBox = QFontMetricsF(body).boundingRect(QRectF(inner.left(), y2, inner.width(), 1000), Qt::TextWordWrap | start, text);
-    p.drawText(QRectF(inner.left(), y2, inner.width(), bodyBox.height()), Qt::TextWordWrap | start, text);
+    drawPageText(p, QRectF(inner.left(), y2, inner.width(), bodyBox.height()), Qt::TextWordWrap | start, text, layoutDirection());
     y2 += bodyBox.height() + kInnerGap;
     const QRectF track(inner.left(), y2, inner.width(), kBarH);
     p.setPen(Qt::NoPen);
@@ -196,10 +197,10 @@ void LevelNodeTile::paintEvent(QPaintEvent*) {
     p.setFont(small);
     p.setPen(withAlpha(t.colorScheme.onSurface, kPercentAlpha));
     const double pct = percentWidth();
-    p.drawText(QRectF(rtl ? inner.right() - pct : inner.left(), y2, pct, sm.height()), start | Qt::AlignVCenter, percentText());
+    drawPageText(p, QRectF(rtl ? inner.right() - pct : inner.left(), y2, pct, sm.height()), start | Qt::AlignVCenter, percentText(), layoutDirection());
     p.setPen(withAlpha(t.colorScheme.onSurface, kStatusAlpha));
     const QRectF status(rtl ? inner.left() : inner.left() + pct, y2, inner.width() - pct, statusHeight(inner.width()));
-    p.drawText(status, end | Qt::AlignTop | Qt::TextWordWrap, statusText());
+    drawPageText(p, status, end | Qt::AlignTop | Qt::TextWordWrap, statusText(), layoutDirection());
 }
 
 LevelsRoadmapScreen::LevelsRoadmapScreen(QWidget* parent) : QWidget(parent) {

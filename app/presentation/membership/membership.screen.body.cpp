@@ -12,6 +12,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
@@ -247,8 +248,8 @@ void MembershipScreen::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, kAppBar, width(), height() - kAppBar), g);
     p.setFont(themeFont(this, kMembershipBodyTitlePx, 700));
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(QRect(kBarSide + kBackRoom, 0, width() - 2 * (kBarSide + kBackRoom), kAppBar), Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
-               QStringLiteral("عضويتي"));
+    drawPageText(p, QRect(kBarSide + kBackRoom, 0, width() - 2 * (kBarSide + kBackRoom), kAppBar), Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+                 QStringLiteral("عضويتي"), layoutDirection());
 }
 
 void openMembershipScreen() {

@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
 #include "app/presentation/membership/widgets/badge_medal.h"
@@ -102,7 +103,7 @@ void drawWrapped(QPainter& p, const QFont& f, const QString& text, const QRectF&
         if (maxLines > 0 && i == maxLines - 1 && i + 1 < spans.size()) part = fm.elidedText(text.mid(spans[i].first), Qt::ElideRight, box.width());
         // A line of a right-to-left paragraph stays right to left even when it opens with Latin.
         if (dir == Qt::RightToLeft) part.prepend(QChar(0x200F));
-        p.drawText(QRectF(box.left(), box.top() + i * lh, box.width(), lh), int(align | Qt::AlignVCenter), part);
+        drawPageText(p, QRectF(box.left(), box.top() + i * lh, box.width(), lh), int(align | Qt::AlignVCenter), part, dir);
     }
 }
 
@@ -125,7 +126,7 @@ protected:
         const QRectF text(rtl ? width() - kSectionSide - tw : kSectionSide, kSectionTop, tw, fm.height());
         p.setFont(f);
         p.setPen(secondaryText(t));
-        p.drawText(text, Qt::AlignCenter, title_);
+        drawPageText(p, text, Qt::AlignCenter, title_, layoutDirection());
         p.setPen(QPen(withAlpha(t.colorScheme.onSurface, kSectionLineAlpha), 1));
         const double y = text.center().y();
         if (rtl) p.drawLine(QPointF(kSectionSide, y), QPointF(text.left() - kSectionGap, y));
@@ -204,7 +205,7 @@ void BadgeMedalTile::paintEvent(QPaintEvent*) {
     double y = kMedalBox + kTileGap1;
     p.setFont(title);
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(QRectF(0, y, width(), tm.height()), Qt::AlignCenter, tm.elidedText(badge_.spec().title, Qt::ElideRight, width()));
+    drawPageText(p, QRectF(0, y, width(), tm.height()), Qt::AlignCenter, tm.elidedText(badge_.spec().title, Qt::ElideRight, width()), layoutDirection());
     y += tm.height() + kTileGap2;
     p.setPen(secondaryText(t));
     drawWrapped(p, caption, badge_.caption(), QRectF(0, y, width(), height() - y), kTileCaptionLine, 2, Qt::AlignHCenter, layoutDirection());
@@ -256,8 +257,8 @@ void MembershipIntroCard::paintEvent(QPaintEvent*) {
     p.setFont(title);
     p.setPen(t.colorScheme.onSurface);
     const QRectF titleBox(kIntroPadX + 32, kIntroPadTop, inner - kIntroIcon - kIntroIconGap - 32, headerH);
-    p.drawText(rtl ? titleBox : titleBox.translated(kIntroIcon + kIntroIconGap - 32, 0), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-               kIntroTitle);
+    drawPageText(p, rtl ? titleBox : titleBox.translated(kIntroIcon + kIntroIconGap - 32, 0), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                 kIntroTitle, layoutDirection());
     double y = kIntroPadTop + headerH + kIntroGap;
     p.setPen(secondaryText(t));
     const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
@@ -268,7 +269,7 @@ void MembershipIntroCard::paintEvent(QPaintEvent*) {
     }
     p.setFont(motto);
     p.setPen(accent);
-    p.drawText(QRectF(kIntroPadX, y, inner, QFontMetricsF(motto).height()), start | Qt::AlignVCenter, kIntroMotto);
+    drawPageText(p, QRectF(kIntroPadX, y, inner, QFontMetricsF(motto).height()), start | Qt::AlignVCenter, kIntroMotto, layoutDirection());
 }
 
 }  // namespace app

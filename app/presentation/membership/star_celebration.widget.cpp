@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/membership/star_celebration.service.h"
 #include "app/presentation/membership/widgets/badge_medal.h"
 #include "platform/navigation/nav.h"
@@ -148,15 +149,15 @@ void StarCelebrationView::paintEvent(QPaintEvent*) {
     p.setOpacity(c);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, y, width(), th), Qt::AlignCenter, headline());
+    drawPageText(p, QRectF(0, y, width(), th), Qt::AlignCenter, headline(), layoutDirection());
     y += th + kGapTitle;
     p.setFont(label);
     p.setPen(withAlpha(Qt::white, kBadgeAlpha));
-    p.drawText(QRectF(0, y, width(), lh), Qt::AlignCenter, badgeLine());
+    drawPageText(p, QRectF(0, y, width(), lh), Qt::AlignCenter, badgeLine(), layoutDirection());
     y += lh + kGapHint;
     p.setFont(hint);
     p.setPen(withAlpha(Qt::white, kHintAlpha));
-    p.drawText(QRectF(0, y, width(), hh), Qt::AlignCenter, QStringLiteral("اضغط للمتابعة"));
+    drawPageText(p, QRectF(0, y, width(), hh), Qt::AlignCenter, QStringLiteral("اضغط للمتابعة"), layoutDirection());
 }
 
 QCoro::Task<> showStarCelebration(BadgeState badge, int star) {

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/main/shell.open.h"
@@ -95,7 +96,7 @@ protected:
             const bool on = i == current_;
             p.setFont(appTextTheme().titleSmall.withWeight(on ? 700 : 500).font());
             p.setPen(on ? t.colorScheme.primary : t.colorScheme.onSurfaceVariant);
-            p.drawText(r, Qt::AlignCenter, labels[i]);
+            drawPageText(p, r, Qt::AlignCenter, labels[i], layoutDirection());
             if (on) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(t.colorScheme.primary);

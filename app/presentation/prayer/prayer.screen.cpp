@@ -9,6 +9,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
@@ -107,7 +108,7 @@ protected:
         p.setFont(f);
         p.setPen(theme.colorScheme.onSurface);
         const QString shown = elided();
-        p.drawText(place(QFontMetricsF(f).horizontalAdvance(shown) + 1), Qt::AlignCenter | Qt::TextSingleLine, shown);
+        drawPageText(p, place(QFontMetricsF(f).horizontalAdvance(shown) + 1), Qt::AlignCenter | Qt::TextSingleLine, shown, layoutDirection());
         const QRectF divider = place(1);
         p.fillRect(QRectF(divider.left(), (height() - kPillDividerHeight) / 2, 1, kPillDividerHeight), theme.colorScheme.outlineVariant);
         platform::SvgIcon::paint(p, iconPath("settings"), theme.colorScheme.onSurfaceVariant, iconAt(place(kPillIcon), kPillIcon));

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/digits.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/prayer.screen.h"
 #include "app/presentation/prayer/widgets/prayer_day_card.h"
@@ -371,13 +372,13 @@ void PrayerHeroFace::paintDateLine(QPainter& p, const QRectF& row) {
     }
     p.setFont(hijriFont);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(hijriBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, hijri);
+    drawPageText(p, hijriBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, hijri, layoutDirection());
     p.setPen(Qt::NoPen);
     p.setBrush(prayerHeroCardAlpha(muted(theme), kDotAlpha));
     p.drawEllipse(QPointF(dot.center().x(), row.center().y()), kPrayerHeroCardDotSize / 2, kPrayerHeroCardDotSize / 2);
     p.setFont(gregorianFont);
     p.setPen(muted(theme));
-    p.drawText(gregorianBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, gregorian);
+    drawPageText(p, gregorianBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, gregorian, layoutDirection());
 }
 
 void PrayerHeroFace::paintDayArt(QPainter& p, const QRectF& row) {
@@ -442,8 +443,8 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     }
     p.setFont(headingFont);
     p.setPen(prayerHeroCardAlpha(Qt::white, kPrayerHeroCardHeadingAlpha));
-    p.drawText(headingRow, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-               QFontMetricsF(headingFont).elidedText(headingText(), Qt::ElideRight, headingRow.width()));
+    drawPageText(p, headingRow, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                 QFontMetricsF(headingFont).elidedText(headingText(), Qt::ElideRight, headingRow.width()), layoutDirection());
     // "باقي" and the time left on one baseline.
     const double leftX = rtl ? text.right() - leftWidth : text.left();
     p.setFont(leftFont);
@@ -462,7 +463,7 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     p.setFont(pillFont);
     p.setPen(Qt::white);
     const QRectF pillText = pill.adjusted(kPrayerHeroCardPillPadding, 0, -kPrayerHeroCardPillPadding, 0);
-    p.drawText(pillText, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, more);
+    drawPageText(p, pillText, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, more, layoutDirection());
     const double ix = rtl ? pillText.left() : pillText.right() - kPrayerPillIcon;
     platform::SvgIcon::paint(p, forwardChevron(this), Qt::white, QRectF(ix, pill.center().y() - kPrayerPillIcon / 2, kPrayerPillIcon, kPrayerPillIcon));
     p.restore();
@@ -492,11 +493,11 @@ void PrayerHeroFace::paintFallback(QPainter& p, const QRectF& card) {
     const double top = text.center().y() - (th + lh) / 2;
     p.setFont(title);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(QRectF(text.left(), top, text.width(), th), side, QStringLiteral("المزيد"));
+    drawPageText(p, QRectF(text.left(), top, text.width(), th), side, QStringLiteral("المزيد"), layoutDirection());
     p.setFont(line);
     p.setPen(muted(theme));
-    p.drawText(QRectF(text.left(), top + th, text.width(), lh), side,
-               QFontMetricsF(line).elidedText(QStringLiteral("أوقات الصلاة والأذكار والأدوات"), Qt::ElideRight, text.width()));
+    drawPageText(p, QRectF(text.left(), top + th, text.width(), lh), side,
+                 QFontMetricsF(line).elidedText(QStringLiteral("أوقات الصلاة والأذكار والأدوات"), Qt::ElideRight, text.width()), layoutDirection());
 }
 
 void PrayerHeroFace::paintShimmer(QPainter& p, const QRectF& card) {
@@ -673,7 +674,7 @@ void PrayerNextChip::paintEvent(QPaintEvent*) {
     const QRectF nameBox = take(std::min(nameRoom, QFontMetricsF(nameFont).horizontalAdvance(name)));
     p.setFont(nameFont);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(nameBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, name);
+    drawPageText(p, nameBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, name, layoutDirection());
     take(kPrayerHeroCardChipGap);
     p.setFont(timeFont);
     p.setPen(muted(theme));

@@ -11,6 +11,7 @@
 #include "app/presentation/quick_learning/controllers/quick_learning.controller.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
 #include "platform/views/page_view.h"
@@ -117,11 +118,11 @@ protected:
         p.setPen(t.colorScheme.onSurface);
         const QString count = QString::number(root_.occurrencesCount.value_or(0));
         const QFontMetricsF wm(wf);
-        p.drawText(QRectF(10, 4, width() / 2.0, wm.height()), Qt::AlignLeft | Qt::AlignTop, count);
+        drawPageText(p, QRectF(10, 4, width() / 2.0, wm.height()), Qt::AlignLeft | Qt::AlignTop, count, layoutDirection());
         QFont small = t.font();
         small.setPixelSize(11);
         p.setFont(small);
-        p.drawText(QRectF(10, 4 + wm.height() - 4, width() / 2.0, 16), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("تكرار"));
+        drawPageText(p, QRectF(10, 4 + wm.height() - 4, width() / 2.0, 16), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("تكرار"), layoutDirection());
         p.setOpacity(1);
         // The badge at the top start.
         const double startX = rtl ? width() - 10 : 10;
@@ -135,7 +136,7 @@ protected:
             const QRectF icon(rtl ? startX - kLearnedCheck : startX, 10, kLearnedCheck, kLearnedCheck);
             platform::SvgIcon::paint(p, appIconPath(QStringLiteral("circle-check")), c.textMuted, icon);
             p.setPen(c.textMuted);
-            p.drawText(QRectF(rtl ? icon.left() - 4 - tw : icon.right() + 4, 8, tw + 2, 20), Qt::AlignVCenter, text);
+            drawPageText(p, QRectF(rtl ? icon.left() - 4 - tw : icon.right() + 4, 8, tw + 2, 20), Qt::AlignVCenter, text, layoutDirection());
         } else if (selected) {
             platform::SvgIcon::paint(p, appIconPath(QStringLiteral("circle-check")), c.success,
                                      QRectF(rtl ? startX - kSelectedCheck : startX, 10, kSelectedCheck, kSelectedCheck));
@@ -156,10 +157,10 @@ protected:
         const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft);
         const QRectF wordRect(12, height() - 12 - bm.height(), width() - 24, bm.height());
         const QRectF lettersRect(12, wordRect.top() - 4 - 16, width() - 24, 16);
-        p.drawText(lettersRect, side | Qt::AlignVCenter, letters);
+        drawPageText(p, lettersRect, side | Qt::AlignVCenter, letters, layoutDirection());
         p.setFont(big);
         p.setPen(learned ? c.textMuted : selected ? c.success : t.colorScheme.onSurface);
-        p.drawText(wordRect, side | Qt::AlignVCenter, bm.elidedText(word, Qt::ElideRight, wordRect.width()));
+        drawPageText(p, wordRect, side | Qt::AlignVCenter, bm.elidedText(word, Qt::ElideRight, wordRect.width()), layoutDirection());
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/registry.h"
 
@@ -53,7 +54,7 @@ protected:
         const QStringList shown = lines(width());
         double y = 0;
         for (const QString& line : shown) {
-            p.drawText(QRectF(0, y, width(), lineHeight()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, line);
+            drawPageText(p, QRectF(0, y, width(), lineHeight()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, line, layoutDirection());
             y += lineHeight();
         }
     }

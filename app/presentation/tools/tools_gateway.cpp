@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/prayer/prayer.tab.h"
 #include "platform/accessibility/semantics.h"
@@ -377,7 +378,7 @@ void MedallionCard::paintCard(QPainter& p) {
     p.setPen(theme.colorScheme.onSurface);
     const QRectF titleBox(text.left(), text.top() + kTitleGap, text.width(), tm.height());
     // Not clipped to the line: the dots under a final yeh reach below the font's descent.
-    p.drawText(titleBox, Qt::AlignCenter | Qt::TextDontClip, tm.elidedText(style.title, Qt::ElideRight, text.width()));
+    drawPageText(p, titleBox, Qt::AlignCenter | Qt::TextDontClip, tm.elidedText(style.title, Qt::ElideRight, text.width()), layoutDirection());
     const QFont sf = subtitleFont(theme);
     const QColor muted = theme.colorScheme.onSurfaceVariant.isValid() ? theme.colorScheme.onSurfaceVariant : theme.colorScheme.onSurface;
     QTextLayout layout(style.subtitle, sf);
@@ -407,7 +408,7 @@ void MedallionCard::paintCard(QPainter& p) {
         QString part = style.subtitle.mid(l.textStart(), l.textLength());
         if (i == shown - 1 && lines.size() > shown)
             part = QFontMetricsF(sf).elidedText(style.subtitle.mid(l.textStart()), Qt::ElideLeft, text.width());
-        p.drawText(QRectF(text.left(), y, text.width(), line), Qt::AlignCenter | Qt::TextDontClip, part.trimmed());
+        drawPageText(p, QRectF(text.left(), y, text.width(), line), Qt::AlignCenter | Qt::TextDontClip, part.trimmed(), layoutDirection());
         y += line;
     }
 }

@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/shared/journey/journey_moves.h"
@@ -164,7 +165,7 @@ protected:
         platform::SvgIcon::paint(p, appIconPath(QStringLiteral("arrow-right")), ink, QRectF(total - kEdgeArrow, -kEdgeArrow / 2, kEdgeArrow, kEdgeArrow));
         p.setFont(f);
         p.setPen(ink);
-        p.drawText(QRectF(0, -line / 2, textW, line), Qt::AlignCenter, label);
+        drawPageText(p, QRectF(0, -line / 2, textW, line), Qt::AlignCenter, label, layoutDirection());
     }
 };
 
@@ -207,7 +208,7 @@ protected:
         QTextOption o(Qt::AlignCenter);
         o.setTextDirection(Qt::RightToLeft);
         o.setWrapMode(QTextOption::WordWrap);
-        p.drawText(QRectF(right - kHintIcon - 8 - textW, bubble.top(), textW, bubble.height()), text, o);
+        drawPageText(p, QRectF(right - kHintIcon - 8 - textW, bubble.top(), textW, bubble.height()), text, o, layoutDirection());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
@@ -146,7 +147,7 @@ void WordImageGrid::paintEvent(QPaintEvent* e) {
         o.setTextDirection(Qt::RightToLeft);
         o.setWrapMode(QTextOption::NoWrap);
         const QRectF text = r.adjusted(kWordInset, kWordInset - 6, -kWordInset, 0);
-        p.drawText(text, QFontMetricsF(wordFont).elidedText(photos_[i].word, Qt::ElideRight, text.width()), o);
+        drawPageText(p, text, QFontMetricsF(wordFont).elidedText(photos_[i].word, Qt::ElideRight, text.width()), o, layoutDirection());
         p.restore();
         if (hasFocus() && i == focused_) {
             p.setPen(QPen(theme.colorScheme.primary, 3));

@@ -10,6 +10,7 @@
 #include "app/presentation/chat/controllers/chat.controller.h"
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/svg_icon.h"
@@ -160,7 +161,7 @@ void AgentPill::paintEvent(QPaintEvent*) {
     p.setPen(ink);
     const QRectF text = rtl ? QRectF(kPillPaddingH, 0, iconX - kPillIconGap - kPillPaddingH, height())
                             : QRectF(iconX + kPillIcon + kPillIconGap, 0, width() - iconX - kPillIcon - kPillIconGap - kPillPaddingH, height());
-    p.drawText(text, Qt::AlignCenter, agent_.titleAr);
+    drawPageText(p, text, Qt::AlignCenter, agent_.titleAr, layoutDirection());
 }
 
 int AgentPicker::stripHeight() {

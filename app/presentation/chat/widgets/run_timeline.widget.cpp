@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
@@ -124,7 +125,7 @@ protected:
             if (s.isEmpty() || opacity <= 0) return;
             p.setOpacity(opacity);
             p.setPen(ink);
-            p.drawText(text, int(align), p.fontMetrics().elidedText(s, Qt::ElideRight, text.width()));
+            drawPageText(p, text, int(align), p.fontMetrics().elidedText(s, Qt::ElideRight, text.width()), layoutDirection());
         };
         draw(old_, 1 - fadeAt_);
         draw(label_, fadeAt_);
@@ -164,7 +165,7 @@ protected:
         const QStringList shown = layoutLines(width());
         const Qt::Alignment align = Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         for (int i = 0; i < shown.size(); ++i)
-            p.drawText(QRectF(0, i * lineHeight(), width(), lineHeight()), int(align | Qt::AlignVCenter), shown[i]);
+            drawPageText(p, QRectF(0, i * lineHeight(), width(), lineHeight()), int(align | Qt::AlignVCenter), shown[i], layoutDirection());
     }
 
 private:

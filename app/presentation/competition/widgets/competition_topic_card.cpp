@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 
@@ -105,7 +106,7 @@ void paintChip(QPainter& p, const QRectF& box, const Chip& chip, bool rtl) {
     }
     p.setFont(chipFont(chip.icon ? QFont::ExtraBold : QFont::Bold));
     p.setPen(chip.color);
-    p.drawText(inner, Qt::AlignCenter, chip.text);
+    drawPageText(p, inner, Qt::AlignCenter, chip.text, rtl ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 }  // namespace
@@ -270,7 +271,7 @@ void CompetitionCardActionButton::paintEvent(QPaintEvent*) {
     p.setPen(content);
     QTextOption o(Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignLeft);
     o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    p.drawText(QRectF(tx, box.top(), tw + 1, box.height()), label, o);
+    drawPageText(p, QRectF(tx, box.top(), tw + 1, box.height()), label, o, layoutDirection());
 }
 
 // --- the upper part --------------------------------------------------------------------------
@@ -435,11 +436,11 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     o.setWrapMode(QTextOption::NoWrap);
     p.setFont(titleFont);
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(QRectF(atStart(textX, textW), ty, textW, tf.height()), tf.elidedText(s.title, Qt::ElideRight, textW), o);
+    drawPageText(p, QRectF(atStart(textX, textW), ty, textW, tf.height()), tf.elidedText(s.title, Qt::ElideRight, textW), o, layoutDirection());
     p.setFont(smallFont);
     p.setPen(t.colorScheme.onSurfaceVariant);
-    p.drawText(QRectF(atStart(textX, textW), ty + tf.height() + 2, textW, sf.height()),
-               arabicCount(s.total, nouns::root()), o);
+    drawPageText(p, QRectF(atStart(textX, textW), ty + tf.height() + 2, textW, sf.height()),
+                 arabicCount(s.total, nouns::root()), o, layoutDirection());
     y += headH + kAfterHead;
     // The progress row: the bar, then the text at the end.
     const bool complete = s.isComplete();
@@ -471,7 +472,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     p.setPen(complete ? competitionTopicCardC(kGreen) : card_->deepAccent());
     QTextOption po(Qt::AlignCenter);
     po.setTextDirection(Qt::LeftToRight);
-    p.drawText(QRectF(atStart(inner - ptw, ptw), y, ptw, rowH), ptext, po);
+    drawPageText(p, QRectF(atStart(inner - ptw, ptw), y, ptw, rowH), ptext, po, layoutDirection());
     y += rowH;
     // The result of the last exam.
     if (s.mark) {
@@ -491,7 +492,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
         const double tw = std::max(0.0, inner - tx - kResultPadH);
         p.setFont(rf);
         p.setPen(rc);
-        p.drawText(QRectF(atStart(tx, tw), box.top(), tw, box.height()), rfm.elidedText(card_->resultText(), Qt::ElideRight, tw), o);
+        drawPageText(p, QRectF(atStart(tx, tw), box.top(), tw, box.height()), rfm.elidedText(card_->resultText(), Qt::ElideRight, tw), o, layoutDirection());
     }
     // The journey affordance at the end of the footer.
     const QRectF footer = footerRect();
@@ -507,7 +508,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
                              card_->deepAccent(), chevron);
     p.setFont(af);
     p.setPen(card_->deepAccent());
-    p.drawText(QRectF(rtl ? ax + kAffordanceIcon + 4 : ax, footer.top(), aw + 1, footer.height()), atext, o);
+    drawPageText(p, QRectF(rtl ? ax + kAffordanceIcon + 4 : ax, footer.top(), aw + 1, footer.height()), atext, o, layoutDirection());
 }
 
 // --- the goal button -------------------------------------------------------------------------

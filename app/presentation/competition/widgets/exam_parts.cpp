@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"
@@ -101,11 +102,11 @@ protected:
         QFont vf = t.textTheme.titleLarge.withWeight(QFont::Black).font();
         p.setFont(vf);
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(QRectF(box.left(), box.top() + 36, box.width(), 30), Qt::AlignCenter, value_);
+        drawPageText(p, QRectF(box.left(), box.top() + 36, box.width(), 30), Qt::AlignCenter, value_, layoutDirection());
         QFont lf = t.textTheme.bodySmall.font();
         p.setFont(lf);
         p.setPen(t.colorScheme.onSurfaceVariant);
-        p.drawText(QRectF(box.left(), box.top() + 66, box.width(), 22), Qt::AlignCenter, label_);
+        drawPageText(p, QRectF(box.left(), box.top() + 66, box.width(), 22), Qt::AlignCenter, label_, layoutDirection());
     }
 
 private:
@@ -158,7 +159,7 @@ void ExamCounterTimerRow::paintEvent(QPaintEvent*) {
     p.setPen(examPartsAccent());
     QTextOption o(Qt::AlignCenter);
     o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    p.drawText(qBox, q, o);
+    drawPageText(p, qBox, q, o, layoutDirection());
     const QString time = timeText();
     // The clock in equal cells per digit (tabular figures), so that its digits keep their places.
     const double tw = tabularTextWidth(time.size() > 5 ? time : QStringLiteral("00:00"), f) + 2 * kPillPadding + kPillIcon + kPillIconGap;
@@ -350,7 +351,7 @@ void ExamScoreRing::paintEvent(QPaintEvent*) {
     QFont f = t.textTheme.displaySmall.withWeight(QFont::Black).font();
     p.setFont(f);
     p.setPen(color_);
-    p.drawText(rect(), Qt::AlignCenter, centreText());
+    drawPageText(p, rect(), Qt::AlignCenter, centreText(), layoutDirection());
 }
 
 ExamSummaryView::ExamSummaryView(ExamSummaryFigures figures, std::function<void()> onBack, std::function<void()> onRetry,

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/download_manager/widgets/download.style.h"
 #include "app/presentation/shared/filters/filters_widgets.h"
@@ -87,13 +88,13 @@ void DownloadAllBar::paintEvent(QPaintEvent*) {
     const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p.setPen(t.colorScheme.onSurface);
     p.setFont(titleFont());
-    p.drawText(QRect(textX, y, textW, tm.height()), align, tm.elidedText(headline(), Qt::ElideRight, textW));
+    drawPageText(p, QRect(textX, y, textW, tm.height()), align, tm.elidedText(headline(), Qt::ElideRight, textW), layoutDirection());
     if (sub) {
         y += tm.height() + kLineGap;
         const QFontMetrics sm(subtitleFont());
         p.setPen(download_look::secondaryText(t));
         p.setFont(subtitleFont());
-        p.drawText(QRect(textX, y, textW, sm.height()), align, sm.elidedText(spec_.subtitle, Qt::ElideRight, textW));
+        drawPageText(p, QRect(textX, y, textW, sm.height()), align, sm.elidedText(spec_.subtitle, Qt::ElideRight, textW), layoutDirection());
     }
 }
 

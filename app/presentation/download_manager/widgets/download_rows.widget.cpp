@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/download_manager/widgets/download.style.h"
 #include "app/presentation/shared/filters/filters_widgets.h"
@@ -107,8 +108,8 @@ void drawWrapped(QPainter& p, const QString& text, const QFont& font, const QRec
             QString rest = fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, rect.width());
             // A right-to-left line stays right to left even when it opens with Latin.
             if (rtl) rest.prepend(QChar(0x200F));
-            p.drawText(QRectF(rect.left(), rect.top() + y, rect.width(), line.height()),
-                       (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, rest);
+            drawPageText(p, QRectF(rect.left(), rect.top() + y, rect.width(), line.height()),
+                         (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, rest, rtl ? Qt::RightToLeft : Qt::LeftToRight);
             return;
         }
         y += line.height();
@@ -304,7 +305,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
             p.setPen(download_look::secondaryText(t));
             p.setFont(pf);
             const QRect pr = mirrored(this, QRect(l.text.left() + l.text.width() - pctWidth + kPercentGap, l.progressTop, pctWidth - kPercentGap, lineH));
-            p.drawText(pr, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), pct);
+            drawPageText(p, pr, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), pct, layoutDirection());
         } else {
             // A segment that runs along the bar, from the start edge to the end.
             const double phase = AppTheme::instance().reduceMotion.peek()
@@ -415,8 +416,8 @@ void DownloadCategoryHeader::paintEvent(QPaintEvent*) {
     p.setPen(download_look::secondaryText(t));
     p.setFont(font);
     const QRect text = mirrored(this, QRect(kHeadingBarWidth + kHeadingBarGap, top, width() - kHeadingBarWidth - kHeadingBarGap, lineH));
-    p.drawText(text, Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
-               QFontMetrics(font).elidedText(title_, Qt::ElideRight, text.width()));
+    drawPageText(p, text, Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
+                 QFontMetrics(font).elidedText(title_, Qt::ElideRight, text.width()), layoutDirection());
 }
 
 // ---- reciter row -------------------------------------------------------------------------------

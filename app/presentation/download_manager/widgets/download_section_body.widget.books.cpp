@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 #include "app/presentation/download_manager/widgets/download_book_tabs.widget.h"
 #include "app/presentation/download_manager/widgets/download.style.h"
@@ -81,7 +82,7 @@ protected:
         const QRect tr(rtl ? pill.left() + kPillPadH : iconX + kPillIcon + kPillIconGap, 0, std::max(0, textW), height());
         p.setPen(download_look::secondaryText(t));
         p.setFont(font);
-        p.drawText(tr, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), fm.elidedText(text, Qt::ElideRight, tr.width()));
+        drawPageText(p, tr, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), fm.elidedText(text, Qt::ElideRight, tr.width()), layoutDirection());
     }
 };
 
@@ -146,7 +147,7 @@ protected:
         p.setFont(font);
         p.setPen(on ? accent : download_look::secondaryText(t));
         const QRect tr(rtl ? kPillPadH : kPillPadH + kPillIcon + kPillIconGap, 0, width() - 2 * kPillPadH - kPillIcon - kPillIconGap, height());
-        p.drawText(tr, Qt::AlignVCenter | Qt::AlignHCenter, QString::fromUtf8(kFilterLabel));
+        drawPageText(p, tr, Qt::AlignVCenter | Qt::AlignHCenter, QString::fromUtf8(kFilterLabel), layoutDirection());
     }
     void activate() override {
         if (controller_) controller_->toggleShowOnlyDownloaded();
@@ -292,7 +293,7 @@ void DownloadBookTabBar::paintEvent(QPaintEvent*) {
         const QFont f = tabFont(on);
         p.setFont(f);
         p.setPen(on ? accent : download_look::secondaryText(t));
-        p.drawText(rects[i], Qt::AlignCenter, QFontMetrics(f).elidedText(labels_[i], Qt::ElideRight, rects[i].width() - 8));
+        drawPageText(p, rects[i], Qt::AlignCenter, QFontMetrics(f).elidedText(labels_[i], Qt::ElideRight, rects[i].width() - 8), layoutDirection());
     }
 }
 

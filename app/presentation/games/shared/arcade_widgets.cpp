@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
@@ -17,7 +18,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextOption>
 #include <QVBoxLayout>
 #include <QPainterPath>
 
@@ -72,15 +72,6 @@ constexpr int kChipTextSize = 16;
 constexpr int kChipGap = 8;
 
 QString spaced(const QString& root) { return AppUtils::splitRootLetters(canonicalGameRoot(root)); }
-
-// The painter would lay text out in the application's direction, not the page's: a closing
-// quote or mark would jump to the sentence's start.
-void drawPageText(QPainter& p, const QRectF& box, const QString& text, const QWidget& page, bool wrap = false) {
-    QTextOption option(Qt::AlignCenter);
-    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    option.setTextDirection(page.layoutDirection());
-    p.drawText(box, text, option);
-}
 
 }  // namespace
 
@@ -287,7 +278,7 @@ void GameMessageLine::drawLine(QPainter& p, const QString& shown, const QColor& 
     p.drawRoundedRect(pill, kLineRadius, kLineRadius);
     p.setPen(colour);
     const QString elided = m.elidedText(shown, Qt::ElideRight, (w - 2 * kLineInsetX) * 2);
-    drawPageText(p, pill.adjusted(kLineInsetX, kLineInsetY, -kLineInsetX, -kLineInsetY), elided, *this, true);
+    drawPageText(p, pill.adjusted(kLineInsetX, kLineInsetY, -kLineInsetX, -kLineInsetY), Qt::AlignCenter | Qt::TextWordWrap, elided, layoutDirection());
     Q_UNUSED(kLineSide);
 }
 
@@ -419,7 +410,7 @@ void ScorePopupHost::paintEvent(QPaintEvent*) {
         p.drawText(top, kPointsFlags, text);
         p.setFont(wordFont);
         p.setPen(kArcadeGreen);
-        drawPageText(p, QRectF(box.left(), top.bottom(), box.width(), box.height() - top.height()), popup.word, *this);
+        drawPageText(p, QRectF(box.left(), top.bottom(), box.width(), box.height() - top.height()), Qt::AlignCenter, popup.word, layoutDirection());
         p.restore();
     }
 }
@@ -475,7 +466,7 @@ void BestScoreTarget::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(icon.left() + 4, icon.bottom() - 4, icon.width() - 8, 2.6), 1, 1);
     }
     p.setPen(textColor());
-    drawPageText(p, QRectF(right - total, 0, textWidth, height()), text(), *this);
+    drawPageText(p, QRectF(right - total, 0, textWidth, height()), Qt::AlignCenter, text(), layoutDirection());
 }
 
 // ---- ArcadeRootChip

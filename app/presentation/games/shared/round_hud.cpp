@@ -8,6 +8,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_hud.h"
@@ -565,7 +566,8 @@ void PlayerTurnBar::paintChip(QPainter& p, int i, const QRectF& chip, bool compa
     if (carries) pieces.append({QString(), verdict_->solved ? QStringLiteral("circle-check") : QStringLiteral("circle-x"), verdictColour});
     if (!compact) pieces.append({id.name, QString(), text});
     pieces.append({gameNumber(balances_.at(i)), QString(), text});
-    if (streak > 1) pieces.append({QStringLiteral("×") + gameNumber(streak), QString(), a >= 0.5 ? QColor(Qt::white) : kArcadeGold});
+    // A right-to-left mark: the sign stands on the reading side, as in the streak badge's "تتابع ×N".
+    if (streak > 1) pieces.append({QChar(0x200F) + QStringLiteral("×") + gameNumber(streak), QString(), a >= 0.5 ? QColor(Qt::white) : kArcadeGold});
     constexpr double kIcon = 15;
     constexpr double kSpace = 6;
     double total = 0;
@@ -587,7 +589,7 @@ void PlayerTurnBar::paintChip(QPainter& p, int i, const QRectF& chip, bool compa
         const QRectF box(rtl ? x - w : x, pill.top(), w, pill.height());
         if (piece.icon.isEmpty()) {
             p.setPen(piece.colour);
-            p.drawText(box, Qt::AlignCenter, piece.text);
+            drawPageText(p, box, Qt::AlignCenter, piece.text, layoutDirection());  // a cut name's ellipsis at its end
         } else {
             platform::SvgIcon::paint(p, appIconPath(piece.icon), piece.colour,
                                      QRectF(box.left(), box.center().y() - kIcon / 2, kIcon, kIcon));

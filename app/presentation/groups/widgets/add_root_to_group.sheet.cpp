@@ -18,6 +18,7 @@
 #include "app/infrastructure/widgets/loading_arc.widget.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
 #include "platform/views/svg_icon.h"
@@ -171,13 +172,13 @@ void GroupPickRow::paintEvent(QPaintEvent*) {
     p.setFont(t.textTheme.bodyLarge.withWeight(600).font());
     p.setPen(cs.onSurface);
     if (subtitle_.isEmpty()) {
-        p.drawText(text, lead, title_);
+        drawPageText(p, text, lead, title_, layoutDirection());
         return;
     }
-    p.drawText(text.adjusted(0, 8, 0, -height() / 2.0), Qt::AlignLeading | Qt::AlignBottom, title_);
+    drawPageText(p, text.adjusted(0, 8, 0, -height() / 2.0), Qt::AlignLeading | Qt::AlignBottom, title_, layoutDirection());
     p.setFont(t.textTheme.bodySmall.font());
     p.setPen(outline_ ? cs.outline : cs.onSurfaceVariant);
-    p.drawText(text.adjusted(0, height() / 2.0 + 2, 0, 0), Qt::AlignLeading | Qt::AlignTop, subtitle_);
+    drawPageText(p, text.adjusted(0, height() / 2.0 + 2, 0, 0), Qt::AlignLeading | Qt::AlignTop, subtitle_, layoutDirection());
 }
 
 // --- sheet -----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
@@ -190,11 +191,11 @@ protected:
         const double y = box.center().y() - (tH + sH) / 2.0;
         p.setFont(title);
         p.setPen(lerpColor(s.onSurface, Qt::white, t));
-        p.drawText(QRectF(left, y, right - left, tH), align, QFontMetrics(title).elidedText(text(), Qt::ElideRight, int(right - left)));
+        drawPageText(p, QRectF(left, y, right - left, tH), align, QFontMetrics(title).elidedText(text(), Qt::ElideRight, int(right - left)), layoutDirection());
         p.setFont(sub);
         p.setPen(lerpColor(s.onSurfaceVariant, withAlpha(Qt::white, 0.9), t));
-        p.drawText(QRectF(left, y + tH, right - left, sH), align,
-                   QFontMetrics(sub).elidedText(QString::fromUtf8(look_.subtitle), Qt::ElideRight, int(right - left)));
+        drawPageText(p, QRectF(left, y + tH, right - left, sH), align,
+                     QFontMetrics(sub).elidedText(QString::fromUtf8(look_.subtitle), Qt::ElideRight, int(right - left)), layoutDirection());
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -263,11 +264,11 @@ protected:
         if (t_ < 1 && !old_.isEmpty()) {
             p.setOpacity(1 - t_);
             p.setPen(accent);
-            p.drawText(textBox, flags, old_);
+            drawPageText(p, textBox, flags, old_, layoutDirection());
         }
         p.setOpacity(t_);
         p.setPen(accent);
-        p.drawText(textBox, flags, text_);
+        drawPageText(p, textBox, flags, text_, layoutDirection());
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/data/services/group.service.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/shared_lookup.h"
 #include "platform/widgets/rebuild_box.h"
 
@@ -73,17 +74,17 @@ protected:
         p.setPen(t.colorScheme.onSurface);
         const QFontMetrics fm(title);
         if (subtitle_.isEmpty()) {
-            p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, fm.elidedText(this->text(), Qt::ElideRight, int(text.width())));
+            drawPageText(p, text, Qt::AlignRight | Qt::AlignVCenter, fm.elidedText(this->text(), Qt::ElideRight, int(text.width())), layoutDirection());
             return;
         }
-        p.drawText(text.adjusted(0, 4, 0, -height() / 2.0), Qt::AlignRight | Qt::AlignBottom,
-                   fm.elidedText(this->text(), Qt::ElideRight, int(text.width())));
+        drawPageText(p, text.adjusted(0, 4, 0, -height() / 2.0), Qt::AlignRight | Qt::AlignBottom,
+                     fm.elidedText(this->text(), Qt::ElideRight, int(text.width())), layoutDirection());
         QFont small = appTextTheme().bodySmall.font();
         small.setFamilies(t.fontFamilies);
         p.setFont(small);
         p.setPen(t.appColors.textMuted);
-        p.drawText(text.adjusted(0, height() / 2.0 + 1, 0, 0), Qt::AlignRight | Qt::AlignTop,
-                   QFontMetrics(small).elidedText(subtitle_, Qt::ElideRight, int(text.width())));
+        drawPageText(p, text.adjusted(0, height() / 2.0 + 1, 0, 0), Qt::AlignRight | Qt::AlignTop,
+                     QFontMetrics(small).elidedText(subtitle_, Qt::ElideRight, int(text.width())), layoutDirection());
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }

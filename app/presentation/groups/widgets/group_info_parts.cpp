@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/registry.h"
 
 #include <QAbstractButton>
@@ -311,8 +312,8 @@ protected:
         f.setFamilies(t.fontFamilies);
         p.setFont(f);
         p.setPen(t.colorScheme.onPrimary);
-        p.drawText(QRectF(12, 0, shield.left() - 6 - 12, height()), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("مجموعة من النظام"));
+        drawPageText(p, QRectF(12, 0, shield.left() - 6 - 12, height()), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("مجموعة من النظام"), layoutDirection());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/rx.h"
 #include "platform/views/svg_icon.h"
 
@@ -126,7 +127,7 @@ void PillButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(ink);
     p.setFont(groupFont(appTextTheme().labelLarge.withWeight(700), t));
-    p.drawText(box, Qt::AlignCenter, text());
+    drawPageText(p, box, Qt::AlignCenter, text(), layoutDirection());
 }
 
 // --- RemovableChip ---------------------------------------------------------------------------
@@ -158,8 +159,8 @@ void RemovableChip::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("x")), accent, close);
     p.setPen(accent);
     p.setFont(groupFont(appTextTheme().bodyMedium.withWeight(600), t));
-    p.drawText(box.adjusted(close.right() - box.left() + kChipGap - 4, 0, -kChipSide, 0), Qt::AlignRight | Qt::AlignVCenter,
-               text());
+    drawPageText(p, box.adjusted(close.right() - box.left() + kChipGap - 4, 0, -kChipSide, 0), Qt::AlignRight | Qt::AlignVCenter,
+                 text(), layoutDirection());
 }
 
 // --- GroupChipFlow --------------------------------------------------------------------------------
@@ -299,7 +300,7 @@ public:
         }
         p->setPen(held ? muted : picked ? t.colorScheme.primary : t.colorScheme.onSurface);
         p->setFont(groupFont(appTextTheme().bodyLarge.withWeight(picked ? 700 : 400), t));
-        p->drawText(text, Qt::AlignRight | Qt::AlignVCenter, index.data().toString());
+        drawPageText(*p, text, Qt::AlignRight | Qt::AlignVCenter, index.data().toString(), option.direction);
         p->restore();
     }
 };
@@ -334,7 +335,7 @@ void RootPickList::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     p.setPen(t.appColors.textMuted);
     p.setFont(groupFont(appTextTheme().bodyMedium, t));
-    p.drawText(viewport()->rect(), Qt::AlignCenter, emptyText());
+    drawPageText(p, viewport()->rect(), Qt::AlignCenter, emptyText(), layoutDirection());
 }
 
 void RootPickList::keyPressEvent(QKeyEvent* e) {
@@ -387,7 +388,7 @@ protected:
         const bool strong = isOpen || hasValue;
         p.setPen(strong ? t.appColors.textStrong : t.appColors.textMuted);
         p.setFont(groupFont(appTextTheme().titleSmall.withWeight(strong ? 700 : 400), t));
-        p.drawText(QRectF(0, 0, width() - kCaretSize - 10, height()), Qt::AlignRight | Qt::AlignVCenter, text());
+        drawPageText(p, QRectF(0, 0, width() - kCaretSize - 10, height()), Qt::AlignRight | Qt::AlignVCenter, text(), layoutDirection());
         if (hasFocus()) {
             p.setPen(QPen(withAlpha(t.colorScheme.primary, 0.5), 1.5));
             p.setBrush(Qt::NoBrush);

@@ -17,6 +17,7 @@
 #include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/rebuild_box.h"
 
@@ -386,12 +387,12 @@ public:
             const double free = std::max(0.0, right - left - kWideCount - 12);
             p->setFont(body);
             cell = QRectF(right - free * 3 / 8, box.top(), free * 3 / 8, box.height());
-            p->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(body).elidedText(root, Qt::ElideRight, int(cell.width())));
+            drawPageText(*p, cell, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(body).elidedText(root, Qt::ElideRight, int(cell.width())), option.direction);
             right -= cell.width() + 12;
             p->setFont(small);
             cell = QRectF(right - free * 5 / 8, box.top(), free * 5 / 8, box.height());
-            p->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(small).elidedText(form, Qt::ElideRight, int(cell.width())));
-            p->drawText(QRectF(left, box.top(), kWideCount, box.height()), Qt::AlignCenter, count);
+            drawPageText(*p, cell, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(small).elidedText(form, Qt::ElideRight, int(cell.width())), option.direction);
+            drawPageText(*p, QRectF(left, box.top(), kWideCount, box.height()), Qt::AlignCenter, count, option.direction);
         } else {
             p->setFont(small);
             const double nw = QFontMetrics(small).horizontalAdvance(number) + 2;
@@ -401,11 +402,11 @@ public:
             right -= GroupRootsList::kSquare + kNarrowGap;
             const double free = std::max(0.0, right - left - kNarrowCount);
             QRectF cell(right - free / 2, box.top(), free / 2, box.height());
-            p->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(small).elidedText(root, Qt::ElideRight, int(cell.width())));
+            drawPageText(*p, cell, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(small).elidedText(root, Qt::ElideRight, int(cell.width())), option.direction);
             right -= cell.width();
             cell = QRectF(right - free / 2, box.top(), free / 2, box.height());
-            p->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(small).elidedText(form, Qt::ElideRight, int(cell.width())));
-            p->drawText(QRectF(left, box.top(), kNarrowCount, box.height()), Qt::AlignCenter, count);
+            drawPageText(*p, cell, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(small).elidedText(form, Qt::ElideRight, int(cell.width())), option.direction);
+            drawPageText(*p, QRectF(left, box.top(), kNarrowCount, box.height()), Qt::AlignCenter, count, option.direction);
         }
         p->restore();
     }

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -68,7 +69,7 @@ void IconPickerTile::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(ink);
     const QRectF textRect(kPadding, top + kIconSize + kLabelGap, width() - 2 * kPadding, fm.height());
-    p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, fm.elidedText(label(), Qt::ElideRight, textRect.width()));
+    drawPageText(p, textRect, Qt::AlignCenter | Qt::TextSingleLine, fm.elidedText(label(), Qt::ElideRight, textRect.width()), layoutDirection());
 }
 
 // --- the grid ----------------------------------------------------------------------------------

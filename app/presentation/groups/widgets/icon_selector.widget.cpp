@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/registry.h"
 #include "platform/views/scrolling.h"
 #include "platform/views/svg_icon.h"
@@ -227,7 +228,7 @@ void IconRowButton::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(ink);
     const QRectF textRect(2, top + kIconSize + kGap, width() - 4, fm.height());
-    p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, fm.elidedText(label(), Qt::ElideRight, textRect.width()));
+    drawPageText(p, textRect, Qt::AlignCenter | Qt::TextSingleLine, fm.elidedText(label(), Qt::ElideRight, textRect.width()), layoutDirection());
 }
 
 // --- the selector ------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/groups/widgets/learning_topic.style.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
@@ -155,7 +156,7 @@ protected:
         const double y = inner.center().y() - (nh + sh + 2) / 2.0;
         p.setFont(name);
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(index_.name, Qt::ElideRight, int(right - left)));
+        drawPageText(p, QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(index_.name, Qt::ElideRight, int(right - left)), layoutDirection());
         p.setFont(small);
         p.setPen(t.colorScheme.onSurfaceVariant);
         const QString line = !counts ? QStringLiteral("…") : counts->second > 0 ? countLine(*counts) : QStringLiteral("لا جذور بعد");
@@ -222,7 +223,7 @@ protected:
         const double y = inner.center().y() - (nh + sh) / 2.0;
         p.setFont(name);
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(text(), Qt::ElideRight, int(right - left)));
+        drawPageText(p, QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(text(), Qt::ElideRight, int(right - left)), layoutDirection());
         p.setFont(small);
         p.setPen(t.colorScheme.onSurfaceVariant);
         drawRtlText(p, QRectF(left, y + nh, right - left, sh), align, counts_.second > 0 ? countLine(counts_) : QStringLiteral("لا جذور"));
@@ -336,8 +337,8 @@ protected:
         const double right = rtl ? head.right() : pill.left() - 8;
         p.setFont(name);
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(QRectF(left, head.top(), right - left, head.height()), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                   QFontMetrics(name).elidedText(name_, Qt::ElideRight, int(right - left)));
+        drawPageText(p, QRectF(left, head.top(), right - left, head.height()), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                     QFontMetrics(name).elidedText(name_, Qt::ElideRight, int(right - left)), layoutDirection());
     }
 
 private:

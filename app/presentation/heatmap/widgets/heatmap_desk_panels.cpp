@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "platform/views/backdrop_group.h"
 #include "platform/views/css_color.h"
@@ -105,11 +106,11 @@ protected:
         const QFont tf = heatmapFont(this, kRowTitleSize, 800);
         p.setFont(tf);
         p.setPen(t.ink);
-        p.drawText(QRect(textBox.x(), 5, textBox.width(), 22), align | Qt::AlignVCenter,
-                   QFontMetrics(tf).elidedText(title_, Qt::ElideRight, textBox.width()));
+        drawPageText(p, QRect(textBox.x(), 5, textBox.width(), 22), align | Qt::AlignVCenter,
+                     QFontMetrics(tf).elidedText(title_, Qt::ElideRight, textBox.width()), layoutDirection());
         p.setFont(heatmapFont(this, kRowSubSize, 500));
         p.setPen(t.inkMuted);
-        p.drawText(QRect(textBox.x(), 26, textBox.width(), 18), align | Qt::AlignVCenter, sub_);
+        drawPageText(p, QRect(textBox.x(), 26, textBox.width(), 18), align | Qt::AlignVCenter, sub_, layoutDirection());
     }
 
 private:
@@ -150,7 +151,7 @@ void HeatmapPill::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     p.setFont(heatmapFont(this, kPillTextSize, 800));
     p.setPen(color_);
-    p.drawText(rect(), Qt::AlignCenter, text_);
+    drawPageText(p, rect(), Qt::AlignCenter, text_, layoutDirection());
 }
 
 // ---- inspector

@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
 #include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "app/presentation/heatmap/widgets/mosaic_grid.h"
@@ -136,9 +137,9 @@ void LegendChip::paintEvent(QPaintEvent*) {
     paintSwatch(p, QRectF(sx, (height() - kHeatmapPanelsSwatch) / 2.0, kHeatmapPanelsSwatch, kHeatmapPanelsSwatch), c, selected_ && t.isDark);
     p.setFont(f);
     p.setPen(t.ink);
-    p.drawText(QRectF(place(labelW), 0, labelW + 1, height()), Qt::AlignCenter, text());
+    drawPageText(p, QRectF(place(labelW), 0, labelW + 1, height()), Qt::AlignCenter, text(), layoutDirection());
     p.setPen(selected_ ? c : t.inkMuted);
-    p.drawText(QRectF(place(countW), 0, countW + 1, height()), Qt::AlignCenter, QString::number(count_));
+    drawPageText(p, QRectF(place(countW), 0, countW + 1, height()), Qt::AlignCenter, QString::number(count_), layoutDirection());
 }
 
 LegendChips::LegendChips(bool stacked, std::function<void(int)> onToggle, QWidget* parent) : QWidget(parent) {

@@ -3,6 +3,7 @@
 #include "app/presentation/heatmap/heatmap.open.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "platform/views/backdrop_group.h"
 #include "platform/views/curves.h"
@@ -77,7 +78,7 @@ void RingsView::paintEvent(QPaintEvent*) {
     if (!centre_.isEmpty()) {
         p.setFont(heatmapFont(this, kCentreSize, 800));
         p.setPen(LiquidTheme::of(this).ink);
-        p.drawText(rect(), Qt::AlignCenter, centre_);
+        drawPageText(p, rect(), Qt::AlignCenter, centre_, layoutDirection());
     }
 }
 

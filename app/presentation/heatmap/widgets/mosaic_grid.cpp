@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/backdrop_group.h"
@@ -181,7 +182,7 @@ void MosaicGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(heatmapFont(this, kEmptyTextSize, 500));
     p.setPen(LiquidTheme::of(this).inkMuted);
-    p.drawText(rect(), Qt::AlignCenter, kEmptyText);
+    drawPageText(p, rect(), Qt::AlignCenter, kEmptyText, layoutDirection());
 }
 
 void MosaicGrid::mouseMoveEvent(QMouseEvent* e) {

@@ -13,6 +13,7 @@
 #include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/roots/root_detail_blocks.widget.h"
 #include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
@@ -127,7 +128,7 @@ protected:
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setFont(t.textTheme.labelSmall.withWeight(700).font());
         p.setPen(c);
-        p.drawText(rect(), Qt::AlignCenter, label());
+        drawPageText(p, rect(), Qt::AlignCenter, label(), layoutDirection());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/journey/tap_ripple.h"
 
 #include <QMouseEvent>
@@ -80,7 +81,7 @@ void JourneyPill::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.setPen(ink);
     const QString shown = QFontMetrics(font()).elidedText(text_, Qt::ElideRight, int(textRect.width()));
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignHCenter, shown);
+    drawPageText(p, textRect, Qt::AlignVCenter | Qt::AlignHCenter, shown, layoutDirection());
 }
 
 void JourneyPill::mousePressEvent(QMouseEvent* e) {

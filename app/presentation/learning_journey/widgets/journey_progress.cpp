@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/shared/journey/single_action_button.widget.h"
 #include "platform/registry/rx.h"
@@ -228,13 +229,13 @@ void SessionStatsRow::paintEvent(QPaintEvent*) {
             const double ll = advance(lw);
             p.setFont(labelFont);
             p.setPen(t.appColors.textMuted);
-            p.drawText(QRectF(ll, 0, lw, height()), Qt::AlignCenter, piece.label);
+            drawPageText(p, QRectF(ll, 0, lw, height()), Qt::AlignCenter, piece.label, layoutDirection());
             advance(kDotGap);
             const double nw = nfm.horizontalAdvance(piece.number);
             const double nl = advance(nw);
             p.setFont(numberFont);
             p.setPen(piece.numberColor);
-            p.drawText(QRectF(nl, 0, nw, height()), Qt::AlignCenter, piece.number);
+            drawPageText(p, QRectF(nl, 0, nw, height()), Qt::AlignCenter, piece.number, layoutDirection());
         }
         if (i + 1 < pieces.size()) advance(kStatGap);
     }

@@ -6,6 +6,7 @@
 #include "app/presentation/shared/journey/tap_ripple.h"
 #include "app/presentation/learning_journey/widgets/pocket_map_button.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
@@ -179,7 +180,7 @@ void ActionPillButton::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(icon_), ink, iconRect);
     p.setFont(font);
     p.setPen(ink);
-    p.drawText(textRect, Qt::AlignCenter, label_);
+    drawPageText(p, textRect, Qt::AlignCenter, label_, layoutDirection());
 }
 
 void ActionPillButton::mousePressEvent(QMouseEvent* e) {
@@ -240,8 +241,8 @@ void BackSwipeHint::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("undo-2")), QColor(0x75, 0x75, 0x75), icon);
     p.setFont(t.textTheme.bodySmall.font());
     p.setPen(t.colorScheme.onSurfaceVariant);
-    p.drawText(inner.adjusted(rtl ? 0 : kHintIcon + 8, 0, rtl ? -(kHintIcon + 8) : 0, 0), Qt::AlignCenter | Qt::TextWordWrap,
-               text);
+    drawPageText(p, inner.adjusted(rtl ? 0 : kHintIcon + 8, 0, rtl ? -(kHintIcon + 8) : 0, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                 text, layoutDirection());
 }
 
 QWidget* journeyQuickCheckChip() {
@@ -268,7 +269,7 @@ QWidget* journeyQuickCheckChip() {
             p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
             p.setFont(t.textTheme.labelLarge.withWeight(800).font());
             p.setPen(t.colorScheme.primary);
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("تأكيد سريع"));
+            drawPageText(p, rect(), Qt::AlignCenter, QStringLiteral("تأكيد سريع"), layoutDirection());
         }
     };
     auto* holder = new QWidget;

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
@@ -194,7 +195,7 @@ protected:
             p.setPen(Qt::white);
             QTextOption o(Qt::AlignCenter);
             o.setTextDirection(Qt::LeftToRight);
-            p.drawText(ring, QString::number(*count_), o);
+            drawPageText(p, ring, QString::number(*count_), o, layoutDirection());
         }
         // The title with its star pill, and the subtitle.
         const double textTop = box.bottom() + 14;
@@ -208,7 +209,7 @@ protected:
         p.setFont(titleFont);
         p.setPen(Qt::white);
         const QRectF titleRect(rtl ? r.right() - kHeroPad - titleW : r.left() + kHeroPad, textTop, titleW, tm.height());
-        p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, title);
+        drawPageText(p, titleRect, Qt::AlignVCenter | Qt::AlignLeft, title, layoutDirection());
         const QRectF pill(rtl ? titleRect.left() - 8 - pillW : titleRect.right() + 8, textTop + (tm.height() - 18) / 2, pillW,
                           18);
         p.setPen(Qt::NoPen);
@@ -216,13 +217,13 @@ protected:
         p.drawRoundedRect(pill, 9, 9);
         p.setPen(Qt::white);
         p.setFont(subFont);
-        p.drawText(pill, Qt::AlignCenter, QStringLiteral("★"));
+        drawPageText(p, pill, Qt::AlignCenter, QStringLiteral("★"), layoutDirection());
         const QFontMetricsF sm(subFont);
         p.setPen(QColor(255, 255, 255, 220));
         QTextOption so((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         so.setTextDirection(layoutDirection());
-        p.drawText(QRectF(r.left() + kHeroPad, titleRect.bottom() + 4, width, sm.height()),
-                   sm.elidedText(subtitle_, Qt::ElideRight, width), so);
+        drawPageText(p, QRectF(r.left() + kHeroPad, titleRect.bottom() + 4, width, sm.height()),
+                     sm.elidedText(subtitle_, Qt::ElideRight, width), so, layoutDirection());
     }
 
 private:
@@ -269,11 +270,11 @@ protected:
         p.setFont(titleFont);
         p.setPen(t.colorScheme.onSurface);
         const double top = box.bottom() + 8;
-        p.drawText(QRectF(r.left() + kMiniPad, top, width, tm.height()), tm.elidedText(title_, Qt::ElideRight, width), o);
+        drawPageText(p, QRectF(r.left() + kMiniPad, top, width, tm.height()), tm.elidedText(title_, Qt::ElideRight, width), o, layoutDirection());
         p.setFont(subFont);
         p.setPen(t.appColors.textMuted);
-        p.drawText(QRectF(r.left() + kMiniPad, top + tm.height() + 2, width, sm.height()),
-                   sm.elidedText(subtitle_, Qt::ElideRight, width), o);
+        drawPageText(p, QRectF(r.left() + kMiniPad, top + tm.height() + 2, width, sm.height()),
+                     sm.elidedText(subtitle_, Qt::ElideRight, width), o, layoutDirection());
     }
 
 private:
@@ -348,14 +349,14 @@ protected:
         }
         p.setFont(f);
         p.setPen(mix(t.colorScheme.onSurface, Qt::white, t_));
-        p.drawText(advance(fm.horizontalAdvance(label_)), Qt::AlignCenter, label_);
+        drawPageText(p, advance(fm.horizontalAdvance(label_)), Qt::AlignCenter, label_, layoutDirection());
         if (count_) {
             advance(6);
             const QString n = QString::number(*count_);
             p.setPen(mix(color_, Qt::white, t_));
             QTextOption o(Qt::AlignCenter);
             o.setTextDirection(Qt::LeftToRight);
-            p.drawText(advance(fm.horizontalAdvance(n) + 2), n, o);
+            drawPageText(p, advance(fm.horizontalAdvance(n) + 2), n, o, layoutDirection());
         }
     }
 

@@ -3,6 +3,7 @@
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/navigation/nav.h"
 
 #include <QKeyEvent>
@@ -81,7 +82,7 @@ void PocketMapButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(dark ? accent.accent : accent.accentDeep);
     p.setFont(bodyFont(t, kTextSize, 700));
-    p.drawText(pill, Qt::TextDontClip | Qt::AlignCenter, text());
+    drawPageText(p, pill, Qt::TextDontClip | Qt::AlignCenter, text(), layoutDirection());
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
 #include "platform/accessibility/semantics.h"
@@ -536,7 +537,7 @@ void RootNameCard::paintFrame(QPainter& p, const ThemeData& t, bool revision) co
                              QRectF(band.left(), -kEdgeIcon / 2.0, kEdgeIcon, kEdgeIcon));
     p.setFont(font);
     p.setPen(green);
-    p.drawText(band.adjusted(kEdgeIcon + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
+    drawPageText(p, band.adjusted(kEdgeIcon + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label, layoutDirection());
     p.restore();
 }
 

@@ -14,6 +14,7 @@
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -343,7 +344,7 @@ void CreateJourneyButton::paintEvent(QPaintEvent*) {
     if (spinner_) spinner_->move(rtl ? start + textW + 10 : start, (height() - kSpinnerSize) / 2 - 1);
     p.setPen(on || busy_ ? QColor(Qt::white) : withAlpha(t.colorScheme.onSurface, 0.38));
     if (busy_ && !on) p.setPen(withAlpha(t.colorScheme.onSurface, 0.55));
-    p.drawText(QRect(rtl ? start : start + gap, 0, textW, height() - 2), Qt::TextDontClip | Qt::AlignCenter, label_);
+    drawPageText(p, QRect(rtl ? start : start + gap, 0, textW, height() - 2), Qt::TextDontClip | Qt::AlignCenter, label_, layoutDirection());
 }
 
 void CreateJourneyButton::mouseReleaseEvent(QMouseEvent* e) {

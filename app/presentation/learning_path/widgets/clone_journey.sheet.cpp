@@ -10,6 +10,7 @@
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -104,11 +105,11 @@ protected:
         };
         p.setFont(title);
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(lineBox(top, th, title), QFontMetricsF(title).elidedText(title_, Qt::ElideRight, area.width()), option);
+        drawPageText(p, lineBox(top, th, title), QFontMetricsF(title).elidedText(title_, Qt::ElideRight, area.width()), option, layoutDirection());
         p.setFont(subtitle);
         p.setPen(withAlpha(t.colorScheme.onSurface, kPreviewSubtitleAlpha));
-        p.drawText(lineBox(top + th, sh, subtitle), QFontMetricsF(subtitle).elidedText(subtitle_, Qt::ElideRight, area.width()),
-                   option);
+        drawPageText(p, lineBox(top + th, sh, subtitle), QFontMetricsF(subtitle).elidedText(subtitle_, Qt::ElideRight, area.width()),
+                     option, layoutDirection());
     }
 
 private:
@@ -241,7 +242,7 @@ protected:
                                             : QRectF(start + kCloneIconSize + 8, r.top(), textWidth, r.height());
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(text, Qt::TextDontClip | Qt::AlignCenter, label());
+        drawPageText(p, text, Qt::TextDontClip | Qt::AlignCenter, label(), layoutDirection());
     }
 
 private:

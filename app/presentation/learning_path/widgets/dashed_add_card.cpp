@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -123,12 +124,12 @@ void DashedAddCard::paintEvent(QPaintEvent*) {
     y += kCircle + kColumnGap;
     p.setPen(primary);
     p.setFont(title);
-    p.drawText(QRectF(8, y, width() - 16, th), Qt::TextDontClip | Qt::AlignCenter, title_);
+    drawPageText(p, QRectF(8, y, width() - 16, th), Qt::TextDontClip | Qt::AlignCenter, title_, layoutDirection());
     y += th;
     if (!subtitle_.isEmpty()) {
         p.setPen(withAlpha(t.colorScheme.onSurface, kSubtitleAlpha));
         p.setFont(subtitle);
-        p.drawText(QRectF(8, y, width() - 16, sh), Qt::TextDontClip | Qt::AlignCenter, subtitle_);
+        drawPageText(p, QRectF(8, y, width() - 16, sh), Qt::TextDontClip | Qt::AlignCenter, subtitle_, layoutDirection());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_path/widgets/dashed_add_card.h"
 #include "platform/views/controls.h"
 #include "platform/accessibility/semantics.h"
@@ -186,7 +187,7 @@ void RailGem::paintEvent(QPaintEvent*) {
     case RailGemChild::Kind::text:
         p.setPen(ink);
         p.setFont(bodyFont(t, std::max(9.0, size_ * 0.42), 800));
-        p.drawText(QRectF(centre.x() - size_ / 2, centre.y() - size_ / 2, size_, size_), Qt::TextDontClip | Qt::AlignCenter, child_.text);
+        drawPageText(p, QRectF(centre.x() - size_ / 2, centre.y() - size_ / 2, size_, size_), Qt::TextDontClip | Qt::AlignCenter, child_.text, layoutDirection());
         break;
     case RailGemChild::Kind::check: {
         p.setPen(pen);
@@ -369,10 +370,10 @@ void RailAddCard::paintEvent(QPaintEvent*) {
     const double top = (height() - th - kAddCardLineGap - sh) / 2;
     p.setFont(title);
     p.setPen(t.colorScheme.primary);
-    p.drawText(QRectF(10, top, width() - 20, th), Qt::TextDontClip | Qt::AlignCenter, title_);
+    drawPageText(p, QRectF(10, top, width() - 20, th), Qt::TextDontClip | Qt::AlignCenter, title_, layoutDirection());
     p.setFont(subtitle);
     p.setPen(withAlpha(t.colorScheme.onSurface, kAddCardSubtitleAlpha));
-    p.drawText(QRectF(10, top + th + kAddCardLineGap, width() - 20, sh), Qt::TextDontClip | Qt::AlignCenter, subtitle_);
+    drawPageText(p, QRectF(10, top + th + kAddCardLineGap, width() - 20, sh), Qt::TextDontClip | Qt::AlignCenter, subtitle_, layoutDirection());
 }
 
 // --- RailRemainderSwitch ------------------------------------------------------------------

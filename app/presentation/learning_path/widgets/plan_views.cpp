@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -84,7 +85,7 @@ void StateChip::paintEvent(QPaintEvent*) {
     p.fillPath(shape, fillColor_);
     p.setPen(shownInk());
     p.setFont(bodyFont(AppTheme::of(this), kChipTextSize, 700));
-    p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text_);
+    drawPageText(p, rect(), Qt::TextDontClip | Qt::AlignCenter, text_, layoutDirection());
 }
 
 RotatedGem::RotatedGem(double size, QColor from, QColor to, QString child, QWidget* parent)
@@ -117,7 +118,7 @@ void RotatedGem::paintEvent(QPaintEvent*) {
     if (child_.isEmpty()) return;
     p.setPen(Qt::white);
     p.setFont(bodyFont(AppTheme::of(this), std::max(9.0, size_ * 0.42), 800));
-    p.drawText(QRectF(c.x() - size_ / 2, c.y() - size_ / 2, size_, size_), Qt::TextDontClip | Qt::AlignCenter, child_);
+    drawPageText(p, QRectF(c.x() - size_ / 2, c.y() - size_ / 2, size_, size_), Qt::TextDontClip | Qt::AlignCenter, child_, layoutDirection());
 }
 
 PlanDueText::PlanDueText(QString text, double fontSize, QWidget* parent)

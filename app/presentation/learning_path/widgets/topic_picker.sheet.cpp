@@ -15,6 +15,7 @@
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
@@ -153,7 +154,7 @@ protected:
             if (!rtl) x += iconW;
         }
         p.setPen(ink);
-        p.drawText(QRect(x, 0, textW, height()), Qt::TextDontClip | Qt::AlignCenter, shown);
+        drawPageText(p, QRect(x, 0, textW, height()), Qt::TextDontClip | Qt::AlignCenter, shown, layoutDirection());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -243,7 +244,7 @@ protected:
         const int lh = QFontMetrics(f).lineSpacing();
         int y = textRect.top() + (textRect.height() - int(lines.size()) * lh) / 2;
         for (const QString& l : lines) {
-            p.drawText(QRect(textRect.left(), y, textRect.width(), lh), Qt::TextDontClip | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), l.trimmed());
+            drawPageText(p, QRect(textRect.left(), y, textRect.width(), lh), Qt::TextDontClip | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), l.trimmed(), layoutDirection());
             y += lh;
         }
     }

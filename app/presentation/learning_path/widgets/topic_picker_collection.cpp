@@ -9,6 +9,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/tabular_figures.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "platform/registry/rx.h"
@@ -53,10 +54,11 @@ constexpr int kPickAnimMs = 200;
 constexpr QRgb kTopicPickerCollectionTeal = 0xFF14B8A6;
 constexpr int kBottomRoom = 16;
 
-// Figures in equal cells (tabular), centred in the box or at its top, in the painter's direction.
-void drawFigures(QPainter& p, const QRectF& box, const QString& text, Qt::Alignment alignment = Qt::AlignCenter) {
+// Figures in equal cells (tabular), centred in the box or at its top, in the page's direction (the
+// painter's is the application's).
+void drawFigures(QPainter& p, const QRectF& box, const QString& text, Qt::LayoutDirection page, Qt::Alignment alignment = Qt::AlignCenter) {
     QTextOption o(alignment);
-    o.setTextDirection(p.layoutDirection());
+    o.setTextDirection(page);
     drawTabularText(p, box, text, o);
 }
 
@@ -284,11 +286,11 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     p.setFont(pathFont(this, 12, QFont::Bold));
     if (pick.picked) {
         p.setPen(withAlpha(Qt::white, on));
-        drawFigures(p, badge, pick.order ? QString::number(*pick.order) : QStringLiteral("✓"));
+        drawFigures(p, badge, pick.order ? QString::number(*pick.order) : QStringLiteral("✓"), layoutDirection());
     } else {
         p.setPen(withAlpha(t.colorScheme.onSurfaceVariant, 1 - on));
         p.setFont(pathFont(this, 16, QFont::Normal));
-        p.drawText(badge, Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("+"));
+        drawPageText(p, badge, Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("+"), layoutDirection());
     }
     // The trailing text at the end edge, the name between.
     const QString trailing = pick.picked ? QStringLiteral("مضافة") : arabicCount(topic.rootsCount, nouns::root());
@@ -298,7 +300,7 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
                                 : QRect(r.right() - kRowPadH - trailW, r.top(), trailW, r.height());
     p.setFont(small);
     p.setPen(pick.picked ? teal : t.colorScheme.onSurfaceVariant);
-    drawFigures(p, trailRect, trailing);
+    drawFigures(p, trailRect, trailing, layoutDirection());
     const int nameStart = kRowPadH + kBadgeSize + kBadgeGap;
     const int nameW = r.width() - nameStart - kRowPadH - trailW - kBadgeGap;
     const QRect nameRect = rtl ? QRect(r.right() - nameStart - nameW, r.top(), nameW, r.height())
@@ -307,8 +309,8 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     p.setFont(nameFont);
     p.setPen(withAlpha(t.colorScheme.onSurface, pick.picked ? kPickedNameAlpha : 1.0));
     // Absolute: the painter runs right to left here and would mirror a plain right alignment.
-    p.drawText(nameRect, Qt::TextDontClip | Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-               QFontMetrics(nameFont).elidedText(topic.topic, Qt::ElideRight, nameRect.width()));
+    drawPageText(p, nameRect, Qt::TextDontClip | Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                 QFontMetrics(nameFont).elidedText(topic.topic, Qt::ElideRight, nameRect.width()), layoutDirection());
 }
 
 void TopicCollectionView::paintTile(QPainter& p, int index, const QRect& r) {
@@ -347,14 +349,14 @@ void TopicCollectionView::paintTile(QPainter& p, int index, const QRect& r) {
     const QRect labelRect(inner.left(), top, inner.width(), labelH);
     p.setFont(labelFont);
     p.setPen(ink);
-    if (numbered) drawFigures(p, labelRect, label);
-    else p.drawText(labelRect, Qt::TextDontClip | Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()));
+    if (numbered) drawFigures(p, labelRect, label, layoutDirection());
+    else drawPageText(p, labelRect, Qt::TextDontClip | Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()), layoutDirection());
     QString sub;
     if (pick.picked) sub = pick.order ? QStringLiteral("مرحلة ") + QString::number(*pick.order) : QStringLiteral("✓ مضاف");
     else sub = QString::number(topic.rootsCount);
     p.setFont(subFont);
     p.setPen(soft);
-    drawFigures(p, QRect(inner.left(), labelRect.bottom() + 1, inner.width(), subH), sub, Qt::AlignHCenter | Qt::AlignTop);
+    drawFigures(p, QRect(inner.left(), labelRect.bottom() + 1, inner.width(), subH), sub, layoutDirection(), Qt::AlignHCenter | Qt::AlignTop);
 }
 
 void TopicCollectionView::mouseMoveEvent(QMouseEvent* event) {

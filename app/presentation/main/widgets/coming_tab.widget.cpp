@@ -1,6 +1,7 @@
 #include "app/presentation/main/widgets/coming_tab.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/main/widgets/shell_tab_scaffold.widget.h"
 
@@ -36,11 +37,11 @@ void ComingTabPage::paintEvent(QPaintEvent*) {
     const int top = (height() - titleH - kGap - body.height()) / 2;
     p.setFont(titleFont);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(QRect(column.left(), top, column.width(), titleH), Qt::AlignCenter, title_);
+    drawPageText(p, QRect(column.left(), top, column.width(), titleH), Qt::AlignCenter, title_, layoutDirection());
     p.setFont(bodyFont);
     p.setPen(theme.colorScheme.onSurfaceVariant);
-    p.drawText(QRect(column.left(), top + titleH + kGap, column.width(), body.height()),
-               Qt::AlignHCenter | Qt::TextWordWrap, message_);
+    drawPageText(p, QRect(column.left(), top + titleH + kGap, column.width(), body.height()),
+                 Qt::AlignHCenter | Qt::TextWordWrap, message_, layoutDirection());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/shell.open.h"
 #include "platform/navigation/nav.h"
@@ -193,8 +194,8 @@ void BubbleDragLayer::paintEvent(QPaintEvent*) {
         const QPixmap pix = platform::SvgIcon::pixmap(themedAsset(theme, QString::fromLatin1(kItems[i].asset)), QColor(),
                                                       QSize(kIconSize, kIconSize), devicePixelRatioF());
         p.drawPixmap(icon, pix, QRectF(pix.rect()));
-        p.drawText(QRectF(cell.left(), top + kIconSize + kIconGap, cell.width(), fm.height()), Qt::AlignCenter,
-                   QString::fromUtf8(kItems[i].label));
+        drawPageText(p, QRectF(cell.left(), top + kIconSize + kIconGap, cell.width(), fm.height()), Qt::AlignCenter,
+                     QString::fromUtf8(kItems[i].label), layoutDirection());
         p.restore();
     }
 }

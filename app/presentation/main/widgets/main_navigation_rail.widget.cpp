@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "platform/async/detach.h"
@@ -170,7 +171,7 @@ void RailItem::paintEvent(QPaintEvent*) {
     const double labelStart = kRowStartGap + kIconBox + kRowLabelGap;
     QRectF label = row.adjusted(rtl ? kRowEndGap : labelStart, 0, rtl ? -labelStart : -kRowEndGap, 0);
     const QString text = QFontMetrics(font).elidedText(spec_.label, Qt::ElideRight, int(label.width()));
-    p.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text);
+    drawPageText(p, label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text, layoutDirection());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/network_image.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/main/controllers/slider.controller.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -249,7 +250,7 @@ void SliderWidget::paintCard(QPainter& p, const SliderCard& card, const QRectF& 
         } else if (NetworkImageCache::instance().hasFailed(*card.imageUrl)) {
             p.fillPath(path, theme.colorScheme.outlineVariant);
             p.setPen(theme.colorScheme.onSurfaceVariant);
-            p.drawText(shape, Qt::AlignCenter, QStringLiteral("✕"));
+            drawPageText(p, shape, Qt::AlignCenter, QStringLiteral("✕"), layoutDirection());
         }
         p.restore();
         return;
@@ -270,13 +271,13 @@ void SliderWidget::paintCard(QPainter& p, const SliderCard& card, const QRectF& 
     if (hasTitle) {
         p.setFont(titleFont);
         p.setPen(theme.colorScheme.onSurface);
-        p.drawText(QRectF(inner.left(), y, inner.width(), titleH), Qt::AlignHCenter | Qt::TextWordWrap, *card.text);
+        drawPageText(p, QRectF(inner.left(), y, inner.width(), titleH), Qt::AlignHCenter | Qt::TextWordWrap, *card.text, layoutDirection());
         y += titleH + kTitleGap;
     }
     if (hasDescription) {
         p.setFont(bodyFont);
         p.setPen(theme.colorScheme.onSurfaceVariant);
-        p.drawText(QRectF(inner.left(), y, inner.width(), bodyH), Qt::AlignHCenter | Qt::TextWordWrap, *card.description);
+        drawPageText(p, QRectF(inner.left(), y, inner.width(), bodyH), Qt::AlignHCenter | Qt::TextWordWrap, *card.description, layoutDirection());
     }
     p.restore();
 }

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/svg_icon.h"
 
 #include <QPainter>
@@ -54,12 +55,12 @@ void MedalHeading::paintEvent(QPaintEvent*) {
     const double th = QFontMetricsF(title).height();
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, width(), th), Qt::AlignCenter, badge_.spec().title);
+    drawPageText(p, QRectF(0, 0, width(), th), Qt::AlignCenter, badge_.spec().title, layoutDirection());
     p.setFont(caption);
     p.setPen(withAlpha(Qt::white, kCaptionAlpha));
     const QRectF cap = QFontMetricsF(caption).boundingRect(QRectF(0, 0, width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, badge_.caption());
     const QRectF capBox(0, th + kHeadingGap, width(), cap.height());
-    p.drawText(capBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, badge_.caption());
+    drawPageText(p, capBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, badge_.caption(), layoutDirection());
     if (!badge_.complete()) return;
     const QString text = QStringLiteral("اكتمل الوسام ");
     const QFont pill = themeFont(this, kPillPx, 800);
@@ -70,7 +71,7 @@ void MedalHeading::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, kPillH / 2, kPillH / 2);
     p.setFont(pill);
     p.setPen(QColor(0x3B, 0x2C, 0x05));
-    p.drawText(r, Qt::AlignCenter, text);
+    drawPageText(p, r, Qt::AlignCenter, text, layoutDirection());
 }
 
 MilestoneRow MilestoneRow::of(const BadgeState& badge, int i) {
@@ -132,7 +133,7 @@ void MilestonePanel::paintEvent(QPaintEvent*) {
             p.drawEllipse(circle);
             p.setFont(star);
             p.setPen(r.current ? QColor::fromRgba(kGold) : withAlpha(Qt::white, kOtherStarAlpha));
-            p.drawText(circle, Qt::AlignCenter, QStringLiteral("★"));
+            drawPageText(p, circle, Qt::AlignCenter, QStringLiteral("★"), layoutDirection());
         }
         // The label, its bar, and the counter at the end side.
         const double textStart = kCircle + kCircleGap;
@@ -144,7 +145,7 @@ void MilestonePanel::paintEvent(QPaintEvent*) {
         p.setPen(Qt::white);
         const double lh = QFontMetricsF(label).height();
         const double labelTop = r.current ? row.center().y() - (lh + 6 + kRowBarH) / 2 : row.center().y() - lh / 2;
-        p.drawText(QRectF(text.left(), labelTop, text.width(), lh), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, r.label);
+        drawPageText(p, QRectF(text.left(), labelTop, text.width(), lh), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, r.label, layoutDirection());
         if (r.current) {
             const QRectF track(text.left(), labelTop + lh + 6, text.width(), kRowBarH);
             p.setPen(Qt::NoPen);
@@ -161,7 +162,7 @@ void MilestonePanel::paintEvent(QPaintEvent*) {
             p.setFont(counter);
             p.setPen(lerpColor(accent_, Qt::white, kCounterMix));
             const QRectF c = rtl ? QRectF(row.left(), row.top(), counterW, row.height()) : QRectF(row.right() - counterW, row.top(), counterW, row.height());
-            p.drawText(c, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, r.counter);
+            drawPageText(p, c, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, r.counter, layoutDirection());
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "platform/views/blur.h"
 #include "platform/views/curves.h"
@@ -246,7 +247,7 @@ void MembershipCardBase::drawFitted(QPainter& p, QFont font, const QRectF& r, co
     }
     p.setFont(font);
     p.setPen(color);
-    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, r.width()));
+    drawPageText(p, r, Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, r.width()), Qt::RightToLeft);
 }
 
 void MembershipCardBase::paintBar(QPainter& p, double right, double y, double width, double fraction, QColor track, QColor from,
@@ -337,7 +338,7 @@ void MembershipCardBase::paintCornerTag(QPainter& p, CardStatus status) const {
     p.setPen(Qt::white);
     // Right to left: the lock leads at the right.
     const QRectF textBox = r.adjusted(kTagPadX, 0, -kTagPadX - icon - gap, 0);
-    p.drawText(textBox, Qt::AlignCenter, text);
+    drawPageText(p, textBox, Qt::AlignCenter, text, layoutDirection());
     if (locked)
         platform::SvgIcon::paint(p, appIconPath(QStringLiteral("lock")), Qt::white,
                                  QRectF(textBox.right() + gap, r.center().y() - icon / 2, icon, icon));
@@ -441,7 +442,7 @@ void VelvetMembershipCard::paintStill(QPainter& p, const ThemeData&) {
     if (c.labelH > 0) {
         p.setFont(themeFont(this, kVLabel, 800));
         p.setPen(QColor::fromRgb(pal.accentColor));
-        p.drawText(QRectF(left, y, w, c.labelH), Qt::AlignRight | Qt::AlignVCenter, smallLabel());
+        drawPageText(p, QRectF(left, y, w, c.labelH), Qt::AlignRight | Qt::AlignVCenter, smallLabel(), layoutDirection());
         y += c.labelH + kVLabelGap;
     }
     drawFitted(p, themeFont(this, kVTitle, 800), QRectF(left, y, w, c.titleH), title(), QColor::fromRgb(pal.titleColor));
@@ -449,8 +450,8 @@ void VelvetMembershipCard::paintStill(QPainter& p, const ThemeData&) {
     if (!pending_) {
         p.setFont(themeFont(this, kVLine, 700));
         p.setPen(QColor::fromRgb(pal.lineColor));
-        p.drawText(QRectF(left, y, w, c.lineH), Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetricsF(p.font()).elidedText(progressLine(), Qt::ElideRight, w));
+        drawPageText(p, QRectF(left, y, w, c.lineH), Qt::AlignRight | Qt::AlignVCenter,
+                     QFontMetricsF(p.font()).elidedText(progressLine(), Qt::ElideRight, w), layoutDirection());
     }
     if (level_ == MembershipLevel::member) {
         const QRectF square(kVSquareEnd, kVSquareTop, kVSquare, kVSquare);
@@ -543,8 +544,8 @@ void GemMembershipCard::paintStill(QPainter& p, const ThemeData& t) {
         drawFitted(p, themeFont(this, kGTitle, 800), QRectF(left, top, w, th), title(), ink);
         p.setFont(themeFont(this, kGLine, 700));
         p.setPen(withAlpha(ink, kPlainLineAlpha));
-        p.drawText(QRectF(left, top + th + kPlainLineGap, w, lh), Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetricsF(p.font()).elidedText(line(), Qt::ElideRight, w));
+        drawPageText(p, QRectF(left, top + th + kPlainLineGap, w, lh), Qt::AlignRight | Qt::AlignVCenter,
+                     QFontMetricsF(p.font()).elidedText(line(), Qt::ElideRight, w), layoutDirection());
         return;
     }
     const TierPalette& pal = TierPalette::of(level_);
@@ -557,14 +558,14 @@ void GemMembershipCard::paintStill(QPainter& p, const ThemeData& t) {
     double y = kGTop + std::max(0.0, (height() - 2 * kGTop - total) / 2);
     p.setFont(themeFont(this, kGLabel, 800));
     p.setPen(QColor::fromRgb(pal.accentColor));
-    p.drawText(QRectF(left, y, w, labelH), Qt::AlignRight | Qt::AlignVCenter, smallLabel());
+    drawPageText(p, QRectF(left, y, w, labelH), Qt::AlignRight | Qt::AlignVCenter, smallLabel(), layoutDirection());
     y += labelH + kGLabelGap;
     drawFitted(p, themeFont(this, kGTitle, 800), QRectF(left, y, w, th), title(), QColor::fromRgb(pal.titleColor));
     y += th + kGTitleGap;
     if (status_ == CardStatus::current) {
         p.setFont(themeFont(this, kGLine, 700));
         p.setPen(QColor::fromRgb(pal.lineColor));
-        p.drawText(QRectF(left, y, w, lineH), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(line(), Qt::ElideRight, w));
+        drawPageText(p, QRectF(left, y, w, lineH), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(line(), Qt::ElideRight, w), layoutDirection());
     } else {
         DevRibbon::paint(p, AppTheme::of(this).font(), QPointF(right, y), true);
     }

@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
@@ -498,11 +499,11 @@ void TierDetailsView::paintEvent(QPaintEvent*) {
                 const QColor ic = r.iconColor == kSecondary ? secondary : r.iconColor == kAccent ? accent : QColor::fromRgba(r.iconColor);
                 p.setFont(icon);
                 p.setPen(ic);
-                p.drawText(QRectF(startX(kIconCell), rowTop + kStatPad + dy, kIconCell, sm.height() * 1.45), Qt::AlignCenter, r.icon);
+                drawPageText(p, QRectF(startX(kIconCell), rowTop + kStatPad + dy, kIconCell, sm.height() * 1.45), Qt::AlignCenter, r.icon, layoutDirection());
                 p.setFont(stat);
                 p.setPen(title);
                 const QRectF text(rtl ? left : left + kIconCell, rowTop + kStatPad + dy, width - kIconCell, sm.height() * 1.45);
-                p.drawText(text, start, sm.elidedText(r.text, Qt::ElideRight, text.width()));
+                drawPageText(p, text, start, sm.elidedText(r.text, Qt::ElideRight, text.width()), layoutDirection());
                 if (r.meter) {
                     const QRectF track(rtl ? left : left + kIconCell, text.bottom() + kMeterGap, width - kIconCell, kMeterH);
                     p.setPen(Qt::NoPen);
@@ -531,7 +532,7 @@ void TierDetailsView::paintEvent(QPaintEvent*) {
                 const double lw = dm.horizontalAdvance(label);
                 p.setFont(divider);
                 p.setPen(secondary);
-                p.drawText(QRectF(startX(lw), rowTop + kDividerTop, lw, dm.height()), Qt::AlignCenter, label);
+                drawPageText(p, QRectF(startX(lw), rowTop + kDividerTop, lw, dm.height()), Qt::AlignCenter, label, layoutDirection());
                 const double lineY = rowTop + kDividerTop + dm.height() / 2;
                 p.setPen(QPen(withAlpha(Qt::white, kLineAlpha), 1));
                 if (rtl) p.drawLine(QPointF(left, lineY), QPointF(left + width - lw - kDividerGap, lineY));
@@ -546,10 +547,10 @@ void TierDetailsView::paintEvent(QPaintEvent*) {
                 const QRectF box(left, rowTop + kAxisPad, width, rowH - 2 * kAxisPad);
                 p.setFont(stat);
                 p.setPen(title);
-                p.drawText(rtl ? box.adjusted(cw, 0, 0, 0) : box.adjusted(0, 0, -cw, 0), start, r.text);
+                drawPageText(p, rtl ? box.adjusted(cw, 0, 0, 0) : box.adjusted(0, 0, -cw, 0), start, r.text, layoutDirection());
                 p.setFont(axisF);
                 p.setPen(r.stars == 0 ? secondary : accent);
-                p.drawText(box, end, count);
+                drawPageText(p, box, end, count, layoutDirection());
                 break;
             }
         }

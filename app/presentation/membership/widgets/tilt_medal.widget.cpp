@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/membership/widgets/badge_medal.h"
 #include "platform/time/clock.h"
 
@@ -33,9 +34,9 @@ double roundAway(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x
 void engrave(QPainter& p, const QRectF& r, const QString& text, const QFont& f, double ink, double shine, int flags) {
     p.setFont(f);
     p.setPen(withAlpha(Qt::white, shine));
-    p.drawText(r.translated(0, kEngraveDy), flags, text);
+    drawPageText(p, r.translated(0, kEngraveDy), flags, text, Qt::RightToLeft);
     p.setPen(withAlpha(Qt::black, ink));
-    p.drawText(r, flags, text);
+    drawPageText(p, r, flags, text, Qt::RightToLeft);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
@@ -338,7 +339,7 @@ protected:
         p.strokePath(shape, QPen(withAlpha(s.outline, kChipOutlineAlpha), 1));
         p.setFont(textFont(this, kChipText, 700));
         p.setPen(s.onSurface);
-        p.drawText(r, Qt::AlignCenter, text());
+        drawPageText(p, r, Qt::AlignCenter, text(), layoutDirection());
     }
 };
 
@@ -369,7 +370,7 @@ protected:
         const double textW = width() - 2 * kReciterPadding - kReciterChevronGap - kReciterChevron;
         const QRectF textRect(rtl ? width() - kReciterPadding - textW : kReciterPadding, 0, textW, height());
         const QString shown = QFontMetricsF(f).elidedText(text(), Qt::ElideRight, textW);
-        p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+        drawPageText(p, textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown, layoutDirection());
         const double cx = rtl ? kReciterPadding : width() - kReciterPadding - kReciterChevron;
         platform::SvgIcon::paint(p, appIconPath(QStringLiteral("chevron-down")), s.onSurfaceVariant,
                                  QRectF(cx, (height() - kReciterChevron) / 2.0, kReciterChevron, kReciterChevron));
@@ -404,7 +405,7 @@ protected:
         const double textW = width() - kResumePadding.left() - kResumePadding.right() - kResumeIcon - kResumeIconGap;
         const QRectF textRect(rtl ? kResumePadding.left() : kResumePadding.left() + kResumeIcon + kResumeIconGap, 0,
                               textW, height());
-        p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+        drawPageText(p, textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text(), layoutDirection());
     }
 };
 

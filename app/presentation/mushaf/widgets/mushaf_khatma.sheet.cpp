@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
@@ -270,7 +271,7 @@ void MushafJourneyBar::paintEvent(QPaintEvent*) {
         const QRectF r(W - W * prog, band.top(), W * prog, band.height());
         p.setFont(fontFor(this, theme.textTheme.titleSmall, theme.textTheme.titleSmall.size, 800));
         p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, QFontMetricsF(p.font()).elidedText(inner, Qt::ElideRight, r.width()));
+        drawPageText(p, r, Qt::AlignCenter, QFontMetricsF(p.font()).elidedText(inner, Qt::ElideRight, r.width()), layoutDirection());
     }
     const QStringList end = endLabel();
     if (end.size() == 2) {
@@ -282,11 +283,11 @@ void MushafJourneyBar::paintEvent(QPaintEvent*) {
         const double top = r.top() + (r.height() - h1 - 1 - h2) / 2;
         p.setFont(first);
         p.setPen(spec.text);
-        p.drawText(QRectF(r.left(), top, r.width(), h1), Qt::AlignCenter,
-                   QFontMetricsF(first).elidedText(end[0], Qt::ElideRight, r.width()));
+        drawPageText(p, QRectF(r.left(), top, r.width(), h1), Qt::AlignCenter,
+                     QFontMetricsF(first).elidedText(end[0], Qt::ElideRight, r.width()), layoutDirection());
         p.setFont(second);
         p.setPen(spec.mutedText);
-        p.drawText(QRectF(r.left(), top + h1 + 1, r.width(), h2), Qt::AlignCenter, end[1]);
+        drawPageText(p, QRectF(r.left(), top + h1 + 1, r.width(), h2), Qt::AlignCenter, end[1], layoutDirection());
     }
 }
 
@@ -340,10 +341,10 @@ void KhatmaPrimaryAction::paintEvent(QPaintEvent*) {
     const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     p.setFont(titleFont);
     p.setPen(Qt::white);
-    p.drawText(QRectF(text.left(), text.top(), text.width(), h1), align, title_);
+    drawPageText(p, QRectF(text.left(), text.top(), text.width(), h1), align, title_, layoutDirection());
     p.setFont(subFont);
     p.setPen(withAlphaF(Qt::white, 0.9));
-    p.drawText(QRectF(text.left(), text.top() + h1 + 1, text.width(), h2), align, subtitle_);
+    drawPageText(p, QRectF(text.left(), text.top() + h1 + 1, text.width(), h2), align, subtitle_, layoutDirection());
 }
 
 // --- Sheet --------------------------------------------------------------------------------------

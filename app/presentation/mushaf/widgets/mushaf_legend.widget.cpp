@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
 #include "platform/registry/registry.h"
@@ -112,7 +113,7 @@ void MushafLegendChip::paintEvent(QPaintEvent*) {
             p.setFont(f);
             p.setPen(labelInk(color_, AppTheme::of(this).colorScheme.surface));
             p.setLayoutDirection(Qt::LeftToRight);
-            p.drawText(box, Qt::AlignCenter, label_);
+            drawPageText(p, box, Qt::AlignCenter, label_, layoutDirection());
             break;
         }
         case Kind::triangle: {

@@ -2,6 +2,7 @@
 
 #include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/screen/mushaf_workspace.layout.h"
@@ -573,7 +574,7 @@ void MushafMinimapBar::paintScrub(QPainter& p) {
     p.setFont(f);
     p.setPen(Qt::white);
     p.setLayoutDirection(Qt::LeftToRight);
-    p.drawText(bubble, Qt::AlignCenter, QString::number(page));
+    drawPageText(p, bubble, Qt::AlignCenter, QString::number(page), layoutDirection());
     p.restore();
 }
 

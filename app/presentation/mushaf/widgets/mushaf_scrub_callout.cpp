@@ -4,6 +4,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/mushaf/controllers/mushaf_minimap.controller.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
@@ -121,15 +122,15 @@ void MushafScrubCallout::paintEvent(QPaintEvent*) {
     // Right to left: the surah's name first (at the right), the page after it.
     p.setFont(numberFont);
     p.setPen(cs.secondary);
-    p.drawText(QRectF(inner.left(), inner.top(), numW, inner.height()), Qt::AlignCenter, number);
+    drawPageText(p, QRectF(inner.left(), inner.top(), numW, inner.height()), Qt::AlignCenter, number, layoutDirection());
     p.setFont(calloutFont(this, 700));
     p.setPen(cs.onSurface);
     // The two spaces are kept as a gap: a trailing space counts for nothing when text is aligned.
     const double gap = QFontMetricsF(p.font()).horizontalAdvance(QStringLiteral("  "));
     const QRectF nameRect(inner.left() + numW + gap, inner.top(), std::max(0.0, inner.width() - numW - gap),
                           inner.height());
-    p.drawText(nameRect, Qt::AlignRight | Qt::AlignVCenter,
-               QFontMetricsF(p.font()).elidedText(name.trimmed(), Qt::ElideRight, nameRect.width()));
+    drawPageText(p, nameRect, Qt::AlignRight | Qt::AlignVCenter,
+                 QFontMetricsF(p.font()).elidedText(name.trimmed(), Qt::ElideRight, nameRect.width()), layoutDirection());
 }
 
 }  // namespace app

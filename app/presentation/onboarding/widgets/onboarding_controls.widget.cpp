@@ -1,6 +1,7 @@
 #include "app/presentation/onboarding/widgets/onboarding_controls.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/onboarding/widgets/onboarding_stage.painter.h"
 #include "platform/accessibility/semantics.h"
 
@@ -186,7 +187,7 @@ void OnboardingPrimaryButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, kButtonRadius, kButtonRadius);
     p.setFont(onboardingFont(theme.textTheme.titleSmall, kButtonFontSize, 800));
     p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter, label_);
+    drawPageText(p, box, Qt::AlignCenter, label_, layoutDirection());
     paintFocusRing(p, box, kButtonRadius, theme.appColors.foreground);
 }
 
@@ -213,7 +214,7 @@ void OnboardingSkipButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     p.setFont(onboardingFont(theme.textTheme.labelMedium, kSkipFontSize, 700));
     p.setPen(theme.appColors.foreground);
-    p.drawText(pill, Qt::AlignCenter, QString::fromUtf8(kSkipLabel));
+    drawPageText(p, pill, Qt::AlignCenter, QString::fromUtf8(kSkipLabel), layoutDirection());
     p.setOpacity(opacity_);
     paintFocusRing(p, QRectF(rect()), height() / 2.0, theme.appColors.foreground);
 }

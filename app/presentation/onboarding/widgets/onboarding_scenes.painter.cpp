@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/onboarding/widgets/onboarding_stage.painter.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/onboarding/widgets/onboarding_motion.h"
 #include "platform/views/svg_icon.h"
 
@@ -122,7 +123,7 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
     p.setPen(cs.onSurfaceVariant);
     const QRectF top(inner.left(), inner.top(), inner.width(), labelH);
     QFontMetricsF lm(label);
-    p.drawText(top, Qt::AlignRight | Qt::AlignVCenter, lm.elidedText(QString::fromUtf8(kSurahLabel), Qt::ElideRight, top.width() / 2));
+    drawPageText(p, top, Qt::AlignRight | Qt::AlignVCenter, lm.elidedText(QString::fromUtf8(kSurahLabel), Qt::ElideRight, top.width() / 2), Qt::RightToLeft);
     p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, lm.elidedText(QString::fromUtf8(kTouchHint), Qt::ElideRight, top.width() / 2));
 
     // The verse, right to left: the lead words, then the word in its box at the line's left end.
@@ -183,8 +184,8 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
         p.setFont(count);
         p.setPen(cs.onSurfaceVariant);
         const QRectF rest = content.adjusted(0, 0, -(rootW + kChipGap), 0);
-        p.drawText(rest, Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetricsF(count).elidedText(countText, Qt::ElideRight, rest.width()));
+        drawPageText(p, rest, Qt::AlignRight | Qt::AlignVCenter,
+                     QFontMetricsF(count).elidedText(countText, Qt::ElideRight, rest.width()), Qt::RightToLeft);
         p.restore();
     }
 }
@@ -209,8 +210,8 @@ void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColo
     p.setFont(forms);
     p.setPen(fadedBy(Qt::white, 0.85));
     if (facts.forms)
-        p.drawText(QRectF(c.x() - 100, top + rootH + 4, 200, formsH), Qt::AlignCenter,
-                   QString::number(*facts.forms) + QString::fromUtf8(kFormsLabel));
+        drawPageText(p, QRectF(c.x() - 100, top + rootH + 4, 200, formsH), Qt::AlignCenter,
+                     QString::number(*facts.forms) + QString::fromUtf8(kFormsLabel), Qt::RightToLeft);
 
     const QFont word = onboardingFont(theme.textTheme.labelSmall, 11, 900);
     for (int i = 0; i < 4; ++i) {

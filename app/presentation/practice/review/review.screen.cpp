@@ -11,6 +11,7 @@
 #include "app/presentation/practice/review/review_definition_panel.h"
 #include "app/presentation/practice/review/review_root_tile.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -121,7 +122,7 @@ protected:
         QFont f = t.textTheme.labelLarge.withWeight(shown_ > 0.5 ? QFont::Bold : QFont::Medium).font();
         p.setFont(f);
         p.setPen(lerpColor(muted(t), green, shown_));
-        p.drawText(rect(), Qt::AlignCenter, text());
+        drawPageText(p, rect(), Qt::AlignCenter, text(), layoutDirection());
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "app/presentation/practice/review/review_root_tile.h"
 #include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
 #include "platform/markdown/markdown.view.h"
 #include "platform/registry/registry.h"
@@ -273,7 +274,7 @@ void ReviewPanelAction::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(icon_), ink, QRectF(iconX, (height() - kActionIcon) / 2.0, kActionIcon, kActionIcon));
     p.setFont(f);
     p.setPen(ink);
-    p.drawText(QRectF(textX, 0, fm.horizontalAdvance(label) + 1, height()), Qt::AlignCenter, label);
+    drawPageText(p, QRectF(textX, 0, fm.horizontalAdvance(label) + 1, height()), Qt::AlignCenter, label, layoutDirection());
 }
 
 // --- the panel -------------------------------------------------------------------------------

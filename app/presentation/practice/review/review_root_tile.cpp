@@ -2,6 +2,7 @@
 
 #include "app/data/services/needs_review_store.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review_flip.overlay.h"
 #include "app/presentation/shared/roots/root_name.widget.h"
@@ -223,7 +224,7 @@ void ReviewGrid::paintEvent(QPaintEvent*) {
     if (shown_.isEmpty()) {
         p.setPen(t.appColors.textMuted.isValid() ? t.appColors.textMuted : t.colorScheme.onSurfaceVariant);
         p.setFont(t.textTheme.bodyLarge.font());
-        p.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("لا نتائج مطابقة"));
+        drawPageText(p, viewport()->rect(), Qt::AlignCenter, QStringLiteral("لا نتائج مطابقة"), layoutDirection());
         return;
     }
     const Metrics& m = metrics_;

@@ -4,6 +4,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/prayer/widgets/adhkar_browser.widget.h"
 #include "app/presentation/prayer/widgets/azkar_reader.widget.h"
@@ -91,13 +92,13 @@ protected:
         p.setFont(azkarEmojiFont(this, kCardEmojiSize));
         p.setPen(t.colorScheme.onSurface);
         const double emojiHeight = kCardEmojiSize * 1.4;
-        p.drawText(QRectF(inner.left(), inner.top(), inner.width(), emojiHeight), start | Qt::AlignVCenter, theme_->emoji);
+        drawPageText(p, QRectF(inner.left(), inner.top(), inner.width(), emojiHeight), start | Qt::AlignVCenter, theme_->emoji, layoutDirection());
         const QFont countFont = toolFont(this, kCardCountSize, 600);
         const double countHeight = QFontMetricsF(countFont).height();
         p.setFont(countFont);
         p.setPen(theme_->color);
-        p.drawText(QRectF(inner.left(), inner.bottom() - countHeight, inner.width(), countHeight), start | Qt::AlignVCenter,
-                   readingOrder(this, arabicCount(theme_->categories.size(), nouns::group())));
+        drawPageText(p, QRectF(inner.left(), inner.bottom() - countHeight, inner.width(), countHeight), start | Qt::AlignVCenter,
+                     readingOrder(this, arabicCount(theme_->categories.size(), nouns::group())), layoutDirection());
         // The title: two lines at most, cut with an ellipsis.
         const QFont titleFont = toolFont(this, kCardTitleSize, 700);
         p.setFont(titleFont);
@@ -106,7 +107,7 @@ protected:
         const QRectF titleRect(inner.left(), inner.top() + emojiHeight + 6, inner.width(), inner.height() - emojiHeight - countHeight - 10);
         QString text = theme_->title;
         if (m.horizontalAdvance(text) > titleRect.width() * 2) text = m.elidedText(text, Qt::ElideRight, titleRect.width() * 2 - 8);
-        p.drawText(titleRect, start | Qt::AlignTop | Qt::TextWordWrap, text);
+        drawPageText(p, titleRect, start | Qt::AlignTop | Qt::TextWordWrap, text, layoutDirection());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open();

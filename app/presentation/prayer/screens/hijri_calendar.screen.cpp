@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/time/clock.h"
@@ -133,10 +134,10 @@ protected:
         const double top = r.center().y() - (dh + gh) / 2 - 2;
         p.setFont(dayFont);
         p.setPen(number);
-        p.drawText(QRectF(r.left(), top, r.width(), dh), Qt::AlignCenter, QString::number(look_.day));
+        drawPageText(p, QRectF(r.left(), top, r.width(), dh), Qt::AlignCenter, QString::number(look_.day), layoutDirection());
         p.setFont(gFont);
         p.setPen(gregorian);
-        p.drawText(QRectF(r.left(), top + dh, r.width(), gh), Qt::AlignCenter, QString::number(look_.gregorianDay));
+        drawPageText(p, QRectF(r.left(), top + dh, r.width(), gh), Qt::AlignCenter, QString::number(look_.gregorianDay), layoutDirection());
         if (look_.occasionKind) {
             p.setPen(Qt::NoPen);
             p.setBrush(look_.today ? QColor(Qt::white) : kindColor(*look_.occasionKind, this));
@@ -179,12 +180,12 @@ protected:
         double y = r.center().y() - total / 2;
         p.setFont(nameFont);
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(QRectF(r.left(), y, r.width(), nh), Qt::AlignCenter, name_);
+        drawPageText(p, QRectF(r.left(), y, r.width(), nh), Qt::AlignCenter, name_, layoutDirection());
         y += nh;
         p.setFont(lineFont);
         p.setPen(t.appColors.textMuted);
-        p.drawText(QRectF(r.left(), y, r.width(), lh), Qt::AlignCenter,
-                   readingOrder(this, QFontMetricsF(lineFont).elidedText(line_, Qt::ElideRight, r.width() - 8)));
+        drawPageText(p, QRectF(r.left(), y, r.width(), lh), Qt::AlignCenter,
+                     readingOrder(this, QFontMetricsF(lineFont).elidedText(line_, Qt::ElideRight, r.width() - 8)), layoutDirection());
         y += lh + 6;
         if (pill_) {
             const QString text = QStringLiteral("العودة إلى اليوم");
@@ -200,9 +201,9 @@ protected:
             platform::SvgIcon::paint(p, appIconPath(QStringLiteral("calendar")), accent, icon);
             p.setFont(pillFont);
             p.setPen(accent);
-            p.drawText(rtl ? QRectF(pill.left() + 8, pill.top(), icon.left() - 4 - pill.left() - 8, pillH)
+            drawPageText(p, rtl ? QRectF(pill.left() + 8, pill.top(), icon.left() - 4 - pill.left() - 8, pillH)
                            : QRectF(icon.right() + 4, pill.top(), pill.right() - 8 - icon.right() - 4, pillH),
-                       Qt::AlignCenter, text);
+                         Qt::AlignCenter, text, layoutDirection());
         }
     }
 
@@ -249,7 +250,7 @@ protected:
         for (int c = 0; c < 7; ++c) {
             const double x = c * (cellWidth_ + kCellGap);
             const QRectF cell(rtl ? width() - x - cellWidth_ : x, 0, cellWidth_, height());
-            p.drawText(cell, Qt::AlignCenter, QString::fromUtf8(HijriCalendarScreen::kWeekdays[size_t(c)]));
+            drawPageText(p, cell, Qt::AlignCenter, QString::fromUtf8(HijriCalendarScreen::kWeekdays[size_t(c)]), layoutDirection());
         }
     }
 

@@ -7,6 +7,7 @@
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/infrastructure/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/time/clock.h"
 
 #include <QConicalGradient>
@@ -80,7 +81,7 @@ protected:
         drawTabularText(p, PrayerTimerScreen::_fmt(screen_->remaining()), QRectF(0, c.y() - 34, width(), 48), Qt::AlignHCenter);
         p.setPen(t.appColors.textMuted);
         p.setFont(toolFont(this, kStatusSize, 500));
-        p.drawText(QRectF(0, c.y() + 18, width(), 24), Qt::AlignCenter, screen_->statusText());
+        drawPageText(p, QRectF(0, c.y() + 18, width(), 24), Qt::AlignCenter, screen_->statusText(), layoutDirection());
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "app/presentation/prayer/screens/qibla.screen.h"
 
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -113,7 +114,7 @@ private:
         for (int i = 0; i < 4; ++i) {
             const QPointF pt = at(c, radius, i * 90);
             p.setPen(i == 0 ? north : faint);
-            p.drawText(QRectF(pt.x() - 14, pt.y() - 12, 28, 24), Qt::AlignCenter, QString::fromLatin1(letters[i]));
+            drawPageText(p, QRectF(pt.x() - 14, pt.y() - 12, 28, 24), Qt::AlignCenter, QString::fromLatin1(letters[i]), layoutDirection());
         }
     }
     void drawNeedle(QPainter& p, QPointF c, double b, QColor ink, QColor surface) {

@@ -10,6 +10,7 @@
 #include "platform/time/clock.h"
 #include "platform/views/ticker.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QConicalGradient>
 #include <QHBoxLayout>
@@ -110,7 +111,7 @@ protected:
         drawTabularText(p, QString::number(screen_->count()), QRectF(0, c.y() - 44, width(), 64), Qt::AlignHCenter);
         p.setPen(done ? accentOf(true, t) : t.appColors.textMuted);
         p.setFont(toolFont(this, kLabelSize, done ? 700 : 500));
-        p.drawText(QRectF(kTasbihRingInset * 2, c.y() + 24, width() - kTasbihRingInset * 4, 22), Qt::AlignCenter, screen_->ringLabel());
+        drawPageText(p, QRectF(kTasbihRingInset * 2, c.y() + 24, width() - kTasbihRingInset * 4, 22), Qt::AlignCenter, screen_->ringLabel(), layoutDirection());
     }
 
 private:
@@ -161,11 +162,11 @@ protected:
         p.setFont(toolFont(this, kTileTextSize, selected ? 700 : 500));
         const QRectF text = r.adjusted(16, 0, -16, 0);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), QString::fromUtf8(preset.text));
+        drawPageText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), QString::fromUtf8(preset.text), layoutDirection());
         p.setPen(selected ? kTasbihAccent : t.appColors.textMuted);
         p.setFont(toolFont(this, kTileTextSize - 1, 700));
-        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight),
-                   QString::number(preset.goal) + QStringLiteral("×"));
+        drawPageText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight),
+                     QString::number(preset.goal) + QStringLiteral("×"), layoutDirection());
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/infrastructure/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -95,7 +96,7 @@ void AzkarThemeHeading::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, kEmojiBoxRadius, kEmojiBoxRadius);
     p.setFont(azkarEmojiFont(this, box_ * 0.5));
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(box, Qt::AlignCenter, theme_->emoji);
+    drawPageText(p, box, Qt::AlignCenter, theme_->emoji, layoutDirection());
     const double gap = 10;
     const QRectF text = rtl ? QRectF(0, 0, box.left() - gap, height()) : QRectF(box.right() + gap, 0, width() - box.right() - gap, height());
     const Qt::Alignment align = rtl ? Qt::AlignRight : Qt::AlignLeft;
@@ -105,12 +106,12 @@ void AzkarThemeHeading::paintEvent(QPaintEvent*) {
     const double top = (height() - th - ch) / 2;
     p.setFont(title);
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(QRectF(text.left(), top, text.width(), th), align | Qt::AlignVCenter,
-               QFontMetricsF(title).elidedText(theme_->title, Qt::ElideRight, text.width()));
+    drawPageText(p, QRectF(text.left(), top, text.width(), th), align | Qt::AlignVCenter,
+                 QFontMetricsF(title).elidedText(theme_->title, Qt::ElideRight, text.width()), layoutDirection());
     p.setFont(count);
     p.setPen(countInThemeColor_ ? theme_->color : t.appColors.textMuted);
-    p.drawText(QRectF(text.left(), top + th, text.width(), ch), align | Qt::AlignVCenter,
-               readingOrder(this, arabicCount(theme_->categories.size(), nouns::topic())));
+    drawPageText(p, QRectF(text.left(), top + th, text.width(), ch), align | Qt::AlignVCenter,
+                 readingOrder(this, arabicCount(theme_->categories.size(), nouns::topic())), layoutDirection());
 }
 
 // ---- AzkarCategoryRow ----------------------------------------------------------------------------
@@ -155,7 +156,7 @@ void AzkarCategoryRow::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(badge, 8, 8);
     p.setPen(color_);
     p.setFont(toolFont(this, kRowCountSize, 700));
-    p.drawText(badge, Qt::AlignCenter, QString::number(position_));
+    drawPageText(p, badge, Qt::AlignCenter, QString::number(position_), layoutDirection());
 
     // From the end edge inwards: the chevron, then the count.
     double end = rtl ? r.left() + pad : r.right() - pad;
@@ -171,7 +172,7 @@ void AzkarCategoryRow::paintEvent(QPaintEvent*) {
     const double cw = QFontMetricsF(countFont).horizontalAdvance(count) + 2;
     p.setFont(countFont);
     p.setPen(t.appColors.textMuted);
-    p.drawText(QRectF(rtl ? end : end - cw, r.top(), cw, r.height()), Qt::AlignCenter, readingOrder(this, count));
+    drawPageText(p, QRectF(rtl ? end : end - cw, r.top(), cw, r.height()), Qt::AlignCenter, readingOrder(this, count), layoutDirection());
     end = rtl ? end + cw + 10 : end - cw - 10;
 
     const QFont titleFont = toolFont(this, kRowTextSize, look_.current ? 700 : 500);
@@ -179,8 +180,8 @@ void AzkarCategoryRow::paintEvent(QPaintEvent*) {
                              : QRectF(badge.right() + 10, r.top(), end - badge.right() - 10, r.height());
     p.setFont(titleFont);
     p.setPen(look_.current ? color_ : t.colorScheme.onSurface);
-    p.drawText(title, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-               QFontMetricsF(titleFont).elidedText(category_->title, Qt::ElideRight, title.width()));
+    drawPageText(p, title, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                 QFontMetricsF(titleFont).elidedText(category_->title, Qt::ElideRight, title.width()), layoutDirection());
 }
 
 // ---- AdhkarBrowser -------------------------------------------------------------------------------

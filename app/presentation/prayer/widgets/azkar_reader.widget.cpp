@@ -12,6 +12,7 @@
 #include "platform/views/scrolling.h"
 #include "platform/views/ticker.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -113,7 +114,7 @@ protected:
         p.setBrush(color);
         p.drawRoundedRect(pillRect, kPillHeight / 2, kPillHeight / 2);
         p.setPen(Qt::white);
-        p.drawText(pillRect, Qt::AlignCenter, pill);
+        drawPageText(p, pillRect, Qt::AlignCenter, pill, layoutDirection());
     }
 
 private:
@@ -418,7 +419,7 @@ protected:
         p.setPen(focused ? QPen(chip_->isSelected() ? prayerAccentDeep(this) : prayerAccent(this), kChipFocusWidth) : Qt::NoPen);
         p.drawRoundedRect(r, radius, radius);
         p.setPen(chip_->isSelected() ? QColor(Qt::white) : t.appColors.textMuted);
-        p.drawText(r, Qt::AlignCenter, chip_->label());
+        drawPageText(p, r, Qt::AlignCenter, chip_->label(), layoutDirection());
     }
 
 private:
@@ -475,11 +476,11 @@ void AzkarThemeChip::paintEvent(QPaintEvent*) {
     const QRectF emojiRect(rtl ? r.right() - 12 - emoji : r.left() + 12, r.top(), emoji, r.height());
     p.setFont(azkarEmojiFont(this, kThemeChipTextSize));
     p.setPen(theme_->color);
-    p.drawText(emojiRect, Qt::AlignCenter, theme_->emoji);
+    drawPageText(p, emojiRect, Qt::AlignCenter, theme_->emoji, layoutDirection());
     p.setFont(font());
     const QRectF textRect = rtl ? QRectF(r.left() + 12, r.top(), emojiRect.left() - 8 - r.left() - 12, r.height())
                                 : QRectF(emojiRect.right() + 8, r.top(), r.right() - 12 - emojiRect.right() - 8, r.height());
-    p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), theme_->title);
+    drawPageText(p, textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), theme_->title, layoutDirection());
 }
 
 }  // namespace app

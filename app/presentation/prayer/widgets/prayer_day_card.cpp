@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/digits.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/views/svg_icon.h"
@@ -297,7 +298,7 @@ void PrayerDayCard::paintDateLine(QPainter& p, const QRectF& row) {
     };
     p.setFont(hijriFont);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(take(hijriWidth), Qt::AlignCenter | Qt::TextSingleLine, hijri);
+    drawPageText(p, take(hijriWidth), Qt::AlignCenter | Qt::TextSingleLine, hijri, layoutDirection());
     take(kDateGap);
     const QRectF dot = take(kDotSize);
     p.setPen(Qt::NoPen);
@@ -306,7 +307,7 @@ void PrayerDayCard::paintDateLine(QPainter& p, const QRectF& row) {
     take(kDateGap);
     p.setFont(gregorianFont);
     p.setPen(theme.appColors.textMuted);
-    p.drawText(take(gregorianWidth), Qt::AlignCenter | Qt::TextSingleLine, gregorian);
+    drawPageText(p, take(gregorianWidth), Qt::AlignCenter | Qt::TextSingleLine, gregorian, layoutDirection());
 }
 
 void PrayerDayCard::paintDayArt(QPainter& p, const QRectF& box) {
@@ -351,8 +352,8 @@ void PrayerDayCard::paintTimes(QPainter& p, const QRectF& row) {
         const QFont nameFont = fontOf(this, kNameSize, isNext ? 700 : 500);
         p.setFont(nameFont);
         p.setPen(isNext ? accent : theme.appColors.textMuted);
-        p.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine,
-                   QFontMetricsF(nameFont).elidedText(entry.name(), Qt::ElideRight, nameRect.width()));
+        drawPageText(p, nameRect, Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetricsF(nameFont).elidedText(entry.name(), Qt::ElideRight, nameRect.width()), layoutDirection());
         p.setFont(fontOf(this, kTimeSize, isNext ? 700 : 600));
         p.setPen(isNext ? timeAccent : theme.colorScheme.onSurface);
         drawTabularText(p, columnTime(t->timing(entry.keyText())), timeRect, Qt::AlignHCenter);
@@ -400,8 +401,8 @@ void PrayerDayCard::paintStrip(QPainter& p, const QRectF& strip) {
     }
     p.setFont(headingFont);
     p.setPen(alpha(Qt::white, kHeadingAlpha));
-    p.drawText(headingRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetricsF(headingFont).elidedText(headingText(), Qt::ElideRight, headingRect.width()));
+    drawPageText(p, headingRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+                 QFontMetricsF(headingFont).elidedText(headingText(), Qt::ElideRight, headingRect.width()), layoutDirection());
     // "باقي" and the countdown on one baseline.
     const QFont leftFont = fontOf(this, kLeftLabelSize, 600);
     const QFont countdownFont = fontOf(this, kCountdownSize, 800);

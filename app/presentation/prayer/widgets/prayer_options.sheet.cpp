@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/screens/location_picker.screen.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -137,15 +138,15 @@ protected:
         p.setPen(look_.selected ? accent : theme.colorScheme.onSurface);
         p.setFont(labelFont);
         if (look_.subtitle.isEmpty()) {
-            p.drawText(text, align | Qt::TextSingleLine, QFontMetricsF(labelFont).elidedText(look_.label, Qt::ElideRight, text.width()));
+            drawPageText(p, text, align | Qt::TextSingleLine, QFontMetricsF(labelFont).elidedText(look_.label, Qt::ElideRight, text.width()), layoutDirection());
         } else {
             const QRectF top(text.left(), text.top() + 10, text.width(), text.height() / 2 - 8);
             const QRectF bottom(text.left(), text.center().y() + 1, text.width(), text.height() / 2 - 10);
-            p.drawText(top, align | Qt::TextSingleLine, QFontMetricsF(labelFont).elidedText(look_.label, Qt::ElideRight, text.width()));
+            drawPageText(p, top, align | Qt::TextSingleLine, QFontMetricsF(labelFont).elidedText(look_.label, Qt::ElideRight, text.width()), layoutDirection());
             const QFont subFont = sized(this, kSubtitleSize, 400);
             p.setFont(subFont);
             p.setPen(theme.appColors.textMuted);
-            p.drawText(bottom, align | Qt::TextSingleLine, QFontMetricsF(subFont).elidedText(look_.subtitle, Qt::ElideRight, text.width()));
+            drawPageText(p, bottom, align | Qt::TextSingleLine, QFontMetricsF(subFont).elidedText(look_.subtitle, Qt::ElideRight, text.width()), layoutDirection());
         }
         if (look_.progress) {
             const QRectF track(kRowPadding, look_.height + 2, width() - 2 * kRowPadding, kProgressHeight);
@@ -219,7 +220,7 @@ protected:
         p.fillRect(QRectF((width() + w) / 2, y, (width() - w) / 2, 1), theme.colorScheme.outlineVariant);
         p.setFont(f);
         p.setPen(theme.appColors.textMuted);
-        p.drawText(rect(), Qt::AlignCenter, text_);
+        drawPageText(p, rect(), Qt::AlignCenter, text_, layoutDirection());
     }
 
 private:

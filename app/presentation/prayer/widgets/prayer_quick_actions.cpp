@@ -2,6 +2,7 @@
 
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 #include "app/presentation/prayer/screens/hijri_calendar.screen.h"
@@ -144,11 +145,11 @@ void QuickToolCard::paintEvent(QPaintEvent*) {
     const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p.setFont(labelFont);
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(QRectF(text.left(), top, text.width(), lm.height()), align, lm.elidedText(tool_.label, Qt::ElideRight, text.width()));
+    drawPageText(p, QRectF(text.left(), top, text.width(), lm.height()), align, lm.elidedText(tool_.label, Qt::ElideRight, text.width()), layoutDirection());
     p.setFont(subFont);
     p.setPen(t.appColors.textMuted);
-    p.drawText(QRectF(text.left(), top + lm.height() + 2, text.width(), sm.height()), align,
-               sm.elidedText(tool_.sub, Qt::ElideRight, text.width()));
+    drawPageText(p, QRectF(text.left(), top + lm.height() + 2, text.width(), sm.height()), align,
+                 sm.elidedText(tool_.sub, Qt::ElideRight, text.width()), layoutDirection());
 }
 
 void QuickToolCard::mousePressEvent(QMouseEvent* e) {

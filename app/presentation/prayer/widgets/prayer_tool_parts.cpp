@@ -1,6 +1,7 @@
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/css_color.h"
@@ -207,7 +208,7 @@ void ToolPillButton::paintEvent(QPaintEvent*) {
     }
     p.drawRoundedRect(r, radius, radius);
     p.setPen(filled_ ? QColor(Qt::white) : color_);
-    p.drawText(r, Qt::AlignCenter, text_);
+    drawPageText(p, r, Qt::AlignCenter, text_, layoutDirection());
 }
 
 void pushToolPage(const QString& name, std::function<QWidget*()> screen) {

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/accessibility/semantics.h"
 
 #include <QFontMetrics>
@@ -183,8 +184,8 @@ void CountryCodeButton::paintEvent(QPaintEvent*) {
     const int textWidth = QFontMetrics(f).horizontalAdvance(code);
     int x = kButtonPadding;
     p.setLayoutDirection(Qt::LeftToRight);
-    p.drawText(QRect(x, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute,
-               QChar(0x200E) + code);
+    drawPageText(p, QRect(x, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute,
+                 QChar(0x200E) + code, layoutDirection());
     x += textWidth + kButtonGap;
     const std::optional<CountryCode> country = ProfileController::countryOf(code);
     FlagView::paintFlag(p, QRectF(x, (height() - kFlagHeight) / 2.0, kFlagWidth, kFlagHeight), country, font());

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/profile/controllers/profile.controller.h"
 #include "app/presentation/profile/widgets/country_code_picker.h"
 
@@ -158,7 +159,7 @@ ProfileHeaderWidget::ProfileHeaderWidget(ProfileController* c, QWidget* parent) 
             p.drawEllipse(QRectF(rect()));
             p.setFont(t.textTheme.headlineLarge.withWeight(700).font());
             p.setPen(t.colorScheme.onPrimary);
-            p.drawText(rect(), Qt::AlignCenter, text_);
+            drawPageText(p, rect(), Qt::AlignCenter, text_, layoutDirection());
         }
 
     private:

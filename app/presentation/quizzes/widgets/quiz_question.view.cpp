@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"
 #include "app/presentation/shared/questions/quiz.style.h"
@@ -304,7 +305,7 @@ void QuizProgressBar::paintEvent(QPaintEvent*) {
     p.setBrush(withAlpha(Qt::white, kPillAlpha));
     p.drawRoundedRect(pill, row.height() / 2, row.height() / 2);
     p.setPen(Qt::white);
-    p.drawText(pill, Qt::AlignCenter, counter);
+    drawPageText(p, pill, Qt::AlignCenter, counter, layoutDirection());
     // The clock at the start side.
     QFont clockFont = t.textTheme.labelLarge.withSize(kClockSize).withWeight(QFont::Bold).font();
     const QString clock = clockText();

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/shared/questions/quiz.style.h"
 
@@ -123,7 +124,7 @@ void QuizScoreRing::paintEvent(QPaintEvent*) {
     }
     p.setPen(color);
     p.setFont(t.textTheme.displaySmall.withWeight(QFont::Black).font());
-    p.drawText(rect(), Qt::AlignCenter, QString::number(quizScorePercent(p_)) + QStringLiteral("%"));
+    drawPageText(p, rect(), Qt::AlignCenter, QString::number(quizScorePercent(p_)) + QStringLiteral("%"), layoutDirection());
 }
 
 // --- the view --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_insets.h"
@@ -124,7 +125,7 @@ protected:
             const QFontMetricsF m(p.font());
             const QString shown = m.elidedText(text, Qt::ElideRight, maxWidth);
             const double w = m.horizontalAdvance(shown);
-            p.drawText(QRectF(rtl ? x - w : x, 0, w + 1, height()), Qt::AlignVCenter, shown);
+            drawPageText(p, QRectF(rtl ? x - w : x, 0, w + 1, height()), Qt::AlignVCenter, shown, layoutDirection());
             x += rtl ? -(w + 8) : (w + 8);
         };
         p.setPen(Qt::NoPen);

@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_cursor.h"
 #include "app/presentation/root_index/widgets/index_lens.h"
@@ -99,15 +100,15 @@ protected:
         p.drawRoundedRect(r, 18, 18);
         p.setPen(QColor(255, 255, 255, int(255 * kWatermarkOpacity)));
         p.setFont(indexFont(this, 42, 900));
-        p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, lensWatermark(lens_.name));
+        drawPageText(p, r.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, lensWatermark(lens_.name), layoutDirection());
         p.setPen(Qt::white);
         p.setFont(indexFont(this, 15, 800));
-        p.drawText(r.adjusted(14, 12, -14, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute,
-                   QFontMetricsF(p.font()).elidedText(lens_.name, Qt::ElideRight, r.width() - 28));
+        drawPageText(p, r.adjusted(14, 12, -14, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute,
+                     QFontMetricsF(p.font()).elidedText(lens_.name, Qt::ElideRight, r.width() - 28), layoutDirection());
         if (lens_.description) {
             p.setPen(QColor(255, 255, 255, 210));
             p.setFont(indexFont(this, 11.5, 500));
-            p.drawText(r.adjusted(14, 40, -14, -8), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute | Qt::TextWordWrap, *lens_.description);
+            drawPageText(p, r.adjusted(14, 40, -14, -8), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute | Qt::TextWordWrap, *lens_.description, layoutDirection());
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -218,25 +219,25 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
     if (dense_) {
         p.setFont(indexFont(this, 14.5, 800));
         const QRectF text = r.adjusted(14, 0, -64, 0);
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignRight | Qt::AlignAbsolute, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, text.width()));
+        drawPageText(p, text, Qt::AlignVCenter | Qt::AlignRight | Qt::AlignAbsolute, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, text.width()), layoutDirection());
         p.setFont(indexFont(this, 12, 700));
         QString tail = QStringLiteral("⌄");
         if (summary) tail = QStringLiteral("%1% ⌄").arg(qRound(summary->progress * 100));
-        p.drawText(r.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, tail);
+        drawPageText(p, r.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, tail, layoutDirection());
         return;
     }
     p.setPen(QColor(255, 255, 255, int(255 * kWatermarkOpacity)));
     p.setFont(indexFont(this, kWatermarkSize, 900));
-    p.drawText(r.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, lensWatermark(name));
+    drawPageText(p, r.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, lensWatermark(name), layoutDirection());
     p.setPen(Qt::white);
     const QRectF inner = r.adjusted(kFullPadding, kFullPadding, -kFullPadding, -kFullPadding);
     p.setFont(indexFont(this, 21, 900));
-    p.drawText(inner, Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, inner.width() - 70));
+    drawPageText(p, inner, Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, inner.width() - 70), layoutDirection());
     p.setFont(indexFont(this, 12, 700));
-    p.drawText(inner.adjusted(0, 34, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, arabicCount(lenses.size(), nouns::index()));
+    drawPageText(p, inner.adjusted(0, 34, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, arabicCount(lenses.size(), nouns::index()), layoutDirection());
     if (summary) {
         p.setFont(indexFont(this, 12.5, 600));
-        p.drawText(inner.adjusted(0, 56, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, indexSummaryLine(*summary));
+        drawPageText(p, inner.adjusted(0, 56, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, indexSummaryLine(*summary), layoutDirection());
         // The progress ring.
         const QRectF ring(inner.left(), inner.top(), 52, 52);
         p.setPen(QPen(QColor(255, 255, 255, 70), 5));
@@ -246,10 +247,10 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
         const double v = std::clamp(summary->progress, 0.015, 1.0);
         p.drawArc(ring, 90 * 16, -int(360 * 16 * v));
         p.setFont(indexFont(this, 12, 800));
-        p.drawText(ring, Qt::AlignCenter, QStringLiteral("%1%").arg(qRound(summary->progress * 100)));
+        drawPageText(p, ring, Qt::AlignCenter, QStringLiteral("%1%").arg(qRound(summary->progress * 100)), layoutDirection());
     }
     p.setFont(indexFont(this, 12.5, 700));
-    p.drawText(inner, Qt::AlignBottom | Qt::AlignRight | Qt::AlignAbsolute, QStringLiteral("بدّل الفهرس ⌄"));
+    drawPageText(p, inner, Qt::AlignBottom | Qt::AlignRight | Qt::AlignAbsolute, QStringLiteral("بدّل الفهرس ⌄"), layoutDirection());
 }
 
 void IndexDeckCard::pressTo(bool pressed) {

@@ -7,6 +7,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
@@ -197,7 +198,7 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
     const QString glyph = g.isTypeLink() ? QStringLiteral("☰") : RootIndexController::drillGroupLabel(g.title);
     p.setPen(lens);
     p.setFont(indexFont(this, glyph.size() <= 2 ? kGlyphLarge : kGlyphSmall, 800));
-    p.drawText(tile, Qt::AlignCenter, glyph);
+    drawPageText(p, tile, Qt::AlignCenter, glyph, layoutDirection());
     // Title and subtitle, then the mastery bar and the chevron at the end.
     const double textStart = kSideInset + kTile + 10, textEnd = kSideInset + kBarWidth + 28;
     const QRectF text = rtl ? QRectF(r.left() + textEnd, r.top(), r.width() - textStart - textEnd, r.height())
@@ -205,7 +206,7 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
     p.setFont(indexFont(this, kTitleSize, 700));
     p.setPen(t.colorScheme.onSurface);
     const QRectF titleRect(text.left(), r.top() + 12, text.width(), 22);
-    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeading, QFontMetricsF(p.font()).elidedText(g.title, Qt::ElideRight, text.width()));
+    drawPageText(p, titleRect, Qt::AlignVCenter | Qt::AlignLeading, QFontMetricsF(p.font()).elidedText(g.title, Qt::ElideRight, text.width()), layoutDirection());
     QString subtitle;
     if (g.isTypeLink()) {
         subtitle = searching_ ? arabicCount(g.matchCount, nouns::match()) + QStringLiteral(" · ") + arabicTopicCount(g.memberCount)
@@ -220,7 +221,7 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
     }
     p.setFont(indexFont(this, kSubtitleSize, 500));
     p.setPen(t.appColors.textMuted);
-    p.drawText(QRectF(text.left(), r.top() + 34, text.width(), 18), Qt::AlignVCenter | Qt::AlignLeading, subtitle);
+    drawPageText(p, QRectF(text.left(), r.top() + 34, text.width(), 18), Qt::AlignVCenter | Qt::AlignLeading, subtitle, layoutDirection());
     const double mastery = spineMasteryOf(g.roots, levels_);
     const double barX = rtl ? r.left() + kSideInset + 20 : r.right() - kSideInset - 20 - kBarWidth;
     const QRectF bar(barX, r.center().y() - kBarHeight / 2, kBarWidth, kBarHeight);
@@ -234,8 +235,8 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
     }
     p.setPen(t.appColors.textFaint);
     p.setFont(indexFont(this, 16, 400));
-    p.drawText(rtl ? QRectF(r.left() + 4, r.top(), 16, r.height()) : QRectF(r.right() - 20, r.top(), 16, r.height()), Qt::AlignCenter,
-               rtl ? QStringLiteral("‹") : QStringLiteral("›"));
+    drawPageText(p, rtl ? QRectF(r.left() + 4, r.top(), 16, r.height()) : QRectF(r.right() - 20, r.top(), 16, r.height()), Qt::AlignCenter,
+                 rtl ? QStringLiteral("‹") : QStringLiteral("›"), layoutDirection());
     if (cursor) {
         p.setPen(QPen(lens, kCursorFrame));
         p.setBrush(Qt::NoBrush);
@@ -420,7 +421,7 @@ void IndexTypesMenu::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     p.setPen(t.colorScheme.primary);
     p.setFont(indexFont(this, 12, 700));
-    p.drawText(r, Qt::AlignCenter, QStringLiteral("الأنواع ▾"));
+    drawPageText(p, r, Qt::AlignCenter, QStringLiteral("الأنواع ▾"), layoutDirection());
     if (hasFocus()) {
         p.setPen(QPen(t.colorScheme.primary, 1.5));
         p.setBrush(Qt::NoBrush);

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
@@ -86,7 +87,7 @@ protected:
         p.setPen(ink);
         p.setFont(indexFont(this, kHeaderSize, s ? 700 : 500));
         const QString arrow = s == 1 ? QStringLiteral("↑") : s == 2 ? QStringLiteral("↓") : QStringLiteral("↕");
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, word_ + QStringLiteral(" ") + arrow);
+        drawPageText(p, rect(), Qt::AlignVCenter | Qt::AlignLeading, word_ + QStringLiteral(" ") + arrow, layoutDirection());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && onTap_) onTap_();
@@ -381,15 +382,15 @@ void IndexTableColumn::paintRow(QPainter& p, const QRectF& full, int i, bool cur
     p.setFont(indexFont(this, kRootSize, 800));
     p.setPen(match ? t.colorScheme.secondary : t.colorScheme.onSurface);
     const QRectF c1 = cell(0, w1);
-    p.drawText(c1, start, rootMetrics.elidedText(root.root.value_or(QString()), Qt::ElideRight, c1.width() - 4));
+    drawPageText(p, c1, start, rootMetrics.elidedText(root.root.value_or(QString()), Qt::ElideRight, c1.width() - 4), layoutDirection());
     p.setFont(indexFont(this, kFormSize, 400));
     p.setPen(t.appColors.textMuted);
     const QRectF c2 = cell(w1, w2);
-    p.drawText(c2, start, QFontMetricsF(p.font()).elidedText(cleanIndexForm(root.form), Qt::ElideRight, c2.width() - 4));
+    drawPageText(p, c2, start, QFontMetricsF(p.font()).elidedText(cleanIndexForm(root.form), Qt::ElideRight, c2.width() - 4), layoutDirection());
     QFont countFont = indexFont(this, kCountSize2, 600);
     p.setFont(countFont);
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(cell(w1 + w2, w3), start, QString::number(root.count));
+    drawPageText(p, cell(w1 + w2, w3), start, QString::number(root.count), layoutDirection());
     const QRectF c4 = cell(w1 + w2 + w3, kLevelCell);
     const double dotX = rtl ? c4.left() : c4.right() - IndexLevelDot::kSize;
     IndexLevelDot::paint(p, QPointF(dotX, c4.center().y() - IndexLevelDot::kSize / 2.0), indexLevelRung(level), this);

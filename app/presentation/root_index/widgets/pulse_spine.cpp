@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/root_index/widgets/index_motion.h"
 #include "app/presentation/root_index/widgets/index.style.h"
 #include "platform/async/frame.h"
@@ -319,16 +320,16 @@ protected:
         const QRectF glyph = rtl ? QRectF(inner.right() - glyphW, inner.top(), glyphW, inner.height())
                                  : QRectF(inner.left(), inner.top(), glyphW, inner.height());
         p.setPen(accent);
-        p.drawText(glyph, Qt::AlignCenter, s.glyph);
+        drawPageText(p, glyph, Qt::AlignCenter, s.glyph, layoutDirection());
         const QRectF text = rtl ? QRectF(inner.left(), inner.top(), inner.width() - glyphW - 8, inner.height())
                                 : QRectF(glyph.right() + 8, inner.top(), inner.width() - glyphW - 8, inner.height());
         p.setFont(indexFont(this, kBubbleTitle, 800));
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(QRectF(text.left(), r.top() + 9, text.width(), 20), Qt::AlignVCenter | Qt::AlignLeading,
-                   QFontMetricsF(p.font()).elidedText(s.title, Qt::ElideRight, text.width()));
+        drawPageText(p, QRectF(text.left(), r.top() + 9, text.width(), 20), Qt::AlignVCenter | Qt::AlignLeading,
+                     QFontMetricsF(p.font()).elidedText(s.title, Qt::ElideRight, text.width()), layoutDirection());
         p.setFont(indexFont(this, kBubbleCount, 500));
         p.setPen(t.appColors.textMuted);
-        p.drawText(QRectF(text.left(), r.top() + 30, text.width(), 18), Qt::AlignVCenter | Qt::AlignLeading, arabicRootCount(s.rootCount));
+        drawPageText(p, QRectF(text.left(), r.top() + 30, text.width(), 18), Qt::AlignVCenter | Qt::AlignLeading, arabicRootCount(s.rootCount), layoutDirection());
     }
 
 private:

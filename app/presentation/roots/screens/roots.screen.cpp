@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/shared/coaching/coach_targets.h"
 #include "app/presentation/main/shell.open.h"
@@ -131,7 +132,7 @@ void RootsBackControl::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(ink);
     const QRectF text(kBackPadEnd, 0, x - 6 - kBackPadEnd, height());
-    p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(f).elidedText(*label_, Qt::ElideRight, text.width()));
+    drawPageText(p, text, Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(f).elidedText(*label_, Qt::ElideRight, text.width()), layoutDirection());
 }
 
 void RootsBackControl::mouseReleaseEvent(QMouseEvent* e) {

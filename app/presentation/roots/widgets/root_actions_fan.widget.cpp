@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
@@ -163,7 +164,7 @@ protected:
         p.setBrush(withAlpha(t.colorScheme.surface, 0.88));
         p.drawRoundedRect(chip, 6, 6);
         p.setPen(variantInk(t));
-        p.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, a.label);
+        drawPageText(p, chip, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, a.label, layoutDirection());
         p.restore();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {

@@ -12,6 +12,7 @@
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,7 +133,7 @@ void RootGroupRow::paintEvent(QPaintEvent*) {
     const TextStyle base = rowStyle(t);
     p.setFont(t.textTheme.labelSmall.font());
     p.setPen(t.appColors.textMuted);
-    p.drawText(number, Qt::AlignVCenter | Qt::AlignLeading, QString::number(index_ + 1));
+    drawPageText(p, number, Qt::AlignVCenter | Qt::AlignLeading, QString::number(index_ + 1), layoutDirection());
     p.setFont((current_ ? base.withWeight(700) : base).font());
     p.setPen(current_ ? s.primary : s.onSurface);
     const QString rootText = row_.root.value_or(QString());
@@ -142,13 +143,13 @@ void RootGroupRow::paintEvent(QPaintEvent*) {
         if (!extent_) return text;
         return fm.elidedText(text, Qt::ElideRight, r.width() * 2 - fm.averageCharWidth());
     };
-    p.drawText(root, flags | Qt::AlignLeading, fitted(rootText, root));
+    drawPageText(p, root, flags | Qt::AlignLeading, fitted(rootText, root), layoutDirection());
     p.setFont(base.font());
     p.setPen(s.onSurfaceVariant);
-    p.drawText(form, flags | Qt::AlignLeading, fitted(row_.form.value_or(QString()), form));
+    drawPageText(p, form, flags | Qt::AlignLeading, fitted(row_.form.value_or(QString()), form), layoutDirection());
     p.setFont(t.textTheme.labelSmall.font());
     p.setPen(t.appColors.textMuted);
-    p.drawText(count, Qt::AlignCenter, QString::number(row_.count));
+    drawPageText(p, count, Qt::AlignCenter, QString::number(row_.count), layoutDirection());
 }
 
 // --- the list ---------------------------------------------------------------------------------
@@ -378,7 +379,7 @@ protected:
         const QRectF textRect = iconAtRight ? QRectF(4, 0, width() - kStepIcon - 12, height())
                                             : QRectF(kStepIcon + 8, 0, width() - kStepIcon - 12, height());
         const QString shown = QFontMetrics(font_()).elidedText(*neighbour_, Qt::ElideRight, int(textRect.width()));
-        p.drawText(textRect, Qt::AlignVCenter | (iconAtRight ? Qt::AlignRight : Qt::AlignLeft), shown);
+        drawPageText(p, textRect, Qt::AlignVCenter | (iconAtRight ? Qt::AlignRight : Qt::AlignLeft), shown, layoutDirection());
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }

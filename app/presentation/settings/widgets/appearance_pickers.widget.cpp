@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -193,7 +194,7 @@ protected:
         }
         p.setPen(t.colorScheme.onSurface);
         p.setFont(appTextTheme().labelMedium.withWeight(selected_ ? 700 : 400).font());
-        p.drawText(QRectF(0, circle.bottom() + 4, width(), 20), Qt::AlignHCenter | Qt::AlignTop, tint_.label());
+        drawPageText(p, QRectF(0, circle.bottom() + 4, width(), 20), Qt::AlignHCenter | Qt::AlignTop, tint_.label(), layoutDirection());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->pos()))
@@ -382,14 +383,14 @@ void WidgetTintPreview::paintEvent(QPaintEvent*) {
     QColor shadow(0xFF0E1730);
     shadow.setAlphaF(tint_.isLight() ? 0.15 : 0.30);
     p.setPen(shadow);
-    p.drawText(numeralBox.translated(0, 0.03 * kNumeralSize * s), Qt::AlignCenter, QString::number(day.day()));
+    drawPageText(p, numeralBox.translated(0, 0.03 * kNumeralSize * s), Qt::AlignCenter, QString::number(day.day()), layoutDirection());
     QLinearGradient face(numeralBox.topLeft(), numeralBox.bottomLeft());
     QColor faded = ink;
     faded.setAlphaF(0.6);
     face.setColorAt(0, ink);
     face.setColorAt(1, faded);
     p.setPen(QPen(QBrush(face), 1));
-    p.drawText(numeralBox, Qt::AlignCenter, QString::number(day.day()));
+    drawPageText(p, numeralBox, Qt::AlignCenter, QString::number(day.day()), layoutDirection());
     // The weekday: the calligraphy picture when shipped, else its Arabic name.
     static const char* const kDays[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
     const QRectF dayBox(card.left() + kDayBoxLeft * s, card.top() + kNumeralTop * s, kNumeralBoxHeight * 1.4 * s,
@@ -406,7 +407,7 @@ void WidgetTintPreview::paintEvent(QPaintEvent*) {
         name.setWeight(QFont::Bold);
         p.setFont(name);
         p.setPen(dayInk);
-        p.drawText(dayBox, Qt::AlignCenter, QLocale(QLocale::Arabic).dayName(day.dayOfWeek()));
+        drawPageText(p, dayBox, Qt::AlignCenter, QLocale(QLocale::Arabic).dayName(day.dayOfWeek()), layoutDirection());
     }
     // The date line, left to right.
     QFont line = AppTheme::of(this).font();
@@ -420,8 +421,8 @@ void WidgetTintPreview::paintEvent(QPaintEvent*) {
     p.setPen(lineInk);
     const QString dateText = QStringLiteral("%1 / %2 / %3").arg(day.day()).arg(day.month(), 2, 10, QLatin1Char('0')).arg(day.year());
     p.setLayoutDirection(Qt::LeftToRight);
-    p.drawText(QRectF(card.left(), card.bottom() - kDateBottom * s - kDateSize * s, card.width(), kDateSize * s),
-               Qt::AlignHCenter | Qt::AlignVCenter, dateText);
+    drawPageText(p, QRectF(card.left(), card.bottom() - kDateBottom * s - kDateSize * s, card.width(), kDateSize * s),
+                 Qt::AlignHCenter | Qt::AlignVCenter, dateText, layoutDirection());
     p.restore();
     // The glass rim.
     QLinearGradient rim(card.topLeft(), card.bottomRight());

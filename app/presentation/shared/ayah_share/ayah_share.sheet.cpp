@@ -16,6 +16,7 @@
 #include "app/presentation/shared/ayah_share/root_share_card.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -94,8 +95,8 @@ protected:
         f.setWeight(chosen ? QFont::DemiBold : QFont::Normal);
         p.setFont(f);
         p.setPen(chosen ? t.colorScheme.primary : t.appColors.textMuted);
-        p.drawText(QRect(0, kThumbHeight + kThumbGap, width(), height() - kThumbHeight - kThumbGap), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   text());
+        drawPageText(p, QRect(0, kThumbHeight + kThumbGap, width(), height() - kThumbHeight - kThumbGap), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     text(), layoutDirection());
     }
 
 private:
@@ -133,14 +134,14 @@ protected:
         QFont small = t.textTheme.bodySmall.font();
         p.setFont(small);
         p.setPen(t.appColors.textMuted);
-        p.drawText(QRect(column.left(), column.top(), column.width(), column.height() * 2 / 5), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("التلاوة"));
+        drawPageText(p, QRect(column.left(), column.top(), column.width(), column.height() * 2 / 5), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("التلاوة"), layoutDirection());
         QFont name = t.textTheme.bodyMedium.font();
         name.setWeight(QFont::DemiBold);
         p.setFont(name);
         p.setPen(t.colorScheme.onSurface);
         const QRect line(column.left(), column.top() + column.height() * 2 / 5, column.width(), column.height() * 3 / 5);
-        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(name).elidedText(text(), Qt::ElideRight, line.width()));
+        drawPageText(p, line, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(name).elidedText(text(), Qt::ElideRight, line.width()), layoutDirection());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "platform/views/svg_icon.h"
 
@@ -44,7 +45,7 @@ protected:
         p.setFont(f);
         p.setPen(selected_ ? t.colorScheme.primary : t.colorScheme.onSurface);
         const QRect text = rect().adjusted(kRowPadding + kCheckSize + 8, 0, -kRowPadding, 0);
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, p.fontMetrics().elidedText(reciter_.name, Qt::ElideRight, text.width()));
+        drawPageText(p, text, Qt::AlignVCenter | Qt::AlignRight, p.fontMetrics().elidedText(reciter_.name, Qt::ElideRight, text.width()), layoutDirection());
         if (selected_) {
             const QPixmap check = platform::SvgIcon::pixmap(appIconPath(QStringLiteral("check")), t.colorScheme.primary, QSize(kCheckSize, kCheckSize),
                                                             devicePixelRatioF());

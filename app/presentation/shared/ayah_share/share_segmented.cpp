@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/accessibility/semantics.h"
 
 #include <QEvent>
@@ -87,7 +88,7 @@ void ShareSegmentedBar::paintEvent(QPaintEvent*) {
             p.setPen(t.appColors.textMuted);
         }
         p.setFont(f);
-        p.drawText(r, Qt::AlignCenter, labels_[i]);
+        drawPageText(p, r, Qt::AlignCenter, labels_[i], layoutDirection());
     }
     if (hasFocus()) {
         p.setPen(QPen(t.colorScheme.primary, 1.5));

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/svg_icon.h"
 
 #include <QKeyEvent>
@@ -282,7 +283,7 @@ void CompetitionButton::paintEvent(QPaintEvent*) {
     const double tw = fm.horizontalAdvance(label);
     QTextOption o(Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignLeft);
     o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    p.drawText(QRectF(rtl ? x - tw : x, box.top(), tw + 1, box.height()), label, o);
+    drawPageText(p, QRectF(rtl ? x - tw : x, box.top(), tw + 1, box.height()), label, o, layoutDirection());
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 
@@ -101,7 +102,7 @@ void SegmentedToggle::paintEvent(QPaintEvent*) {
             p.drawLine(QPointF(r.right() + 1, 0), QPointF(r.right() + 1, height()));
         }
         p.setPen(i == selected_ ? t.colorScheme.primary : t.colorScheme.onSurface);
-        p.drawText(r, Qt::AlignCenter, labels_[i]);
+        drawPageText(p, r, Qt::AlignCenter, labels_[i], layoutDirection());
     }
     p.setClipping(false);
     p.setPen(QPen(t.colorScheme.outline, 1));

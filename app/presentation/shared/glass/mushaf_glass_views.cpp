@@ -1,5 +1,7 @@
 #include "app/presentation/shared/glass/mushaf_glass_views.h"
 
+#include "app/infrastructure/widgets/page_text.h"
+
 #include "platform/views/backdrop_group.h"
 
 #include <QFontMetricsF>
@@ -96,7 +98,7 @@ void MushafSheetTitle::paintEvent(QPaintEvent*) {
     p.setPen(*style.color);
     const QRectF r = titleRect();
     const QString shown = QFontMetricsF(f).elidedText(title_, Qt::ElideRight, r.width());
-    p.drawText(r, Qt::AlignCenter, shown);
+    drawPageText(p, r, Qt::AlignCenter, shown, layoutDirection());
 }
 
 // --- Section title ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/theme/revision_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
@@ -152,12 +153,12 @@ void DailyGoalOption::paintEvent(QPaintEvent*) {
     const double top = (height() - blockH) / 2.0;
     p.setPen(ink);
     p.setFont(number);
-    p.drawText(QRectF(0, top, width(), nm.height()), Qt::TextDontClip | Qt::AlignCenter, QString::number(value_));
+    drawPageText(p, QRectF(0, top, width(), nm.height()), Qt::TextDontClip | Qt::AlignCenter, QString::number(value_), layoutDirection());
     QColor unitInk = ink;
     unitInk.setAlphaF(0.85);
     p.setPen(unitInk);
     p.setFont(unit);
-    p.drawText(QRectF(0, top + nm.height() - 4, width(), um.height()), Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("جذر"));
+    drawPageText(p, QRectF(0, top + nm.height() - 4, width(), um.height()), Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("جذر"), layoutDirection());
 }
 
 // --- DailyGoalConfirmButton -------------------------------------------------------------------
@@ -202,7 +203,7 @@ void DailyGoalConfirmButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(t.colorScheme.onPrimary);
     p.setFont(bodyFont(t, kConfirmTextSize, 700));
-    p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text_);
+    drawPageText(p, rect(), Qt::TextDontClip | Qt::AlignCenter, text_, layoutDirection());
 }
 
 // --- DailyGoalSheetContent --------------------------------------------------------------------
@@ -334,12 +335,12 @@ void DailyGoalSheetContent::paintEvent(QPaintEvent*) {
     const Qt::Alignment startAlign = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     p.setPen(t.colorScheme.onSurface);
     p.setFont(bodyFont(t, kDailyGoalTitleSize, 800));
-    p.drawText(titleRect, Qt::TextDontClip | startAlign, QStringLiteral("هدفك اليومي"));
+    drawPageText(p, titleRect, Qt::TextDontClip | startAlign, QStringLiteral("هدفك اليومي"), layoutDirection());
 
     p.setPen(t.appColors.textMuted.isValid() ? t.appColors.textMuted : t.colorScheme.onSurfaceVariant);
     p.setFont(bodyFont(t, kLineSize, 400));
-    p.drawText(QRectF(kDailyGoalPadSide, top + kTitleHeight + kLineGap, width() - 2 * kDailyGoalPadSide, kLineHeight), Qt::TextDontClip | startAlign,
-               QStringLiteral("كم جذراً في كل جلسة تعلّم أو مراجعة؟ يمكنك تغييره لاحقاً"));
+    drawPageText(p, QRectF(kDailyGoalPadSide, top + kTitleHeight + kLineGap, width() - 2 * kDailyGoalPadSide, kLineHeight), Qt::TextDontClip | startAlign,
+                 QStringLiteral("كم جذراً في كل جلسة تعلّم أو مراجعة؟ يمكنك تغييره لاحقاً"), layoutDirection());
 }
 
 // --- showDailyGoalSheet -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/shared/journey/journey_moves.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,7 +66,7 @@ protected:
         p.setBrush(isDown() ? QColor(0xDD, 0xDD, 0xDD) : underMouse() ? QColor(0xEE, 0xEE, 0xEE) : QColor(Qt::white));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         p.setPen(Qt::black);
-        p.drawText(rect(), Qt::AlignCenter, text());
+        drawPageText(p, rect(), Qt::AlignCenter, text(), layoutDirection());
     }
 };
 
@@ -118,7 +119,7 @@ void GestureHintBadge::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(icon_), Qt::white, iconRect);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(textRect, Qt::AlignCenter, label_);
+    drawPageText(p, textRect, Qt::AlignCenter, label_, layoutDirection());
 }
 
 TutorialHint::TutorialHint(QString icon, QString title, QString hint, QColor color, bool iconFirst, QWidget* parent)

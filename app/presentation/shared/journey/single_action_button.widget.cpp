@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/journey/tap_ripple.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
@@ -109,8 +110,8 @@ void SingleActionButton::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(icon_), iconColor, iconRect);
     p.setFont(appTextTheme().labelSmall.withWeight(700).font());
     p.setPen(c);
-    p.drawText(QRectF(0, kCircle + kLabelGap, width(), height() - kCircle - kLabelGap), Qt::AlignHCenter | Qt::AlignTop,
-               text());
+    drawPageText(p, QRectF(0, kCircle + kLabelGap, width(), height() - kCircle - kLabelGap), Qt::AlignHCenter | Qt::AlignTop,
+                 text(), layoutDirection());
 }
 
 void SingleActionButton::mousePressEvent(QMouseEvent* e) {

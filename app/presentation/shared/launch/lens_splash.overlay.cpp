@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/tavrel_mark.painter.h"
 #include "platform/async/frame.h"
 #include "platform/time/clock.h"
@@ -394,8 +395,8 @@ void LensSplashOverlay::paintEvent(QPaintEvent*) {
         p.setPen(ink);
         const double lineH = kTagSize * kTagLineHeight;
         const double bottom = height() - kTagBottomFraction * height() + kTagRise * (1 - tag);
-        p.drawText(QRectF(kTagSideMargin, bottom - lineH, width() - 2 * kTagSideMargin, lineH),
-                   Qt::AlignCenter, QString::fromUtf8(kTagline));
+        drawPageText(p, QRectF(kTagSideMargin, bottom - lineH, width() - 2 * kTagSideMargin, lineH),
+                     Qt::AlignCenter, QString::fromUtf8(kTagline), layoutDirection());
     }
 }
 

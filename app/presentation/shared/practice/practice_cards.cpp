@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 #include "platform/accessibility/semantics.h"
@@ -157,12 +158,12 @@ void PracticeModeCard::paintEvent(QPaintEvent*) {
     p.setBrush(withAlpha(Qt::white, 0.16));
     p.drawRoundedRect(pill, 11, 11);
     p.setPen(Qt::white);
-    p.drawText(pill, Qt::AlignCenter, spec_.badge);
+    drawPageText(p, pill, Qt::AlignCenter, spec_.badge, layoutDirection());
     y += 22 + 8;
     const QFont tf = uiFont(19, 800);
     p.setFont(tf);
     const QFontMetricsF tm(tf);
-    p.drawText(QRectF(textLeft, y, tw, tm.height()), side | Qt::AlignVCenter, tm.elidedText(spec_.title, Qt::ElideRight, tw));
+    drawPageText(p, QRectF(textLeft, y, tw, tm.height()), side | Qt::AlignVCenter, tm.elidedText(spec_.title, Qt::ElideRight, tw), layoutDirection());
     y += tm.height() + 6;
     const QFont df = uiFont(13, 400);
     p.setFont(df);
@@ -181,7 +182,7 @@ void PracticeModeCard::paintEvent(QPaintEvent*) {
                 shown = rest.left(cut);
             }
         }
-        p.drawText(QRectF(textLeft, y, tw, dm.lineSpacing()), side | Qt::AlignVCenter, shown);
+        drawPageText(p, QRectF(textLeft, y, tw, dm.lineSpacing()), side | Qt::AlignVCenter, shown, layoutDirection());
         rest = rest.mid(shown.size()).trimmed();
         y += dm.lineSpacing();
     }
@@ -191,7 +192,7 @@ void PracticeModeCard::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     const double aw = QFontMetricsF(af).horizontalAdvance(spec_.action);
     const QRectF actionRect(rtl ? textRight - aw : textLeft, y, aw + 2, 20);
-    p.drawText(actionRect, side | Qt::AlignVCenter, spec_.action);
+    drawPageText(p, actionRect, side | Qt::AlignVCenter, spec_.action, layoutDirection());
     // The forward arrow after the label: to its left in a right-to-left layout.
     const QRectF arrow(rtl ? actionRect.left() - 22 : actionRect.right() + 6, y + 2, 16, 16);
     platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("arrow-left") : QStringLiteral("arrow-right")), Qt::white, arrow);
@@ -289,7 +290,7 @@ void PracticeEntryCard::paintEvent(QPaintEvent*) {
     p.setFont(wf);
     p.setPen(withAlpha(Qt::white, kEntryWatermarkAlpha));
     const QRectF markRect(rtl ? top.left() + 8 : top.right() - 260, top.top(), 252, top.height());
-    p.drawText(markRect, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, QStringLiteral("ج ذ ر"));
+    drawPageText(p, markRect, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, QStringLiteral("ج ذ ر"), layoutDirection());
 
     // The text block at the start, the modes column at the end.
     const double pad = 16;
@@ -308,17 +309,17 @@ void PracticeEntryCard::paintEvent(QPaintEvent*) {
     p.setBrush(withAlpha(Qt::white, 0.14));
     p.drawRoundedRect(pill, 10, 10);
     p.setPen(Qt::white);
-    p.drawText(pill, Qt::AlignCenter, pillText);
+    drawPageText(p, pill, Qt::AlignCenter, pillText, layoutDirection());
     y += 20 + 10;
     const QFont tf = uiFont(18, 800);
     p.setFont(tf);
-    p.drawText(QRectF(textLeft, y, tw, 26), side | Qt::AlignVCenter, QStringLiteral("تدرّب على الجذور"));
+    drawPageText(p, QRectF(textLeft, y, tw, 26), side | Qt::AlignVCenter, QStringLiteral("تدرّب على الجذور"), layoutDirection());
     y += 26 + 4;
     const QFont lf = uiFont(11, 400);
     p.setFont(lf);
     p.setPen(withAlpha(Qt::white, 0.62));
-    p.drawText(QRectF(textLeft, y, tw, 18), side | Qt::AlignVCenter,
-               QFontMetricsF(lf).elidedText(QStringLiteral("اختبر معلوماتك، راجع ما تعلمته، وذاكر بالبطاقات"), Qt::ElideRight, tw));
+    drawPageText(p, QRectF(textLeft, y, tw, 18), side | Qt::AlignVCenter,
+                 QFontMetricsF(lf).elidedText(QStringLiteral("اختبر معلوماتك، راجع ما تعلمته، وذاكر بالبطاقات"), Qt::ElideRight, tw), layoutDirection());
     y += 18 + 10;
     const QFont sf = uiFont(12, 700);
     p.setFont(sf);
@@ -326,7 +327,7 @@ void PracticeEntryCard::paintEvent(QPaintEvent*) {
     const QString start = QStringLiteral("ابدأ الآن");
     const double sw = QFontMetricsF(sf).horizontalAdvance(start);
     const QRectF startRect(rtl ? textRight - sw : textLeft, y, sw + 2, 18);
-    p.drawText(startRect, side | Qt::AlignVCenter, start);
+    drawPageText(p, startRect, side | Qt::AlignVCenter, start, layoutDirection());
     platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")), kLink,
                              QRectF(rtl ? startRect.left() - 16 : startRect.right() + 2, y + 2, 14, 14));
 
@@ -347,7 +348,7 @@ void PracticeEntryCard::paintEvent(QPaintEvent*) {
         platform::SvgIcon::paint(p, appIconPath(modes[i].icon), labels[i].second.lighter(140), tile.adjusted(4, 4, -4, -4));
         p.setPen(labels[i].second.lighter(130));
         const QRectF label(rtl ? colX : tile.right() + 6, my, modesWidth - kModeTile - 6, kModeTile);
-        p.drawText(label, side | Qt::AlignVCenter, labels[i].first);
+        drawPageText(p, label, side | Qt::AlignVCenter, labels[i].first, layoutDirection());
         my += kModeTile + kModeGap;
     }
     p.setClipping(false);

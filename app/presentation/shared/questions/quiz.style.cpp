@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/accessibility/semantics.h"
 
@@ -91,7 +92,7 @@ void QuizBackLink::paintEvent(QPaintEvent*) {
     p.setPen(c);
     const QRectF text = rtl ? QRectF(0, 0, width() - kChevronSize - 4, height())
                             : QRectF(kChevronSize + 4, 0, width() - kChevronSize - 4, height());
-    p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), this->text());
+    drawPageText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), this->text(), layoutDirection());
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(c, 0.6), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
@@ -275,7 +276,7 @@ void QuizSegmentedTrack::paintEvent(QPaintEvent*) {
         p.setPen(c);
         p.setFont(fontOf(t, kQuizSegmentLabelSize, near > 0.5 ? QFont::Bold : QFont::Medium));
         const QRectF r = segmentRect(i).adjusted(4, 0, -4, 0);
-        p.drawText(r, Qt::AlignCenter, p.fontMetrics().elidedText(labels_[i], Qt::ElideRight, int(r.width())));
+        drawPageText(p, r, Qt::AlignCenter, p.fontMetrics().elidedText(labels_[i], Qt::ElideRight, int(r.width())), layoutDirection());
     }
     if (hasFocus() && keyFocus_ && keyIndex_ < labels_.size()) {
         p.setBrush(Qt::NoBrush);
@@ -357,7 +358,7 @@ void QuizGradientButton::paintEvent(QPaintEvent*) {
     if (!icon_.isEmpty()) platform::SvgIcon::paint(p, appIconPath(icon_), Qt::white, iconRect);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(textRect, Qt::AlignCenter, text());
+    drawPageText(p, textRect, Qt::AlignCenter, text(), layoutDirection());
 }
 
 }  // namespace app

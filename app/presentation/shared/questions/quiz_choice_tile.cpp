@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/questions/quiz.style.h"
 
 #include <QEvent>
@@ -208,7 +209,7 @@ void QuizChoiceTile::paintEvent(QPaintEvent*) {
     case ChoiceTileState::idle:
         p.setPen(t.colorScheme.onSurfaceVariant);
         p.setFont(t.textTheme.labelLarge.withWeight(QFont::Bold).font());
-        p.drawText(badge, Qt::AlignCenter, badge_);
+        drawPageText(p, badge, Qt::AlignCenter, badge_, layoutDirection());
         break;
     case ChoiceTileState::loading: {
         const QRectF ring(badge.center().x() - kRing / 2.0, badge.center().y() - kRing / 2.0, kRing, kRing);

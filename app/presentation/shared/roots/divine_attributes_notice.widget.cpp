@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
@@ -75,7 +76,7 @@ protected:
         p.setPen(accent);
         const QRectF textRect = rtl ? QRectF(pad + 24, 0, width() - 2 * pad - 24 - 20, height())
                                     : QRectF(pad + 20, 0, width() - 2 * pad - 24 - 20, height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading, QString::fromUtf8(kDivineAttributesNoticeTitle));
+        drawPageText(p, textRect, Qt::AlignVCenter | Qt::AlignLeading, QString::fromUtf8(kDivineAttributesNoticeTitle), layoutDirection());
         const QRectF chevron(rtl ? pad : width() - pad - 18, (height() - 18) / 2.0, 18, 18);
         p.save();
         p.translate(chevron.center());

@@ -1,6 +1,7 @@
 #include "app/presentation/shared/roots/root_stats.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 
 #include <QGraphicsOpacityEffect>
@@ -63,10 +64,10 @@ void RootStatTile::paintEvent(QPaintEvent*) {
     const double top = (height() - vh - 1 - lh) / 2;
     p.setFont(vf);
     p.setPen(cs.primary);
-    p.drawText(QRectF(0, top, width(), vh), Qt::AlignCenter | Qt::TextSingleLine, QString::number(value_));
+    drawPageText(p, QRectF(0, top, width(), vh), Qt::AlignCenter | Qt::TextSingleLine, QString::number(value_), layoutDirection());
     p.setFont(lf);
     p.setPen(cs.onSurfaceVariant);
-    p.drawText(QRectF(0, top + vh + 1, width(), lh), Qt::AlignCenter | Qt::TextSingleLine, label_);
+    drawPageText(p, QRectF(0, top + vh + 1, width(), lh), Qt::AlignCenter | Qt::TextSingleLine, label_, layoutDirection());
 }
 
 RootStatsTilesRow::RootStatsTilesRow(const std::optional<RootSearchResult>& result, QWidget* parent) : QWidget(parent) {

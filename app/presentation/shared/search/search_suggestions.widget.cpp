@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/ayah_spans.h"
 #include "app/presentation/shared/search/root_search_card.widget.h"
 #include "app/presentation/shared/search/search_field.widget.h"
@@ -146,13 +147,13 @@ protected:
         p.setFont(f);
         const int numberW = QFontMetrics(f).horizontalAdvance(number) + 4;
         // Left to right on screen: the number at the left edge, the surah glyph after a space.
-        p.drawText(QRect(0, 0, numberW, height()), Qt::AlignCenter, number);
+        drawPageText(p, QRect(0, 0, numberW, height()), Qt::AlignCenter, number, layoutDirection());
         const QRectF glyphBox(numberW + 4, 0, width() - numberW - 4, height());
         QRawFont font = MushafFontService::surahNamesFont();
         const QList<quint32> glyphs = ligature_.isEmpty() || !font.isValid() ? QList<quint32>()
                                                                               : font.glyphIndexesForString(ligature_);
         if (glyphs.isEmpty() || glyphs.contains(0)) {
-            p.drawText(glyphBox, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("surah%1").arg(surah_, 3, 10, QChar('0')));
+            drawPageText(p, glyphBox, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("surah%1").arg(surah_, 3, 10, QChar('0')), layoutDirection());
             return;
         }
         font.setPixelSize(glyphBox.height() * 1.1);

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/shared/practice/practice_cards.h"
 #include "platform/views/page_view.h"
@@ -140,12 +141,12 @@ void LearningCompetitionCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(tag, 11, 11);
     p.setFont(tagFont);
     p.setPen(paper.foil);
-    p.drawText(tag, Qt::AlignCenter, kTag);
+    drawPageText(p, tag, Qt::AlignCenter, kTag, layoutDirection());
     y += 22 + 6;
     const QFont nameFont = uiFont(appTextTheme().titleMedium.size, 800);
     p.setFont(nameFont);
     p.setPen(paper.ink);
-    p.drawText(QRectF(texts.left(), y, texts.width(), 24), QFontMetricsF(nameFont).elidedText(competition_.name, Qt::ElideRight, texts.width()), o);
+    drawPageText(p, QRectF(texts.left(), y, texts.width(), 24), QFontMetricsF(nameFont).elidedText(competition_.name, Qt::ElideRight, texts.width()), o, layoutDirection());
     y += 24 + 6;
     const QRectF rule(rtl ? texts.right() - kRuleLength : texts.left(), y, kRuleLength, 2);
     CertArt::paintRule(p, rule.topLeft(), kRuleLength);
@@ -153,7 +154,7 @@ void LearningCompetitionCard::paintEvent(QPaintEvent*) {
     const QFont inviteFont = uiFont(kInviteSize, 500);
     p.setFont(inviteFont);
     p.setPen(paper.faintInk);
-    p.drawText(QRectF(texts.left(), y, texts.width(), 16), QFontMetricsF(inviteFont).elidedText(kInvite, Qt::ElideRight, texts.width()), o);
+    drawPageText(p, QRectF(texts.left(), y, texts.width(), 16), QFontMetricsF(inviteFont).elidedText(kInvite, Qt::ElideRight, texts.width()), o, layoutDirection());
     // The border last, over the band.
     p.setPen(QPen(hasFocus() ? kAmber : paper.border, hasFocus() ? 2 : 1));
     p.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/svg_icon.h"
 #include "platform/accessibility/semantics.h"
 
@@ -311,7 +312,7 @@ void RootCard::paintContent(QPainter& p, const QRectF& card) {
         if (data_.letter) {
             p.setFont(fontOf(size, 800));
             p.setPen(ink);
-            p.drawText(mark, Qt::AlignCenter, *data_.letter);
+            drawPageText(p, mark, Qt::AlignCenter, *data_.letter, layoutDirection());
         } else {
             paintIcon(p, data_.icon, ink, mark, devicePixelRatioF());
         }
@@ -336,7 +337,7 @@ void RootCard::paintContent(QPainter& p, const QRectF& card) {
         if (data_.letter) {
             p.setFont(fontOf(compact_ ? kChipLetterCompact : kChipLetter, 800));
             p.setPen(Qt::white);
-            p.drawText(chipRect, Qt::AlignCenter, *data_.letter);
+            drawPageText(p, chipRect, Qt::AlignCenter, *data_.letter, layoutDirection());
         } else {
             const QRectF icon(chipRect.center() - QPointF(kChipIcon / 2, kChipIcon / 2), QSizeF(kChipIcon, kChipIcon));
             paintIcon(p, data_.icon, Qt::white, icon, devicePixelRatioF());

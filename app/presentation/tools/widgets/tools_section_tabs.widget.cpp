@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
@@ -209,7 +210,7 @@ void ToolsSectionSegment::paintEvent(QPaintEvent*) {
     const ColorScheme& s = theme.colorScheme;
     p.setPen(selected_ ? s.onSurface : (s.onSurfaceVariant.isValid() ? s.onSurfaceVariant : s.onSurface));
     const QRectF text = rtl ? QRectF(left, 0, textWidth, height()) : QRectF(discX + kDisc + kLabelGap, 0, textWidth, height());
-    p.drawText(text, Qt::AlignCenter, title);
+    drawPageText(p, text, Qt::AlignCenter, title, layoutDirection());
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "platform/async/detach.h"
@@ -244,7 +245,7 @@ void MushafThemePreviewPage::paintEvent(QPaintEvent*) {
     o.setWrapMode(QTextOption::NoWrap);
     p.setFont(verseFont);
     p.setPen(preset_.foreground());
-    p.drawText(QRectF(rowLeft + markW + kMarkGap, y, textW, kLineHeight), verse, o);
+    drawPageText(p, QRectF(rowLeft + markW + kMarkGap, y, textW, kLineHeight), verse, o, layoutDirection());
     p.save();
     const double markContentW = mark_.isGlyph ? markText.width() : 2 * MushafAyahMarkPainter::kPlateX;
     p.translate(rowLeft + (markW - markContentW) / 2, baseline - mark_.baseline());
@@ -274,7 +275,7 @@ void MushafThemePreviewPage::paintEvent(QPaintEvent*) {
                       preset_.surahBandFill(), preset_.cartouche());
     p.setFont(numberFont());
     p.setPen(preset_.surahBandText());
-    p.drawText(box, Qt::AlignCenter, AppUtils::toArabicNumbers(1));
+    drawPageText(p, box, Qt::AlignCenter, AppUtils::toArabicNumbers(1), layoutDirection());
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
@@ -230,7 +231,7 @@ void FcSegmented::paintEvent(QPaintEvent*) {
         p.setFont(f);
         p.setPen(i == sel ? (t.isDark() ? QColor(Qt::white) : FcPalette::kDeepPurple) : t.colorScheme.onSurfaceVariant);
         const QRect r = segmentRect(i);
-        p.drawText(r, Qt::AlignCenter, QFontMetrics(f).elidedText(options_[i].second, Qt::ElideRight, r.width() - 6));
+        drawPageText(p, r, Qt::AlignCenter, QFontMetrics(f).elidedText(options_[i].second, Qt::ElideRight, r.width() - 6), layoutDirection());
     }
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
@@ -319,7 +320,7 @@ void FcGradientButton::paintEvent(QPaintEvent*) {
     const QRectF textRect(rtl ? start : start + kButtonIcon + 8, 0, tw + 2, kButtonHeight);
     platform::SvgIcon::paint(p, appIconPath(icon_), Qt::white, iconRect);
     p.setPen(Qt::white);
-    p.drawText(textRect, Qt::AlignCenter, label_);
+    drawPageText(p, textRect, Qt::AlignCenter, label_, layoutDirection());
 }
 
 void FcGradientButton::mouseReleaseEvent(QMouseEvent* e) {

@@ -16,6 +16,7 @@
 #include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 #include "platform/views/svg_icon.h"
@@ -203,7 +204,7 @@ protected:
         const double x0 = (width() - total) / 2;
         platform::SvgIcon::paint(p, appIconPath(icon_), ink, QRectF(rtl ? x0 + tw + 6 : x0, (height() - 18) / 2.0, 18, 18));
         p.setPen(ink);
-        p.drawText(QRectF(rtl ? x0 : x0 + 24, 0, tw + 2, height()), Qt::AlignCenter, text);
+        drawPageText(p, QRectF(rtl ? x0 : x0 + 24, 0, tw + 2, height()), Qt::AlignCenter, text, layoutDirection());
     }
 
 private:

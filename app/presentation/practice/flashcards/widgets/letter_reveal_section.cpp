@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 
@@ -133,7 +134,7 @@ protected:
             p.translate(r.center());
             const double s = 0.6 + 0.4 * appear_;
             p.scale(s, s);
-            p.drawText(QRectF(-kSlotWidth / 2.0, -kSlotHeight / 2.0, kSlotWidth, kSlotHeight), Qt::AlignCenter, letter_);
+            drawPageText(p, QRectF(-kSlotWidth / 2.0, -kSlotHeight / 2.0, kSlotWidth, kSlotHeight), Qt::AlignCenter, letter_, layoutDirection());
             return;
         }
         p.setBrush(t.colorScheme.surface);
@@ -143,7 +144,7 @@ protected:
         f.setWeight(QFont::Bold);
         p.setFont(f);
         p.setPen(t.appColors.textMuted);
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("؟"));
+        drawPageText(p, r, Qt::AlignCenter, QStringLiteral("؟"), layoutDirection());
     }
 
 private:

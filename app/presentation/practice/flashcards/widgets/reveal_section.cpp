@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/registry.h"
 #include "platform/views/blur.h"
 #include "platform/views/curves.h"
@@ -269,7 +270,7 @@ void RevealCover::paintLook(QPainter& p, double opacity) const {
     const QRectF icon(rtl ? x0 + tw + 6 : x0, cy - kCoverIcon / 2.0, kCoverIcon, kCoverIcon);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("eye-off")), accent_, icon);
     p.setPen(t.isDark() ? QColor(Qt::white) : FcPalette::kDeepPurple);
-    p.drawText(QRectF(rtl ? x0 : x0 + kCoverIcon + 6, 0, tw + 2, height()), Qt::AlignCenter, label_);
+    drawPageText(p, QRectF(rtl ? x0 : x0 + kCoverIcon + 6, 0, tw + 2, height()), Qt::AlignCenter, label_, layoutDirection());
 }
 
 void RevealCover::mouseReleaseEvent(QMouseEvent* e) {

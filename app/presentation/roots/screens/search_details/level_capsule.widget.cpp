@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "platform/time/clock.h"
 
@@ -124,7 +125,7 @@ void DockSegment::paintEvent(QPaintEvent*) {
     p.setPen(selected_ ? (amber ? QColor::fromRgbF(0, 0, 0, 0.87) : QColor(Qt::white)) : level_.shade700);
     const QFont f = t.textTheme.labelSmall.withSize(kSegmentText).withWeight(selected_ ? 800 : 700).font();
     p.setFont(f);
-    p.drawText(r, Qt::AlignCenter, QFontMetrics(f).elidedText(level_.label, Qt::ElideRight, int(r.width()) - 8));
+    drawPageText(p, r, Qt::AlignCenter, QFontMetrics(f).elidedText(level_.label, Qt::ElideRight, int(r.width()) - 8), layoutDirection());
 }
 
 void DockSegment::mouseReleaseEvent(QMouseEvent* e) {

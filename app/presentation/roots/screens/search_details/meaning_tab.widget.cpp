@@ -16,6 +16,7 @@
 #include "app/presentation/shared/roots/definitions_picker.sheet.h"
 #include "app/presentation/shared/roots/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/roots/widgets/root_list_sheets.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"
 #include "platform/async/detach.h"
@@ -102,7 +103,7 @@ protected:
         QPainter p(this);
         p.setFont(font_());
         p.setPen(withAlpha(AppTheme::of(this).colorScheme.primary, kOrnamentOpacity));
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("❖"));
+        drawPageText(p, rect(), Qt::AlignCenter, QStringLiteral("❖"), layoutDirection());
     }
 
 private:
@@ -270,11 +271,11 @@ protected:
         option.setWrapMode(QTextOption::NoWrap);
         p.setFont(captionFont());
         p.setPen(withAlpha(t.colorScheme.onSurfaceVariant, kCaptionOpacity));
-        p.drawText(QRectF(texts.left(), top, texts.width(), cm.height()), QStringLiteral("المرجع"), option);
+        drawPageText(p, QRectF(texts.left(), top, texts.width(), cm.height()), QStringLiteral("المرجع"), option, layoutDirection());
         p.setFont(labelFont());
         p.setPen(accent);
-        p.drawText(QRectF(texts.left(), top + cm.height(), texts.width(), kLabelSize * 1.3),
-                   lm.elidedText(text_, Qt::ElideRight, texts.width()), option);
+        drawPageText(p, QRectF(texts.left(), top + cm.height(), texts.width(), kLabelSize * 1.3),
+                     lm.elidedText(text_, Qt::ElideRight, texts.width()), option, layoutDirection());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/shared/roots/details.style.h"
@@ -75,7 +76,7 @@ protected:
         if (underMouse()) p.fillRect(rect(), details_style::withAlpha(t.colorScheme.primary, 0.08));
         p.setFont(font_());
         p.setPen(selected_ ? t.colorScheme.primary : t.colorScheme.onSurface);
-        p.drawText(rect().adjusted(kItemPadding, 0, -kItemPadding, 0), Qt::AlignVCenter | Qt::AlignLeading, text_);
+        drawPageText(p, rect().adjusted(kItemPadding, 0, -kItemPadding, 0), Qt::AlignVCenter | Qt::AlignLeading, text_, layoutDirection());
     }
 
 private:
@@ -163,8 +164,8 @@ void CompareSourceMenu::paintEvent(QPaintEvent*) {
     const double textStart = rtl ? chevronX + kRootCompareSurfaceChevron + kAnchorGap : iconX + kAnchorIcon + kAnchorGap;
     const double textEnd = rtl ? iconX - kAnchorGap : chevronX - kAnchorGap;
     const QRectF text(textStart, 0, std::max(0.0, textEnd - textStart), height());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-               QFontMetrics(f).elidedText(label_, Qt::ElideRight, int(text.width())));
+    drawPageText(p, text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
+                 QFontMetrics(f).elidedText(label_, Qt::ElideRight, int(text.width())), layoutDirection());
 }
 
 // --- The surface ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/roots/screens/search_details/study_surface_frame.widget.h"
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
@@ -87,7 +88,7 @@ protected:
         p.setFont(f);
         p.setPen(isChecked() ? details_style::accentInk(t) : t.appColors.textMuted);
         const QString shown = QFontMetrics(f).elidedText(text(), Qt::ElideRight, width() - 8);
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+        drawPageText(p, rect(), Qt::AlignCenter | Qt::TextSingleLine, shown, layoutDirection());
     }
 };
 

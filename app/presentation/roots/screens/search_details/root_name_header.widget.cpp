@@ -1,6 +1,7 @@
 #include "app/presentation/roots/screens/search_details/root_name_header.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/roots/details.style.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -65,7 +66,7 @@ void RootNameHeader::paintEvent(QPaintEvent*) {
     const QRect box = rect().adjusted(0, kVertical, 0, -kVertical);
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     p.setPen(t.colorScheme.primary);
-    p.drawText(box, flags, text_);
+    drawPageText(p, box, flags, text_, layoutDirection());
 }
 
 }  // namespace app

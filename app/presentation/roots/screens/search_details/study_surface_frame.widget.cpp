@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/frame.h"
 #include "platform/views/svg_icon.h"
 
@@ -75,7 +76,7 @@ protected:
         p.setFont(f);
         p.setPen(AppTheme::of(this).colorScheme.primary);
         const QString shown = QFontMetrics(f).elidedText(text_, Qt::ElideRight, width());
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown);
+        drawPageText(p, rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown, layoutDirection());
     }
 
 private:

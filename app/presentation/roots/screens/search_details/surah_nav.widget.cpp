@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "platform/views/curves.h"
@@ -94,14 +95,14 @@ protected:
         p.setPen(t.appColors.textMuted.isValid() ? t.appColors.textMuted : t.colorScheme.onSurfaceVariant);
         const QString count = QString::number(count_);
         const int countW = QFontMetrics(countFont()).horizontalAdvance(count);
-        p.drawText(QRect(line.left(), line.top(), countW, line.height()), Qt::AlignVCenter | Qt::AlignLeft, count);
+        drawPageText(p, QRect(line.left(), line.top(), countW, line.height()), Qt::AlignVCenter | Qt::AlignLeft, count, layoutDirection());
         p.setFont(nameFont());
         p.setPen(selected_ ? t.colorScheme.primary : t.colorScheme.onSurface);
         const QRect nameBox(line.left() + countW + 8, line.top(), line.width() - countW - 8 - (mark_ ? kMarkSize + kMarkGap : 0),
                             line.height());
         const QString shown = QFontMetrics(nameFont()).elidedText(name_, Qt::ElideRight, nameBox.width());
-        p.drawText(QRect(line.left() + countW + 8, line.top(), line.width() - countW - 8, line.height()),
-                   Qt::AlignVCenter | Qt::AlignRight, shown);
+        drawPageText(p, QRect(line.left() + countW + 8, line.top(), line.width() - countW - 8, line.height()),
+                     Qt::AlignVCenter | Qt::AlignRight, shown, layoutDirection());
         // The bar starts at the row's start edge, the right one.
         const QRectF track(kRowSide, height() - kBarBottom - kBarHeight, width() - 2 * kRowSide, kBarHeight);
         p.setPen(Qt::NoPen);
@@ -293,13 +294,13 @@ void SurahFocusMenu::paintEvent(QPaintEvent*) {
     const int labelW = QFontMetrics(small).horizontalAdvance(label);
     p.setFont(small);
     p.setPen(t.colorScheme.onSurfaceVariant);
-    p.drawText(QRect(x - labelW, 0, labelW, height()), Qt::AlignVCenter | Qt::AlignRight, label);
+    drawPageText(p, QRect(x - labelW, 0, labelW, height()), Qt::AlignVCenter | Qt::AlignRight, label, layoutDirection());
     x -= labelW + kPillGap;
     const int valueW = x - kPillSide - kChevron - kPillGap;
     p.setFont(value);
     p.setPen(valueBlue(t));
-    p.drawText(QRect(kPillSide + kChevron + kPillGap, 0, valueW, height()), Qt::AlignVCenter | Qt::AlignRight,
-               QFontMetrics(value).elidedText(valueText(), Qt::ElideRight, valueW));
+    drawPageText(p, QRect(kPillSide + kChevron + kPillGap, 0, valueW, height()), Qt::AlignVCenter | Qt::AlignRight,
+                 QFontMetrics(value).elidedText(valueText(), Qt::ElideRight, valueW), layoutDirection());
 }
 
 void SurahFocusMenu::resizeEvent(QResizeEvent*) {

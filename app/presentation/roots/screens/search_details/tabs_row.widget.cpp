@@ -1,6 +1,7 @@
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
@@ -62,11 +63,11 @@ protected:
         const int start = (width() + labelW + countW) / 2;  // right to left: the label first
         p.setFont(label);
         p.setPen(ink);
-        p.drawText(QRect(start - labelW, 0, labelW, height()), Qt::AlignCenter, text());
+        drawPageText(p, QRect(start - labelW, 0, labelW, height()), Qt::AlignCenter, text(), layoutDirection());
         if (badge) {
             p.setFont(small);
             p.setPen(details_style::withAlpha(ink, kBadgeOpacity));
-            p.drawText(QRect(start - labelW - countW, 0, countW - kBadgeGap, height()), Qt::AlignCenter, count);
+            drawPageText(p, QRect(start - labelW - countW, 0, countW - kBadgeGap, height()), Qt::AlignCenter, count, layoutDirection());
         }
         if (hasFocus()) {
             p.setRenderHint(QPainter::Antialiasing);

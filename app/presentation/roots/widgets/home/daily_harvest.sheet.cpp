@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
@@ -131,7 +132,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChipRadius, kChipRadius);
         p.setFont(fontOf(this, 15, 800));
         p.setPen(AppTheme::of(this).colorScheme.onSurface);
-        p.drawText(rect(), Qt::AlignCenter, text());
+        drawPageText(p, rect(), Qt::AlignCenter, text(), layoutDirection());
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -204,7 +205,7 @@ void QuickLearnButton::paintEvent(QPaintEvent*) {
     double x = (width() + tw + gap + icon) / 2;  // right to left: the label, then its mark
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRectF(x - tw, 0, tw, height()), Qt::AlignCenter, text());
+    drawPageText(p, QRectF(x - tw, 0, tw, height()), Qt::AlignCenter, text(), layoutDirection());
     x -= tw + gap;
     platform::SvgIcon::paint(p, appIconPath(arrow_ ? QStringLiteral("arrow-left") : QStringLiteral("zap")), Qt::white,
                              QRectF(x - icon, (height() - icon) / 2, icon, icon));
@@ -236,10 +237,10 @@ DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent
         p.setFont(fontOf(w, 13, 800));
         if (met) {
             p.setPen(Qt::white);
-            p.drawText(r, Qt::AlignCenter, QStringLiteral("✓ اكتملت المهمّة"));
+            drawPageText(p, r, Qt::AlignCenter, QStringLiteral("✓ اكتملت المهمّة"), layoutDirection());
         } else {
             p.setPen(green());
-            p.drawText(r, Qt::AlignCenter, QString::number(std::max(0, count_)) + QStringLiteral(" / ") + QString::number(goal_));
+            drawPageText(p, r, Qt::AlignCenter, QString::number(std::max(0, count_)) + QStringLiteral(" / ") + QString::number(goal_), layoutDirection());
         }
     }, header_);
     pill->setFixedSize(132, int(kPillHeight));
@@ -267,7 +268,7 @@ DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent
             p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
             p.setFont(f);
             p.setPen(green());
-            p.drawText(pill, Qt::AlignCenter, "+" + QString::number(n - goal_));
+            drawPageText(p, pill, Qt::AlignCenter, "+" + QString::number(n - goal_), layoutDirection());
         }
     }, this);
     strip_->setFixedHeight(18);

@@ -12,6 +12,7 @@
 #include "platform/registry/registry.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "platform/navigation/nav.h"
@@ -83,12 +84,12 @@ void drawTexts(QPainter& p, const QWidget* w, QRectF box, const QString& title, 
     const double top = box.top() + (box.height() - th - 1 - sh) / 2;
     p.setFont(tf);
     p.setPen(ink);
-    p.drawText(QRectF(box.left(), top, box.width(), th), Qt::AlignRight | Qt::AlignVCenter,
-               QFontMetricsF(tf).elidedText(title, Qt::ElideRight, box.width()));
+    drawPageText(p, QRectF(box.left(), top, box.width(), th), Qt::AlignRight | Qt::AlignVCenter,
+                 QFontMetricsF(tf).elidedText(title, Qt::ElideRight, box.width()), w->layoutDirection());
     p.setFont(sf);
     p.setPen(sub);
-    p.drawText(QRectF(box.left(), top + th + 1, box.width(), sh), Qt::AlignRight | Qt::AlignVCenter,
-               QFontMetricsF(sf).elidedText(subtitle, Qt::ElideRight, box.width()));
+    drawPageText(p, QRectF(box.left(), top + th + 1, box.width(), sh), Qt::AlignRight | Qt::AlignVCenter,
+                 QFontMetricsF(sf).elidedText(subtitle, Qt::ElideRight, box.width()), w->layoutDirection());
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ void HomeLevelLegend::paintEvent(QPaintEvent*) {
         p.setBrush(colours[i]);
         p.drawEllipse(QRectF(x - kLegendDot, (height() - kLegendDot) / 2, kLegendDot, kLegendDot));
         p.setPen(muted(t));
-        p.drawText(QRectF(x - kLegendDot - kLegendDotGap - tw, 0, tw, height()), Qt::AlignCenter, labels[i]);
+        drawPageText(p, QRectF(x - kLegendDot - kLegendDotGap - tw, 0, tw, height()), Qt::AlignCenter, labels[i], layoutDirection());
         x -= kLegendDot + kLegendDotGap + tw + kLegendGap;
     }
 }
@@ -201,7 +202,7 @@ void DailyRing::paintEvent(QPaintEvent*) {
     } else {
         p.setFont(themeFont(this, 15, 800));
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(rect(), Qt::AlignCenter, QString::number(today_));
+        drawPageText(p, rect(), Qt::AlignCenter, QString::number(today_), layoutDirection());
     }
 }
 
@@ -228,10 +229,10 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
         const QRectF r = QRectF(w->rect()).adjusted(6, 8, -6, -8);
         p.setFont(themeFont(w, 24, 800));
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(QRectF(r.left(), r.top(), r.width(), 30), Qt::AlignCenter, QString::number(count_));
+        drawPageText(p, QRectF(r.left(), r.top(), r.width(), 30), Qt::AlignCenter, QString::number(count_), layoutDirection());
         p.setFont(themeFont(w, 10.5, 500));
         p.setPen(muted(t));
-        p.drawText(QRectF(r.left(), r.top() + 30, r.width(), 16), Qt::AlignCenter, progressWordLabel(count_));
+        drawPageText(p, QRectF(r.left(), r.top() + 30, r.width(), 16), Qt::AlignCenter, progressWordLabel(count_), layoutDirection());
         const QFont f = themeFont(w, 10, 800);
         const QString days = QString::number(streak_) + " " + progressDayLabel(streak_);
         const double tw = QFontMetricsF(f).horizontalAdvance(days), total = 12 + 2 + tw;
@@ -239,7 +240,7 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
         platform::SvgIcon::paint(p, appIconPath(QStringLiteral("flame")), QColor::fromRgba(kStreak), QRectF(x - 12, r.top() + 51, 12, 12));
         p.setFont(f);
         p.setPen(QColor::fromRgba(kStreak));
-        p.drawText(QRectF(x - total, r.top() + 50, tw, 14), Qt::AlignCenter, days);
+        drawPageText(p, QRectF(x - total, r.top() + 50, tw, 14), Qt::AlignCenter, days, layoutDirection());
     }, this);
     connect(stats_, &QAbstractButton::clicked, this, [] { openStatisticsScreen(); });
     map_ = new Quarter(QStringLiteral("خريطة الجذور، تقدّمك في ") + arabicCount(kQuranicRootCount, nouns::root(), ArabicCase::genitive) +

@@ -13,6 +13,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
@@ -211,7 +212,7 @@ void HomeHeroTile::paintEvent(QPaintEvent*) {
             p.rotate(qRadiansToDegrees(l.angle));
             p.setFont(f);
             p.setPen(homeShortcutsAlpha(Qt::white, kLettersAlpha));
-            p.drawText(QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height()), Qt::AlignCenter, text);
+            drawPageText(p, QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height()), Qt::AlignCenter, text, layoutDirection());
             p.restore();
         };
         // The end edge is the left in a right-to-left layout.
@@ -236,7 +237,7 @@ void HomeHeroTile::paintEvent(QPaintEvent*) {
     const double th = QFontMetricsF(tf).height();
     p.setFont(tf);
     p.setPen(Qt::white);
-    p.drawText(QRectF(left, y, w, th), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(tf).elidedText(data_.title, Qt::ElideRight, w));
+    drawPageText(p, QRectF(left, y, w, th), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(tf).elidedText(data_.title, Qt::ElideRight, w), layoutDirection());
     y += th + kHeroTitleGap;
     // The bar, from the start side.
     p.setPen(Qt::NoPen);
@@ -251,12 +252,12 @@ void HomeHeroTile::paintEvent(QPaintEvent*) {
     const double lh = QFontMetricsF(lf).height();
     p.setFont(lf);
     p.setPen(homeShortcutsAlpha(Qt::white, kHeroTextAlpha));
-    p.drawText(QRectF(left, y, w, lh), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(lf).elidedText(data_.line, Qt::ElideRight, w));
+    drawPageText(p, QRectF(left, y, w, lh), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(lf).elidedText(data_.line, Qt::ElideRight, w), layoutDirection());
     y += lh + kHeroLineGap;
     const QFont cf = themeFont(this, kHeroCta, 800);
     p.setFont(cf);
-    p.drawText(QRectF(left + kHeroCircle + 6, y, w - kHeroCircle - 6, kHeroCircle), Qt::AlignRight | Qt::AlignVCenter,
-               QFontMetricsF(cf).elidedText(data_.callToAction, Qt::ElideRight, w - kHeroCircle - 6));
+    drawPageText(p, QRectF(left + kHeroCircle + 6, y, w - kHeroCircle - 6, kHeroCircle), Qt::AlignRight | Qt::AlignVCenter,
+                 QFontMetricsF(cf).elidedText(data_.callToAction, Qt::ElideRight, w - kHeroCircle - 6), layoutDirection());
     const QRectF circle(left, y, kHeroCircle, kHeroCircle);
     p.setPen(Qt::NoPen);
     p.setBrush(homeShortcutsAlpha(Qt::white, kHeroCircleAlpha));
@@ -319,10 +320,10 @@ void HomeShortcutTile::paintEvent(QPaintEvent*) {
     const double top = (r.height() - th - 1 - sh) / 2;
     p.setFont(tf);
     p.setPen(t.colorScheme.onSurface);
-    p.drawText(QRectF(textLeft, top, w, th), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(tf).elidedText(item_.title, Qt::ElideRight, w));
+    drawPageText(p, QRectF(textLeft, top, w, th), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(tf).elidedText(item_.title, Qt::ElideRight, w), layoutDirection());
     p.setFont(sf);
     p.setPen(homeShortcutsMuted(t));
-    p.drawText(QRectF(textLeft, top + th + 1, w, sh), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(sf).elidedText(subtitle_, Qt::ElideRight, w));
+    drawPageText(p, QRectF(textLeft, top + th + 1, w, sh), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(sf).elidedText(subtitle_, Qt::ElideRight, w), layoutDirection());
 }
 
 HomeSectionColumn::HomeSectionColumn(HomeHeroTile* hero, QList<HomeShortcutTile*> tiles, int perRow, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 
 #include <QGraphicsOpacityEffect>
@@ -125,7 +126,7 @@ void TreeCardAction::paintEvent(QPaintEvent*) {
     }
     p.setFont(f);
     p.setPen(c);
-    p.drawText(QRectF(x - tw, 0, tw, height()), Qt::AlignCenter, text());
+    drawPageText(p, QRectF(x - tw, 0, tw, height()), Qt::AlignCenter, text(), layoutDirection());
 }
 
 LeafCard::LeafCard(QWidget* parent) : QWidget(parent) {
@@ -306,7 +307,7 @@ void LeafCard::paintEvent(QPaintEvent*) {
     double x = (width() + rw + kChipGap + chipW) / 2;
     p.setFont(rootFont);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(QRectF(x - rw, titleTop, rw, kTitleHeight), Qt::AlignCenter, *root_);
+    drawPageText(p, QRectF(x - rw, titleTop, rw, kTitleHeight), Qt::AlignCenter, *root_, layoutDirection());
     x -= rw + kChipGap;
     const QRectF pill(x - chipW, titleTop + (kTitleHeight - kChipHeight) / 2, chipW, kChipHeight);
     p.setPen(Qt::NoPen);
@@ -314,7 +315,7 @@ void LeafCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(pill, kChipHeight / 2, kChipHeight / 2);
     p.setFont(chipFont);
     p.setPen(accentColour);
-    p.drawText(pill, Qt::AlignCenter, chip);
+    drawPageText(p, pill, Qt::AlignCenter, chip, layoutDirection());
 
     // The meaning, two lines at most, cross-fading when its text arrives.
     const QFont meaningFont = fontOf(this, kMeaningText, 500);
@@ -328,7 +329,7 @@ void LeafCard::paintEvent(QPaintEvent*) {
         p.setFont(meaningFont);
         p.setPen(alpha(muted, opacity));
         for (const QString& line : lines) {
-            p.drawText(QRectF(meaningBox.left(), y, meaningBox.width(), lh), Qt::AlignCenter, line);
+            drawPageText(p, QRectF(meaningBox.left(), y, meaningBox.width(), lh), Qt::AlignCenter, line, layoutDirection());
             y += lh;
         }
     };
@@ -359,8 +360,8 @@ void LeafCard::paintEvent(QPaintEvent*) {
         p.setFont(fontOf(this, kCollarLetter, 800));
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, *root_);
         const qsizetype next = finder.toNextBoundary();
-        p.drawText(QRectF(c.x() - kCollar / 2, c.y() - kCollar / 2, kCollar, kCollar), Qt::AlignCenter,
-                   root_->left(next > 0 ? next : 1));
+        drawPageText(p, QRectF(c.x() - kCollar / 2, c.y() - kCollar / 2, kCollar, kCollar), Qt::AlignCenter,
+                     root_->left(next > 0 ? next : 1), layoutDirection());
     }
 }
 

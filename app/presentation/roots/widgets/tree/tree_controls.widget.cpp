@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 
 #include <QPainter>
@@ -143,7 +144,7 @@ void TreeFooter::paintEvent(QPaintEvent*) {
         }
         p.drawEllipse(dot);
         p.setPen(theme.colorScheme.onSurfaceVariant);
-        p.drawText(QRectF(x - kDot - kDotGap - tw, y, tw, lm.height()), Qt::AlignCenter, labels[i]);
+        drawPageText(p, QRectF(x - kDot - kDotGap - tw, y, tw, lm.height()), Qt::AlignCenter, labels[i], layoutDirection());
         x -= kDot + kDotGap + tw + kLegendGap;
     }
     const QFont hintFont = sized(this, kHintText, 500);
@@ -155,7 +156,7 @@ void TreeFooter::paintEvent(QPaintEvent*) {
         QColor c = ink;
         c.setAlphaF(float(c.alphaF() * opacity));
         p.setPen(c);
-        p.drawText(line, Qt::AlignCenter, text);
+        drawPageText(p, line, Qt::AlignCenter, text, layoutDirection());
     };
     drawHint(previousHint_, 1 - fade_);
     drawHint(hint_, fade_);
@@ -221,7 +222,7 @@ void FlyingLeaf::paintEvent(QPaintEvent*) {
         p.drawEllipse(QPointF(0, 0), r - kBorder / 2, r - kBorder / 2);
         p.setPen(Qt::white);
         p.setFont(sized(this, kLetterSize, 800));
-        p.drawText(QRectF(-r, -r, 2 * r, 2 * r), Qt::AlignCenter, letter_);
+        drawPageText(p, QRectF(-r, -r, 2 * r, 2 * r), Qt::AlignCenter, letter_, layoutDirection());
     }
 }
 

@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
-#include "tests/app/presentation/games/shared/as_arabic_app.h"
+#include "tests/support/as_arabic_app.h"
 
 using namespace app;
 
@@ -301,7 +301,7 @@ TEST(GameHudTest, AHintEndingInAQuoteReadsRightToLeftOnTheArabicPage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ASSERT_EQ(line->fade(), 1);
     // Laid out as an Arabic paragraph, whatever direction the application starts in.
-    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(line);
+    const auto [onPage, asArabic] = testing_support::shownAndAsArabicApp(line);
     EXPECT_EQ(onPage, asArabic) << "the closing quote moved to the start of the sentence";
 }
 
@@ -316,7 +316,7 @@ TEST(GameHudTest, APraiseWordKeepsItsExclamationMarkAfterItOnTheArabicPage) {
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     popups->show(15);
-    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(popups);
+    const auto [onPage, asArabic] = testing_support::shownAndAsArabicApp(popups);
     EXPECT_EQ(onPage, asArabic) << "the praise word's exclamation mark moved before it";
 }
 
@@ -332,7 +332,34 @@ TEST(GameHudTest, TheBestScoreLineReadsRightToLeftOnTheArabicPage) {
     for (const auto& [record, now] : {std::pair{0, 0}, std::pair{40, 55}, std::pair{40, 12}}) {
         SCOPED_TRACE(record);
         best->setScores(record, now);
-        const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(best);
+        const auto [onPage, asArabic] = testing_support::shownAndAsArabicApp(best);
         EXPECT_EQ(onPage, asArabic) << best->text().toStdString();
     }
+}
+
+TEST(GameHudTest, TheStreakBadgesWordLeadsOnTheArabicPageAndItsCountFollowsOnTheLeft) {
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    AppTheme::instance().reduceMotion = true;  // in place at once
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* badge = new StreakBadge(2, &page);
+    badge->resize(badge->sizeHint());
+    page.resize(badge->size());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto [onPage, asArabic] = testing_support::shownAndAsArabicApp(badge);
+    EXPECT_EQ(onPage, asArabic) << "the count moved before the word";
+    // Only the count's digit changes between ×2 and ×7: it is drawn in the pill's left half, past
+    // the word that follows the flame on the right.
+    const QImage two = badge->grab().toImage();
+    badge->setStreak(7);
+    const QImage seven = badge->grab().toImage();
+    ASSERT_EQ(two.size(), seven.size());
+    int right = -1;
+    for (int y = 0; y < two.height(); ++y)
+        for (int x = 0; x < two.width(); ++x)
+            if (two.pixel(x, y) != seven.pixel(x, y)) right = std::max(right, x);
+    ASSERT_GE(right, 0);
+    EXPECT_LT(right * two.devicePixelRatio(), badge->pillRect().center().x() * two.devicePixelRatio());
+    AppTheme::instance().reduceMotion = false;
 }

@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
-#include "tests/app/presentation/games/shared/as_arabic_app.h"
+#include "tests/support/as_arabic_app.h"
 #include "tests/app/presentation/games/shared/on_dark.h"
 
 using namespace app;
@@ -400,7 +400,7 @@ TEST(ResultSheet, TheNewBestBadgeEndsItsSentenceWithTheMarkOnTheArabicPage) {
     page.resize(badge->size());
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    const auto [onPage, asArabic] = games_testing::shownAndAsArabicApp(badge);
+    const auto [onPage, asArabic] = testing_support::shownAndAsArabicApp(badge);
     EXPECT_EQ(onPage, asArabic) << "the exclamation mark moved to the start of the words";
     // One line of words: the ink at the words' side (the left, the cup being at the right) is
     // no taller than a line.

@@ -15,11 +15,13 @@
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/as_arabic_app.h"
 #include "tests/support/async.h"
 #include "tests/support/memory_storage.h"
 #include "tests/support/user_input.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -489,4 +491,22 @@ TEST(MeaningCard, AnsweredByDigitAndByTapAboveTheGamesKeys) {
     testing_support::userClick(option);
     EXPECT_EQ(host.meaningChoice.peek(), right);
     EXPECT_EQ(host.balances.peek()[1], 20);
+}
+
+TEST(TeamTurnBar, TheChipsAndTheLastAnswerOnTheArabicPageLookAsAnArabicApplicationDrawsThem) {
+    // The page is right to left while the application keeps its default direction, as in the app.
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* bar = new PlayerTurnBar(&page);
+    bar->resize(420, 46);
+    page.resize(bar->size());
+    bar->setTeams(1, {25, 10}, {3, 0}, TurnVerdict{0, true, QStringLiteral("كتب"), 15, 0});
+    clock.advance(PlayerTurnBar::kLabelMs + PlayerTurnBar::kLineMs);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto [onPage, asArabic] = testing_support::shownAndAsArabicApp(bar);
+    EXPECT_EQ(onPage, asArabic) << "a cut name's ellipsis or the streak's sign moved to the other side";
 }

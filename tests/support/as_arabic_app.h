@@ -9,7 +9,7 @@
 
 #include <utility>
 
-namespace games_testing {
+namespace testing_support {
 
 inline std::pair<QImage, QImage> shownAndAsArabicApp(QWidget* widget) {
     const QImage shown = widget->grab().toImage();
@@ -20,4 +20,4 @@ inline std::pair<QImage, QImage> shownAndAsArabicApp(QWidget* widget) {
     return {shown, asArabic};
 }
 
-}  // namespace games_testing
+}  // namespace testing_support
