@@ -304,7 +304,7 @@ TEST_F(RootGroupsBrowseScreenTest, RowsFollowEveryKeystrokeTypedAndErased) {
         for (const RootGroupBrowseRow& row : filterBrowseEntries(entries, key)) expected << row.index;
         EXPECT_EQ(s->shownRows(), expected) << key.toStdString();
         EXPECT_EQ(s->emptyLabel()->isHidden(), !expected.isEmpty()) << key.toStdString();
-        if (!expected.isEmpty()) EXPECT_TRUE(expected.contains(s->selectedIndex().value_or(-1))) << key.toStdString();
+        if (!expected.isEmpty()) { EXPECT_TRUE(expected.contains(s->selectedIndex().value_or(-1))) << key.toStdString(); }
     }
 }
 
