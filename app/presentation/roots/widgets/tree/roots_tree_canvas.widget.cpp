@@ -558,19 +558,16 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
     if (!frameKey_ || !(*frameKey_ == key)) {
         // One buffer for every frame of a size: a new one is a few megabytes to map and touch.
         const QSize pixels = (QSizeF(size()) * dpr).toSize();
-        const bool sameSize = frame_.size() == pixels;
-        if (!sameSize) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        std::optional<QPoint> pan;
+        if (frameKey_ && frame_.size() == pixels) pan = frameKey_->panTo(key);
+        if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         frame_.setDevicePixelRatio(dpr);
-        // A pan moves the last frame's pixels and paints only the strips that came into view;
-        // none: the whole frame is painted.
+        // A pan moves the last frame's pixels and paints only the strips that came into view.
         std::optional<QList<QRect>> parts;
-        if (frameKey_ && sameSize) {
-            if (const std::optional<QPoint> pan = frameKey_->panTo(key)) {
-                scrollPixels(frame_, *pan);
-                const QRect all(QPoint(0, 0), pixels);
-                parts.emplace();
-                for (const QRect& r : QRegion(all) - QRegion(all.translated(*pan))) parts->append(r);
-            }
+        if (pan) {
+            scrollPixels(frame_, *pan);
+            const QRegion strips = QRegion(QRect(QPoint(0, 0), pixels)) - QRegion(QRect(*pan, pixels));
+            parts.emplace(strips.begin(), strips.end());
         }
         paintParts(fit, parts);
         frameKey_ = std::make_unique<FrameKey>(key);
