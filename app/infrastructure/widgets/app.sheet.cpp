@@ -419,7 +419,6 @@ void InfoBottomSheet::build() {
     if (built_) return;
     built_ = true;
     const ThemeData& t = AppTheme::of(this);
-    const ColorScheme& s = t.colorScheme;
     const bool bottom = AppSheetScope::of(this) == AppSheetPresentation::bottom;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -83,7 +83,7 @@ TEST(SampleScreenTest, SharedControlsInBothThemes) {
             << "a selected chip is filled with the primary colour";
         EXPECT_TRUE(near(at(img, &w, card, QPoint(2, card->height() / 2)), over(t.colorScheme.primaryContainer, t.appColors.background)))
             << "a stats card shows its container colour over the window";
-        if (!previous.isNull()) EXPECT_NE(img, previous) << "the two themes look different";
+        if (!previous.isNull()) { EXPECT_NE(img, previous) << "the two themes look different"; }
         previous = img;
     }
     app::test::resetTheme();

@@ -126,7 +126,7 @@ TEST(BackdropGroupTest, ACaptureOfWhatTheGlassShowsMatchesTheWholeWindowsAndLeav
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             EXPECT_LE(testing_support::greatestChannelDifference(group->backdropFor(first, c.sigma), expectedFirst), 2);
-            if (second) EXPECT_LE(testing_support::greatestChannelDifference(group->backdropFor(second, c.sigma), expectedSecond), 2);
+            if (second) { EXPECT_LE(testing_support::greatestChannelDifference(group->backdropFor(second, c.sigma), expectedSecond), 2); }
             turn();
         }
         EXPECT_EQ(far->capturedPaints, 0);

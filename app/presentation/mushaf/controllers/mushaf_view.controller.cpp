@@ -48,7 +48,7 @@ QString mushafOptionName(MushafPageNumberStyle v) {
 }
 
 MushafViewController::MushafViewController(MushafViewSettingsService settings, QObject* parent)
-    : platform::Controller(parent), settings_(std::move(settings)), indexPanelOpen(indexPanelChoice) {}
+    : platform::Controller(parent), indexPanelOpen(indexPanelChoice), settings_(std::move(settings)) {}
 
 MushafViewController::~MushafViewController() = default;
 

@@ -29,7 +29,7 @@ constexpr QMarginsF kDividerInset{MushafOccurrenceLegend::kDividerBox / 2, 2, Mu
 constexpr double kDividerAlpha = 0.35;
 
 
-KitButton* editButton() {
+KitButton* newEditButton() {
     KitButton::Style style{.radius = MushafOccurrenceLegend::kEditRadius,
                            .inset = 0.5,
                            .washShape = KitButton::Shape::circle,
@@ -166,7 +166,7 @@ void MushafOccurrenceLegend::rebuild() {
         }
     };
     if (!legend.hasAny()) {
-        auto* edit = editButton();
+        auto* edit = newEditButton();
         connect(edit, &QAbstractButton::clicked, this, [] { openColoringSheet(); });
         l->addWidget(edit);
     } else {

@@ -130,7 +130,7 @@ TEST(Achievements, QuadrilateralRootsAndUnits) {
         {learned(QStringLiteral("زلزل")), learned(QStringLiteral("زلزل")), learned(QStringLiteral("وسوس"), 1), learned(QStringLiteral("كتب"))},
         {}, {}, {}, std::nullopt);
     for (const BadgeState& b : s.badges())
-        if (b.spec().id == QStringLiteral("quad")) EXPECT_EQ(b.value(), 2);  // as they come; unlearned skipped
+        if (b.spec().id == QStringLiteral("quad")) { EXPECT_EQ(b.value(), 2); }  // as they come; unlearned skipped
     const std::pair<int, const char*> units[] = {{1, "جذر واحد"}, {2, "جذران"}, {10, "10 جذور"}, {11, "11 جذرًا"}, {0, "0 جذرًا"}};
     for (const auto& [n, text] : units) EXPECT_EQ(BadgeUnits::roots(n), QString::fromUtf8(text));
     EXPECT_EQ(BadgeUnits::surahs(3), QStringLiteral("3 سور"));

@@ -144,7 +144,7 @@ TEST_F(SyncTest, TheLastRunDecidesWhetherASyncRuns) {
         service.clearRequests();
         run();
         EXPECT_EQ(service.count("GET", "/v2/offline/data-versions"), c.runs ? 1 : 0);
-        if (c.runs) EXPECT_EQ(*lastRun(), now());
+        if (c.runs) { EXPECT_EQ(*lastRun(), now()); }
     }
     // What the run queued: both indexes (not installed), silently; the current base packs not.
     EXPECT_TRUE(queued("topic_index_1"));

@@ -341,7 +341,7 @@ TEST(OfflineDatabase, DamagedPagesBehindAGoodHeaderAreSetAsideAndRecitationsRegi
         ASSERT_TRUE(odb.recovery());
         EXPECT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
         EXPECT_EQ(odb.recovery()->audioRegisteredAgain, QStringList{QStringLiteral("quran_audio:qf:7:2")});
-        if (!damage.schemaPage) EXPECT_EQ(odb.recovery()->packsToDownloadAgain, QStringList{QStringLiteral("definition_source_4")});
+        if (!damage.schemaPage) { EXPECT_EQ(odb.recovery()->packsToDownloadAgain, QStringList{QStringLiteral("definition_source_4")}); }
         auto& db = odb.database().database();
         expectCurrentVersion(db);
         EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);

@@ -84,8 +84,8 @@ TEST(LocationServiceTest, FiveOutcomesOfAPositionRequest) {
             ASSERT_TRUE(result) << c.what;
             EXPECT_EQ(*result, *c.position) << c.what;
         }
-        if (QString(c.what) == "denied for ever") EXPECT_FALSE(plugin.calls.contains("requestPermission"));
-        if (plugin.calls.contains("getCurrentPosition")) EXPECT_EQ(plugin.timeLimit, 15000) << c.what;
+        if (QString(c.what) == "denied for ever") { EXPECT_FALSE(plugin.calls.contains("requestPermission")); }
+        if (plugin.calls.contains("getCurrentPosition")) { EXPECT_EQ(plugin.timeLimit, 15000) << c.what; }
     }
     LocationService none(nullptr, BuildSettingsObject::local(1));
     EXPECT_EQ(runTask(none.currentPosition()).error(), LocationFailure::serviceDisabled);

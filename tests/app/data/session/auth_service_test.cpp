@@ -277,7 +277,7 @@ TEST(AuthSessionTest, ProfileUpdateSendsOnlyWhatIsGiven) {
         EXPECT_EQ(auth.user.peek()->firstName, "Huda");
         const QJsonObject body = s.service.requests("PATCH", "/v2/auth/update").first().jsonObject();
         EXPECT_EQ(body.contains("mobile"), c.sendsMobile);
-        if (c.phone) EXPECT_EQ(body.value("mobile").toString(), *c.phone);
+        if (c.phone) { EXPECT_EQ(body.value("mobile").toString(), *c.phone); }
         EXPECT_EQ(s.events.named("user_profile_updated").value(0).value("has_phone"), c.hasPhone);
     }
 }

@@ -203,6 +203,6 @@ TEST_F(NoteServiceTest, ACallWhoseServiceIsDestroyedReadsNoVerseThroughIt) {
         place.replace(repository, world.quran);
         const std::optional<NoteModel> note = runTask(std::move(calling));
         ASSERT_EQ(note.has_value(), c.gives);
-        if (note) EXPECT_FALSE(note->content.ayah);
+        if (note) { EXPECT_FALSE(note->content.ayah); }
     }
 }

@@ -88,7 +88,7 @@ TEST_F(SafeCallTest, EachThrownKindBecomesItsFailureAndOneApiError) {
         EXPECT_EQ(props.value("failure_type").toString(), tc.failureType);
         EXPECT_EQ(props.value("message").toString(), tc.eventMessage);
         EXPECT_EQ(props.contains("status_code"), tc.status.has_value());
-        if (tc.status) EXPECT_EQ(props.value("status_code").toInt(), *tc.status);
+        if (tc.status) { EXPECT_EQ(props.value("status_code").toInt(), *tc.status); }
         ASSERT_EQ(log.withTag("AppUtils.safeCall").size(), 1);
         EXPECT_EQ(log.withTag("AppUtils.safeCall").first().message, tc.failureType);
     }

@@ -125,7 +125,7 @@ protected:
     app::ChatController* makeController(bool waitForAgents = true) {
         controller = std::make_shared<app::ChatController>(agents);
         controller->onInit();
-        if (waitForAgents) EXPECT_TRUE(FakeService::waitUntil([this] { return !controller->isLoadingAgents.peek(); }));
+        if (waitForAgents) { EXPECT_TRUE(FakeService::waitUntil([this] { return !controller->isLoadingAgents.peek(); })); }
         return controller.get();
     }
     // Sends a question; waits until the stream is open and the run has passed its "ready" wait.

@@ -215,7 +215,7 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
                 // On a spread the area lies on the current page's words, not on the spine.
                 auto* pages = root->findChild<PageModeView*>();
                 ASSERT_TRUE(pages);
-                if (root->width() >= 1280) EXPECT_EQ(pages->pageStep(), 2);
+                if (root->width() >= 1280) { EXPECT_EQ(pages->pageStep(), 2); }
                 if (pages->pageStep() == 2) {
                     auto* slot = pages->slotFor(platform::find<MushafController>()->currentPage().peek());
                     ASSERT_TRUE(slot);
@@ -361,7 +361,7 @@ TEST_F(MushafTourScreensTest, TheFirstOpeningShowsTheTourFromEveryEntryButAVerse
         run(64);
         run(MushafLifecycle::kTourDelayMs + 100);
         ASSERT_EQ(currentCoachOverlay() != nullptr, c.tour) << c.entry;
-        if (c.tour) EXPECT_EQ(currentCoachOverlay()->currentId(), QString::fromLatin1(c.firstStep)) << c.entry;
+        if (c.tour) { EXPECT_EQ(currentCoachOverlay()->currentId(), QString::fromLatin1(c.firstStep)) << c.entry; }
         if (auto* o = currentCoachOverlay()) o->stop();
         leaveReader();
     }

@@ -175,7 +175,7 @@ TEST_F(RootsTourScreensTest, TheHelpEntryRunsTheHomeTourThenTheRootTourAndAsksOn
             shoot(root.get(), QStringLiteral("tour_root_seen_dialog_%1.png").arg(tag));
             ASSERT_TRUE(answerSeenDialog(root.get(), true, By::mouse));
             ASSERT_TRUE(currentCoachOverlay());
-            if (!narrow) EXPECT_EQ(currentCoachOverlay()->currentId(), "root_statistic");
+            if (!narrow) { EXPECT_EQ(currentCoachOverlay()->currentId(), "root_statistic"); }
             for (int i = 0; i < 3 && currentCoachOverlay(); ++i) ASSERT_TRUE(pressStepButton("coach.next", By::keyboard)) << i;
             EXPECT_FALSE(currentCoachOverlay());
 

@@ -312,7 +312,7 @@ TEST_F(RootGroupsBrowseScreenTest, RowsFollowEveryKeystrokeTypedAndErased) {
         type(s, key);
         EXPECT_EQ(s->shownRows(), expected) << key.toStdString();
         EXPECT_EQ(s->emptyLabel()->isHidden(), !expected.isEmpty()) << key.toStdString();
-        if (!expected.isEmpty()) EXPECT_TRUE(expected.contains(s->selectedIndex().value_or(-1))) << key.toStdString();
+        if (!expected.isEmpty()) { EXPECT_TRUE(expected.contains(s->selectedIndex().value_or(-1))) << key.toStdString(); }
     }
 }
 

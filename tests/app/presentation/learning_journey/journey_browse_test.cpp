@@ -107,7 +107,7 @@ TEST_F(BrowseTest, ListColumnsByWidthKeepTheLastRowsCellsAsWide) {
             EXPECT_EQ(cards[4]->width(), cards[0]->width());
             EXPECT_GT(cards[4]->y(), cards[2]->y());
         }
-        if (columns == 1) EXPECT_LE(cards[0]->width(), 600);
+        if (columns == 1) { EXPECT_LE(cards[0]->width(), 600); }
     }
 }
 

@@ -79,7 +79,7 @@ TEST(JourneyChromeTable, DragHints) {
     for (const auto& c : cases) {
         const std::optional<DragHint> h = dragHintFor(c.o, c.revision);
         EXPECT_EQ(h ? std::optional(h->move) : std::nullopt, c.move) << c.o.x() << "," << c.o.y();
-        if (h) EXPECT_EQ(h->label, QString::fromUtf8(c.label));
+        if (h) { EXPECT_EQ(h->label, QString::fromUtf8(c.label)); }
     }
 }
 

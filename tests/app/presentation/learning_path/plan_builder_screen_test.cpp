@@ -38,7 +38,7 @@ protected:
         settle();
         auto* s = PathTest::find<LearningPathBuilderScreen>();
         EXPECT_TRUE(s);
-        if (s) EXPECT_TRUE(FakeService::waitUntil([&] { return s->controller().indexTopics.peek().has_value(); }));
+        if (s) { EXPECT_TRUE(FakeService::waitUntil([&] { return s->controller().indexTopics.peek().has_value(); })); }
         settle();
         return s;
     }
@@ -324,7 +324,7 @@ TEST_F(PlanBuilderScreenTest, Screenshots) {
             EXPECT_TRUE(FakeService::waitUntil([&] { settle(); return c.remainingCount() == 1642 - 9; }));
             FakeService::waitUntil([] { return false; }, 700);
             settle();
-            if (auto* remaining = s->findChild<BuilderRemainingCard*>()) EXPECT_NE(remaining->numberText(), "1642");
+            if (auto* remaining = s->findChild<BuilderRemainingCard*>()) { EXPECT_NE(remaining->numberText(), "1642"); }
             EXPECT_TRUE(testing_support::saveShot(root->grab(), QString("plan_builder_%1_%2.png").arg(look).arg(width)));
             nav().pop();
             settle();

@@ -331,7 +331,7 @@ TEST_F(PathScreenTest, TheBottomSheetGrowsWhenThePlatformsPlansArriveAfterItOpen
     EXPECT_GE(sheet->height(), wanted - 1) << "the sheet kept the height it had before the plans came";
     auto* list = root->findChild<QScrollArea*>("plansList");
     ASSERT_TRUE(list);
-    if (wanted < int(800 * 0.78)) EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    if (wanted < int(800 * 0.78)) { EXPECT_EQ(list->verticalScrollBar()->maximum(), 0); }
     closeAppSheet(sheet);
     pump();
 }

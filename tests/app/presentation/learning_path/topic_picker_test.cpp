@@ -102,7 +102,7 @@ TEST_F(TopicPickerTest, ASheetBelow840AndAnEndPanelFromIt) {
         EXPECT_EQ(sheet()->grabber()->isVisible(), width < 840);
         ASSERT_TRUE(sheet()->summaryBar());
         EXPECT_TRUE(sheet()->summaryBar()->isVisible());
-        if (width < 840) EXPECT_EQ(sheet()->height(), int(nav().overlayContext()->height() * 0.8));
+        if (width < 840) { EXPECT_EQ(sheet()->height(), int(nav().overlayContext()->height() * 0.8)); }
         auto* done = in<QPushButton>(sheet(), "pickerDone");
         tap(done);
         settle();

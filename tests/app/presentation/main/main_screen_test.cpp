@@ -147,7 +147,7 @@ TEST_F(MainScreenTest, TheRailsScrolledRowsClipBelowTheHeaderButtons) {
         const int viewTop = view->mapTo(rail, QPoint()).y();
         const auto bottomOf = [&](QWidget* w) { return w->mapTo(rail, QPoint(0, w->height())).y(); };
         for (auto* b : rail->findChildren<ThemeModeButton*>())
-            if (b->isVisible()) EXPECT_LE(bottomOf(b), viewTop);
+            if (b->isVisible()) { EXPECT_LE(bottomOf(b), viewTop); }
         auto* toggle = rail->findChild<QWidget*>(QStringLiteral("shell.rail.toggle"));
         ASSERT_TRUE(toggle);
         EXPECT_LE(bottomOf(toggle), viewTop);

@@ -213,7 +213,7 @@ TEST_F(MembershipScreensTest, TheMedalStageSplitsWhenWideAndLowEnough) {
         EXPECT_EQ(s->stageRect().size(), c.stage);
         EXPECT_EQ(s->isSplit(), c.split) << c.stage.width() << "x" << c.stage.height();
         EXPECT_NEAR(s->medal()->side(), c.medal, 0.5);
-        if (c.split && c.stage.width() == 1000) EXPECT_EQ(s->details()->width(), 460);
+        if (c.split && c.stage.width() == 1000) { EXPECT_EQ(s->details()->width(), 460); }
         EXPECT_FALSE(s->allBadgesChip());  // from a tile
         root->nav().pop();
         navtest::settle();
@@ -463,8 +463,9 @@ TEST_F(MembershipScreensTest, TheRoadmapIsOneColumnBelow900AndThreeStagesFrom900
         // and the next tile of its column starts where it ends, so the rail runs on.
         for (LevelNodeTile* t : screen.tiles()) EXPECT_EQ(t->height(), t->heightForWidth(t->width())) << w;
         for (int i = 0; i + 1 < 12; ++i)
-            if (screen.tiles()[i]->hasBelow())
+            if (screen.tiles()[i]->hasBelow()) {
                 EXPECT_EQ(screen.tiles()[i + 1]->y(), screen.tiles()[i]->geometry().bottom() + 1) << w << " level " << i + 1;
+            }
         if (w == 900) {
             EXPECT_FALSE(screen.tiles()[4]->hasAbove());  // the first of the second stage
             EXPECT_FALSE(screen.tiles()[3]->hasBelow());

@@ -118,7 +118,7 @@ TEST_F(Continuous, OneSlotResolvesAFrameAndNoneWhileTheDragIsFast) {
     QTest::mouseRelease(target, Qt::LeftButton, {}, at);
     resolveAround();
     for (ContinuousSlot* s : waiting)
-        if (s->built()) EXPECT_TRUE(s->resolved()) << s->page();
+        if (s->built()) { EXPECT_TRUE(s->resolved()) << s->page(); }
 }
 
 TEST_F(Continuous, SegmentsFollowThePageLines) {

@@ -81,8 +81,8 @@ TEST(MushafGlyphCache, PagesLookTheSameAsQtsOwnDrawing) {
             const QImage masked = render(model, dpr, true);
             // At 3x every page's glyphs are past Qt's limit and come from the masks (at 2x those of
             // the pages with large script); at 1x all come from Qt.
-            if (dpr > 2) EXPECT_GT(MushafGlyphCache::bytes(), 0);
-            if (dpr < 2) EXPECT_EQ(MushafGlyphCache::bytes(), 0);
+            if (dpr > 2) { EXPECT_GT(MushafGlyphCache::bytes(), 0); }
+            if (dpr < 2) { EXPECT_EQ(MushafGlyphCache::bytes(), 0); }
             const Difference d = compare(direct, masked);
             EXPECT_LE(d.maxDelta, kMaxChannelDelta);
             EXPECT_LE(d.shareAbove8, kMaxShareAbove8);
@@ -121,7 +121,7 @@ TEST(MushafGlyphCache, MasksFilledFromTheFontFileLookLikeQtsFillOfTheGlyphPaths)
             MushafGlyphCache::setFreeTypeMasks(true);
             MushafGlyphCache::clear();
             const QImage fromFile = render(model, dpr, true);
-            if (dpr > 2) EXPECT_GT(MushafGlyphCache::bytes(), 0);
+            if (dpr > 2) { EXPECT_GT(MushafGlyphCache::bytes(), 0); }
             const Difference d = compare(qtFilled, fromFile);
             EXPECT_LE(d.maxDelta, kMaxChannelDelta);
             EXPECT_LE(d.shareAbove8, kMaxShareAbove8);
@@ -145,7 +145,7 @@ TEST(MushafGlyphCache, GlyphsFilledABandAtATimeAreTheGlyphsFilledWhole) {
             MushafGlyphCache::setBandedFill(true);
             MushafGlyphCache::clear();
             const QImage banded = render(model, dpr, true);
-            if (dpr > 2) EXPECT_GT(MushafGlyphCache::bytes(), 0);
+            if (dpr > 2) { EXPECT_GT(MushafGlyphCache::bytes(), 0); }
             EXPECT_EQ(banded, whole);
         }
     }

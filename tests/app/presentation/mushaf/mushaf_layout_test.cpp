@@ -90,7 +90,7 @@ TEST(MushafLayout, SeparatorCorrectionsAndSingleColourLines) {
     for (const auto& [i, layout] : layouts) {
         QSet<QRgb> colours;
         for (const auto& run : layout->line().runs) colours.insert(run.color.rgba());
-        if (colours.size() == 1) EXPECT_EQ(layout->glyphRuns().size(), 1) << "one span for one colour";
+        if (colours.size() == 1) { EXPECT_EQ(layout->glyphRuns().size(), 1) << "one span for one colour"; }
         EXPECT_DOUBLE_EQ(layout->intrinsicHeight(), 195.0);
         EXPECT_GT(layout->baseline(), 100.0);
         EXPECT_LT(layout->baseline(), 195.0);

@@ -96,8 +96,8 @@ TEST(MushafPages, EveryPageLoadsItsFontShapesEveryWordAndFitsItsLines) {
         // The real widths against the measure: only the named pages pass it by more than 1 %,
         // and the others keep the full size or near it.
         if (widest > MushafGridGeometry::kMeasure * 1.01) wider.insert(page);
-        if (pageScale && !kPagesWiderThanTheMeasure.contains(page)) EXPECT_GE(*pageScale, unit / 1.01);
-        if (pageScale && widest <= MushafGridGeometry::kMeasure) EXPECT_DOUBLE_EQ(*pageScale, unit);
+        if (pageScale && !kPagesWiderThanTheMeasure.contains(page)) { EXPECT_GE(*pageScale, unit / 1.01); }
+        if (pageScale && widest <= MushafGridGeometry::kMeasure) { EXPECT_DOUBLE_EQ(*pageScale, unit); }
     }
     EXPECT_EQ(wider, kPagesWiderThanTheMeasure);
     // Every word of the mushaf, ayah-end marks included.
@@ -135,8 +135,8 @@ TEST(MushafPages, ShownPagesLookLikeMushafPages) {
             for (const auto& run : line.runs) discs += run.type == WordType::end;
         }
         EXPECT_GT(discs, 0);
-        if (page == 1 || page == 2) EXPECT_EQ(headers, 1);
-        if (page == 187) EXPECT_EQ(basmalas, 0) << "surah 9 opens without a basmala";
+        if (page == 1 || page == 2) { EXPECT_EQ(headers, 1); }
+        if (page == 187) { EXPECT_EQ(basmalas, 0) << "surah 9 opens without a basmala"; }
         if (page == 604) {
             EXPECT_EQ(headers, 3);
             EXPECT_EQ(basmalas, 3);

@@ -553,7 +553,7 @@ TEST_F(ReaderWorkspaceTest, TheArrowKeysStepThroughThePageWordsFromAClickedWord)
         };
         key(Qt::Key_Left);
         EXPECT_EQ(sheet->wordIndex(), first + 1);
-        if (c.docked) EXPECT_EQ(selection().studiedWord(), sheet->currentWord()->location);
+        if (c.docked) { EXPECT_EQ(selection().studiedWord(), sheet->currentWord()->location); }
         key(Qt::Key_Right);
         EXPECT_EQ(sheet->wordIndex(), first);
         // The mouse in the sheet, then the keys again: the tafsir tab, then a word of the verse

@@ -452,8 +452,9 @@ TEST_F(MushafScreenTest, InContinuousModeTheLastLineShownStaysAboveThePlayer) {
             ASSERT_FALSE(line.isEmpty());
             EXPECT_FALSE(line.intersects(glass)) << "line " << line.top() << "-" << line.bottom() << ", player from "
                                                  << glass.top();
-            if (QWidget* chip = pill->control(QStringLiteral("mushaf.player.resume")); chip && chip->isVisibleTo(area))
+            if (QWidget* chip = pill->control(QStringLiteral("mushaf.player.resume")); chip && chip->isVisibleTo(area)) {
                 EXPECT_FALSE(line.intersects(drawnRect(chip, area)));
+            }
         };
         check("at rest");
         // Half a line further: one line now runs on below the list's end.

@@ -202,9 +202,9 @@ TEST_F(NotificationPreferencesTest, AFailedWriteRevertsTheSwitchesAndSaysWhy) {
         ASSERT_TRUE(until([&] { return !messages.isEmpty(); }));
         EXPECT_EQ(messages, QStringList{k.message});
         EXPECT_FALSE(c.isEnabled(item(1)));
-        if (k.reloads) EXPECT_TRUE(until([&] { return world.session.service.count("GET", "/v2/me/notification-preferences") == gets + 1; }));
+        if (k.reloads) { EXPECT_TRUE(until([&] { return world.session.service.count("GET", "/v2/me/notification-preferences") == gets + 1; })); }
         navtest::settle();
-        if (!k.reloads) EXPECT_EQ(world.session.service.count("GET", "/v2/me/notification-preferences"), gets);
+        if (!k.reloads) { EXPECT_EQ(world.session.service.count("GET", "/v2/me/notification-preferences"), gets); }
     }
 }
 

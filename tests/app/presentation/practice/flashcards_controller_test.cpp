@@ -27,7 +27,7 @@ TEST_F(FlashcardsTest, LimitIsAppliedAfterTheShuffle) {
         auto c = start(topic(all, k.limit, k.shuffle));
         const QStringList got = rootsOf(*c);
         ASSERT_EQ(got.size(), k.expected);
-        if (!k.shuffle) EXPECT_EQ(got, all.mid(0, k.expected));
+        if (!k.shuffle) { EXPECT_EQ(got, all.mid(0, k.expected)); }
         QStringList sorted = got;
         sorted.removeDuplicates();
         EXPECT_EQ(sorted.size(), got.size());
@@ -179,9 +179,10 @@ TEST_F(FlashcardsTest, GroupDeckTakesTheGroupOfTheId) {
         EXPECT_EQ(rootsOf(*c), k.roots);
         // A failed fetch is a failure, not an empty group.
         EXPECT_EQ(c->loadFailure.peek().has_value(), k.fails);
-        if (k.roots.isEmpty() && !k.fails)
+        if (k.roots.isEmpty() && !k.fails) {
             EXPECT_EQ(c->error.peek().value_or(QString()), QString::fromUtf8(FlashcardsController::kGroupEmpty));
-        if (k.fails) EXPECT_NE(c->error.peek().value_or(QString()), QString::fromUtf8(FlashcardsController::kGroupEmpty));
+        }
+        if (k.fails) { EXPECT_NE(c->error.peek().value_or(QString()), QString::fromUtf8(FlashcardsController::kGroupEmpty)); }
     }
 }
 

@@ -31,7 +31,7 @@ protected:
         LocationPickerScreen* picker = nullptr;
         EXPECT_TRUE(FakeService::waitUntil([&] { return (picker = root->findChild<LocationPickerScreen*>()) != nullptr; }))
             << "the location picker never opened";
-        if (picker) EXPECT_TRUE(FakeService::waitUntil([picker] { return !picker->resolving(); }));
+        if (picker) { EXPECT_TRUE(FakeService::waitUntil([picker] { return !picker->resolving(); })); }
         return picker;
     }
     void drag(LocationPickerScreen* picker, QPoint from, QPoint to) {

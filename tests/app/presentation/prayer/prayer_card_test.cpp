@@ -174,7 +174,7 @@ TEST_F(PrayerCardTest, TheSkyTheGlowAndTheBandFollowTheNextPrayer) {
         EXPECT_EQ(light[1].rgba(), c.second) << c.what;
         EXPECT_EQ(light[2].alpha(), 0) << c.what;
         EXPECT_EQ(face->glowColor().has_value(), c.glow.has_value()) << c.what;
-        if (c.glow) EXPECT_EQ(face->glowColor()->rgba(), *c.glow) << c.what;
+        if (c.glow) { EXPECT_EQ(face->glowColor()->rgba(), *c.glow) << c.what; }
         EXPECT_EQ(chip->accessibleName(), QString::fromUtf8(c.chip)) << c.what;
         // The dark theme tints the dark surface faintly.
         AppTheme::instance().mode = ThemeMode::dark;

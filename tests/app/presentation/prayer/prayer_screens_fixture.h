@@ -152,7 +152,7 @@ protected:
             r.put<app::PrayerController>(made);
         }
         auto* c = r.find<app::PrayerController>();
-        if (waitForLoad) EXPECT_TRUE(FakeService::waitUntil([c] { return !c->loading.peek(); }));
+        if (waitForLoad) { EXPECT_TRUE(FakeService::waitUntil([c] { return !c->loading.peek(); })); }
         return c;
     }
     void resize(int w, int h) {

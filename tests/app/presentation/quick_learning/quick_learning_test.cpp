@@ -48,8 +48,8 @@ TEST(FamiliarPageGeometry, TheCasesOfThePages) {
         SCOPED_TRACE(testing::Message() << k.w << " x " << k.h);
         const FamiliarPageGeometry g = FamiliarPageGeometry::of(k.w, k.h);
         EXPECT_EQ(g.columns, k.columns);
-        if (k.perPage) EXPECT_EQ(g.perPage, k.perPage);
-        if (k.aspect) EXPECT_NEAR(g.aspectRatio, k.aspect, 1e-9);
+        if (k.perPage) { EXPECT_EQ(g.perPage, k.perPage); }
+        if (k.aspect) { EXPECT_NEAR(g.aspectRatio, k.aspect, 1e-9); }
     }
     // 800 × 300: one row, its height clamped to 1.35 × the ideal.
     const double cell = (800 - 32 - 32) / 3.0;

@@ -30,7 +30,7 @@ TEST_F(QuizTest, AnOpenRandomQuizSendsAStartWithoutPropertiesAndNoTopic) {
     ASSERT_TRUE(FakeService::waitUntil([&] { return !eventsNamed("quiz_started").isEmpty(); }));
     EXPECT_TRUE(eventsNamed("quiz_started")[0].isEmpty());
     for (const FakeRequest& r : service.requests())
-        if (r.rawPath.startsWith("/v2/root-questions")) EXPECT_FALSE(r.query().hasQueryItem("topicId")) << r.rawPath.constData();
+        if (r.rawPath.startsWith("/v2/root-questions")) { EXPECT_FALSE(r.query().hasQueryItem("topicId")) << r.rawPath.constData(); }
 }
 
 TEST_F(QuizTest, TheTenthAnswerEndsATenQuestionQuizAtItsAdvanceThoughANextQuestionCame) {

@@ -52,7 +52,8 @@ struct Host {
         window.resize(400, 300);
         window.show();
         QApplication::setActiveWindow(&window);
-        QTest::qWaitForWindowExposed(&window);
+        // The keys go to the focused widget, which only a shown window has.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     // Sends the key to whatever holds the focus.
     static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -246,7 +246,7 @@ TEST_F(RootIndexScreenTest, CompareCardsCarryTheHeadingCountLevelFirstMeaningAnd
         ASSERT_TRUE(card->findChild<IndexLevelDot*>("compare_card.level")) << i;
         auto* chip = card->findChild<AppChip*>("compare_card.meaning");
         EXPECT_EQ(chip != nullptr, cases[i].chip) << i;
-        if (chip) EXPECT_EQ(chip->shownLabel(), "الجمع");
+        if (chip) { EXPECT_EQ(chip->shownLabel(), "الجمع"); }
         auto* core = card->findChild<ClampedText*>("compare_card.core");
         EXPECT_EQ(core ? core->text() : QString(), cases[i].core ? QString::fromUtf8(cases[i].core) : QString()) << i;
         EXPECT_EQ(card->height(), IndexCompareStack::kCardHeight);

@@ -143,7 +143,7 @@ TEST_F(RootHeaderWidgetsTest, InfoBlockShowsTextOnlyAndAsksNothingOutside) {
     EXPECT_TRUE(plain.contains("المعنى"));
     QFile host(QStringLiteral("/etc/hostname"));
     const QString hostName = host.open(QIODevice::ReadOnly) ? QString::fromUtf8(host.readAll()).trimmed() : QString();
-    if (!hostName.isEmpty()) EXPECT_FALSE(plain.contains(hostName));
+    if (!hostName.isEmpty()) { EXPECT_FALSE(plain.contains(hostName)); }
     EXPECT_GT(block.view()->sealedDocument()->refusedResources(), 0);
     EXPECT_EQ(service.count("GET", "/pic.png"), 0);
     EXPECT_TRUE(block.view()->isReadOnly());

@@ -62,6 +62,7 @@ TEST_F(RootPageTest, ARootPageMadeHiddenPlacesItsCapsuleAndTheBarItsLogoBesideTh
     EXPECT_GE(logo->y(), 0);
     EXPECT_LE(logo->geometry().bottom(), logo->parentWidget()->height() - 1);
     for (QWidget* other : logo->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (other != logo && other->isVisible())
+        if (other != logo && other->isVisible()) {
             EXPECT_FALSE(logo->geometry().intersects(other->geometry())) << other->metaObject()->className();
+        }
 }

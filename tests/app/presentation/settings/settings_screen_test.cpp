@@ -100,7 +100,7 @@ TEST(SettingsUpdateRowsTest, ProgressIsKnownOnlyWhenEveryRowHasASize) {
         EXPECT_EQ(poll.progress, c.progress);
         EXPECT_EQ(poll.active, c.active);
         EXPECT_EQ(poll.failed, c.failed);
-        if (!c.subtitle.isEmpty()) EXPECT_EQ(SettingsController::updatingSubtitle(poll.progress), c.subtitle);
+        if (!c.subtitle.isEmpty()) { EXPECT_EQ(SettingsController::updatingSubtitle(poll.progress), c.subtitle); }
     }
     EXPECT_EQ(SettingsController::updatingSubtitle(0.125), QStringLiteral("جارٍ التحديث… 13٪")) << "halves away from zero";
 }

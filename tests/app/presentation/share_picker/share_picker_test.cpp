@@ -403,7 +403,7 @@ TEST_F(SharePicker, AVerseScrolledIntoViewGetsItsCard) {
         // They fill the view where it stood, one after the other.
         const QWidget* viewport = scroll->viewport();
         EXPECT_GE(inView.last()->mapTo(viewport, QPoint(0, inView.last()->height())).y(), viewport->height()) << c.text;
-        if (c.scrollTo == 0) EXPECT_EQ(inView.first()->objectName(), "picker.ayah.112:1");
+        if (c.scrollTo == 0) { EXPECT_EQ(inView.first()->objectName(), "picker.ayah.112:1"); }
         for (int i = 1; i < inView.size(); ++i) EXPECT_GT(inView[i]->y(), inView[i - 1]->geometry().bottom()) << c.text;
         // Scrolled to the end, the last verse has its card, in view.
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());

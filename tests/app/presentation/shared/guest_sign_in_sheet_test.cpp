@@ -86,7 +86,7 @@ TEST_F(GuestSheetTest, ButtonsAnswerAndSignInRunsOnceAfterTheSheetCloses) {
         ASSERT_TRUE(answer->has_value()) << c.button;
         EXPECT_EQ(**answer, c.answer) << c.button;
         EXPECT_EQ(signIns, c.signIns) << c.button;
-        if (signIns) EXPECT_FALSE(openWhenCalled);
+        if (signIns) { EXPECT_FALSE(openWhenCalled); }
         EXPECT_FALSE(isAppSheetOpen());
     }
     // Dismissed by the barrier: no answer.

@@ -401,7 +401,7 @@ TEST_F(ToolsScreenTest, TheSelectedTabSitsInsideItsTrackWithAndWithoutTheRail) {
                 EXPECT_LE(r.right(), body.right()) << what;
             }
             // The strip's pill clears the bar above it and ends above the board's content.
-            if (!rail) EXPECT_LE(body.bottom(), s.topInset()) << toolsSectionSlug(section).toStdString();
+            if (!rail) { EXPECT_LE(body.bottom(), s.topInset()) << toolsSectionSlug(section).toStdString(); }
         }
         delete screen;
         screen = nullptr;

@@ -209,7 +209,7 @@ TEST_F(WordImageTest, AClickWhileThePullRingGoesBackStillPutsItAway) {
 TEST_F(WordImageTest, AddressesThatMayNotBeFetchedDrawTheFallbackAndSendNothing) {
     auto& loader = platform::NetworkImageLoader::instance();
     const int before = loader.requestCount();
-    for (const QString url : {QStringLiteral("file:///etc/hostname"), QStringLiteral("qrc:/x"), QString(), QStringLiteral("data:image/png;base64,AAAA"),
+    for (const QString& url : {QStringLiteral("file:///etc/hostname"), QStringLiteral("qrc:/x"), QString(), QStringLiteral("data:image/png;base64,AAAA"),
                               QStringLiteral("https://"), QStringLiteral("http://user:pw@example.com/a.png")}) {
         WordImagePhoto photoView(url, false);
         photoView.resize(200, 120);

@@ -22,7 +22,6 @@
 #include "app/presentation/roots/widgets/home/roots_home_logic.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "platform/async/detach.h"
-#include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -82,13 +81,6 @@ QColor homeShortcutsMuted(const ThemeData& t) {
 
 // Mixed with black by t.
 QColor darker(const QColor& c, double t) { return lerpColor(c, QColor(Qt::black), t); }
-
-
-void pushAuth() {
-    if (auto* nav = platform::Nav::tryInstance()) {
-        platform::detach(nav->push(QStringLiteral("/auth")));
-    }
-}
 
 // A hairline across (k rows apart) or down (between cells), in the text colour at 7%.
 // The lines between rows, and between the cells of a row (those kept clear at both ends).

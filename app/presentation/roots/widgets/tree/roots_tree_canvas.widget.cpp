@@ -558,17 +558,18 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
     if (!frameKey_ || !(*frameKey_ == key)) {
         // One buffer for every frame of a size: a new one is a few megabytes to map and touch.
         const QSize pixels = (QSizeF(size()) * dpr).toSize();
-        std::optional<QPoint> pan = frameKey_ && frame_.size() == pixels ? frameKey_->panTo(key) : std::nullopt;
+        std::optional<QPoint> pan;
+        if (frameKey_ && frame_.size() == pixels) pan = frameKey_->panTo(key);
         if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         frame_.setDevicePixelRatio(dpr);
         // A pan moves the last frame's pixels and paints only the strips that came into view.
-        QList<QRect> parts;
+        std::optional<QList<QRect>> parts;
         if (pan) {
             scrollPixels(frame_, *pan);
-            const QRect all(QPoint(0, 0), pixels);
-            for (const QRect& r : QRegion(all) - QRegion(all.translated(*pan))) parts << r;
+            const QRegion strips = QRegion(QRect(QPoint(0, 0), pixels)) - QRegion(QRect(*pan, pixels));
+            parts.emplace(strips.begin(), strips.end());
         }
-        paintParts(fit, pan ? std::optional(parts) : std::nullopt);
+        paintParts(fit, parts);
         frameKey_ = std::make_unique<FrameKey>(key);
     }
     QPainter p(this);

@@ -155,8 +155,9 @@ TEST(OddOneOutShippedPool, QuestionsAreSoundAndNeverRepeat) {
                 EXPECT_EQ(q.eliminationOrder.size(), q.options.size() - 2);
                 EXPECT_FALSE(q.eliminationOrder.contains(q.oddIndex));
                 EXPECT_TRUE(OddOneOutEngine::boardIsSound(q.options, q.oddIndex, propsOf(q))) << q.key.toStdString();
-                if (q.relation == OddRelation::frequency || q.relation == OddRelation::suraExclusive)
+                if (q.relation == OddRelation::frequency || q.relation == OddRelation::suraExclusive) {
                     EXPECT_TRUE(engine.quranBoardIsSound(q.options, q.oddIndex));
+                }
             }
         }
     }

@@ -151,7 +151,7 @@ TEST_F(BoardScreensTest, TheRootGridReadsAsATableOfLettersAndItsCellsPressedFind
     for (int i = 0; i < path.size(); ++i) {
         table->child(path.at(i))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         pump();
-        if (i + 1 < path.size()) EXPECT_TRUE(table->child(path.at(i))->state().selected) << i;
+        if (i + 1 < path.size()) { EXPECT_TRUE(table->child(path.at(i))->state().selected) << i; }
     }
     EXPECT_EQ(c->foundRoots.peek(), QStringList{root0});
 }

@@ -202,7 +202,7 @@ TEST_F(FrameworkPicturesTest, TheResultSheetAtFiveHundredThenLaidOutAgainAtTwelv
 TEST_F(FrameworkPicturesTest, TheLetterMatrixAndAnagramSetUpPages) {
     for (const bool dark : {false, true}) {
         theme(dark);
-        for (const QString id : {QStringLiteral("letter_matrix"), QStringLiteral("anagram")}) {
+        for (const QString& id : {QStringLiteral("letter_matrix"), QStringLiteral("anagram")}) {
             SCOPED_TRACE(id.toStdString());
             ASSERT_TRUE(openGameScreen(id));
             navtest::settle();
@@ -210,8 +210,9 @@ TEST_F(FrameworkPicturesTest, TheLetterMatrixAndAnagramSetUpPages) {
             ASSERT_TRUE(gate);
             const bool difficulty = gate->setupScreen()->chip(QStringLiteral("difficulty"), QStringLiteral("easy")) != nullptr;
             EXPECT_EQ(difficulty, id != QStringLiteral("anagram"));
-            if (id == QStringLiteral("letter_matrix"))
+            if (id == QStringLiteral("letter_matrix")) {
                 EXPECT_TRUE(gate->setupScreen()->chip(QStringLiteral("matrix_mode"), QStringLiteral("rows")));
+            }
             for (const QSize size : {QSize(800, 1000), QSize(1400, 900)}) {
                 resize(size);
                 shot(QString("setup_%1_%2_%3").arg(id, dark ? "dark" : "light").arg(size.width()));

@@ -126,8 +126,8 @@ TEST_F(NavigationSheetTest, TheBandFramesTheMiddleRowAndTheLabelsShareTheWidth) 
             return y && band.contains(QPointF(band.center().x(), *y + picker->y()));
         };
         EXPECT_TRUE(centreInBand(selected)) << wheel->objectName().toStdString();
-        if (selected > 0) EXPECT_FALSE(centreInBand(selected - 1));
-        if (selected + 1 < picker->count()) EXPECT_FALSE(centreInBand(selected + 1));
+        if (selected > 0) { EXPECT_FALSE(centreInBand(selected - 1)); }
+        if (selected + 1 < picker->count()) { EXPECT_FALSE(centreInBand(selected + 1)); }
     }
     // Right to left: juz at the right; the surah column twice as wide as each other one.
     const auto labels = sheet->labelsRow()->findChildren<MushafMiniLabel*>();

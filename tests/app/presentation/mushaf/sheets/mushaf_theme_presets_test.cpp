@@ -104,7 +104,7 @@ TEST_F(PresetsRowTest, TheCopyButtonALongPressAndARightClickOpenTheSameActions) 
     nav().pop();
     run(48);
 
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, blue->rect().center());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, blue->rect().center(), blue->mapToGlobal(blue->rect().center()));
     QApplication::sendEvent(blue, &menu);
     run(48);
     EXPECT_NE(shown<MushafThemeActionsSheet>(), nullptr);

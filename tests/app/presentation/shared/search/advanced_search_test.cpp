@@ -235,7 +235,7 @@ TEST_F(AdvancedSearchTest, LayoutsAtTheirBoundaries) {
     for (const Case& k : {Case{839, false, 0}, Case{840, true, 360}, Case{1300, true, 420}}) {
         const AdvancedSearchLayout l = AdvancedSearchLayout::of(k.width);
         EXPECT_EQ(l.isTwoPane(), k.twoPane) << k.width;
-        if (k.twoPane) EXPECT_DOUBLE_EQ(*l.queryPaneWidth, k.query);
+        if (k.twoPane) { EXPECT_DOUBLE_EQ(*l.queryPaneWidth, k.query); }
     }
     EXPECT_DOUBLE_EQ(AdvancedSearchLayout::surahListWidth(640), 200);
     EXPECT_DOUBLE_EQ(AdvancedSearchLayout::surahListWidth(2000), 280);

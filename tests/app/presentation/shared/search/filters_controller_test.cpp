@@ -142,7 +142,7 @@ TEST_F(FiltersControllerTest, AStartVersePastTheNewStartSurahsEndIsClampedAndNot
     EXPECT_EQ(r.fromAyah, 7);  // surah 1 has 7 verses
     EXPECT_GE(r.toSurah, r.surah);
     EXPECT_LE(r.toAyah, c->versesOf(r.toSurah));
-    if (r.toSurah == r.surah) EXPECT_GE(r.toAyah, r.fromAyah);
+    if (r.toSurah == r.surah) { EXPECT_GE(r.toAyah, r.fromAyah); }
     EXPECT_EQ(c->startAyahs, numbers(1, 7));
     // A wheel whose item lies outside its list keeps the bound it had.
     wheels(c, 0, 0, 0, 0);

@@ -36,6 +36,7 @@
 #include "tests/app/data/roots/roots_fixture.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
+#include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/shots.h"
 #include "tests/support/user_input.h"
@@ -367,7 +368,7 @@ TEST_F(ColoringReaderTest, ColouringARootAndACountRepaintsThePage) {
     EXPECT_GE(runsIn(rootColor), 4);
     for (const auto& line : pageView()->boundModel()->lines)
         for (const auto& run : line.runs)
-            if (run.occurrences == 1 && run.color.rgba() != rootColor) EXPECT_EQ(run.color.rgba(), countColor);
+            if (run.occurrences == 1 && run.color.rgba() != rootColor) { EXPECT_EQ(run.color.rgba(), countColor); }
     testing_support::saveShot(nav_->grab().toImage(), QStringLiteral("coloring-page-1-rahma.png"));
     sheet->closeWithResult();
     ASSERT_TRUE(waitFor([&] { return !nav_->findChild<RootsColoringSheet*>(); }));
@@ -403,6 +404,26 @@ TEST_F(ColoringReaderTest, TheLegendsChipsOpenTheWordColouringSheetOnTheirTab) {
     ASSERT_TRUE(waitFor([&] { return (sheet = nav_->findChild<RootsColoringSheet*>()) != nullptr; }));
     settle(4);
     EXPECT_EQ(sheet->tabIndex(), 0);
+}
+
+TEST_F(ColoringReaderTest, WithNothingColouredTheLegendOffersItsEditButton) {
+    openReader({800, 1000}, ThemeMode::light);
+    MushafOccurrenceLegend* legend = screen->chrome()->legend();
+    ASSERT_TRUE(legend);
+    EXPECT_FALSE(legend->editButton()) << "the counts are coloured from the start";
+    QStringList on;
+    for (const auto& [key, enabled] : shipped->colors->occurrenceEnabled())
+        if (enabled) on << key;
+    ASSERT_FALSE(on.isEmpty());
+    for (const QString& key : on) testing_support::runTask(shipped->colors->toggleColorOccurences(key));
+    ASSERT_FALSE(shipped->colors->legend().hasAny());
+    ASSERT_TRUE(waitFor([&] { return legend->chips().isEmpty(); }));
+    QAbstractButton* edit = legend->editButton();
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isVisibleTo(legend));
+    EXPECT_GT(legend->sizeHint().width(), 0);
+    edit->click();
+    ASSERT_TRUE(waitFor([&] { return nav_->findChild<RootsColoringSheet*>() != nullptr; }));
 }
 
 TEST_F(ColoringReaderTest, TheReadersArgumentsCanAskForTheSheet) {
