@@ -57,8 +57,6 @@ constexpr int kTopRowPad = 12;
 constexpr int kPaneBand = 26;
 constexpr QMargins kPaneScrollInsets{0, 0, 14, 28};  // start, top, end, bottom
 
-QString trimmedRoot(const RootSearchResult& r) { return r.root.value_or(QString()).trimmed(); }
-
 // The meaning's source as a tinted pill; with a tap action it opens the picker.
 JourneyPill* sourceBadge(LearningJourneyController* c, const RootSearchResult& root, std::function<void()> onTap) {
     // Named before the call: the tap action is moved into the pill, and arguments have no order.

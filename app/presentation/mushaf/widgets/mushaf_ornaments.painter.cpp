@@ -191,7 +191,6 @@ MushafSvgOp op(QPainterPath (*path)(), R fill, R stroke, double width, QTransfor
 
 QTransform mirrorX(double w) { return QTransform(-1, 0, 0, 1, w, 0); }
 QTransform mirrorY(double h) { return QTransform(1, 0, 0, -1, 0, h); }
-QTransform mirrorXY(double w, double h) { return QTransform(-1, 0, 0, -1, w, h); }
 
 }  // namespace
 
