@@ -155,6 +155,16 @@ ProgressStatsModel ProgressStatsModel::fromJson(const QJsonObject& json) {
     return s;
 }
 
+RootsHeatmapSectionModel RootsHeatmapSectionModel::request(std::optional<qint64> equal, std::optional<qint64> greaterThan,
+                                                           std::optional<qint64> smallerThan, std::optional<bool> isRange) {
+    RootsHeatmapSectionModel m;
+    m.equal = equal;
+    m.greaterThan = greaterThan;
+    m.smallerThan = smallerThan;
+    m.isRange = isRange;
+    return m;
+}
+
 RootsHeatmapSectionModel RootsHeatmapSectionModel::fromJson(const QJsonObject& json) {
     RootsHeatmapSectionModel m;
     m.equal = lenientInt(json.value(QStringLiteral("equal")));

@@ -94,6 +94,9 @@ struct RootsHeatmapSectionModel {
     std::optional<qint64> occurrencesSum;
 
     static RootsHeatmapSectionModel fromJson(const QJsonObject& json);
+    // A request item: the band's bounds, no counts yet.
+    static RootsHeatmapSectionModel request(std::optional<qint64> equal, std::optional<qint64> greaterThan,
+                                            std::optional<qint64> smallerThan, std::optional<bool> isRange);
     // The bounds that are set, in the order "equal", "greater_than", "smaller_than", "is_range".
     OrderedJsonMembers toRequestJson() const;
     bool operator==(const RootsHeatmapSectionModel&) const = default;

@@ -734,14 +734,7 @@ void AdvancedSearchScreen::refreshMode() {
 
 void AdvancedSearchScreen::rebuildChips() {
     QLayout* flow = chipsBox_->layout();
-    QLayoutItem* item;
-    while ((item = flow->takeAt(0))) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(flow);
     int shown = 0;
     const QString main = c_->mainSearchController.text();
     if (!main.isEmpty()) {

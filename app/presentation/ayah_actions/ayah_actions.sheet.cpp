@@ -274,10 +274,7 @@ void AyahActionsBottomSheet::keepFocusOutOf(QWidget* going) {
 void AyahActionsBottomSheet::rebuildHeader() {
     if (!headerLayout_) return;
     keepFocusOutOf(headerHost_);
-    while (QLayoutItem* item = headerLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(headerLayout_, DroppedWidgets::leftShown);
     auto* title = new MushafSheetTitle(spec_, QString::fromUtf8(kAyahSheetTitle), nullptr, headerActionsRow());
     title->setObjectName(QStringLiteral("ayahActionsTitle"));
     headerLayout_->addWidget(title);

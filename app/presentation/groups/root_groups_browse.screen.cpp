@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/groups/root_group_detail.screen.h"
+#include "app/presentation/shared/difference_family.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "platform/async/detach.h"
@@ -770,28 +771,6 @@ bool RootGroupsBrowseScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // --- The ways in --------------------------------------------------------------------------------
-
-QString differenceFamilyTitle(DifferenceType type) {
-    switch (type) {
-    case DifferenceType::diff: return QStringLiteral("الفرق الدلالي");
-    case DifferenceType::takleb: return QStringLiteral("تقاليب الجذور");
-    case DifferenceType::fasel: return QStringLiteral("تبديل اللام");
-    case DifferenceType::tanawuFa: return QStringLiteral("تبديل الفاء");
-    case DifferenceType::tanawuAin: return QStringLiteral("تبديل العين");
-    }
-    return {};
-}
-
-QColor differenceFamilyColor(DifferenceType type) {
-    switch (type) {
-    case DifferenceType::diff: return argb(0xFFE8721C);
-    case DifferenceType::takleb: return argb(0xFFC4256D);
-    case DifferenceType::fasel: return argb(0xFF3CB44B);
-    case DifferenceType::tanawuFa: return argb(0xFFE0A100);
-    case DifferenceType::tanawuAin: return argb(0xFF00A8D8);
-    }
-    return {};
-}
 
 platform::Page rootGroupsBrowsePage(QString name, QString title, QList<RootGroupBrowseEntry> entries,
                                     std::optional<QColor> accent, std::optional<DifferenceType> type) {

@@ -197,9 +197,6 @@ private:
 
 namespace app {
 
-// The title and colour of a difference family's browse page.
-QString differenceFamilyTitle(DifferenceType type);
-QColor differenceFamilyColor(DifferenceType type);
 // A link to a difference family: its groups fetched, then the browse page pushed under
 // "/difference-" and the type's name, or "لا توجد مجموعات دلالية للتعلم" when it has none.
 QCoro::Task<> openDifferenceFamilyLink(DifferenceType type);

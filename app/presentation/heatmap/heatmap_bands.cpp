@@ -25,12 +25,7 @@ bool HeatmapSectionConfig::contains(qint64 count) const {
 }
 
 RootsHeatmapSectionModel HeatmapSectionConfig::toRequestModel() const {
-    RootsHeatmapSectionModel m;
-    m.equal = equal;
-    m.greaterThan = greaterThan;
-    m.smallerThan = smallerThan;
-    m.isRange = isRange;
-    return m;
+    return RootsHeatmapSectionModel::request(equal, greaterThan, smallerThan, isRange);
 }
 
 const QList<HeatmapSectionConfig>& heatmapSections() {

@@ -123,10 +123,7 @@ DrawerFooter::DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent) :
 }
 
 void DrawerFooter::rebuildRows() {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(rows_, DroppedWidgets::leftShown);
     rows_->addWidget(tile(shellAboutDestination(), color_));
     rows_->addWidget(tile(shellSettingsDestination([this] { FluidDrawerHost::closeFrom(this); }), color_));
     if (!AuthState::isLoggedIn().peek()) rows_->addWidget(tile(shellSignInDestination(), color_));

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/text_lines.h"
 #include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"
@@ -204,16 +205,7 @@ double layoutText(const QString& text, const QFont& font, double width, QTextLay
     o.setTextDirection(Qt::RightToLeft);
     o.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(o);
-    const double lineH = QFontMetricsF(font).height() * kQuestionLineHeight;
-    double y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y + (lineH - line.height()) / 2));
-        y += lineH;
-    }
-    layout.endLayout();
-    return y;
+    return layOutEvenLines(layout, width, QFontMetricsF(font).height() * kQuestionLineHeight);
 }
 }  // namespace
 

@@ -363,10 +363,7 @@ void DownloadSectionBody::fillBooks() {
         const bool sameKeys = tabIdentity_.section(QLatin1Char('#'), 0, 0) == keys.join(QLatin1Char('|'));
         if (!sameKeys) tab_ = 0;
         tabIdentity_ = identity;
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (item->widget()) item->widget()->deleteLater();
-            delete item;
-        }
+        clearLayout(layout, DroppedWidgets::leftShown);
         if (head) {
             auto* box = new QWidget;
             auto* bl = new QVBoxLayout(box);

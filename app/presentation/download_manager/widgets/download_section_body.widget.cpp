@@ -137,10 +137,7 @@ void DownloadSectionBody::showDetail() {
     if (!detail_) return;
     auto* layout = detail_->layout();
     if (selected_ && pane_ && pane_->reciter().sameReciter(*selected_)) return;
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(layout, DroppedWidgets::leftShown);
     pane_ = nullptr;
     if (!selected_) {
         auto* empty = downloadEmptyLine(QString::fromUtf8(kPickReciter));

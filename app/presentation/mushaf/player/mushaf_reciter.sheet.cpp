@@ -246,13 +246,7 @@ QList<MushafReciterSheet::Row> MushafReciterSheet::verseRows() const {
 
 void MushafReciterSheet::rebuild() {
     const GlassPalette spec = shell_->spec();
-    while (QLayoutItem* item = listColumn_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();  // a tapped row may still be in its click
-        }
-        delete item;
-    }
+    clearLayout(listColumn_);  // a tapped row may still be in its click
     const std::optional<ReciterRef> current = audio_ ? audio_->selectedReciter.peek() : std::nullopt;
     const auto section = [&](const QString& icon, const QString& title, const QList<Row>& rows) {
         auto* heading = new MushafSectionTitle(spec, icon, title);

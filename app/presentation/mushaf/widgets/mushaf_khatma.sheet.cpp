@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/text_lines.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
@@ -133,15 +134,7 @@ private:
         option.setWrapMode(QTextOption::WordWrap);
         option.setTextDirection(layoutDirection());
         layout.setTextOption(option);
-        const double line = lineHeight();
-        double y = kHintPad;
-        layout.beginLayout();
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(width);
-            l.setPosition(QPointF(0, y + (line - l.height()) / 2));
-            y += line;
-        }
-        layout.endLayout();
+        layOutEvenLines(layout, width, lineHeight(), kHintPad);
     }
     QStringList lines(double width) const {
         QTextLayout layout(kHintText, glass_paint::fontOf(style()));

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/onboarding/widgets/onboarding_stage.painter.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/text_lines.h"
 #include "app/presentation/onboarding/widgets/onboarding_controls.widget.h"
 #include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
 
@@ -38,14 +39,7 @@ double paintParagraph(QPainter& p, const QString& text, const QFont& font, doubl
     option.setTextDirection(Qt::RightToLeft);
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(column.width());
-        line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
-        y += lineHeight;
-    }
-    layout.endLayout();
+    const double y = layOutEvenLines(layout, column.width(), lineHeight);
     if (paint) layout.draw(&p, column.topLeft());
     return y;
 }

@@ -136,13 +136,7 @@ private:
     }
     void clearBody() {
         // Later: the retry that asks for this runs inside the error state it takes away.
-        while (QLayoutItem* item = body_->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
+        clearLayout(body_);
     }
     void showLoading() {
         clearBody();

@@ -379,10 +379,7 @@ QList<int> LocationPickerScreen::matches() const {
 }
 
 void LocationPickerScreen::fillResults() {
-    while (QLayoutItem* item = resultList_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(resultList_, DroppedWidgets::leftShown);
     QWidget* owner = resultList_->parentWidget();
     const QList<int> found = matches();
     if (found.isEmpty()) {

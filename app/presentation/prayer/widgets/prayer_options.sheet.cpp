@@ -234,13 +234,6 @@ QScrollArea* scrolled(QWidget* content) {
     return area;
 }
 
-void clearLayout(QVBoxLayout* l) {
-    while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 }  // namespace
 
 // ---- row builders -------------------------------------------------------------------------------
@@ -555,7 +548,7 @@ QWidget* PrayerOptionsSheet::buildCityTab() {
 }
 
 void PrayerOptionsSheet::fillCities() {
-    clearLayout(cityList_);
+    clearLayout(cityList_, DroppedWidgets::leftShown);
     QWidget* owner = cityList_->parentWidget();
     const auto groups = groupedCities(search_ ? search_->text() : QString());
     if (groups.isEmpty()) {
@@ -599,7 +592,7 @@ void PrayerOptionsSheet::fillOptions(QVBoxLayout* list, bool methods) {
     int focusedIndex = -1;
     for (int i = 0; i < list->count(); ++i)
         if (QWidget* w = list->itemAt(i)->widget(); w && w->hasFocus()) focusedIndex = i;
-    clearLayout(list);
+    clearLayout(list, DroppedWidgets::leftShown);
     const int current = methods ? controller_->method.peek() : controller_->school.peek();
     QWidget* owner = list->parentWidget();
     auto add = [&](const PrayerOption& o) {
@@ -640,7 +633,7 @@ void PrayerOptionsSheet::fillNotifications() {
     QString focusedName;
     if (QWidget* f = focusWidget(); f && notificationList_->parentWidget()->isAncestorOf(f))
         focusedName = f->objectName() == QLatin1String("prayer.switch") ? f->parentWidget()->objectName() : f->objectName();
-    clearLayout(notificationList_);
+    clearLayout(notificationList_, DroppedWidgets::leftShown);
     QWidget* owner = notificationList_->parentWidget();
     const PrayerNotificationSettings settings = controller_->notifications.peek();
     const QColor accent = prayerAccent();

@@ -75,12 +75,7 @@ bool WordsGroup::matches(const RootModel& root) const {
 }
 
 RootsHeatmapSectionModel WordsGroup::toRequestModel() const {
-    RootsHeatmapSectionModel m;
-    m.equal = equal;
-    m.greaterThan = greaterThan;
-    m.smallerThan = smallerThan;
-    m.isRange = isRange;
-    return m;
+    return RootsHeatmapSectionModel::request(equal, greaterThan, smallerThan, isRange);
 }
 
 const QList<WordsGroup>& WordsGroup::all() {

@@ -302,10 +302,7 @@ void RootGroupList::rebuildBody() {
     bool same = rows_.size() == o_.rows.size();
     for (int i = 0; same && i < rows_.size(); ++i) same = rows_[i] && rows_[i]->row() == o_.rows[i];
     if (!same) {
-        while (QLayoutItem* item = rowsColumn_->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        clearLayout(rowsColumn_, DroppedWidgets::leftShown);
         rows_.clear();
         for (int i = 0; i < o_.rows.size(); ++i) {
             auto* row = new RootGroupRow(i, o_.rows[i], o_.itemExtent);

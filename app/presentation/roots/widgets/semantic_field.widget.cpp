@@ -107,10 +107,7 @@ void SemanticFieldView::rebuild() {
     opposites_ = r ? r->opposite : QStringList();
     difference_->setText(r ? r->semanticDifference.value_or(QString()) : QString());
     auto* row = static_cast<QHBoxLayout*>(sections_->layout());
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(row, DroppedWidgets::leftShown);
     row->addWidget(section(QStringLiteral("المرادفات والنظائر"), synonyms_), 1, Qt::AlignTop);
     row->addWidget(section(QStringLiteral("الأضداد والمقابلات"), opposites_), 1, Qt::AlignTop);
 }

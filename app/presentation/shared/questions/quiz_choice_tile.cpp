@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/text_lines.h"
 #include "app/presentation/shared/questions/quiz.style.h"
 
 #include <QEvent>
@@ -53,17 +54,7 @@ double layoutText(QTextLayout& layout, double width, double lineStep, bool rtl =
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y + (lineStep - line.height()) / 2));
-        y += lineStep;
-    }
-    layout.endLayout();
-    return y;
+    return layOutEvenLines(layout, width, lineStep);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/learning.service.h"
+#include "app/presentation/shared/difference_family.h"
 #include "app/presentation/tools/screens/learning.screen.h"
 
 #include <algorithm>
@@ -20,28 +21,6 @@ const QColor kTaklebDeep(0x85, 0x16, 0x4B);
 const QColor kTanawuFaDeep(0x8F, 0x67, 0x00);
 const QColor kTanawuAinDeep(0x07, 0x6A, 0x88);
 const QColor kFaselDeep(0x1F, 0x7A, 0x2C);
-
-QString differenceTitle(DifferenceType type) {
-    switch (type) {
-    case DifferenceType::diff: return QStringLiteral("الفرق الدلالي");
-    case DifferenceType::takleb: return QStringLiteral("تقاليب الجذور");
-    case DifferenceType::fasel: return QStringLiteral("تبديل اللام");
-    case DifferenceType::tanawuFa: return QStringLiteral("تبديل الفاء");
-    case DifferenceType::tanawuAin: return QStringLiteral("تبديل العين");
-    }
-    return {};
-}
-
-QColor differenceAccent(DifferenceType type) {
-    switch (type) {
-    case DifferenceType::diff: return QColor(0xE8, 0x72, 0x1C);
-    case DifferenceType::takleb: return QColor(0xC4, 0x25, 0x6D);
-    case DifferenceType::fasel: return QColor(0x3C, 0xB4, 0x4B);
-    case DifferenceType::tanawuFa: return QColor(0xE0, 0xA1, 0x00);
-    case DifferenceType::tanawuAin: return QColor(0x00, 0xA8, 0xD8);
-    }
-    return {};
-}
 
 // The held count, or the larger total of the list's last metadata.
 qint64 totalOf(qsizetype held, const std::optional<ListResponseMeta>& meta) {
@@ -140,12 +119,12 @@ RootCardData LearningScreen::differenceCardData(const LearningService& service, 
     RootCardData d;
     d.category = RootCategory::difference;
     d.differenceType = type;
-    d.title = differenceTitle(type);
+    d.title = differenceFamilyTitle(type);
     d.subtitle = std::move(subtitle);
     d.countText = QString::number(total);
     d.unit = QStringLiteral("مجموعة");
     d.progress = share(learned, total);
-    d.accent = differenceAccent(type);
+    d.accent = differenceFamilyColor(type);
     d.deep = deep;
     d.icon = std::move(icon);
     d.letter = std::move(letter);

@@ -299,10 +299,7 @@ void RoundEndView::fillCards(bool landscape) {
     if (!cardsHost_) return;
     cardsLandscape_ = landscape;
     QLayout* host = cardsHost_->layout();
-    while (QLayoutItem* item = host->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(host, DroppedWidgets::leftShown);
     // A column of cards when the device stands upright, a row of 150-wide cards otherwise.
     auto* list = new QWidget;
     QBoxLayout* box = landscape ? static_cast<QBoxLayout*>(new QHBoxLayout(list)) : new QVBoxLayout(list);

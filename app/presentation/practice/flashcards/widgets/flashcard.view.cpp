@@ -647,12 +647,7 @@ void FlashcardView::refreshFooter() {
     if (!footerLayout_) return;
     while (QLayoutItem* it = footerLayout_->takeAt(0)) {
         if (QWidget* w = it->widget()) w->deleteLater();
-        else if (QLayout* l = it->layout()) {
-            while (QLayoutItem* inner = l->takeAt(0)) {
-                if (inner->widget()) inner->widget()->deleteLater();
-                delete inner;
-            }
-        }
+        else if (QLayout* l = it->layout()) clearLayout(l, DroppedWidgets::leftShown);
         delete it;
     }
     if (!allRevealed()) {

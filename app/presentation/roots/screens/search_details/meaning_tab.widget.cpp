@@ -516,13 +516,7 @@ void MeaningTabBody::refreshBlock(bool force) {
         return;
     }
     built_ = true;
-    while (QLayoutItem* item = blockColumn_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(blockColumn_);
     view_ = nullptr;
     semantic_ = nullptr;
     const ThemeData& t = AppTheme::of(this);

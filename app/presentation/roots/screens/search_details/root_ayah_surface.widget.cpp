@@ -213,15 +213,7 @@ QWidget* RootAyahSurface::neighbourView(const QuranAyah& ayah) {
 }
 
 void RootAyahSurface::showNeighbours() {
-    for (QVBoxLayout* slot : {before_, after_}) {
-        while (QLayoutItem* item = slot->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-    }
+    for (QVBoxLayout* slot : {before_, after_}) clearLayout(slot);
     shown_.clear();
     if (const auto previous = neighbour(ayah_.ayah - 1)) {
         before_->addWidget(neighbourView(*previous));

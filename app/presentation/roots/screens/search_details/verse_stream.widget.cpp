@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/shared/coaching/coach_targets.h"
@@ -509,10 +510,7 @@ void AyahStreamToolbar::rebuild() {
     queued_ = false;
     swapQueued_ = false;
     QLayout* row = layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(row, DroppedWidgets::leftShown);
     count_ = nullptr;
     menu_ = nullptr;
     unfold_ = nullptr;
