@@ -331,6 +331,8 @@ void AnimatedFill::animate() {
 
 void AnimatedFill::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // A painter starts in the application's direction; the fill grows from the page's start.
+    p.setLayoutDirection(layoutDirection());
     p.setRenderHint(QPainter::Antialiasing);
     if (painter_) painter_(p, QRectF(rect()), current_);
 }

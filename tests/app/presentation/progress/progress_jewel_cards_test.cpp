@@ -147,6 +147,17 @@ TEST_F(GoalsCardTest, FirstOpenStageWithItsCount) {
     EXPECT_DOUBLE_EQ(card->fraction(), 0.25);
     EXPECT_DOUBLE_EQ(card->stageFill()->current(), 0.25);  // at once without motion
     EXPECT_EQ(card->watermark(), "route");
+    {
+        // The bar fills from the start of the Arabic page: its right end.
+        AnimatedFill* fill = card->stageFill();
+        QImage bar(fill->size(), QImage::Format_ARGB32_Premultiplied);
+        bar.fill(Qt::transparent);
+        fill->render(&bar, {}, {}, QWidget::DrawChildren);  // the fill alone, without a background
+        ASSERT_GT(bar.width(), 40);
+        const int y = bar.height() / 2;
+        EXPECT_GT(qAlpha(bar.pixel(bar.width() - 6, y)), 0) << "the start end is filled";
+        EXPECT_EQ(qAlpha(bar.pixel(5, y)), 0) << "the far end is not";
+    }
 
     setProgress(levels);  // 25 learned: capped at 20, the stage is done
     ASSERT_TRUE(card->showsStage());
