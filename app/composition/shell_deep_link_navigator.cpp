@@ -20,6 +20,7 @@
 #include "app/presentation/groups/root_groups_browse.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 #include <QTimer>
 
@@ -176,7 +177,7 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
         if (!nav || !nav->hasRoute(QString::fromLatin1(kPracticeHubRoute))) co_return;
         // The hub first, not waited for; the mode after the frame, so that it lies on top and
         // going back returns to the hub.
-        nav->push(QString::fromLatin1(kPracticeHubRoute));
+        platform::detach(nav->push(QString::fromLatin1(kPracticeHubRoute)));
         const PracticeSection section = *practice->section;
         QTimer::singleShot(0, nav, [section] {
             switch (section) {

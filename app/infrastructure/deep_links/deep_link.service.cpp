@@ -82,7 +82,7 @@ QCoro::Task<> DeepLinkNavigator::open(DeepLinkTargetPtr target) {
         co_return;
     }
     // The push completes when its route is popped; nothing here waits for that.
-    nav->push(request->name, request->argument);
+    platform::detach(nav->push(request->name, request->argument));
 }
 
 // ---------------------------------------------------------------------------------------------

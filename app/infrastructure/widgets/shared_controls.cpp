@@ -344,7 +344,7 @@ const platform::Rx<bool>*& boundFlag() {
 const platform::Rx<bool>& AuthState::isLoggedIn() { return boundFlag() ? *boundFlag() : ownFlag(); }
 void AuthState::bind(const platform::Rx<bool>* flag) { boundFlag() = flag; }
 void AuthState::openSignIn() {
-    if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+    if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/auth")));
 }
 
 AuthWall::AuthWall(QString message, QWidget* child, QString title, QWidget* parent)

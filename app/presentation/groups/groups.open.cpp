@@ -6,6 +6,7 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
+#include "platform/async/detach.h"
 
 namespace app {
 
@@ -20,12 +21,12 @@ QCoro::Task<> openGroupLink(qint64 groupId) {
     if (held) {
         for (const GroupModel& g : held->groups.peek()) {
             if (g.id == groupId) {
-                nav->push(QString::fromLatin1(kGroupInfoScreenRoute), QVariant::fromValue(g));
+                platform::detach(nav->push(QString::fromLatin1(kGroupInfoScreenRoute), QVariant::fromValue(g)));
                 co_return;
             }
         }
     }
-    nav->push(QString::fromLatin1(kUserGroupsRoute));
+    platform::detach(nav->push(QString::fromLatin1(kUserGroupsRoute)));
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "app/infrastructure/widgets/page_text.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
+#include "platform/async/detach.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -202,7 +203,7 @@ void UserGroupsView::tapped(const GroupModel& group) {
         return;
     }
     if (auto* nav = platform::Nav::tryInstance(); nav && nav->hasRoute(QString::fromLatin1(kGroupInfoScreenRoute)))
-        nav->push(QString::fromLatin1(kGroupInfoScreenRoute), QVariant::fromValue(group));
+        platform::detach(nav->push(QString::fromLatin1(kGroupInfoScreenRoute), QVariant::fromValue(group)));
 }
 
 void UserGroupsView::rebuild() {

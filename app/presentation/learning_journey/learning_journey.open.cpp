@@ -7,6 +7,7 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "platform/async/detach.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -148,7 +149,7 @@ QCoro::Task<> openLearningJourneyForComposedTopicGroup(QStringList roots, TopicG
     const std::optional<QVariantMap> scope = co_await std::move(resolving);
     auto* nav = platform::Nav::tryInstance();
     if (!scope || !nav) co_return;
-    nav->push(route(), singleJourneyMap(kComposedTitle, roots, *scope));
+    platform::detach(nav->push(route(), singleJourneyMap(kComposedTitle, roots, *scope)));
 }
 
 QCoro::Task<> replaceLearningJourneyForComposedTopicGroup(QStringList roots, TopicGroupComposeOptions options) {

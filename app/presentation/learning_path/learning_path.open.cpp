@@ -10,6 +10,7 @@
 #include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 #include <optional>
 
@@ -33,7 +34,7 @@ void openPath() {
     auto* nav = platform::Nav::tryInstance();
     // Already there (a start from the path itself): the path stays as it is.
     if (!nav || nav->currentPage().name == kPathRoute) return;
-    nav->push(kPathRoute);
+    platform::detach(nav->push(kPathRoute));
 }
 
 QCoro::Task<std::optional<NextRootsBatch>> fetchBatch(int take) {
@@ -154,7 +155,7 @@ QCoro::Task<> replacePlanSessionWithNextBatch() {
         co_return;
     }
     if (JourneyHandle::made().isSet()) co_return;
-    if (auto* nav = platform::Nav::tryInstance()) nav->push(kJourneyRoute, planJourneyArguments(batch->roots));
+    if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(kJourneyRoute, planJourneyArguments(batch->roots)));
 }
 
 QCoro::Task<> syncActiveSessionWithGoal() {

@@ -8,6 +8,7 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 #include <QVariantMap>
 
@@ -72,7 +73,7 @@ void pushShellRoute(const QString& name, const QVariant& argument) {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return;
     if (!nav->hasRoute(name)) return sayNotYet();
-    nav->push(name, argument);
+    platform::detach(nav->push(name, argument));
 }
 
 QList<ShellDestination> rootsShellDestinations(CloseAction close) {

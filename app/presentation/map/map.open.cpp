@@ -2,6 +2,7 @@
 
 #include "app/presentation/map/controllers/map.controller.h"
 #include "app/presentation/map/map.screen.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -16,7 +17,7 @@ QCoro::Task<> openMapLink(std::optional<QString> root, std::optional<QString> ty
     auto& registry = platform::Registry::instance();
     if (!registry.isRegistered<MapController>()) co_return;
     // The push completes when the map is closed; nothing here waits for that.
-    if (nav->current().name != QLatin1String(kMapRoute)) nav->push(QString::fromLatin1(kMapRoute));
+    if (nav->current().name != QLatin1String(kMapRoute)) platform::detach(nav->push(QString::fromLatin1(kMapRoute)));
     std::shared_ptr<MapController> controller = registry.findShared<MapController>();
     if (type) controller->setType(*type);
     if (root && !root->trimmed().isEmpty()) {

@@ -4,6 +4,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ bool openNamedRoute(const char* route, QVariant argument) {
         AppLog::debug(kTag, name + QStringLiteral(" is not part of the app yet"));
         return false;
     }
-    nav->push(name, std::move(argument));
+    platform::detach(nav->push(name, std::move(argument)));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "app/presentation/progress/widgets/level_donut_card.widget.h"
 #include "app/presentation/progress/widgets/numbers_card.widget.h"
 #include "platform/navigation/nav.h"
+#include "platform/async/detach.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -111,7 +112,7 @@ void openStatisticsScreen() {
     platform::Nav* nav = platform::Nav::tryInstance();
     if (!nav) return;
     // The route table holds it; a navigator without it (a test's) gets the same page.
-    if (nav->hasRoute(QString::fromLatin1(kStatisticsRoute))) nav->push(QString::fromLatin1(kStatisticsRoute));
+    if (nav->hasRoute(QString::fromLatin1(kStatisticsRoute))) platform::detach(nav->push(QString::fromLatin1(kStatisticsRoute)));
     else nav->pushPage(statisticsPage());
 }
 

@@ -12,6 +12,7 @@
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,7 +140,7 @@ QCoro::Task<> openRevision() {
     if (!auth || !auth->isLoggedIn.peek()) {
         QCoro::Task<std::optional<bool>> sheet = showGuestProgressSignInSheet(
             [] {
-                if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+                if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/auth")));
             },
             QStringLiteral("المراجعة تحتاج حسابك"),
             QStringLiteral("المراجعة المتباعدة تتذكّر ما راجعته ومتى يحين موعده القادم، وهذا محفوظ في حسابك. سجّل الدخول لتبدأ."),
@@ -163,7 +164,7 @@ QCoro::Task<> openRevision() {
     if (!paths || !paths->state(LearningPathPurpose::review).activePlan.peek()) {
         // No review plan yet: the learner picks or builds one first.
         if (auto* nav = platform::Nav::tryInstance())
-            nav->push(QStringLiteral("/learning-path"), QVariantMap{{QStringLiteral("purpose"), QStringLiteral("REVIEW")}});
+            platform::detach(nav->push(QStringLiteral("/learning-path"), QVariantMap{{QStringLiteral("purpose"), QStringLiteral("REVIEW")}}));
         co_return;
     }
     QCoro::Task<> session = startRevisionSession(false);

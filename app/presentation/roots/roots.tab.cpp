@@ -5,6 +5,7 @@
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,7 +68,7 @@ QWidget* PendingRootsTab::makePage() {
     advanced->setObjectName(QStringLiteral("shell.roots.advancedSearch"));
     advanced->setProperty("variant", "text");
     QObject::connect(advanced, &QPushButton::clicked, page, [] {
-        if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/advanced-search"));
+        if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/advanced-search")));
     });
     column->addWidget(advanced, 0, Qt::AlignHCenter);
     column->addStretch(2);

@@ -9,6 +9,7 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "platform/async/detach.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -195,7 +196,7 @@ void GamesStatsController::openDetails() {
 }
 
 void GamesStatsController::openSignIn() {
-    if (platform::Nav* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+    if (platform::Nav* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/auth")));
 }
 
 std::optional<UserChallengeStats> GamesStatsController::stats() const {

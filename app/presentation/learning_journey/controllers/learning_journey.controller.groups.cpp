@@ -10,6 +10,7 @@
 #include "app/presentation/learning_journey/controllers/journey_guest_progress.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "platform/navigation/nav.h"
+#include "platform/async/detach.h"
 
 namespace app {
 
@@ -121,7 +122,7 @@ void LearningJourneyController::promptGuestSignIn() {
             if (self) self->goToSignInAndFlush(false);
             else {
                 JourneyGuestProgress::instance().armForSignIn();
-                if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+                if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/auth")));
             }
         },
         QString::fromUtf8(kGuestProgressTitle), QString::fromUtf8(kGuestProgressMessage), revisionSession.peek());
@@ -132,7 +133,7 @@ void LearningJourneyController::goToSignInAndFlush(bool replace) {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return;
     if (replace) nav->replace(QStringLiteral("/auth"));
-    else nav->push(QStringLiteral("/auth"));
+    else platform::detach(nav->push(QStringLiteral("/auth")));
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "platform/navigation/nav.h"
+#include "platform/async/detach.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,7 +49,7 @@ QSize PocketMapButton::sizeHint() const {
 void PocketMapButton::activate() {
     Haptics::lightImpact();
     if (auto* nav = platform::Nav::tryInstance())
-        nav->push(QStringLiteral("/learning-path"), QVariantMap{{QStringLiteral("purpose"), LearningPathPurposes::toApi(purpose_)}});
+        platform::detach(nav->push(QStringLiteral("/learning-path"), QVariantMap{{QStringLiteral("purpose"), LearningPathPurposes::toApi(purpose_)}}));
 }
 
 void PocketMapButton::mouseReleaseEvent(QMouseEvent* e) {

@@ -8,6 +8,7 @@
 #include "app/presentation/revision/revision.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 #include <algorithm>
 
@@ -278,7 +279,7 @@ QCoro::Task<bool> LearningPathController::enroll(LearningPlan chosen) {
     auto alive = keepAlive();
     if (!isLoggedIn()) {
         GetSnackbars::shortSnackbar(QStringLiteral("سجّل الدخول أولاً لتنضمّ إلى رحلة"));
-        if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+        if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/auth")));
         co_return false;
     }
     auto service = service_;

@@ -11,6 +11,7 @@
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 #include <cmath>
 
@@ -161,7 +162,7 @@ std::function<void()> RootsController::goToSignInAndFlushGuestProgress() {
     return [self] {
         if (!self) return;
         self->armGuestFlush();
-        if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+        if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/auth")));
     };
 }
 

@@ -11,6 +11,7 @@
 #include "app/presentation/shared/roots/root_actions_ports.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/async/detach.h"
 
 #include <tavrel/build_settings.h>
 
@@ -74,7 +75,7 @@ QList<RootFanAction> rootFanActions(const QWidget* context, const RootSearchResu
                         if (auto* search = platform::Registry::instance().tryFind<SearchService>())
                             search->currentRootText = std::optional<QString>(rootText);
                     }
-                    if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/map"));
+                    if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/map")));
                 }});
     out.append({QStringLiteral("إرسال بلاغ"), pair(dark, 0xFFF5B95C, 0xFFD98E1F), iconOf(QStringLiteral("mail")),
                 [sourceTitle, root = result.root] { sendRootReport(sourceTitle ? sourceTitle() : QString(), root); }});

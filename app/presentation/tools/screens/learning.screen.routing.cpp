@@ -8,6 +8,7 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
+#include "platform/async/detach.h"
 
 #include <algorithm>
 
@@ -157,7 +158,7 @@ QCoro::Task<> LearningScreen::onCardTap(RootCardData card) {
         if (auto* nav = platform::Nav::tryInstance()) nav->pushPage(wordImageListPage());
         co_return;
     case RootCategory::familiar:
-        if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/quick-learning"));
+        if (auto* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/quick-learning")));
         co_return;
     case RootCategory::binary: {
         auto opening = openPairs(std::move(card));

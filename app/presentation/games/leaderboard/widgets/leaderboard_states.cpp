@@ -7,6 +7,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/navigation/nav.h"
+#include "platform/async/detach.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -150,7 +151,7 @@ const QString kLeaderboardSignInText = QStringLiteral("نتائجك محفوظة
 
 QWidget* leaderboardSignInInvite(const QString& text) {
     auto* button = leaderboardButton(QStringLiteral("تسجيل الدخول"), false, [] {
-        if (platform::Nav* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+        if (platform::Nav* nav = platform::Nav::tryInstance()) platform::detach(nav->push(QStringLiteral("/auth")));
     });
     button->setObjectName(QStringLiteral("signInButton"));
     auto* m = new LeaderboardMessage(QStringLiteral("trophy"), leaderboard_colors::gold, QStringLiteral("انضم إلى الترتيب العالمي"), text, button);
