@@ -133,16 +133,16 @@ struct SheetsShotsTest : ::testing::Test, mushaf_testing::ManualFrames {
     }
 };
 
-const struct ShotCase {
+const struct SheetShotCase {
     ThemeMode mode;
     QSize size;
-} kCases[] = {{ThemeMode::light, {800, 1000}}, {ThemeMode::dark, {800, 1000}},
+} kSheetShotCases[] = {{ThemeMode::light, {800, 1000}}, {ThemeMode::dark, {800, 1000}},
               {ThemeMode::light, {1600, 1000}}, {ThemeMode::dark, {1600, 1000}}};
 
 }  // namespace
 
 TEST_F(SheetsShotsTest, TheNavigationSheetOverTheReader) {
-    for (const ShotCase& c : kCases) {
+    for (const SheetShotCase& c : kSheetShotCases) {
         openReader(c.size, c.mode, false, 121);
         auto showing = MushafNavigationSheet::present();
         ASSERT_TRUE(waitFor([&] { return root->findChild<MushafNavigationSheet*>() != nullptr; }));
@@ -165,7 +165,7 @@ TEST_F(SheetsShotsTest, TheNavigationSheetOverTheReader) {
 }
 
 TEST_F(SheetsShotsTest, TheIndexPanelDockedBesideThePages) {
-    for (const ShotCase& c : kCases) {
+    for (const SheetShotCase& c : kSheetShotCases) {
         openReader(c.size, c.mode, true, 293);
         ASSERT_NE(panel, nullptr);
         EXPECT_GT(panel->mapTo(root.get(), QPoint()).x(), screen->mapTo(root.get(), QPoint()).x());  // at the start
@@ -182,7 +182,7 @@ TEST_F(SheetsShotsTest, TheIndexPanelDockedBesideThePages) {
 }
 
 TEST_F(SheetsShotsTest, TheSearchOverlayWithResults) {
-    for (const ShotCase& c : kCases) {
+    for (const SheetShotCase& c : kSheetShotCases) {
         openReader(c.size, c.mode, false, 3);
         auto* overlay = screen->findChild<MushafSearchOverlay*>();
         ASSERT_NE(overlay, nullptr);
@@ -206,7 +206,7 @@ TEST_F(SheetsShotsTest, TheSearchOverlayWithResults) {
 }
 
 TEST_F(SheetsShotsTest, TheIndexSheetFromTheReader) {
-    for (const ShotCase& c : {kCases[0], kCases[3]}) {
+    for (const SheetShotCase& c : {kSheetShotCases[0], kSheetShotCases[3]}) {
         openReader(c.size, c.mode, false, 50);
         auto showing = MushafIndexSheet::present();
         ASSERT_TRUE(waitFor([&] { return root->findChild<MushafIndexSheet*>() != nullptr; }));

@@ -151,16 +151,16 @@ struct ThemesShotsTest : ::testing::Test, mushaf_testing::ManualFrames {
     }
 };
 
-const struct ShotCase {
+const struct ThemeShotCase {
     ThemeMode mode;
     QSize size;
-} kCases[] = {{ThemeMode::light, {800, 1000}}, {ThemeMode::dark, {800, 1000}},
+} kThemeShotCases[] = {{ThemeMode::light, {800, 1000}}, {ThemeMode::dark, {800, 1000}},
               {ThemeMode::light, {1000, 1000}}, {ThemeMode::dark, {1000, 1000}}};
 
 }  // namespace
 
 TEST_F(ThemesShotsTest, TheViewOptionsInPageAndContinuousMode) {
-    for (const ShotCase& c : kCases) {
+    for (const ThemeShotCase& c : kThemeShotCases) {
         const bool dark = c.mode == ThemeMode::dark;
         shipped->colors->load(true, dark);
         testing_support::runTask(shipped->colors->createCustomTheme(MushafColorConfigService::draftFromPreset(
@@ -185,7 +185,7 @@ TEST_F(ThemesShotsTest, TheViewOptionsInPageAndContinuousMode) {
 }
 
 TEST_F(ThemesShotsTest, TheEditorTheActionsAndTheDeleteDialog) {
-    for (const ShotCase& c : kCases) {
+    for (const ThemeShotCase& c : kThemeShotCases) {
         const bool dark = c.mode == ThemeMode::dark;
         shipped->colors->load(true, dark);
         const MushafCustomTheme mine = testing_support::runTask(shipped->colors->createCustomTheme(

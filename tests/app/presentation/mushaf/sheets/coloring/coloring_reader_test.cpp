@@ -242,16 +242,16 @@ protected:
     bool lastChanged = false;
 };
 
-const struct ShotCase {
+const struct ColoringShotCase {
     ThemeMode mode;
     QSize size;
-} kCases[] = {{ThemeMode::light, {800, 1000}}, {ThemeMode::dark, {800, 1000}},
+} kColoringShotCases[] = {{ThemeMode::light, {800, 1000}}, {ThemeMode::dark, {800, 1000}},
               {ThemeMode::light, {1400, 900}}, {ThemeMode::dark, {1400, 900}}};
 
 }  // namespace
 
 TEST_F(ColoringReaderTest, EveryPartOverThePage) {
-    for (const ShotCase& c : kCases) {
+    for (const ColoringShotCase& c : kColoringShotCases) {
         SCOPED_TRACE(shotName("", c.size, c.mode).toStdString());
         openReader(c.size, c.mode);
         RootsColoringSheet* sheet = openSheet();
