@@ -148,8 +148,9 @@ def main():
             # otherwise take the start over and this one would end at once.
             "XDG_RUNTIME_DIR": runtime, "TMPDIR": runtime,
         })
+        app_log = open(os.path.join(home, "app.log"), "wb")
         app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=subprocess.DEVNULL, stderr=app_log)
         desktop = pyatspi.Registry.getDesktop(0)
 
         def ours():
@@ -162,6 +163,13 @@ def main():
         tree = wait_for(ours, 40)
         if not tree:
             say("FAILED: the app never appeared on the accessibility bus")
+            # What the app said and whether it still ran, for the one who reads the failure.
+            state = "still running" if app.poll() is None else "ended with code %s" % app.returncode
+            say("the app was %s; the end of what it printed:" % state)
+            app_log.flush()
+            with open(os.path.join(home, "app.log"), "rb") as log:
+                for line in log.read().decode("utf-8", "replace").splitlines()[-20:]:
+                    say("  " + line)
             return 1
         # What a screen reader reads first.
         skip = wait_for(lambda: find(tree, lambda n: n.name == SKIP_BUTTON), 30)
