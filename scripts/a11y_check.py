@@ -103,7 +103,10 @@ def run_action(node, name):
 def wait_for(what, timeout=20.0):
     deadline = time.time() + timeout
     while time.time() < deadline:
-        found = what()
+        try:
+            found = what()
+        except Exception:  # a bus call that timed out on a busy machine: ask again
+            found = None
         if found:
             return found
         time.sleep(0.25)

@@ -91,14 +91,19 @@ TEST(SystemClockTest, ItsMicrosecondsSeeLessThanAMillisecondAndKeepPaceWithItsMi
     Clock& clock = Clock::system();
     // Short steps read on the millisecond scale mostly add up to nothing; the finer one counts them.
     qint64 coarse = 0, fine = 0;
+    int underAMillisecond = 0;
     for (int i = 0; i < 200; ++i) {
         const qint64 ms = clock.elapsedMs(), us = clock.elapsedUs();
         const qint64 until = us + 50;
         while (clock.elapsedUs() < until) {}
         coarse += clock.elapsedMs() - ms;
-        fine += clock.elapsedUs() - us;
+        const qint64 step = clock.elapsedUs() - us;
+        fine += step;
+        if (step < 1000) ++underAMillisecond;
     }
     EXPECT_GE(fine, 200 * 50);
+    // Milliseconds times a thousand would make every step at least one whole millisecond.
+    EXPECT_GE(underAMillisecond, 100);
     EXPECT_LE(coarse * 1000, fine + 1000);
     const qint64 us = clock.elapsedUs(), ms = clock.elapsedMs();
     EXPECT_LE(std::abs(us / 1000 - ms), 1);
