@@ -1,4 +1,5 @@
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/page_direction.style.h"
 #include "app/infrastructure/theme/ui_fonts.h"
 
 #include "app/infrastructure/theme/color_math.h"
@@ -425,6 +426,7 @@ void AppTheme::releaseStyleSheet() {
 
 void AppTheme::applyToApplication() {
     if (!qApp || !installed_) return;
+    PageDirectionStyle::install();
     const ThemeData& t = current_.peek();
     QApplication::setFont(t.font());
     QApplication::setPalette(t.palette());
