@@ -11,7 +11,7 @@ namespace app {
 
 AnagramGameController::AnagramGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
                                              std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : GameRoundController(QStringLiteral("anagram"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent),
+    : DealtRoundOf(QStringLiteral("anagram"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent),
       topics_(std::move(topics)) {}
 
 QStringList AnagramGameController::letters() const { return round.peek() ? round.peek()->tiles : QStringList{}; }

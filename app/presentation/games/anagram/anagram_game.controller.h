@@ -6,7 +6,7 @@
 // play, and the abandoned round's points are settled then.
 
 #include "app/presentation/games/engine/anagram_engine.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <memory>
 #include <optional>
@@ -17,7 +17,7 @@ class RootTopicsService;
 
 using AnagramPhase = RoundPhase;
 
-class AnagramGameController : public GameRoundController {
+class AnagramGameController : public DealtRoundOf<AnagramEngine, AnagramRound> {
     Q_OBJECT
 public:
     static constexpr int kGuessSeconds = 15;
@@ -34,7 +34,6 @@ public:
 
     platform::Rx<std::optional<int>> guess;
     platform::Rx<int> guessSecondsLeft{kGuessSeconds};
-    platform::Rx<std::optional<AnagramRound>> round;
     platform::Rx<QList<int>> selection;
     platform::Rx<int> wrongAttempts{0};
     platform::Rx<std::optional<AnagramSubmitResult>> lastResult;
@@ -45,7 +44,6 @@ public:
     bool guessWasRight() const;
     bool passedOwnGuess() const;
     bool isInteractive() const { return isPlaying(); }
-    bool hasDeal() const override { return round.peek().has_value(); }
     int starsEarned() const override;
 
     void submitGuess(int n);
@@ -55,7 +53,6 @@ public:
 protected:
     QCoro::Task<bool> loadGameData() override;
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void beforeNewDeal() override;
     void resetDeal() override;
     void dealRound() override;
@@ -80,7 +77,6 @@ private:
     void afterSubmit(AnagramSubmitResult verdict);
 
     std::shared_ptr<RootTopicsService> topics_;
-    std::unique_ptr<AnagramEngine> engine_;
     ClockTimer guessTimer_{this};
 };
 

@@ -11,11 +11,10 @@
 namespace app {
 
 CardsGameController::CardsGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : GameRoundController(QStringLiteral("letter_cards"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
+    : LevelledRound(QStringLiteral("letter_cards"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
 
 void CardsGameController::configure(const GameSetupResult& setup) {
-    GameRoundController::configure(setup);
-    difficulty = setup.difficulty;
+    LevelledRound::configure(setup);
     // A round the clock has stopped ends once the remaining teams have laid.
     onEvenedOut = [this] { endRound(isPileSpent()); };
 }

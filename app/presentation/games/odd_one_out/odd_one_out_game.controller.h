@@ -5,7 +5,7 @@
 // then rule out members; each board is one team's turn.
 
 #include "app/presentation/games/engine/odd_one_out_engine.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <QSet>
 
@@ -16,7 +16,7 @@ namespace app {
 
 using OddPhase = RoundPhase;
 
-class OddOneOutGameController : public GameRoundController {
+class OddOneOutGameController : public DealtRoundOf<OddOneOutEngine, OddRound> {
     Q_OBJECT
 public:
     static constexpr int kFamiliarLimit = 900;
@@ -34,7 +34,6 @@ public:
     // Arabic names of the suras, 1 to 114; empty outside.
     static QString suraName(int sura);
 
-    platform::Rx<std::optional<OddRound>> round;
     platform::Rx<int> questionIndex{0};
     platform::Rx<int> chosenIndex{-1};
     platform::Rx<bool> answered{false};
@@ -56,7 +55,6 @@ public:
     QStringList solvedIntruders() const;
     QStringList missedIntruders() const;
     int starsEarned() const override;
-    bool hasDeal() const override { return round.peek().has_value(); }
 
     void answer(int index);
     void inspect(int index);
@@ -72,7 +70,6 @@ public:
 protected:
     QCoro::Task<bool> loadGameData() override;
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
@@ -92,7 +89,6 @@ private:
     void advance();
     OddOneOutCatalogue catalogue() const;
 
-    std::unique_ptr<OddOneOutEngine> engine_;
 };
 
 }  // namespace app

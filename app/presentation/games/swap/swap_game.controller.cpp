@@ -13,13 +13,8 @@ namespace app {
 
 SwapGameController::SwapGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
                                        std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : GameRoundController(QStringLiteral("letter_swap"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent),
+    : LevelledRound(QStringLiteral("letter_swap"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent),
       topics_(std::move(topics)) {}
-
-void SwapGameController::configure(const GameSetupResult& setup) {
-    GameRoundController::configure(setup);
-    difficulty = setup.difficulty;
-}
 
 int SwapGameController::goalCount() const { return requiredRootsFor(config().requiredRoots, targetCount()); }
 
