@@ -195,6 +195,4 @@ QWidget* AnagramRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeAnagramGameScreen() { return gatedRoundScreen<AnagramRoundView>(anagramSpec()); }
-
 }  // namespace app

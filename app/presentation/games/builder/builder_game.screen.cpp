@@ -70,6 +70,4 @@ QWidget* BuilderRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeBuilderGameScreen() { return gatedRoundScreen<BuilderRoundView>(builderSpec()); }
-
 }  // namespace app

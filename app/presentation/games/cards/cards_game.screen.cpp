@@ -134,6 +134,4 @@ QWidget* CardsRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeCardsGameScreen() { return gatedRoundScreen<CardsRoundView>(cardsSpec()); }
-
 }  // namespace app
