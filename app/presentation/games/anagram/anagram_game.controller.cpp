@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/letter_picks.h"
 #include "platform/time/clock.h"
 
 namespace app {
@@ -118,17 +119,7 @@ void AnagramGameController::beginPlay() {
 void AnagramGameController::onTileTap(int index) {
     if (!isPlaying() || lastResult.peek() || isAskingMeaning()) return;
     if (index < 0 || index >= letters().size()) return;
-    QList<int> picked = selection.peek();
-    if (picked.contains(index)) {
-        playGameHaptic(GameHaptic::tap);
-        picked.removeOne(index);
-        selection = picked;
-        return;
-    }
-    picked << index;
-    selection = picked;
-    if (picked.size() == letters().size()) submit();
-    else playGameHaptic(GameHaptic::select);
+    toggleOrderedPick(selection, index, int(letters().size()), [this] { submit(); });
 }
 
 void AnagramGameController::clearSelection() {

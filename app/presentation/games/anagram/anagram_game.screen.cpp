@@ -16,7 +16,7 @@
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
-#include "app/presentation/games/shared/letter_pick_keys.h"
+#include "app/presentation/games/shared/letter_picks.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
 

@@ -9,7 +9,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
-#include "app/presentation/games/shared/letter_pick_keys.h"
+#include "app/presentation/games/shared/letter_picks.h"
 #include "app/presentation/games/shared/round_setup.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"

@@ -11,7 +11,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
-#include "app/presentation/games/shared/letter_pick_keys.h"
+#include "app/presentation/games/shared/letter_picks.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_stage.h"

@@ -1,5 +1,6 @@
-#include "app/presentation/games/shared/letter_pick_keys.h"
+#include "app/presentation/games/shared/letter_picks.h"
 
+#include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,22 @@ GameKeyResult onLetterPickKey(const QKeyEvent& event, const LetterPicks& p) {
         return GameKeyResult::handled;
     }
     return GameKeyResult::ignored;
+}
+
+void toggleOrderedPick(platform::Rx<QList<int>>& picks, int pick, int full, const std::function<void()>& filled,
+                       const std::function<bool(int)>& admits) {
+    QList<int> picked = picks.peek();
+    if (picked.contains(pick)) {
+        playGameHaptic(GameHaptic::tap);
+        picked.removeOne(pick);
+        picks = picked;
+        return;
+    }
+    if (picked.size() >= full || (admits && !admits(pick))) return;
+    picked << pick;
+    picks = picked;
+    if (picked.size() == full) filled();
+    else playGameHaptic(GameHaptic::select);
 }
 
 }  // namespace app

@@ -1,9 +1,10 @@
 #pragma once
-// The keys of a hand of letter tiles picked in order (the anagram, the builder, the letter cards):
-// a typed letter picks the first unpicked tile that shows it, Backspace takes the last pick back
-// and Escape takes every pick back.
+// A hand of letter tiles picked in order (the anagram, the builder, the letter cards): a pick is
+// made or taken back by a tap, and by keys a typed letter picks the first unpicked tile that shows
+// it, Backspace takes the last pick back and Escape takes every pick back.
 
 #include "app/presentation/shared/games/game_keyboard_scope.h"
+#include "platform/registry/rx.h"
 
 #include <QList>
 #include <QStringList>
@@ -27,5 +28,10 @@ struct LetterPicks {
 
 // A letter is handled even when no tile shows it; Backspace and Escape only with a pick made.
 GameKeyResult onLetterPickKey(const QKeyEvent& event, const LetterPicks& picks);
+
+// A pick made is taken back; a new one (that `admits`, when given, lets in) joins while fewer than
+// `full` are made. Each step taps or selects, except the one that fills the hand: it runs `filled`.
+void toggleOrderedPick(platform::Rx<QList<int>>& picks, int pick, int full, const std::function<void()>& filled,
+                       const std::function<bool(int)>& admits = {});
 
 }  // namespace app
