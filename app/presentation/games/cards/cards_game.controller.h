@@ -54,10 +54,8 @@ protected:
     void applyEndBonuses(bool reachedGoal) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return {}; }
     void meaningContinuation() override { afterLay(); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override { return {}; }
 
 private:

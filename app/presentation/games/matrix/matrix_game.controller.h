@@ -74,10 +74,8 @@ protected:
     void dealRound() override;
     void enterFirstPhase() override;
     void appendReportKeys(RoundProperties&, bool) const override {}
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return {}; }
     void afterMeaningQuestion() override { settleSwap(); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override { return solvedRowRoots(); }
 
 private:

@@ -59,10 +59,8 @@ protected:
     void playEndHaptic(bool cleared) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool cleared) const override;
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QStringLiteral("لم يتبقَّ زوج — أحسنت!"); }
     void meaningContinuation() override;
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override;
 
 private:

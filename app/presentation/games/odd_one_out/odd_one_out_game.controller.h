@@ -78,10 +78,8 @@ protected:
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool completed) const override;
     bool endsOnlyWhileOpen() const override { return true; }
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QString::fromUtf8(kNothingToRuleOut); }
     void meaningContinuation() override { advance(); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override;
 
 private:

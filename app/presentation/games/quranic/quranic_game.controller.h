@@ -87,10 +87,8 @@ protected:
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool completed) const override;
     bool endsOnlyWhileOpen() const override { return true; }
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QuranicSortEngine::hintFor({}); }
     void meaningContinuation() override { nextCard(); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override;
 
 private:

@@ -67,7 +67,6 @@ protected:
     void applyEndBonuses(bool reachedGoal) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QStringLiteral("لا يوجد تلميح لهذه اللوحة"); }
     void afterMeaningQuestion() override { afterSubmit(true); }
     QList<int> solutionPathFor(const QString& root) const override;

@@ -67,7 +67,6 @@ protected:
     QString nothingLeftMessage() const override;
     void hintBought() override;
     void afterMeaningQuestion() override { afterTap(SwapTapResult::accepted); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override;
 
 private:
