@@ -12,8 +12,7 @@ namespace app {
 
 AnagramGameController::AnagramGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
                                              std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : DealtRoundOf(QStringLiteral("anagram"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent),
-      topics_(std::move(topics)) {}
+    : TopicsRoundOf(QStringLiteral("anagram"), std::move(pool), std::move(topics), std::move(scores), parent) {}
 
 QStringList AnagramGameController::letters() const { return round.peek() ? round.peek()->tiles : QStringList{}; }
 
@@ -36,20 +35,6 @@ int AnagramGameController::starsEarned() const {
     if (found >= total) return 3;
     if (found * 3 >= total * 2) return 2;
     return found >= 1 ? 1 : 0;
-}
-
-QCoro::Task<bool> AnagramGameController::loadGameData() {
-    if (!topics_) co_return false;
-    QCoro::Task<bool> loading = topics_->ensureLoaded();
-    const bool loaded = co_await std::move(loading);
-    co_return loaded;
-}
-
-bool AnagramGameController::buildEngine() {
-    QList<AnagramClass> classes = AnagramEngine::playableClasses(topics_->byType());
-    if (classes.isEmpty()) return false;
-    engine_ = std::make_unique<AnagramEngine>(std::move(classes), random);
-    return true;
 }
 
 void AnagramGameController::beforeNewDeal() {

@@ -6,18 +6,16 @@
 // play, and the abandoned round's points are settled then.
 
 #include "app/presentation/games/engine/anagram_engine.h"
-#include "app/presentation/games/shared/dealt_round.controller.h"
+#include "app/presentation/games/shared/topics_round.controller.h"
 
 #include <memory>
 #include <optional>
 
 namespace app {
 
-class RootTopicsService;
-
 using AnagramPhase = RoundPhase;
 
-class AnagramGameController : public DealtRoundOf<AnagramEngine, AnagramRound> {
+class AnagramGameController : public TopicsRoundOf<AnagramEngine, AnagramRound, AnagramClass> {
     Q_OBJECT
 public:
     static constexpr int kGuessSeconds = 15;
@@ -51,8 +49,9 @@ public:
     void clearSelection();
 
 protected:
-    QCoro::Task<bool> loadGameData() override;
-    bool buildEngine() override;
+    QList<AnagramClass> materialFrom(const RootTopicsService& topics) const override {
+        return AnagramEngine::playableClasses(topics.byType());
+    }
     void beforeNewDeal() override;
     void resetDeal() override;
     void dealRound() override;
@@ -76,7 +75,6 @@ private:
     void submit();
     void afterSubmit(AnagramSubmitResult verdict);
 
-    std::shared_ptr<RootTopicsService> topics_;
     ClockTimer guessTimer_{this};
 };
 

@@ -7,7 +7,7 @@
 
 #include "app/presentation/games/engine/swap_engine.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
-#include "app/presentation/games/shared/dealt_round.controller.h"
+#include "app/presentation/games/shared/topics_round.controller.h"
 
 #include <QSet>
 
@@ -17,9 +17,7 @@
 
 namespace app {
 
-class RootTopicsService;
-
-class SwapGameController : public LevelledRound<DealtRoundOf<SwapEngine, SwapRound>> {
+class SwapGameController : public LevelledRound<TopicsRoundOf<SwapEngine, SwapRound, SwapFamily>> {
     Q_OBJECT
 public:
     static constexpr qint64 kFeedbackMs = 260;
@@ -54,8 +52,7 @@ public:
     void onLetterTap(const QString& letter);
 
 protected:
-    QCoro::Task<bool> loadGameData() override;
-    bool buildEngine() override;
+    QList<SwapFamily> materialFrom(const RootTopicsService& topics) const override { return SwapEngine::familiesFrom(topics.swapGroups()); }
     void resetDeal() override;
     void dealRound() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
@@ -72,7 +69,6 @@ protected:
 private:
     void afterTap(SwapTapResult result);
 
-    std::shared_ptr<RootTopicsService> topics_;
     std::optional<SwapHint> pendingHint_;
 };
 
