@@ -54,7 +54,6 @@ protected:
     void applyEndBonuses(bool reachedGoal) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    QString nothingLeftMessage() const override { return {}; }
     void meaningContinuation() override { afterLay(); }
     QStringList dealAnswers() const override { return {}; }
 

@@ -89,7 +89,6 @@ protected:
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
     bool endsOnlyWhileOpen() const override { return true; }
-    QString nothingLeftMessage() const override { return {}; }
     void afterMeaningQuestion() override { afterLetter(true); }
     QList<int> solutionPathFor(const QString& root) const override;
     QStringList dealAnswers() const override;

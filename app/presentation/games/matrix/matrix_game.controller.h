@@ -74,7 +74,6 @@ protected:
     void dealRound() override;
     void enterFirstPhase() override;
     void appendReportKeys(RoundProperties&, bool) const override {}
-    QString nothingLeftMessage() const override { return {}; }
     void afterMeaningQuestion() override { settleSwap(); }
     QStringList dealAnswers() const override { return solvedRowRoots(); }
 

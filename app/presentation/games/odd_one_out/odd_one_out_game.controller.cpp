@@ -29,8 +29,6 @@ OddOneOutGameController::OddOneOutGameController(std::shared_ptr<RootPoolService
                                                  QObject* parent)
     : DealtRoundOf(QStringLiteral("odd_one_out"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
 
-OddOneOutGameController::~OddOneOutGameController() = default;
-
 OddOneOutConfig OddOneOutGameController::configFor(GameDifficulty d) {
     switch (d) {
     case GameDifficulty::easy: return {4, 0, 6, 0};

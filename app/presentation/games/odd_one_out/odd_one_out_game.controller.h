@@ -26,7 +26,6 @@ public:
 
     OddOneOutGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                             QObject* parent = nullptr);
-    ~OddOneOutGameController() override;
 
     // One board of the game's boards per difficulty, read afresh every time.
     static OddOneOutConfig configFor(GameDifficulty d);

@@ -12,8 +12,6 @@ QuranicGameController::QuranicGameController(std::shared_ptr<RootPoolService> po
                                              QObject* parent)
     : DealtRoundOf(QStringLiteral("quranic_sort"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
 
-QuranicGameController::~QuranicGameController() = default;
-
 QuranicSortConfig QuranicGameController::configFor(GameDifficulty d) {
     switch (d) {
     case GameDifficulty::easy: return {7, 0, 300};

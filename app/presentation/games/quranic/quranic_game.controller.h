@@ -26,7 +26,6 @@ public:
 
     QuranicGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                           QObject* parent = nullptr);
-    ~QuranicGameController() override;
 
     static QuranicSortConfig configFor(GameDifficulty d);
     QuranicSortConfig config() const { return configFor(difficultyChoice()); }

@@ -1,6 +1,6 @@
 #pragma once
 // The layers a round controller is made of besides the round's life: the engine the game builds,
-// with neither a hint sentence nor review paths unless the game has them (EngineRoundOf), the deal
+// with no hint sentences or review paths unless the game has them (EngineRoundOf), the deal
 // it keeps as one optional round (DealtRoundOf) and the level chosen at set-up as an observable
 // (LevelledRound). A game stacks the ones it has, e.g.
 // `LevelledRound<DealtRoundOf<MemoryEngine, MemoryRound>>`.
@@ -18,8 +18,10 @@ class EngineRoundOf : public GameRoundController {
 protected:
     using GameRoundController::GameRoundController;
     bool hasEngine() const override { return engine_ != nullptr; }
-    // No hint sentence and no board path of a review root, unless the game has them.
+    // No hint sentence, nothing to say when no hint is left and no board path of a review root,
+    // unless the game has them.
     std::optional<QString> hintSentence() override { return std::nullopt; }
+    QString nothingLeftMessage() const override { return {}; }
     QList<int> solutionPathFor(const QString&) const override { return {}; }
     std::unique_ptr<Engine> engine_;
 };
