@@ -5,14 +5,14 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/letter_picks.h"
 #include "platform/time/clock.h"
 
 namespace app {
 
 AnagramGameController::AnagramGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
                                              std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : GameRoundController(QStringLiteral("anagram"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent),
-      topics_(std::move(topics)) {}
+    : TopicsRoundOf(QStringLiteral("anagram"), std::move(pool), std::move(topics), std::move(scores), parent) {}
 
 QStringList AnagramGameController::letters() const { return round.peek() ? round.peek()->tiles : QStringList{}; }
 
@@ -35,20 +35,6 @@ int AnagramGameController::starsEarned() const {
     if (found >= total) return 3;
     if (found * 3 >= total * 2) return 2;
     return found >= 1 ? 1 : 0;
-}
-
-QCoro::Task<bool> AnagramGameController::loadGameData() {
-    if (!topics_) co_return false;
-    QCoro::Task<bool> loading = topics_->ensureLoaded();
-    const bool loaded = co_await std::move(loading);
-    co_return loaded;
-}
-
-bool AnagramGameController::buildEngine() {
-    QList<AnagramClass> classes = AnagramEngine::playableClasses(topics_->byType());
-    if (classes.isEmpty()) return false;
-    engine_ = std::make_unique<AnagramEngine>(std::move(classes), random);
-    return true;
 }
 
 void AnagramGameController::beforeNewDeal() {
@@ -118,17 +104,7 @@ void AnagramGameController::beginPlay() {
 void AnagramGameController::onTileTap(int index) {
     if (!isPlaying() || lastResult.peek() || isAskingMeaning()) return;
     if (index < 0 || index >= letters().size()) return;
-    QList<int> picked = selection.peek();
-    if (picked.contains(index)) {
-        playGameHaptic(GameHaptic::tap);
-        picked.removeOne(index);
-        selection = picked;
-        return;
-    }
-    picked << index;
-    selection = picked;
-    if (picked.size() == letters().size()) submit();
-    else playGameHaptic(GameHaptic::select);
+    toggleOrderedPick(selection, index, int(letters().size()), [this] { submit(); });
 }
 
 void AnagramGameController::clearSelection() {

@@ -6,18 +6,16 @@
 // play, and the abandoned round's points are settled then.
 
 #include "app/presentation/games/engine/anagram_engine.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/topics_round.controller.h"
 
 #include <memory>
 #include <optional>
 
 namespace app {
 
-class RootTopicsService;
-
 using AnagramPhase = RoundPhase;
 
-class AnagramGameController : public GameRoundController {
+class AnagramGameController : public TopicsRoundOf<AnagramEngine, AnagramRound, AnagramClass> {
     Q_OBJECT
 public:
     static constexpr int kGuessSeconds = 15;
@@ -34,7 +32,6 @@ public:
 
     platform::Rx<std::optional<int>> guess;
     platform::Rx<int> guessSecondsLeft{kGuessSeconds};
-    platform::Rx<std::optional<AnagramRound>> round;
     platform::Rx<QList<int>> selection;
     platform::Rx<int> wrongAttempts{0};
     platform::Rx<std::optional<AnagramSubmitResult>> lastResult;
@@ -45,7 +42,6 @@ public:
     bool guessWasRight() const;
     bool passedOwnGuess() const;
     bool isInteractive() const { return isPlaying(); }
-    bool hasDeal() const override { return round.peek().has_value(); }
     int starsEarned() const override;
 
     void submitGuess(int n);
@@ -53,9 +49,9 @@ public:
     void clearSelection();
 
 protected:
-    QCoro::Task<bool> loadGameData() override;
-    bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
+    QList<AnagramClass> materialFrom(const RootTopicsService& topics) const override {
+        return AnagramEngine::playableClasses(topics.byType());
+    }
     void beforeNewDeal() override;
     void resetDeal() override;
     void dealRound() override;
@@ -79,8 +75,6 @@ private:
     void submit();
     void afterSubmit(AnagramSubmitResult verdict);
 
-    std::shared_ptr<RootTopicsService> topics_;
-    std::unique_ptr<AnagramEngine> engine_;
     ClockTimer guessTimer_{this};
 };
 

@@ -16,6 +16,7 @@
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/letter_picks.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
 
@@ -93,20 +94,8 @@ GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKey
         return GameKeyResult::ignored;
     }
     if (phase != RoundPhase::playing) return GameKeyResult::ignored;
-    if (const std::optional<QString> letter = GameKeys::arabicLetterOf(event)) {
-        if (const std::optional<int> tile = GameKeys::pickLetter(c.letters(), *letter, c.selection.peek())) c.onTileTap(*tile);
-        return GameKeyResult::handled;
-    }
-    const QList<int>& picked = c.selection.peek();
-    if (GameKeys::isBackspace(event) && !picked.isEmpty()) {
-        c.onTileTap(picked.last());
-        return GameKeyResult::handled;
-    }
-    if (GameKeys::isEscape(event) && !picked.isEmpty()) {
-        c.clearSelection();
-        return GameKeyResult::handled;
-    }
-    return GameKeyResult::ignored;
+    const auto tap = [&c](int tile) { c.onTileTap(tile); };
+    return onLetterPickKey(event, {c.letters(), c.selection.peek(), c.selection.peek(), tap, tap, [&c] { c.clearSelection(); }});
 }
 
 AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent)
@@ -205,7 +194,5 @@ QWidget* AnagramRoundView::buildEndSheet() {
     in.missedTitle = QStringLiteral("تقليبات فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
     return new GameResultSheet(in);
 }
-
-QWidget* makeAnagramGameScreen() { return gatedRoundScreen<AnagramRoundView>(anagramSpec()); }
 
 }  // namespace app

@@ -51,7 +51,4 @@ private:
     QWidget* redeal_ = nullptr;
 };
 
-// The game as the games hub opens it: the set-up gate around a fresh round view per start.
-QWidget* makeAnagramGameScreen();
-
 }  // namespace app

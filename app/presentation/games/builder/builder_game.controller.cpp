@@ -1,5 +1,7 @@
 #include "app/presentation/games/builder/builder_game.controller.h"
 
+#include "app/presentation/games/shared/letter_picks.h"
+
 namespace app {
 
 BuilderGameController::BuilderGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
@@ -23,18 +25,7 @@ void BuilderGameController::resetDeal() {
 void BuilderGameController::toggleSlot(int index) {
     if (isEnding || isAskingMeaning() || !isPlaying()) return;
     if (!round.peek() || index < 0 || index >= round.peek()->tray.size()) return;
-    QList<int> picked = selection.peek();
-    if (picked.contains(index)) {
-        playGameHaptic(GameHaptic::tap);
-        picked.removeOne(index);
-        selection = picked;
-        return;
-    }
-    if (picked.size() >= kWordLength) return;
-    picked << index;
-    selection = picked;
-    if (picked.size() == kWordLength) submit();
-    else playGameHaptic(GameHaptic::select);
+    toggleOrderedPick(selection, index, kWordLength, [this] { submit(); });
 }
 
 void BuilderGameController::submit() {

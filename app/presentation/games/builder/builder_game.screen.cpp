@@ -9,6 +9,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/letter_picks.h"
 #include "app/presentation/games/shared/round_setup.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"
@@ -26,21 +27,8 @@ const GameSetupSpec& builderSpec() { return *GameSetupSpec::of(QStringLiteral("r
 GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKeyEvent& event) {
     if (!GameKeys::isKeyDown(event) && !GameKeys::isKeyRepeat(event)) return GameKeyResult::ignored;
     if (!c.hasDeal() || !c.isPlaying()) return GameKeyResult::ignored;
-    if (const std::optional<QString> letter = GameKeys::arabicLetterOf(event)) {
-        if (const std::optional<int> tile = GameKeys::pickLetter(c.round.peek()->tray, *letter, c.selection.peek()))
-            c.toggleSlot(*tile);
-        return GameKeyResult::handled;
-    }
-    const QList<int>& picked = c.selection.peek();
-    if (GameKeys::isBackspace(event) && !picked.isEmpty()) {
-        c.toggleSlot(picked.last());
-        return GameKeyResult::handled;
-    }
-    if (GameKeys::isEscape(event) && !picked.isEmpty()) {
-        c.clearSelection();
-        return GameKeyResult::handled;
-    }
-    return GameKeyResult::ignored;
+    const auto toggle = [&c](int slot) { c.toggleSlot(slot); };
+    return onLetterPickKey(event, {c.round.peek()->tray, c.selection.peek(), c.selection.peek(), toggle, toggle, [&c] { c.clearSelection(); }});
 }
 
 BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent)
@@ -81,7 +69,5 @@ QWidget* BuilderRoundView::buildEndSheet() {
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
     return new GameResultSheet(in);
 }
-
-QWidget* makeBuilderGameScreen() { return gatedRoundScreen<BuilderRoundView>(builderSpec()); }
 
 }  // namespace app

@@ -32,6 +32,4 @@ private:
     BuilderStage* stage_ = nullptr;
 };
 
-QWidget* makeBuilderGameScreen();
-
 }  // namespace app

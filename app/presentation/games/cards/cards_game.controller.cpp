@@ -3,6 +3,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/letter_picks.h"
 
 #include <QRandomGenerator>
 
@@ -11,11 +12,10 @@
 namespace app {
 
 CardsGameController::CardsGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : GameRoundController(QStringLiteral("letter_cards"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
+    : LevelledRound(QStringLiteral("letter_cards"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
 
 void CardsGameController::configure(const GameSetupResult& setup) {
-    GameRoundController::configure(setup);
-    difficulty = setup.difficulty;
+    LevelledRound::configure(setup);
     // A round the clock has stopped ends once the remaining teams have laid.
     onEvenedOut = [this] { endRound(isPileSpent()); };
 }
@@ -63,20 +63,9 @@ void CardsGameController::dealRound() {
 
 void CardsGameController::toggleCard(int id) {
     if (isEnding || isAskingMeaning() || !isPlaying() || shakeTick.peek()) return;
-    QList<int> picked = selection.peek();
-    if (picked.contains(id)) {
-        playGameHaptic(GameHaptic::tap);
-        picked.removeOne(id);
-        selection = picked;
-        return;
-    }
-    if (picked.size() >= kLayCards) return;
     const QList<LetterCard>& cards = hand.peek();
-    if (std::none_of(cards.cbegin(), cards.cend(), [id](const LetterCard& c) { return c.id == id; })) return;
-    picked << id;
-    selection = picked;
-    if (picked.size() == kLayCards) lay();
-    else playGameHaptic(GameHaptic::select);
+    const auto inHand = [&cards](int card) { return std::ranges::any_of(cards, [card](const LetterCard& c) { return c.id == card; }); };
+    toggleOrderedPick(selection, id, kLayCards, [this] { lay(); }, inHand);
 }
 
 void CardsGameController::refill(QList<LetterCard>& cards, QList<LetterCard>& deck) const {

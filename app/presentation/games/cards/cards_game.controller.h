@@ -7,14 +7,14 @@
 
 #include "app/presentation/games/engine/card_engines.h"
 #include "app/presentation/games/engine/weighted_root_sampler.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <memory>
 #include <optional>
 
 namespace app {
 
-class CardsGameController : public GameRoundController {
+class CardsGameController : public LevelledRound<EngineRoundOf<CardsEngine>> {
     Q_OBJECT
 public:
     static constexpr int kLayCards = 3;
@@ -23,7 +23,6 @@ public:
 
     CardsGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores, QObject* parent = nullptr);
 
-    platform::Rx<GameDifficulty> difficulty{GameDifficulty::easy};
     platform::Rx<QList<LetterCard>> hand;
     platform::Rx<QList<LetterCard>> pile;  // its end is the top
     platform::Rx<QList<int>> selection;     // card ids in the order picked
@@ -49,17 +48,13 @@ public:
 
 protected:
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
     void applyEndBonuses(bool reachedGoal) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    std::optional<QString> hintSentence() override { return std::nullopt; }
-    QString nothingLeftMessage() const override { return {}; }
     void meaningContinuation() override { afterLay(); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override { return {}; }
 
 private:
@@ -71,7 +66,6 @@ private:
     QStringList roots_;
     RootSet rootSet_;
     std::unique_ptr<WeightedRootSampler> sampler_;
-    std::unique_ptr<CardsEngine> engine_;
 };
 
 }  // namespace app

@@ -10,8 +10,8 @@
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
+#include "app/presentation/games/shared/letter_picks.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_stage.h"
@@ -36,26 +36,15 @@ const GameSetupSpec& cardsSpec() { return *GameSetupSpec::of(QStringLiteral("let
 GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
     if (!c.isPlaying()) return GameKeyResult::ignored;
     const QList<LetterCard>& hand = c.hand.peek();
-    const QList<int>& picked = c.selection.peek();
-    if (const std::optional<QString> letter = GameKeys::arabicLetterOf(event)) {
-        QStringList letters;
-        QList<int> used;
-        for (int i = 0; i < hand.size(); ++i) {
-            letters << hand.at(i).letter;
-            if (picked.contains(hand.at(i).id)) used << i;
-        }
-        if (const std::optional<int> at = GameKeys::pickLetter(letters, *letter, used)) c.toggleCard(hand.at(*at).id);
-        return GameKeyResult::handled;
+    LetterPicks p{.picks = c.selection.peek()};
+    for (int i = 0; i < hand.size(); ++i) {
+        p.letters << hand.at(i).letter;
+        if (p.picks.contains(hand.at(i).id)) p.usedTiles << i;
     }
-    if (GameKeys::isBackspace(event) && !picked.isEmpty()) {
-        c.toggleCard(picked.last());
-        return GameKeyResult::handled;
-    }
-    if (GameKeys::isEscape(event) && !picked.isEmpty()) {
-        c.clearSelection();
-        return GameKeyResult::handled;
-    }
-    return GameKeyResult::ignored;
+    p.pickTile = [&c, &hand](int at) { c.toggleCard(hand.at(at).id); };
+    p.takeBack = [&c](int id) { c.toggleCard(id); };
+    p.clear = [&c] { c.clearSelection(); };
+    return onLetterPickKey(event, p);
 }
 
 CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
@@ -144,7 +133,5 @@ QWidget* CardsRoundView::buildEndSheet() {
     in.onShowSolutions = {};
     return new GameResultSheet(in);
 }
-
-QWidget* makeCardsGameScreen() { return gatedRoundScreen<CardsRoundView>(cardsSpec()); }
 
 }  // namespace app

@@ -46,7 +46,4 @@ private:
     GameButton* newHand_ = nullptr;
 };
 
-// The game as the games hub opens it: the set-up gate around a fresh round view per start.
-QWidget* makeCardsGameScreen();
-
 }  // namespace app

@@ -179,6 +179,4 @@ QWidget* CircleRoundView::buildEndSheet() {
     return new CircleRoundEndSheet(in);
 }
 
-QWidget* makeCircleGameScreen() { return gatedRoundScreen<CircleRoundView>(circleSpec()); }
-
 }  // namespace app

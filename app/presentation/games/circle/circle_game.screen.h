@@ -70,6 +70,4 @@ private:
     ShakeOnTrigger* shake_ = nullptr;
 };
 
-QWidget* makeCircleGameScreen();
-
 }  // namespace app

@@ -34,12 +34,7 @@ const QStringList& crosswordKeyboardLetters() {
 
 CrosswordGameController::CrosswordGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                                                  QObject* parent)
-    : GameRoundController(QStringLiteral("crossword"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
-
-void CrosswordGameController::configure(const GameSetupResult& setup) {
-    GameRoundController::configure(setup);
-    difficulty = setup.difficulty;
-}
+    : LevelledRound(QStringLiteral("crossword"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
 
 int CrosswordGameController::totalSecondsFor(GameDifficulty d) {
     switch (d) {

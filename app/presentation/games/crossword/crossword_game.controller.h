@@ -8,7 +8,7 @@
 // every grid can be filled from the keyboard or the keys.
 
 #include "app/presentation/games/engine/crossword_engine.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <QMap>
 #include <QSet>
@@ -25,7 +25,7 @@ enum class CrosswordPhase { loading, playing, solved, ended, error };
 // The 28 letters of the crossword keyboard, in keyboard order.
 const QStringList& crosswordKeyboardLetters();
 
-class CrosswordGameController : public GameRoundController {
+class CrosswordGameController : public LevelledRound<DealtRoundOf<CrosswordEngine, CrosswordRound>> {
     Q_OBJECT
 public:
     static constexpr int kEntryPoints = 15;
@@ -35,8 +35,6 @@ public:
 
     CrosswordGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores, QObject* parent = nullptr);
 
-    platform::Rx<GameDifficulty> difficulty{GameDifficulty::easy};
-    platform::Rx<std::optional<CrosswordRound>> round;
     platform::Rx<QList<std::optional<QString>>> typedLetters;
     platform::Rx<std::optional<int>> selectedCell;
     platform::Rx<std::optional<int>> activeEntry;
@@ -48,7 +46,6 @@ public:
     int bonusPoints = 0;
     QStringList clueRoots;
 
-    void configure(const GameSetupResult& setup) override;
     CrosswordConfig config() const { return CrosswordConfig::of(difficulty.peek()); }
     static int totalSecondsFor(GameDifficulty d);
     int totalSeconds() const { return totalSecondsFor(difficulty.peek()); }
@@ -64,7 +61,6 @@ public:
     // The active entry's cells, or every letter cell when no entry is active.
     QList<int> activeCells() const;
     int starsEarned() const override;
-    bool hasDeal() const override { return round.peek().has_value(); }
 
     // Whether every letter of the root, alef forms folded, is a key of the keyboard.
     static bool isKeyboardRoot(const QString& root);
@@ -85,7 +81,6 @@ public:
 protected:
     QCoro::Task<bool> loadGameData() override;
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void dealRound() override;
     void enterFirstPhase() override;
     int roundLengthSeconds() const override { return totalSeconds(); }
@@ -94,8 +89,6 @@ protected:
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
     bool endsOnlyWhileOpen() const override { return true; }
-    std::optional<QString> hintSentence() override { return std::nullopt; }
-    QString nothingLeftMessage() const override { return {}; }
     void afterMeaningQuestion() override { afterLetter(true); }
     QList<int> solutionPathFor(const QString& root) const override;
     QStringList dealAnswers() const override;
@@ -108,7 +101,6 @@ private:
     void refuseLetter();
 
     QMap<QString, QString> clueWords_;
-    std::unique_ptr<CrosswordEngine> engine_;
 };
 
 }  // namespace app

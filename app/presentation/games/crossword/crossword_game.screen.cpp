@@ -279,6 +279,4 @@ QWidget* CrosswordRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeCrosswordGameScreen() { return gatedRoundScreen<CrosswordRoundView>(crosswordSpec()); }
-
 }  // namespace app

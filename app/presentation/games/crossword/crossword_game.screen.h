@@ -89,7 +89,4 @@ private:
     QWidget* after_ = nullptr;
 };
 
-// The game as the games hub opens it: the set-up gate around a fresh round view per start.
-QWidget* makeCrosswordGameScreen();
-
 }  // namespace app

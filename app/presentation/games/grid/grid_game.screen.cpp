@@ -58,6 +58,4 @@ QWidget* GridRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeGridGameScreen() { return gatedRoundScreen<GridRoundView>(gridSpec()); }
-
 }  // namespace app

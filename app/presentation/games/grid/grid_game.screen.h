@@ -30,6 +30,4 @@ private:
     ShakeOnTrigger* shake_ = nullptr;
 };
 
-QWidget* makeGridGameScreen();
-
 }  // namespace app

@@ -35,13 +35,12 @@ QString matrixPhaseName(MatrixPhase phase) {
 
 MatrixGameController::MatrixGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                                            QObject* parent)
-    : GameRoundController(QStringLiteral("letter_matrix"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
+    : LevelledRound(QStringLiteral("letter_matrix"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
 
 void MatrixGameController::configure(const GameSetupResult& setup) {
-    GameRoundController::configure(setup);
+    LevelledRound::configure(setup);
     // No clock: the matrix never waits for an even-out; its boards settle the match themselves.
     onEvenedOut = nullptr;
-    difficulty = setup.difficulty;
     mode = matrixModeByName(setup.choice(QStringLiteral("matrix_mode"), QStringLiteral("rows")));
 }
 

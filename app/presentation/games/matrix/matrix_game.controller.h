@@ -7,7 +7,7 @@
 
 #include "app/presentation/games/engine/matrix_engine.h"
 #include "app/presentation/games/engine/weighted_root_sampler.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <memory>
 #include <optional>
@@ -16,7 +16,7 @@ namespace app {
 
 enum class MatrixPhase { loading, playing, won, lost, error };
 
-class MatrixGameController : public GameRoundController {
+class MatrixGameController : public LevelledRound<DealtRoundOf<MatrixEngine, MatrixRound>> {
     Q_OBJECT
 public:
     static constexpr int kCells = 9;
@@ -27,9 +27,7 @@ public:
 
     MatrixGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores, QObject* parent = nullptr);
 
-    platform::Rx<GameDifficulty> difficulty{GameDifficulty::easy};
     platform::Rx<MatrixMode> mode{MatrixMode::rows};
-    platform::Rx<std::optional<MatrixRound>> round;
     platform::Rx<QStringList> letters;
     // For each cell, the starting cell of the tile standing there now.
     platform::Rx<QList<int>> tileIds;
@@ -59,7 +57,6 @@ public:
     QStringList solvedRowRoots() const;
     QStringList solvedColumnRoots() const;
     int starsEarned() const override;
-    bool hasDeal() const override { return round.peek().has_value(); }
     int validRowCount() const;
     int validColumnCount() const;
 
@@ -74,14 +71,10 @@ public:
 protected:
     virtual QStringList engineRoots() const;
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void dealRound() override;
     void enterFirstPhase() override;
     void appendReportKeys(RoundProperties&, bool) const override {}
-    std::optional<QString> hintSentence() override { return std::nullopt; }
-    QString nothingLeftMessage() const override { return {}; }
     void afterMeaningQuestion() override { settleSwap(); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override { return solvedRowRoots(); }
 
 private:
@@ -100,7 +93,6 @@ private:
     QStringList roots_;
     RootSet rootSet_;
     std::unique_ptr<WeightedRootSampler> sampler_;
-    std::unique_ptr<MatrixEngine> engine_;
 };
 
 QString matrixPhaseName(MatrixPhase phase);

@@ -215,6 +215,4 @@ QWidget* MatrixRoundView::buildEndSheet() {
     return new MatrixRoundEndSheet(look_.palette, in);
 }
 
-QWidget* makeMatrixGameScreen() { return gatedRoundScreen<MatrixRoundView>(matrixSpec()); }
-
 }  // namespace app

@@ -68,6 +68,4 @@ private:
     std::optional<int> keyboardCell_;
 };
 
-QWidget* makeMatrixGameScreen();
-
 }  // namespace app

@@ -11,12 +11,7 @@ namespace app {
 
 MemoryGameController::MemoryGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                                            QObject* parent)
-    : GameRoundController(QStringLiteral("memory_pairs"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
-
-void MemoryGameController::configure(const GameSetupResult& setup) {
-    GameRoundController::configure(setup);
-    difficulty = setup.difficulty;
-}
+    : LevelledRound(QStringLiteral("memory_pairs"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
 
 MemoryConfig MemoryGameController::config() const {
     const MemoryConfig base = MemoryConfig::of(difficulty.peek());

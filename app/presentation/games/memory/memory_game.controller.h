@@ -5,7 +5,7 @@
 // multiple of the team count of pairs. A hint makes one pair glow for a moment.
 
 #include "app/presentation/games/engine/card_engines.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <QSet>
 
@@ -16,7 +16,7 @@ namespace app {
 
 using MemoryPhase = RoundPhase;
 
-class MemoryGameController : public GameRoundController {
+class MemoryGameController : public LevelledRound<DealtRoundOf<MemoryEngine, MemoryRound>> {
     Q_OBJECT
 public:
     static constexpr int kMatchBase = 20;
@@ -28,8 +28,6 @@ public:
 
     MemoryGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores, QObject* parent = nullptr);
 
-    platform::Rx<GameDifficulty> difficulty{GameDifficulty::easy};
-    platform::Rx<std::optional<MemoryRound>> round;
     platform::Rx<QList<int>> faceUpCards;
     platform::Rx<QSet<int>> matchedPairs;
     platform::Rx<QSet<int>> hintedCards;
@@ -37,7 +35,6 @@ public:
     platform::Rx<std::optional<int>> missTrigger;
     platform::Rx<bool> isBusy{false};
 
-    void configure(const GameSetupResult& setup) override;
     // The level's set-up with the pairs rounded up to a multiple of the team count.
     MemoryConfig config() const;
     int pairCount() const { return round.peek() ? round.peek()->pairCount : config().pairs; }
@@ -46,14 +43,12 @@ public:
     std::optional<int> selectedPairId() const;
     QStringList missedSolutions() const override;
     int starsEarned() const override;
-    bool hasDeal() const override { return round.peek().has_value(); }
 
     void onCardTap(int cardId);
     void takeHint() override;
 
 protected:
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
@@ -64,10 +59,8 @@ protected:
     void playEndHaptic(bool cleared) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool cleared) const override;
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QStringLiteral("لم يتبقَّ زوج — أحسنت!"); }
     void meaningContinuation() override;
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override;
 
 private:
@@ -81,7 +74,6 @@ private:
     ClockTimer questionDelayTimer{this};
     ClockTimer pulseTimer{this};
     int missCount_ = 0;
-    std::unique_ptr<MemoryEngine> engine_;
 };
 
 }  // namespace app

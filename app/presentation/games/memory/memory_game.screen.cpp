@@ -75,6 +75,4 @@ QWidget* MemoryRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeMemoryGameScreen() { return gatedRoundScreen<MemoryRoundView>(memorySpec()); }
-
 }  // namespace app

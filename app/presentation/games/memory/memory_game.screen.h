@@ -33,6 +33,4 @@ private:
     ShakeOnTrigger* shake_ = nullptr;
 };
 
-QWidget* makeMemoryGameScreen();
-
 }  // namespace app

@@ -27,9 +27,7 @@ const std::array<const char*, quran::kSurahCount> kSuraNames = {
 
 OddOneOutGameController::OddOneOutGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                                                  QObject* parent)
-    : GameRoundController(QStringLiteral("odd_one_out"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
-
-OddOneOutGameController::~OddOneOutGameController() = default;
+    : DealtRoundOf(QStringLiteral("odd_one_out"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
 
 OddOneOutConfig OddOneOutGameController::configFor(GameDifficulty d) {
     switch (d) {

@@ -5,7 +5,7 @@
 // then rule out members; each board is one team's turn.
 
 #include "app/presentation/games/engine/odd_one_out_engine.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <QSet>
 
@@ -16,7 +16,7 @@ namespace app {
 
 using OddPhase = RoundPhase;
 
-class OddOneOutGameController : public GameRoundController {
+class OddOneOutGameController : public DealtRoundOf<OddOneOutEngine, OddRound> {
     Q_OBJECT
 public:
     static constexpr int kFamiliarLimit = 900;
@@ -26,7 +26,6 @@ public:
 
     OddOneOutGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                             QObject* parent = nullptr);
-    ~OddOneOutGameController() override;
 
     // One board of the game's boards per difficulty, read afresh every time.
     static OddOneOutConfig configFor(GameDifficulty d);
@@ -34,7 +33,6 @@ public:
     // Arabic names of the suras, 1 to 114; empty outside.
     static QString suraName(int sura);
 
-    platform::Rx<std::optional<OddRound>> round;
     platform::Rx<int> questionIndex{0};
     platform::Rx<int> chosenIndex{-1};
     platform::Rx<bool> answered{false};
@@ -56,7 +54,6 @@ public:
     QStringList solvedIntruders() const;
     QStringList missedIntruders() const;
     int starsEarned() const override;
-    bool hasDeal() const override { return round.peek().has_value(); }
 
     void answer(int index);
     void inspect(int index);
@@ -72,7 +69,6 @@ public:
 protected:
     QCoro::Task<bool> loadGameData() override;
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
@@ -81,10 +77,8 @@ protected:
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool completed) const override;
     bool endsOnlyWhileOpen() const override { return true; }
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QString::fromUtf8(kNothingToRuleOut); }
     void meaningContinuation() override { advance(); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override;
 
 private:
@@ -92,7 +86,6 @@ private:
     void advance();
     OddOneOutCatalogue catalogue() const;
 
-    std::unique_ptr<OddOneOutEngine> engine_;
 };
 
 }  // namespace app

@@ -159,6 +159,4 @@ QWidget* OddOneOutRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeOddOneOutGameScreen() { return gatedRoundScreen<OddOneOutRoundView>(oddSpec()); }
-
 }  // namespace app

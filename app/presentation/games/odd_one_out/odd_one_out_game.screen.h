@@ -56,7 +56,4 @@ private:
     LookFade nextShown_{0};
 };
 
-// The game as the games hub opens it: the set-up gate around a fresh round view per start.
-QWidget* makeOddOneOutGameScreen();
-
 }  // namespace app

@@ -10,9 +10,7 @@ namespace app {
 
 QuranicGameController::QuranicGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                                              QObject* parent)
-    : GameRoundController(QStringLiteral("quranic_sort"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
-
-QuranicGameController::~QuranicGameController() = default;
+    : DealtRoundOf(QStringLiteral("quranic_sort"), std::move(pool), std::move(scores), MeaningHandBack::continuation, parent) {}
 
 QuranicSortConfig QuranicGameController::configFor(GameDifficulty d) {
     switch (d) {

@@ -6,7 +6,7 @@
 // hints can run below zero without the shown score doing so. Each card is one team's turn.
 
 #include "app/presentation/games/engine/quranic_sort_engine.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +15,7 @@ namespace app {
 
 using QuranicPhase = RoundPhase;
 
-class QuranicGameController : public GameRoundController {
+class QuranicGameController : public DealtRoundOf<QuranicSortEngine, QuranicSortRound> {
     Q_OBJECT
 public:
     static constexpr qint64 kRevealMs = 720;
@@ -26,13 +26,11 @@ public:
 
     QuranicGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                           QObject* parent = nullptr);
-    ~QuranicGameController() override;
 
     static QuranicSortConfig configFor(GameDifficulty d);
     QuranicSortConfig config() const { return configFor(difficultyChoice()); }
     GameDifficulty difficulty() const { return difficultyChoice(); }
 
-    platform::Rx<std::optional<QuranicSortRound>> round;
     platform::Rx<int> cardIndex{0};
     platform::Rx<QList<bool>> placements;
     platform::Rx<std::optional<bool>> revealedPlacement;
@@ -55,7 +53,6 @@ public:
     QStringList solvedQuranicRoots() const;
     QStringList missedQuranicRoots() const;
     int starsEarned() const override;
-    bool hasDeal() const override { return round.peek().has_value(); }
 
     // The counters the score is made of (plain).
     int hintCharges() const { return hintCharges_; }
@@ -80,7 +77,6 @@ public:
 protected:
     QCoro::Task<bool> loadGameData() override;
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
@@ -90,10 +86,8 @@ protected:
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool completed) const override;
     bool endsOnlyWhileOpen() const override { return true; }
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QuranicSortEngine::hintFor({}); }
     void meaningContinuation() override { nextCard(); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override;
 
 private:
@@ -103,7 +97,6 @@ private:
     void advance();
     void nextCard();
 
-    std::unique_ptr<QuranicSortEngine> engine_;
     QStringList nonQuranic_;
     int hintCharges_ = 0;
     int streakBonus_ = 0;

@@ -167,6 +167,4 @@ QWidget* QuranicRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeQuranicGameScreen() { return gatedRoundScreen<QuranicRoundView>(quranicSpec()); }
-
 }  // namespace app

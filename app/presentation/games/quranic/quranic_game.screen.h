@@ -52,7 +52,4 @@ private:
     ShakeOnTrigger* shake_ = nullptr;
 };
 
-// The game as the games hub opens it: the set-up gate around a fresh round view per start.
-QWidget* makeQuranicGameScreen();
-
 }  // namespace app

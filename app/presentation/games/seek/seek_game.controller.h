@@ -7,7 +7,7 @@
 #include "app/presentation/games/engine/seek_engine.h"
 #include "app/presentation/games/engine/weighted_root_sampler.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 
 #include <QMap>
 
@@ -18,7 +18,7 @@ namespace app {
 
 using SeekPhase = RoundPhase;
 
-class SeekGameController : public GameRoundController {
+class SeekGameController : public LevelledRound<EngineRoundOf<SeekEngine>> {
     Q_OBJECT
 public:
     static constexpr qint64 kVerdictMs = 260;
@@ -27,7 +27,6 @@ public:
 
     SeekGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores, QObject* parent = nullptr);
 
-    platform::Rx<GameDifficulty> difficulty{GameDifficulty::easy};
     platform::Rx<QStringList> targets;
     platform::Rx<int> targetIndex{0};
     platform::Rx<std::optional<SeekBoard>> board;
@@ -40,7 +39,6 @@ public:
     // Every board dealt this round, by target.
     QMap<QString, SeekBoard> boardsByTarget;
 
-    void configure(const GameSetupResult& setup) override;
     SeekConfig config() const { return SeekConfig::of(difficulty.peek()); }
     int size() const { return board.peek() ? board.peek()->size : config().boardSize; }
     QString targetRoot() const;
@@ -61,7 +59,6 @@ public:
 
 protected:
     bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
@@ -70,7 +67,6 @@ protected:
     void applyEndBonuses(bool reachedGoal) override;
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
-    std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QStringLiteral("لا يوجد تلميح لهذه اللوحة"); }
     void afterMeaningQuestion() override { afterSubmit(true); }
     QList<int> solutionPathFor(const QString& root) const override;
@@ -83,7 +79,6 @@ private:
 
     QStringList seekPool_;
     std::unique_ptr<WeightedRootSampler> sampler_;
-    std::unique_ptr<SeekEngine> engine_;
 };
 
 }  // namespace app

@@ -78,6 +78,4 @@ QWidget* SeekRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeSeekGameScreen() { return gatedRoundScreen<SeekRoundView>(seekSpec()); }
-
 }  // namespace app

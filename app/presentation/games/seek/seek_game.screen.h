@@ -36,6 +36,4 @@ private:
     ShakeOnTrigger* shake_ = nullptr;
 };
 
-QWidget* makeSeekGameScreen();
-
 }  // namespace app

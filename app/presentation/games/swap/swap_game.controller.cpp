@@ -13,13 +13,7 @@ namespace app {
 
 SwapGameController::SwapGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
                                        std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : GameRoundController(QStringLiteral("letter_swap"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent),
-      topics_(std::move(topics)) {}
-
-void SwapGameController::configure(const GameSetupResult& setup) {
-    GameRoundController::configure(setup);
-    difficulty = setup.difficulty;
-}
+    : LevelledRound(QStringLiteral("letter_swap"), std::move(pool), std::move(topics), std::move(scores), parent) {}
 
 int SwapGameController::goalCount() const { return requiredRootsFor(config().requiredRoots, targetCount()); }
 
@@ -58,20 +52,6 @@ QString SwapGameController::familyLine() const {
 bool SwapGameController::canEndRoundEarly() const { return isPlaying() && secondsLeft.peek() > 0 && hasMetRequirement(); }
 
 int SwapGameController::starsEarned() const { return starsForShare(int(foundRoots.peek().size()), goalCount()); }
-
-QCoro::Task<bool> SwapGameController::loadGameData() {
-    if (!topics_) co_return false;
-    QCoro::Task<bool> loading = topics_->ensureLoaded();
-    const bool loaded = co_await std::move(loading);
-    co_return loaded;
-}
-
-bool SwapGameController::buildEngine() {
-    QList<SwapFamily> families = SwapEngine::familiesFrom(topics_->swapGroups());
-    if (families.isEmpty()) return false;
-    engine_ = std::make_unique<SwapEngine>(std::move(families), random);
-    return true;
-}
 
 void SwapGameController::resetDeal() {
     wrongLetters = QSet<QString>{};

@@ -7,7 +7,7 @@
 
 #include "app/presentation/games/engine/swap_engine.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
-#include "app/presentation/games/shared/game_round.controller.h"
+#include "app/presentation/games/shared/topics_round.controller.h"
 
 #include <QSet>
 
@@ -17,9 +17,7 @@
 
 namespace app {
 
-class RootTopicsService;
-
-class SwapGameController : public GameRoundController {
+class SwapGameController : public LevelledRound<TopicsRoundOf<SwapEngine, SwapRound, SwapFamily>> {
     Q_OBJECT
 public:
     static constexpr qint64 kFeedbackMs = 260;
@@ -27,8 +25,6 @@ public:
     SwapGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
                        std::shared_ptr<GameScoresService> scores, QObject* parent = nullptr);
 
-    platform::Rx<GameDifficulty> difficulty{GameDifficulty::easy};
-    platform::Rx<std::optional<SwapRound>> round;
     platform::Rx<QSet<QString>> wrongLetters;
     platform::Rx<QSet<QString>> ruledOutLetters;
     platform::Rx<int> wrongTaps{0};
@@ -36,7 +32,6 @@ public:
     platform::Rx<QString> tappedLetter;
     platform::Rx<std::optional<SwapTapResult>> tapResult;
 
-    void configure(const GameSetupResult& setup) override;
     SwapConfig config() const { return SwapConfig::of(difficulty.peek()); }
     const SwapFamily* family() const { return round.peek() ? &round.peek()->family : nullptr; }
     QStringList letters() const { return round.peek() ? round.peek()->pad : QStringList{}; }
@@ -52,15 +47,12 @@ public:
     QString familyLine() const;
     bool hasMetRequirement() const { return stage.peek() == RoundStage::bonus; }
     bool canEndRoundEarly() const override;
-    bool hasDeal() const override { return round.peek().has_value(); }
     int starsEarned() const override;
 
     void onLetterTap(const QString& letter);
 
 protected:
-    QCoro::Task<bool> loadGameData() override;
-    bool buildEngine() override;
-    bool hasEngine() const override { return engine_ != nullptr; }
+    QList<SwapFamily> materialFrom(const RootTopicsService& topics) const override { return SwapEngine::familiesFrom(topics.swapGroups()); }
     void resetDeal() override;
     void dealRound() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
@@ -72,14 +64,11 @@ protected:
     QString nothingLeftMessage() const override;
     void hintBought() override;
     void afterMeaningQuestion() override { afterTap(SwapTapResult::accepted); }
-    QList<int> solutionPathFor(const QString&) const override { return {}; }
     QStringList dealAnswers() const override;
 
 private:
     void afterTap(SwapTapResult result);
 
-    std::shared_ptr<RootTopicsService> topics_;
-    std::unique_ptr<SwapEngine> engine_;
     std::optional<SwapHint> pendingHint_;
 };
 

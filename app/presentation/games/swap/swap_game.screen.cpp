@@ -125,6 +125,4 @@ QWidget* SwapRoundView::buildEndSheet() {
     return new GameResultSheet(in);
 }
 
-QWidget* makeSwapGameScreen() { return gatedRoundScreen<SwapRoundView>(swapSpec()); }
-
 }  // namespace app

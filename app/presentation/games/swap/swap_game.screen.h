@@ -46,7 +46,4 @@ private:
     QHash<QString, int> shakeKeys_;
 };
 
-// The game as the games hub opens it: the set-up gate around a fresh round view per start.
-QWidget* makeSwapGameScreen();
-
 }  // namespace app
