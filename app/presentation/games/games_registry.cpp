@@ -77,11 +77,6 @@ const GameInfo* findGame(const QString& id) {
     return nullptr;
 }
 
-void setGameScreenBuilder(const QString& id, std::function<QWidget*()> builder) {
-    for (GameInfo& g : games())
-        if (g.id == id) g.builder = std::move(builder);
-}
-
 bool openGameScreen(const QString& id) {
     const GameInfo* game = findGame(id);
     platform::Nav* nav = platform::Nav::tryInstance();

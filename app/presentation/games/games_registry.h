@@ -31,8 +31,6 @@ struct GameInfo {
 const QList<GameInfo>& kTavrelGames();
 // The first entry with that id, or null.
 const GameInfo* findGame(const QString& id);
-// The game's screen builder, set by the screens of the games as they are built.
-void setGameScreenBuilder(const QString& id, std::function<QWidget*()> builder);
 // Pushes the game's screen; false when the game has none in this build.
 bool openGameScreen(const QString& id);
 
