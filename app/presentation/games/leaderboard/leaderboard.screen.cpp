@@ -22,14 +22,10 @@ namespace app {
 namespace {
 
 // The page
-constexpr int kLeaderboardColumnMaxWidth = 720;
 constexpr qint64 kFadeMs = 260;
 // The link to the game boards
 constexpr int kLinkHeight = 52;
 constexpr int kLinkRadius = 16;
-
-const ArcadePalette kLeaderboardGoldPalette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
-const QString kLeaderboardTotalLabel = QStringLiteral("لاعبًا في اللوحة");
 
 std::optional<qint64> signedInUserId() {
     auto* auth = platform::Registry::instance().tryFind<AuthService>();
@@ -51,21 +47,12 @@ QString displayName(const QString& name) {
     return trimmed.isEmpty() ? QStringLiteral("لاعب") : trimmed;
 }
 
-template <typename Row>
-std::optional<qint64> myScore(const QList<Row>& rows, const QList<LeaderboardRowModel>& models,
-                              std::optional<qint64> boardPoints, std::optional<qint64> fallback) {
-    for (qsizetype i = 0; i < models.size(); ++i)
-        if (models[i].isMe && rows[i].points > 0) return rows[i].points;
-    if (boardPoints) return boardPoints;
-    return fallback;
-}
-
 // A centred column at most 720 wide.
 QWidget* capped(QWidget* child) {
     auto* host = new QWidget;
     auto* h = new QHBoxLayout(host);
     h->setContentsMargins(16, 0, 16, 0);
-    child->setMaximumWidth(kLeaderboardColumnMaxWidth);
+    child->setMaximumWidth(LeaderboardPage::kColumnMaxWidth);
     h->addWidget(child, 1);
     return host;
 }
@@ -181,46 +168,74 @@ QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, 
     return out;
 }
 
+// ---- the page both boards share
+
+const ArcadePalette& LeaderboardPage::goldPalette() {
+    static const ArcadePalette palette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
+    return palette;
+}
+
+const QString& LeaderboardPage::totalLabel() {
+    static const QString label = QStringLiteral("لاعبًا في اللوحة");
+    return label;
+}
+
+void LeaderboardPage::setUpPage(const QString& title, ArcadePalette palette, QWidget* body) {
+    scaffold_ = new GameScaffold(title, palette, body);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold_);
+    listView_ = new LeaderboardListView;
+    listView_->hide();
+}
+
+LeaderboardPage::~LeaderboardPage() {
+    if (listView_ && !listView_->parent()) delete listView_;
+}
+
+LeaderboardListView* LeaderboardPage::list() const { return bodyState_ == QLatin1String("list") ? listView_ : nullptr; }
+
+QWidget* LeaderboardPage::partHost(QMargins margins) {
+    auto* host = new QWidget;
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(margins);
+    return host;
+}
+
+bool LeaderboardPage::signedIn() const {
+    if (auto* auth = platform::Registry::instance().tryFind<AuthService>()) (void)auth->isLoggedIn.get();
+    return controller()->isLoggedIn();
+}
+
+void LeaderboardPage::showBody(const LeaderboardBody& body) {
+    bodyState_ = body.state;
+    placeLeaderboardPart(boardHost_, body_, body.widget, listView_);
+}
+
+void LeaderboardPage::showStrip(QWidget* strip) { placeLeaderboardPart(stripHost_, strip_, strip); }
+
 // ---- the overall screen
 
-LeaderboardScreen::LeaderboardScreen(QWidget* parent) : QWidget(parent) {
+LeaderboardScreen::LeaderboardScreen(QWidget* parent) : LeaderboardPage(parent) {
     setObjectName(QStringLiteral("leaderboardScreen"));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 6, 0, 12);
     column->setSpacing(8);
     column->addWidget(capped(new GameBoardsLink));
-    boardHost_ = new QWidget;
-    auto* boardLayout = new QVBoxLayout(boardHost_);
-    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardHost_ = partHost();
     column->addWidget(boardHost_, 1);
-    stripHost_ = new QWidget;
-    auto* stripLayout = new QVBoxLayout(stripHost_);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripHost_ = partHost();
     column->addWidget(capped(stripHost_));
-    scaffold_ = new GameScaffold(QStringLiteral("لوحة الصدارة"), kLeaderboardGoldPalette, body);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold_);
-    listView_ = new LeaderboardListView;
-    listView_->hide();
+    setUpPage(QStringLiteral("لوحة الصدارة"), goldPalette(), body);
     platform::observe(this, [this] { rebuild(); });
     controller()->loadOverall();
 }
 
-LeaderboardScreen::~LeaderboardScreen() {
-    if (listView_ && !listView_->parent()) delete listView_;
-}
-
-LeaderboardListView* LeaderboardScreen::list() const { return bodyState_ == QLatin1String("list") ? listView_ : nullptr; }
-
 void LeaderboardScreen::rebuild() {
     LeaderboardController* c = controller();
     auto& board = c->overall;
-    const bool signedIn = [&] {
-        if (auto* auth = platform::Registry::instance().tryFind<AuthService>()) (void)auth->isLoggedIn.get();
-        return c->isLoggedIn();
-    }();
+    const bool signedIn = this->signedIn();
     const QList<OverallLeaderboardEntry>& entries = board.entries.get();
     const std::optional<qint64> myRank = board.myRank.get();
     const std::optional<qint64> myPoints = board.myPoints.get();
@@ -233,12 +248,10 @@ void LeaderboardScreen::rebuild() {
     input.signedIn = signedIn;
     input.rows = rows;
     input.load = [c](bool more) { return c->loadOverall(more); };
-    input.header = [total] { return leaderboardTotalLine(total, kLeaderboardTotalLabel); };
+    input.header = [total] { return leaderboardTotalLine(total, totalLabel()); };
     input.emptyTitle = QStringLiteral("اللوحة فارغة");
     input.emptyText = QStringLiteral("لا أحد على اللوحة بعد.\nأنهِ جولةً في أي لعبة وكن أول المتصدّرين.");
-    const LeaderboardBody body = leaderboardBody(board, std::move(input), listView_);
-    bodyState_ = body.state;
-    placeLeaderboardPart(boardHost_, body_, body.widget, listView_);
+    showBody(leaderboardBody(board, std::move(input), listView_));
 
     QWidget* strip = nullptr;
     if (signedIn && (!rows.isEmpty() || myRank)) {
@@ -247,7 +260,7 @@ void LeaderboardScreen::rebuild() {
         if (totalRounds) detail = roundsLabel(*totalRounds);
         strip = new LeaderboardMeStrip(myRank, score, kLeaderboardUnit, detail, QStringLiteral("أنهِ جولةً في أي لعبة ليظهر اسمك هنا"));
     }
-    placeLeaderboardPart(stripHost_, strip_, strip);
+    showStrip(strip);
 }
 
 }  // namespace app
