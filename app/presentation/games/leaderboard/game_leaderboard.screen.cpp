@@ -19,7 +19,7 @@ namespace app {
 namespace {
 
 ArcadePalette paletteOf(const GameInfo* game) {
-    if (!game) return LeaderboardPage::goldPalette();
+    if (!game) return kLeaderboardGold;
     return {game->color, game->deepColor, game->color};
 }
 
@@ -67,7 +67,7 @@ GameLeaderboardScreen::GameLeaderboardScreen(std::optional<QString> gameId, QWid
     h->addWidget(main, 1);
     outerRow->addWidget(row, 1, Qt::AlignHCenter);
 
-    setUpPage(QStringLiteral("لوحات الألعاب"), goldPalette(), body);
+    setUpPage(QStringLiteral("لوحات الألعاب"), kLeaderboardGold, body);
     applyLayout();
 
     platform::observe(this, [this] { rebuildPickers(); });

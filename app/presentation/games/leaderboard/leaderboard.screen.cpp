@@ -170,11 +170,6 @@ QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, 
 
 // ---- the page both boards share
 
-const ArcadePalette& LeaderboardPage::goldPalette() {
-    static const ArcadePalette palette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
-    return palette;
-}
-
 const QString& LeaderboardPage::totalLabel() {
     static const QString label = QStringLiteral("لاعبًا في اللوحة");
     return label;
@@ -227,7 +222,7 @@ LeaderboardScreen::LeaderboardScreen(QWidget* parent) : LeaderboardPage(parent) 
     column->addWidget(boardHost_, 1);
     stripHost_ = partHost();
     column->addWidget(capped(stripHost_));
-    setUpPage(QStringLiteral("لوحة الصدارة"), goldPalette(), body);
+    setUpPage(QStringLiteral("لوحة الصدارة"), kLeaderboardGold, body);
     platform::observe(this, [this] { rebuild(); });
     controller()->loadOverall();
 }

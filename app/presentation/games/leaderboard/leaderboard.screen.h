@@ -57,7 +57,6 @@ class LeaderboardPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kColumnMaxWidth = 720;
-    static const ArcadePalette& goldPalette();
     // "N لاعبًا في اللوحة" over the rows.
     static const QString& totalLabel();
     ~LeaderboardPage() override;
