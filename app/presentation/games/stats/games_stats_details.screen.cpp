@@ -69,10 +69,7 @@ QWidget* detailsTotals(const UserChallengeTotals& t, int games) {
     tiles->addWidget(statsMetric(arabicPercent(t.accuracy), QStringLiteral("الدقة")), 1);
     tiles->addWidget(statsMetric(arabicInt(t.bestPoints), QStringLiteral("أفضل جولة"), stats_colors::gold), 1);
     v->addLayout(tiles);
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,26);"));
-    v->addWidget(line);
+    v->addWidget(new Hairline(Qt::Horizontal, [](const ThemeData&) { return QColor(255, 255, 255, 26); }));
     auto* pairs1 = new QHBoxLayout;
     pairs1->addWidget(statsMicroStat(QStringLiteral("الجذور"), arabicInt(t.totalRootsFound) + QStringLiteral(" من ") + arabicInt(t.totalRootsTotal)), 1);
     pairs1->addWidget(statsMicroStat(QStringLiteral("النقلات"), arabicInt(t.totalMoves)), 1);
