@@ -80,11 +80,6 @@ QDate weekStart(QDate d) { return d.addDays(-((d.dayOfWeek() - 6 + 7) % 7)); }
 
 int monthIndex(QDate d) { return d.year() * 12 + d.month(); }
 
-LearningService* learningService() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<LearningService>() ? r.find<LearningService>() : nullptr;
-}
-
 QCoro::Task<Result<QList<RootDefinitionModel>>> definitionsThrough(QPointer<LearningLogCard> card, QString root) {
     if (!card) co_return QList<RootDefinitionModel>();
     auto asking = card->definitionsFor(root);
@@ -312,7 +307,7 @@ LearningLogCard::LearningLogCard(LearningLogMode mode, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, b.act);
     }
 
-    if (LearningService* learning = learningService()) {
+    if (LearningService* learning = platform::tryFind<LearningService>()) {
         if (learning->history.peek()) {
             index(*learning->history.peek());
             loading_ = false;
@@ -330,7 +325,7 @@ LearningLogCard::~LearningLogCard() = default;
 QDate LearningLogCard::today() const { return platform::Clock::current().now().toLocalTime().date(); }
 
 QCoro::Task<> LearningLogCard::loadData() {
-    LearningService* learning = learningService();
+    LearningService* learning = platform::tryFind<LearningService>();
     if (!learning) {
         loading_ = false;
         refresh();
@@ -349,7 +344,7 @@ QCoro::Task<> LearningLogCard::loadData() {
 }
 
 void LearningLogCard::onHistory() {
-    LearningService* learning = learningService();
+    LearningService* learning = platform::tryFind<LearningService>();
     const auto& list = learning->history.peek();
     index(list ? *list : QList<ProgressHistoryItem>());
     if (list) {
