@@ -7,6 +7,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_list.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -77,11 +78,9 @@ protected:
         p.drawRoundedRect(r, kLinkRadius, kLinkRadius);
         const bool rtl = isRightToLeft();
         auto at = [&](double x, double w) { return rtl ? width() - x - w : x; };
-        QPixmap pad = platform::SvgIcon::icon(appIconPath(QStringLiteral("gamepad-2")), leaderboard_colors::gold, {22, 22}).pixmap(22, 22);
-        p.drawPixmap(QPointF(at(14, 22), (height() - 22) / 2.0), pad);
-        QPixmap arrow = platform::SvgIcon::icon(appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")),
-                                                QColor(255, 255, 255, 160), {18, 18}).pixmap(18, 18);
-        p.drawPixmap(QPointF(at(width() - 14 - 18, 18), (height() - 18) / 2.0), arrow);
+        p.drawPixmap(QPointF(at(14, 22), (height() - 22) / 2.0), gameIcon(QStringLiteral("gamepad-2"), leaderboard_colors::gold, 22));
+        p.drawPixmap(QPointF(at(width() - 14 - 18, 18), (height() - 18) / 2.0),
+                     gameIcon(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QColor(255, 255, 255, 160), 18));
         p.setFont(leaderboardFont(14, QFont::Bold));
         p.setPen(Qt::white);
         const QRectF text(at(46, width() - 46 - 40), 0, width() - 46 - 40, height());

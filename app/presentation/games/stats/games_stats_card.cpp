@@ -5,6 +5,7 @@
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/settings/game_player_profile.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/presentation/games/stats/stats_panel.widget.h"
 #include "app/presentation/games/stats/stats_shared.h"
@@ -31,13 +32,9 @@ const QColor kOther(255, 255, 255, 102);
 constexpr int kPodiumRowHeight = 40;
 constexpr int kRankDisc = 26;
 
-QPixmap tinted(const QString& name, QColor color, int size) {
-    return platform::SvgIcon::icon(appIconPath(name), color, {size, size}).pixmap(size, size);
-}
-
 QWidget* iconLabel(const QString& name, QColor color, int size) {
     auto* l = new QLabel;
-    l->setPixmap(tinted(name, color, size));
+    l->setPixmap(gameIcon(name, color, size));
     l->setFixedSize(size, size);
     return l;
 }
@@ -46,7 +43,7 @@ QWidget* badge(const QString& name, QColor color) {
     auto* w = new QLabel;
     w->setFixedSize(kTrophy, kTrophy);
     w->setAlignment(Qt::AlignCenter);
-    w->setPixmap(tinted(name, color, kTrophy / 2));
+    w->setPixmap(gameIcon(name, color, kTrophy / 2));
     w->setStyleSheet(QStringLiteral("QLabel { background: rgba(232,178,63,36); border: 1px solid rgba(232,178,63,100); border-radius: %1px; }")
                          .arg(kTrophy / 2));
     return w;
@@ -201,9 +198,9 @@ protected:
         }
         const bool rtl = isRightToLeft();
         auto at = [&](double x, double w) { return rtl ? width() - x - w : x; };
-        p.drawPixmap(QPointF(at(6, 18), (height() - 18) / 2.0), tinted(QStringLiteral("trophy"), stats_colors::gold, 18));
+        p.drawPixmap(QPointF(at(6, 18), (height() - 18) / 2.0), gameIcon(QStringLiteral("trophy"), stats_colors::gold, 18));
         p.drawPixmap(QPointF(at(width() - 24, 16), (height() - 16) / 2.0),
-                     tinted(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QColor(255, 255, 255, 150), 16));
+                     gameIcon(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QColor(255, 255, 255, 150), 16));
         QFont f(QStringLiteral("Cairo"));
         f.setPixelSize(13);
         f.setWeight(QFont::Bold);
