@@ -121,6 +121,16 @@ QWidget* firstRoundPanel(int waiting) {
     return panel;
 }
 
+// Puts next (if any) in the host's column in place of what it showed, which goes later.
+void showContent(QWidget* host, QPointer<QWidget>& content, QWidget* next) {
+    if (content) {
+        host->layout()->removeWidget(content);
+        content->deleteLater();
+    }
+    content = next;
+    if (next) host->layout()->addWidget(next);
+}
+
 QColor rankColor(qint64 rank) {
     if (rank == 1) return kFirst;
     if (rank == 2) return kSecond;
@@ -277,12 +287,7 @@ void GamesStatsCard::rebuild() {
         }
     }
     state_ = state;
-    if (content_) {
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
-    content_ = next;
-    if (next) layout()->addWidget(next);
+    showContent(this, content_, next);
     // Outside a shared panel the card keeps a small gap below itself.
     layout()->setContentsMargins(0, 0, 0, next && !StatsPanelScope::of(this) ? kGapOutsideScope : 0);
     emit contentChanged();
@@ -326,12 +331,7 @@ void HubStandingSection::rebuild() {
     }
     v->addWidget(new ViewAllTile);
     rows_ = int(podium.size());
-    if (content_) {
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
-    content_ = content;
-    layout()->addWidget(content);
+    showContent(this, content_, content);
 }
 
 }  // namespace app
