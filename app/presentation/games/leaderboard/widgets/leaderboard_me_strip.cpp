@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/shared/games/leaderboard.style.h"
-#include "app/presentation/games/leaderboard/widgets/leaderboard_paint.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "platform/registry/rx.h"
