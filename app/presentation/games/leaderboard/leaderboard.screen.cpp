@@ -43,11 +43,6 @@ bool isMine(qint64 userId, qint64 rank, std::optional<qint64> myRank) {
     return myRank && *myRank > 0 && *myRank == rank;
 }
 
-QString displayName(const QString& name) {
-    const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("لاعب") : trimmed;
-}
-
 // A centred column at most 720 wide.
 QWidget* capped(QWidget* child) {
     auto* host = new QWidget;
@@ -135,13 +130,18 @@ LeaderboardControllerHandle::~LeaderboardControllerHandle() {
 
 // ---- display rows
 
+QString leaderboardPlayerName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("لاعب") : trimmed;
+}
+
 QList<LeaderboardRowModel> overallDisplayRows(const QList<OverallLeaderboardEntry>& rows, std::optional<qint64> myRank) {
     QList<LeaderboardRowModel> out;
     out.reserve(rows.size());
     for (const OverallLeaderboardEntry& e : rows) {
         QString detail = roundsLabel(e.rounds);
         if (const QString roots = rootsLabel(e.rootsFound); !roots.isEmpty()) detail += QStringLiteral(" · ") + roots;
-        out << LeaderboardRowModel{e.rank, displayName(e.displayName), e.country, e.points, detail, isMine(e.userId, e.rank, myRank)};
+        out << LeaderboardRowModel{e.rank, leaderboardPlayerName(e.displayName), e.country, e.points, detail, isMine(e.userId, e.rank, myRank)};
     }
     return out;
 }
@@ -163,7 +163,7 @@ QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, 
     QList<LeaderboardRowModel> out;
     out.reserve(rows.size());
     for (const LeaderboardEntry& e : rows)
-        out << LeaderboardRowModel{e.rank, displayName(e.displayName), e.country, e.points, gameRowDetail(e), isMine(e.userId, e.rank, myRank)};
+        out << LeaderboardRowModel{e.rank, leaderboardPlayerName(e.displayName), e.country, e.points, gameRowDetail(e), isMine(e.userId, e.rank, myRank)};
     return out;
 }
 

@@ -36,7 +36,8 @@ private:
     bool owner_ = false;
 };
 
-// Display rows of the boards.
+// Display rows of the boards, and a player's name as they show it ("لاعب" when blank).
+QString leaderboardPlayerName(const QString& name);
 QList<LeaderboardRowModel> overallDisplayRows(const QList<OverallLeaderboardEntry>& rows, std::optional<qint64> myRank);
 QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, std::optional<qint64> myRank);
 QString gameRowDetail(const LeaderboardEntry& row);

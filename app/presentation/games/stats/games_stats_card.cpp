@@ -143,8 +143,7 @@ public:
     explicit PodiumRow(OverallLeaderboardEntry entry) : entry_(std::move(entry)) {
         setObjectName(QStringLiteral("podiumRow"));
         setFixedHeight(kPodiumRowHeight);
-        const QString trimmed = entry_.displayName.trimmed();
-        name_ = trimmed.isEmpty() ? QStringLiteral("لاعب") : trimmed;
+        name_ = leaderboardPlayerName(entry_.displayName);
         setAccessibleName(name_);
     }
 
