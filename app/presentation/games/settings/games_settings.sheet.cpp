@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/services/game_sound.service.h"
+#include "app/infrastructure/text/month_names.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -83,11 +84,6 @@ QPushButton* textButton(const QString& text, const QString& iconName, QWidget* p
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 4px; }").arg(css(kGamesSettingsGold)));
     return b;
 }
-
-const QStringList kMonths = {
-    QStringLiteral("كانون الثاني"), QStringLiteral("شباط"),        QStringLiteral("آذار"),        QStringLiteral("نيسان"),
-    QStringLiteral("أيّار"),        QStringLiteral("حزيران"),      QStringLiteral("تمّوز"),       QStringLiteral("آب"),
-    QStringLiteral("أيلول"),        QStringLiteral("تشرين الأوّل"), QStringLiteral("تشرين الثاني"), QStringLiteral("كانون الأوّل")};
 
 bool readsAsArabic(const QString& text) {
     for (const QChar c : text)
@@ -288,7 +284,7 @@ QWidget* hapticsToggleTile() {
 
 QString unlockDateAr(const QDateTime& date) {
     const QDate d = date.toLocalTime().date();
-    return QString::number(d.day()) + QLatin1Char(' ') + kMonths.value(d.month() - 1) + QLatin1Char(' ') + QString::number(d.year());
+    return QString::number(d.day()) + QLatin1Char(' ') + gregorianMonthName(d.month()) + QLatin1Char(' ') + QString::number(d.year());
 }
 
 QString playerNameHint(std::optional<ChallengesError> error, PlayerNameMode mode, const std::optional<GamePlayerName>& record) {

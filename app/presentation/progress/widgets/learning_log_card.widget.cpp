@@ -5,6 +5,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/services/haptics.h"
+#include "app/infrastructure/text/month_names.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
@@ -71,10 +72,6 @@ constexpr int kTileSpacing = 10;
 const QStringList kWeekdays = {QStringLiteral("الاثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"),
                                QStringLiteral("الخميس"),  QStringLiteral("الجمعة"),   QStringLiteral("السبت"),
                                QStringLiteral("الأحد")};
-const QStringList kMonths = {QStringLiteral("كانون الثاني"), QStringLiteral("شباط"),        QStringLiteral("آذار"),
-                             QStringLiteral("نيسان"),        QStringLiteral("أيّار"),        QStringLiteral("حزيران"),
-                             QStringLiteral("تمّوز"),        QStringLiteral("آب"),          QStringLiteral("أيلول"),
-                             QStringLiteral("تشرين الأوّل"), QStringLiteral("تشرين الثاني"), QStringLiteral("كانون الأوّل")};
 
 QDate weekStart(QDate d) { return d.addDays(-((d.dayOfWeek() - 6 + 7) % 7)); }
 
@@ -462,12 +459,12 @@ int LearningLogCard::streak() const {
 
 QString LearningLogCard::periodLabel() const {
     const QDate d = clampDay(focusedDay_);
-    return kMonths[d.month() - 1] + QStringLiteral(" ") + QString::number(d.year());
+    return gregorianMonthName(d.month()) + QStringLiteral(" ") + QString::number(d.year());
 }
 
 QString LearningLogCard::dayTitle() const {
     return kWeekdays[selectedDay_.dayOfWeek() - 1] + QStringLiteral(" ") + QString::number(selectedDay_.day()) +
-           QStringLiteral(" ") + kMonths[selectedDay_.month() - 1];
+           QStringLiteral(" ") + gregorianMonthName(selectedDay_.month());
 }
 
 QString LearningLogCard::countLabel() const {
