@@ -156,7 +156,8 @@ void GameLeaderboardScreen::rebuild() {
 
     QWidget* strip = nullptr;
     if (signedIn && selected && (!rows.isEmpty() || myRank)) {
-        strip = new LeaderboardMeStrip(myRank, myScore(entries, rows, myPoints, best), kLeaderboardUnit, QStringLiteral("أفضل جولة لك في هذه اللعبة"),
+        strip = new LeaderboardMeStrip(myRank, myLeaderboardScore(entries, rows, myPoints, best), kLeaderboardUnit,
+                                       QStringLiteral("أفضل جولة لك في هذه اللعبة"),
                                        QStringLiteral("أنهِ جولةً من هذه اللعبة ليظهر اسمك هنا"));
     }
     showStrip(strip);

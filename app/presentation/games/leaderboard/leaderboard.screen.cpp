@@ -249,7 +249,7 @@ void LeaderboardScreen::rebuild() {
 
     QWidget* strip = nullptr;
     if (signedIn && (!rows.isEmpty() || myRank)) {
-        const std::optional<qint64> score = myScore(entries, rows, myPoints, totalPoints);
+        const std::optional<qint64> score = myLeaderboardScore(entries, rows, myPoints, totalPoints);
         std::optional<QString> detail;
         if (totalRounds) detail = roundsLabel(*totalRounds);
         strip = new LeaderboardMeStrip(myRank, score, kLeaderboardUnit, detail, QStringLiteral("أنهِ جولةً في أي لعبة ليظهر اسمك هنا"));

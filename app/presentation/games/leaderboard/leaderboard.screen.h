@@ -42,9 +42,9 @@ QList<LeaderboardRowModel> overallDisplayRows(const QList<OverallLeaderboardEntr
 QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, std::optional<qint64> myRank);
 QString gameRowDetail(const LeaderboardEntry& row);
 
-// The score the player's strip shows: their row's points, else the board's word, else fallback.
+// The score the player's strip shows: their row's points, else the board's figure for them, else fallback.
 template <typename Row>
-std::optional<qint64> myScore(const QList<Row>& rows, const QList<LeaderboardRowModel>& models,
+std::optional<qint64> myLeaderboardScore(const QList<Row>& rows, const QList<LeaderboardRowModel>& models,
                               std::optional<qint64> boardPoints, std::optional<qint64> fallback) {
     for (qsizetype i = 0; i < models.size(); ++i)
         if (models[i].isMe && rows[i].points > 0) return rows[i].points;
