@@ -1,8 +1,8 @@
 #pragma once
 // What the games' painted views share: the Cairo face at a pixel size (rounded, at least 1) and
 // weight, the ring that shows the keyboard's place on a control, the soft ring glow of a lifted
-// or tinted piece, a widget's text colour, an icon in one colour, and the theme's colour helpers (withAlpha, lerpColor,
-// composite).
+// or tinted piece, a widget's text colour, an icon in one colour, and the theme's colour helpers
+// (withAlpha, lerpColor, composite).
 
 #include "app/infrastructure/theme/color_math.h"
 
