@@ -41,11 +41,6 @@ constexpr double kGlowRadius = 20;
 constexpr double kGlowWidth = 2;
 constexpr double kGlowPeak = 0.8;
 
-LearningService* learningService() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<LearningService>() ? r.find<LearningService>() : nullptr;
-}
-
 ProgressHistoryStats statsOf(const std::optional<QList<ProgressHistoryItem>>& history) {
     return history ? ProgressHistoryStats::fromItems(*history) : ProgressHistoryStats::empty();
 }
@@ -115,7 +110,7 @@ ProgressTabBody::ProgressTabBody(ToolTourKeys keys, QWidget* parent) : QWidget(p
     goals_->setObjectName(keys_.group);
     log_ = new LearningLogCard(LearningLogMode::stacked, this);
 
-    if (LearningService* learning = learningService()) {
+    if (LearningService* learning = platform::tryFind<LearningService>()) {
         stats_ = statsOf(learning->history.peek());
         platform::ever(learning->history, this, [this] { applyHistory(); });
     }
@@ -139,7 +134,7 @@ LevelDonutCard* ProgressTabBody::donut() const {
 }
 
 void ProgressTabBody::applyHistory() {
-    LearningService* learning = learningService();
+    LearningService* learning = platform::tryFind<LearningService>();
     stats_ = statsOf(learning->history.peek());
     // A history taken away after the sweep (the learner signed out) leaves nothing to wait for:
     // the hero shows its no-data hint rather than an empty chart area.

@@ -18,13 +18,8 @@ namespace app {
 
 namespace {
 
-constexpr int kColumnMaxWidth = 720;
-
-const ArcadePalette kGoldPalette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
-const QString kTotalLabel = QStringLiteral("لاعبًا في اللوحة");
-
 ArcadePalette paletteOf(const GameInfo* game) {
-    if (!game) return kGoldPalette;
+    if (!game) return kLeaderboardGold;
     return {game->color, game->deepColor, game->color};
 }
 
@@ -42,7 +37,7 @@ QWidget* missingGamesNote() {
 
 }  // namespace
 
-GameLeaderboardScreen::GameLeaderboardScreen(std::optional<QString> gameId, QWidget* parent) : QWidget(parent) {
+GameLeaderboardScreen::GameLeaderboardScreen(std::optional<QString> gameId, QWidget* parent) : LeaderboardPage(parent) {
     setObjectName(QStringLiteral("gameLeaderboardScreen"));
     auto* body = new QWidget;
     auto* outerRow = new QHBoxLayout(body);
@@ -64,24 +59,15 @@ GameLeaderboardScreen::GameLeaderboardScreen(std::optional<QString> gameId, QWid
     column->setSpacing(4);
     switcher_ = new LeaderboardGameSwitcher;
     column->addWidget(switcher_);
-    boardHost_ = new QWidget;
-    auto* boardLayout = new QVBoxLayout(boardHost_);
-    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardHost_ = partHost();
     column->addWidget(boardHost_, 1);
-    stripHost_ = new QWidget;
+    stripHost_ = partHost({4, 6, 4, 0});
     stripHost_->setMaximumWidth(kColumnMaxWidth);
-    auto* stripLayout = new QVBoxLayout(stripHost_);
-    stripLayout->setContentsMargins(4, 6, 4, 0);
     column->addWidget(stripHost_, 0, Qt::AlignHCenter);
     h->addWidget(main, 1);
     outerRow->addWidget(row, 1, Qt::AlignHCenter);
 
-    scaffold_ = new GameScaffold(QStringLiteral("لوحات الألعاب"), kGoldPalette, body);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold_);
-    listView_ = new LeaderboardListView;
-    listView_->hide();
+    setUpPage(QStringLiteral("لوحات الألعاب"), kLeaderboardGold, body);
     applyLayout();
 
     platform::observe(this, [this] { rebuildPickers(); });
@@ -89,17 +75,9 @@ GameLeaderboardScreen::GameLeaderboardScreen(std::optional<QString> gameId, QWid
     controller()->openGameBoard(gameId);
 }
 
-GameLeaderboardScreen::~GameLeaderboardScreen() {
-    if (listView_ && !listView_->parent()) delete listView_;
-}
-
-LeaderboardListView* GameLeaderboardScreen::list() const {
-    return bodyState_ == QLatin1String("list") ? listView_ : nullptr;
-}
-
 QString GameLeaderboardScreen::messageText() const {
-    if (!body_) return {};
-    if (auto* text = body_->findChild<QLabel*>(QStringLiteral("messageText"))) return text->text();
+    if (!shownBody()) return {};
+    if (auto* text = shownBody()->findChild<QLabel*>(QStringLiteral("messageText"))) return text->text();
     return {};
 }
 
@@ -125,15 +103,14 @@ void GameLeaderboardScreen::rebuildPickers() {
     rail_->setInput(input);
     switcher_->setInput(input);
     const GameInfo* game = c->selectedGame();
-    scaffold_->titleLabel()->setText(game ? game->title : QStringLiteral("لوحات الألعاب"));
-    scaffold_->setArcadePalette(paletteOf(game));
+    scaffold()->titleLabel()->setText(game ? game->title : QStringLiteral("لوحات الألعاب"));
+    scaffold()->setArcadePalette(paletteOf(game));
 }
 
 void GameLeaderboardScreen::rebuild() {
     LeaderboardController* c = controller();
     auto& board = c->game;
-    if (auto* auth = platform::Registry::instance().tryFind<AuthService>()) (void)auth->isLoggedIn.get();
-    const bool signedIn = c->isLoggedIn();
+    const bool signedIn = this->signedIn();
     const std::optional<QString> selected = c->selectedGameId.get();
     const bool noBoard = c->gameHasNoBoard.get();
     const QList<LeaderboardEntry>& entries = board.entries.get();
@@ -161,7 +138,7 @@ void GameLeaderboardScreen::rebuild() {
         input.rows = rows;
         input.load = [c](bool more) { return c->loadGame(more); };
         input.header = [total, missing]() -> QWidget* {
-            QWidget* line = leaderboardTotalLine(total, kTotalLabel);
+            QWidget* line = leaderboardTotalLine(total, totalLabel());
             if (!missing) return line;
             auto* box = new QWidget;
             auto* v = new QVBoxLayout(box);
@@ -175,19 +152,15 @@ void GameLeaderboardScreen::rebuild() {
         input.emptyText = QStringLiteral("لا أحد على لوحة هذه اللعبة بعد.\nالمركز الأول ما زال شاغرًا.");
         body = leaderboardBody(board, std::move(input), listView_);
     }
-    bodyState_ = body.state;
-    placeLeaderboardPart(boardHost_, body_, body.widget, listView_);
+    showBody(body);
 
     QWidget* strip = nullptr;
     if (signedIn && selected && (!rows.isEmpty() || myRank)) {
-        std::optional<qint64> score;
-        for (qsizetype i = 0; i < rows.size() && !score; ++i)
-            if (rows[i].isMe && entries[i].points > 0) score = entries[i].points;
-        if (!score) score = myPoints ? myPoints : best;
-        strip = new LeaderboardMeStrip(myRank, score, kLeaderboardUnit, QStringLiteral("أفضل جولة لك في هذه اللعبة"),
+        strip = new LeaderboardMeStrip(myRank, myLeaderboardScore(entries, rows, myPoints, best), kLeaderboardUnit,
+                                       QStringLiteral("أفضل جولة لك في هذه اللعبة"),
                                        QStringLiteral("أنهِ جولةً من هذه اللعبة ليظهر اسمك هنا"));
     }
-    placeLeaderboardPart(stripHost_, strip_, strip);
+    showStrip(strip);
 }
 
 }  // namespace app

@@ -20,9 +20,29 @@ void begin(LeaderboardBoard<Row>& board, bool more) {
     board.moreError = std::nullopt;
 }
 
+// Where a load may begin: the page it asks for, with the board marked loading; none while a load
+// runs or no page is left, or with the board's error when there is no service or no sign-in.
 template <typename Row>
-void apply(LeaderboardBoard<Row>& board, const PagedResult<Row>& fetched, std::optional<qint64> rank,
-           std::optional<qint64> points, bool more, qint64 pageNumber) {
+std::optional<qint64> beginPage(LeaderboardBoard<Row>& board, ChallengesService* s, bool more) {
+    if (!s) {
+        board.error = ChallengesError::offline;
+        return std::nullopt;
+    }
+    if (board.busy) return std::nullopt;
+    if (more && !board.hasMore.peek()) return std::nullopt;
+    if (!s->isLoggedIn()) {
+        board.reset();
+        board.error = ChallengesError::signedOut;
+        return std::nullopt;
+    }
+    begin(board, more);
+    return more ? board.page + 1 : 1;
+}
+
+template <typename Row>
+void apply(LeaderboardBoard<Row>& board, const PagedResult<Row>& fetched, bool more, qint64 pageNumber) {
+    const std::optional<qint64> rank = fetched.me ? std::optional<qint64>(fetched.me->rank) : std::nullopt;
+    const std::optional<qint64> points = fetched.me ? std::optional<qint64>(fetched.me->points) : std::nullopt;
     if (more) {
         QList<Row> rows = board.entries.peek();
         rows.append(fetched.items);
@@ -138,23 +158,12 @@ std::optional<QString> LeaderboardController::firstBoardGameId() const {
 QCoro::Task<> LeaderboardController::loadOverall(bool more) {
     auto alive = keepAlive();
     ChallengesService* s = service();
-    if (!s) {
-        overall.error = ChallengesError::offline;
-        co_return;
-    }
-    if (overall.busy) co_return;
-    if (more && !overall.hasMore.peek()) co_return;
-    if (!s->isLoggedIn()) {
-        overall.reset();
-        overall.error = ChallengesError::signedOut;
-        co_return;
-    }
-    const qint64 pageNumber = more ? overall.page + 1 : 1;
-    begin(overall, more);
+    const std::optional<qint64> pageNumber = beginPage(overall, s, more);
+    if (!pageNumber) co_return;
     bool applied = false;
     {
         EndGuard<OverallLeaderboardEntry> guard{&overall};
-        auto task = s->loadOverallLeaderboard(kPageSize, pageNumber);
+        auto task = s->loadOverallLeaderboard(kPageSize, *pageNumber);
         const ChallengesLoad<OverallBoardPage> fetched = co_await std::move(task);
         if (isClosed()) co_return;
         if (fetched.error) {
@@ -162,9 +171,7 @@ QCoro::Task<> LeaderboardController::loadOverall(bool more) {
         } else if (!fetched.value) {
             fail(overall, ChallengesError::server, more);
         } else {
-            const auto& me = fetched.value->me;
-            apply(overall, *fetched.value, me ? std::optional<qint64>(me->rank) : std::nullopt,
-                  me ? std::optional<qint64>(me->points) : std::nullopt, more, pageNumber);
+            apply(overall, *fetched.value, more, *pageNumber);
             applied = true;
         }
     }
@@ -175,25 +182,14 @@ QCoro::Task<> LeaderboardController::loadGame(bool more) {
     auto alive = keepAlive();
     if (!selectedGameId.peek()) co_return;
     ChallengesService* s = service();
-    if (!s) {
-        game.error = ChallengesError::offline;
-        co_return;
-    }
-    if (game.busy) co_return;
-    if (more && !game.hasMore.peek()) co_return;
-    if (!s->isLoggedIn()) {
-        game.reset();
-        game.error = ChallengesError::signedOut;
-        co_return;
-    }
-    const qint64 pageNumber = more ? game.page + 1 : 1;
-    begin(game, more);
+    const std::optional<qint64> pageNumber = beginPage(game, s, more);
+    if (!pageNumber) co_return;
     const QString id = *selectedGameId.peek();
     bool applied = false;
     bool superseded = false;
     {
         EndGuard<LeaderboardEntry> guard{&game};
-        auto task = s->loadGameLeaderboard(id, pageNumber);
+        auto task = s->loadGameLeaderboard(id, *pageNumber);
         const ChallengesLoad<GameBoardPage> fetched = co_await std::move(task);
         if (isClosed()) co_return;
         if (selectedGameId.peek() != std::optional<QString>(id)) {
@@ -202,9 +198,7 @@ QCoro::Task<> LeaderboardController::loadGame(bool more) {
             fail(game, *fetched.error, more);
         } else if (fetched.value) {
             gameHasNoBoard = false;
-            const auto& me = fetched.value->me;
-            apply(game, *fetched.value, me ? std::optional<qint64>(me->rank) : std::nullopt,
-                  me ? std::optional<qint64>(me->points) : std::nullopt, more, pageNumber);
+            apply(game, *fetched.value, more, *pageNumber);
             applied = true;
         } else {
             gameHasNoBoard = true;

@@ -7,6 +7,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_list.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -22,14 +23,10 @@ namespace app {
 namespace {
 
 // The page
-constexpr int kLeaderboardColumnMaxWidth = 720;
 constexpr qint64 kFadeMs = 260;
 // The link to the game boards
 constexpr int kLinkHeight = 52;
 constexpr int kLinkRadius = 16;
-
-const ArcadePalette kLeaderboardGoldPalette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
-const QString kLeaderboardTotalLabel = QStringLiteral("لاعبًا في اللوحة");
 
 std::optional<qint64> signedInUserId() {
     auto* auth = platform::Registry::instance().tryFind<AuthService>();
@@ -46,26 +43,12 @@ bool isMine(qint64 userId, qint64 rank, std::optional<qint64> myRank) {
     return myRank && *myRank > 0 && *myRank == rank;
 }
 
-QString displayName(const QString& name) {
-    const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("لاعب") : trimmed;
-}
-
-template <typename Row>
-std::optional<qint64> myScore(const QList<Row>& rows, const QList<LeaderboardRowModel>& models,
-                              std::optional<qint64> boardPoints, std::optional<qint64> fallback) {
-    for (qsizetype i = 0; i < models.size(); ++i)
-        if (models[i].isMe && rows[i].points > 0) return rows[i].points;
-    if (boardPoints) return boardPoints;
-    return fallback;
-}
-
 // A centred column at most 720 wide.
 QWidget* capped(QWidget* child) {
     auto* host = new QWidget;
     auto* h = new QHBoxLayout(host);
     h->setContentsMargins(16, 0, 16, 0);
-    child->setMaximumWidth(kLeaderboardColumnMaxWidth);
+    child->setMaximumWidth(LeaderboardPage::kColumnMaxWidth);
     h->addWidget(child, 1);
     return host;
 }
@@ -90,11 +73,9 @@ protected:
         p.drawRoundedRect(r, kLinkRadius, kLinkRadius);
         const bool rtl = isRightToLeft();
         auto at = [&](double x, double w) { return rtl ? width() - x - w : x; };
-        QPixmap pad = platform::SvgIcon::icon(appIconPath(QStringLiteral("gamepad-2")), leaderboard_colors::gold, {22, 22}).pixmap(22, 22);
-        p.drawPixmap(QPointF(at(14, 22), (height() - 22) / 2.0), pad);
-        QPixmap arrow = platform::SvgIcon::icon(appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")),
-                                                QColor(255, 255, 255, 160), {18, 18}).pixmap(18, 18);
-        p.drawPixmap(QPointF(at(width() - 14 - 18, 18), (height() - 18) / 2.0), arrow);
+        p.drawPixmap(QPointF(at(14, 22), (height() - 22) / 2.0), gameIcon(QStringLiteral("gamepad-2"), leaderboard_colors::gold, 22));
+        p.drawPixmap(QPointF(at(width() - 14 - 18, 18), (height() - 18) / 2.0),
+                     gameIcon(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QColor(255, 255, 255, 160), 18));
         p.setFont(leaderboardFont(14, QFont::Bold));
         p.setPen(Qt::white);
         const QRectF text(at(46, width() - 46 - 40), 0, width() - 46 - 40, height());
@@ -149,13 +130,18 @@ LeaderboardControllerHandle::~LeaderboardControllerHandle() {
 
 // ---- display rows
 
+QString leaderboardPlayerName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("لاعب") : trimmed;
+}
+
 QList<LeaderboardRowModel> overallDisplayRows(const QList<OverallLeaderboardEntry>& rows, std::optional<qint64> myRank) {
     QList<LeaderboardRowModel> out;
     out.reserve(rows.size());
     for (const OverallLeaderboardEntry& e : rows) {
         QString detail = roundsLabel(e.rounds);
         if (const QString roots = rootsLabel(e.rootsFound); !roots.isEmpty()) detail += QStringLiteral(" · ") + roots;
-        out << LeaderboardRowModel{e.rank, displayName(e.displayName), e.country, e.points, detail, isMine(e.userId, e.rank, myRank)};
+        out << LeaderboardRowModel{e.rank, leaderboardPlayerName(e.displayName), e.country, e.points, detail, isMine(e.userId, e.rank, myRank)};
     }
     return out;
 }
@@ -177,50 +163,73 @@ QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, 
     QList<LeaderboardRowModel> out;
     out.reserve(rows.size());
     for (const LeaderboardEntry& e : rows)
-        out << LeaderboardRowModel{e.rank, displayName(e.displayName), e.country, e.points, gameRowDetail(e), isMine(e.userId, e.rank, myRank)};
+        out << LeaderboardRowModel{e.rank, leaderboardPlayerName(e.displayName), e.country, e.points, gameRowDetail(e), isMine(e.userId, e.rank, myRank)};
     return out;
 }
 
+// ---- the page both boards share
+
+const QString& LeaderboardPage::totalLabel() {
+    static const QString label = QStringLiteral("لاعبًا في اللوحة");
+    return label;
+}
+
+void LeaderboardPage::setUpPage(const QString& title, ArcadePalette palette, QWidget* body) {
+    scaffold_ = new GameScaffold(title, palette, body);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold_);
+    listView_ = new LeaderboardListView;
+    listView_->hide();
+}
+
+LeaderboardPage::~LeaderboardPage() {
+    if (listView_ && !listView_->parent()) delete listView_;
+}
+
+LeaderboardListView* LeaderboardPage::list() const { return bodyState_ == QLatin1String("list") ? listView_ : nullptr; }
+
+QWidget* LeaderboardPage::partHost(QMargins margins) {
+    auto* host = new QWidget;
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(margins);
+    return host;
+}
+
+bool LeaderboardPage::signedIn() const {
+    if (auto* auth = platform::Registry::instance().tryFind<AuthService>()) (void)auth->isLoggedIn.get();
+    return controller()->isLoggedIn();
+}
+
+void LeaderboardPage::showBody(const LeaderboardBody& body) {
+    bodyState_ = body.state;
+    placeLeaderboardPart(boardHost_, body_, body.widget, listView_);
+}
+
+void LeaderboardPage::showStrip(QWidget* strip) { placeLeaderboardPart(stripHost_, strip_, strip); }
+
 // ---- the overall screen
 
-LeaderboardScreen::LeaderboardScreen(QWidget* parent) : QWidget(parent) {
+LeaderboardScreen::LeaderboardScreen(QWidget* parent) : LeaderboardPage(parent) {
     setObjectName(QStringLiteral("leaderboardScreen"));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 6, 0, 12);
     column->setSpacing(8);
     column->addWidget(capped(new GameBoardsLink));
-    boardHost_ = new QWidget;
-    auto* boardLayout = new QVBoxLayout(boardHost_);
-    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardHost_ = partHost();
     column->addWidget(boardHost_, 1);
-    stripHost_ = new QWidget;
-    auto* stripLayout = new QVBoxLayout(stripHost_);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripHost_ = partHost();
     column->addWidget(capped(stripHost_));
-    scaffold_ = new GameScaffold(QStringLiteral("لوحة الصدارة"), kLeaderboardGoldPalette, body);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold_);
-    listView_ = new LeaderboardListView;
-    listView_->hide();
+    setUpPage(QStringLiteral("لوحة الصدارة"), kLeaderboardGold, body);
     platform::observe(this, [this] { rebuild(); });
     controller()->loadOverall();
 }
 
-LeaderboardScreen::~LeaderboardScreen() {
-    if (listView_ && !listView_->parent()) delete listView_;
-}
-
-LeaderboardListView* LeaderboardScreen::list() const { return bodyState_ == QLatin1String("list") ? listView_ : nullptr; }
-
 void LeaderboardScreen::rebuild() {
     LeaderboardController* c = controller();
     auto& board = c->overall;
-    const bool signedIn = [&] {
-        if (auto* auth = platform::Registry::instance().tryFind<AuthService>()) (void)auth->isLoggedIn.get();
-        return c->isLoggedIn();
-    }();
+    const bool signedIn = this->signedIn();
     const QList<OverallLeaderboardEntry>& entries = board.entries.get();
     const std::optional<qint64> myRank = board.myRank.get();
     const std::optional<qint64> myPoints = board.myPoints.get();
@@ -233,21 +242,19 @@ void LeaderboardScreen::rebuild() {
     input.signedIn = signedIn;
     input.rows = rows;
     input.load = [c](bool more) { return c->loadOverall(more); };
-    input.header = [total] { return leaderboardTotalLine(total, kLeaderboardTotalLabel); };
+    input.header = [total] { return leaderboardTotalLine(total, totalLabel()); };
     input.emptyTitle = QStringLiteral("اللوحة فارغة");
     input.emptyText = QStringLiteral("لا أحد على اللوحة بعد.\nأنهِ جولةً في أي لعبة وكن أول المتصدّرين.");
-    const LeaderboardBody body = leaderboardBody(board, std::move(input), listView_);
-    bodyState_ = body.state;
-    placeLeaderboardPart(boardHost_, body_, body.widget, listView_);
+    showBody(leaderboardBody(board, std::move(input), listView_));
 
     QWidget* strip = nullptr;
     if (signedIn && (!rows.isEmpty() || myRank)) {
-        const std::optional<qint64> score = myScore(entries, rows, myPoints, totalPoints);
+        const std::optional<qint64> score = myLeaderboardScore(entries, rows, myPoints, totalPoints);
         std::optional<QString> detail;
         if (totalRounds) detail = roundsLabel(*totalRounds);
         strip = new LeaderboardMeStrip(myRank, score, kLeaderboardUnit, detail, QStringLiteral("أنهِ جولةً في أي لعبة ليظهر اسمك هنا"));
     }
-    placeLeaderboardPart(stripHost_, strip_, strip);
+    showStrip(strip);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/services/game_sound.service.h"
+#include "app/infrastructure/text/month_names.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -83,11 +84,6 @@ QPushButton* textButton(const QString& text, const QString& iconName, QWidget* p
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 4px; }").arg(css(kGamesSettingsGold)));
     return b;
 }
-
-const QStringList kMonths = {
-    QStringLiteral("كانون الثاني"), QStringLiteral("شباط"),        QStringLiteral("آذار"),        QStringLiteral("نيسان"),
-    QStringLiteral("أيّار"),        QStringLiteral("حزيران"),      QStringLiteral("تمّوز"),       QStringLiteral("آب"),
-    QStringLiteral("أيلول"),        QStringLiteral("تشرين الأوّل"), QStringLiteral("تشرين الثاني"), QStringLiteral("كانون الأوّل")};
 
 bool readsAsArabic(const QString& text) {
     for (const QChar c : text)
@@ -203,25 +199,35 @@ QWidget* divider() {
     return line;
 }
 
-QWidget* soundToggleTile() {
+// A switch row that follows the service's `enabled`, its icon showing the state; a click hands
+// the new state to onClick. None while the service is not registered.
+template <typename Service>
+QWidget* serviceToggleTile(const QString& name, const QString& title, const QString& subtitle, const QString& onIcon,
+                           const QString& offIcon, void (*onClick)(Service*, bool)) {
     auto& r = platform::Registry::instance();
-    if (!r.isRegistered<GameSoundService>()) return nullptr;
-    GameSoundService* sound = r.find<GameSoundService>();
-    auto* row = new SwitchRow(QStringLiteral("المؤثرات الصوتية"),
-                              QStringLiteral("نقرات قصيرة للمؤقت والإجابات والتلميحات ونهاية الجولة — بلا موسيقى"));
-    row->setObjectName(QStringLiteral("soundToggle"));
-    auto sync = [row, sound] {
-        const bool on = sound->enabled.peek();
+    if (!r.isRegistered<Service>()) return nullptr;
+    Service* service = r.find<Service>();
+    auto* row = new SwitchRow(title, subtitle);
+    row->setObjectName(name);
+    auto sync = [row, service, onIcon, offIcon] {
+        const bool on = service->enabled.peek();
         row->switch_->setChecked(on);
-        row->icon_->setPath(appIconPath(on ? QStringLiteral("volume-2") : QStringLiteral("volume-x")));
+        row->icon_->setPath(appIconPath(on ? onIcon : offIcon));
     };
     sync();
-    platform::ever(sound->enabled, row, sync);
-    QObject::connect(row->switch_, &QAbstractButton::clicked, row, [sound](bool on) {
-        playGameHaptic(GameHaptic::tap);
-        sound->setEnabled(on);
-    });
+    platform::ever(service->enabled, row, sync);
+    QObject::connect(row->switch_, &QAbstractButton::clicked, row, [service, onClick](bool on) { onClick(service, on); });
     return row;
+}
+
+QWidget* soundToggleTile() {
+    return serviceToggleTile<GameSoundService>(
+        QStringLiteral("soundToggle"), QStringLiteral("المؤثرات الصوتية"),
+        QStringLiteral("نقرات قصيرة للمؤقت والإجابات والتلميحات ونهاية الجولة — بلا موسيقى"), QStringLiteral("volume-2"),
+        QStringLiteral("volume-x"), [](GameSoundService* sound, bool on) {
+            playGameHaptic(GameHaptic::tap);
+            sound->setEnabled(on);
+        });
 }
 
 QWidget* soundThemeRow() {
@@ -266,30 +272,19 @@ QWidget* soundThemeRow() {
 }
 
 QWidget* hapticsToggleTile() {
-    auto& r = platform::Registry::instance();
-    if (!r.isRegistered<GameHapticsService>()) return nullptr;
-    GameHapticsService* haptics = r.find<GameHapticsService>();
-    auto* row = new SwitchRow(QStringLiteral("الاهتزاز"), QStringLiteral("رجّة قصيرة لكل حدث — الإجابة والخطأ وتبديل الأدوار"));
-    row->setObjectName(QStringLiteral("hapticsToggle"));
-    auto sync = [row, haptics] {
-        const bool on = haptics->enabled.peek();
-        row->switch_->setChecked(on);
-        row->icon_->setPath(appIconPath(on ? QStringLiteral("vibrate") : QStringLiteral("smartphone")));
-    };
-    sync();
-    platform::ever(haptics->enabled, row, sync);
-    QObject::connect(row->switch_, &QAbstractButton::clicked, row, [haptics](bool on) {
-        haptics->setEnabled(on);
-        if (on) haptics->play(GameHaptic::correct);
-    });
-    return row;
+    return serviceToggleTile<GameHapticsService>(
+        QStringLiteral("hapticsToggle"), QStringLiteral("الاهتزاز"), QStringLiteral("رجّة قصيرة لكل حدث — الإجابة والخطأ وتبديل الأدوار"),
+        QStringLiteral("vibrate"), QStringLiteral("smartphone"), [](GameHapticsService* haptics, bool on) {
+            haptics->setEnabled(on);
+            if (on) haptics->play(GameHaptic::correct);
+        });
 }
 
 }  // namespace
 
 QString unlockDateAr(const QDateTime& date) {
     const QDate d = date.toLocalTime().date();
-    return QString::number(d.day()) + QLatin1Char(' ') + kMonths.value(d.month() - 1) + QLatin1Char(' ') + QString::number(d.year());
+    return QString::number(d.day()) + QLatin1Char(' ') + gregorianMonthName(d.month()) + QLatin1Char(' ') + QString::number(d.year());
 }
 
 QString playerNameHint(std::optional<ChallengesError> error, PlayerNameMode mode, const std::optional<GamePlayerName>& record) {

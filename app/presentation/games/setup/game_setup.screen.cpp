@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/game_keys.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/shared/games/games_dark.h"
@@ -90,9 +91,9 @@ protected:
 };
 
 // One segment of a choice: selected, it fills with the accent-to-shade gradient.
-class Chip : public QAbstractButton {
+class Chip : public GameKeyButton {
 public:
-    Chip(const QString& label, ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+    Chip(const QString& label, ArcadePalette palette, QWidget* parent) : GameKeyButton(parent), palette_(palette) {
         setText(label);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
@@ -128,19 +129,15 @@ protected:
         drawCentred(p, rect(), laidOut_, text());
     }
 
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
-    }
-
 private:
     ArcadePalette palette_;
     QStaticText laidOut_;
 };
 
 // The meaning switch, in the game's accent when on.
-class Switch : public QAbstractButton {
+class Switch : public GameKeyButton {
 public:
-    Switch(ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+    Switch(ArcadePalette palette, QWidget* parent) : GameKeyButton(parent), palette_(palette) {
         setCheckable(true);
         setFixedSize(kSwitchWidth, kSwitchHeight);
         setCursor(Qt::PointingHandCursor);
@@ -163,18 +160,15 @@ protected:
         p.drawEllipse(QRectF(x, r.top() + 3, d, d));
         if (hasFocus()) drawGameFocusRing(p, QRectF(rect()), height() / 2.0);
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
-    }
 
 private:
     ArcadePalette palette_;
 };
 
 // The big gradient button of the page.
-class StartButton : public QAbstractButton {
+class StartButton : public GameKeyButton {
 public:
-    StartButton(const QString& label, ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+    StartButton(const QString& label, ArcadePalette palette, QWidget* parent) : GameKeyButton(parent), palette_(palette) {
         setText(label);
         setFont(cairoFont(kStartTextSize, QFont::Black));
         setFixedHeight(kStartHeight);
@@ -194,9 +188,6 @@ protected:
         p.setPen(QColor(0x0C, 0x0B, 0x1A));
         drawCentred(p, rect(), laidOut_, text());
         if (hasFocus()) drawGameFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), kStartRadius);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
     }
 
 private:

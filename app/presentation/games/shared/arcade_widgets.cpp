@@ -78,7 +78,7 @@ QString spaced(const QString& root) { return AppUtils::splitRootLetters(canonica
 // ---- GameButton
 
 GameButton::GameButton(QString label, ArcadePalette palette, bool quiet, std::function<void()> tap, QWidget* parent)
-    : QAbstractButton(parent), palette_(palette), quiet_(quiet) {
+    : GameKeyButton(parent), palette_(palette), quiet_(quiet) {
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
@@ -153,7 +153,7 @@ void GameButton::paintEvent(QPaintEvent*) {
     if (hasFocus()) drawGameFocusRing(p, face, kButtonRadius);
 }
 
-void GameButton::keyPressEvent(QKeyEvent* e) {
+void GameKeyButton::keyPressEvent(QKeyEvent* e) {
     if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
 }
 
@@ -472,7 +472,7 @@ void BestScoreTarget::paintEvent(QPaintEvent*) {
 // ---- ArcadeRootChip
 
 ArcadeRootChip::ArcadeRootChip(QString root, bool found, bool highlighted, bool hidden, std::function<void()> tap, QWidget* parent)
-    : QAbstractButton(parent), root_(std::move(root)), found_(found), highlighted_(highlighted), hidden_(hidden),
+    : GameKeyButton(parent), root_(std::move(root)), found_(found), highlighted_(highlighted), hidden_(hidden),
       looks_(new LookFader(this)) {
     retargetLook(false);
     setFont(cairoFont(kChipTextSize, QFont::Black));
@@ -563,10 +563,6 @@ void ArcadeRootChip::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, shownText());
     if (hasFocus()) drawGameFocusRing(p, box, kChipRadius);
-}
-
-void ArcadeRootChip::keyPressEvent(QKeyEvent* e) {
-    if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
 }
 
 // ---- ChipFlow

@@ -30,9 +30,19 @@ enum class RoundStage { required, bonus };
 // A wrapping Cairo label in one colour, centred unless told otherwise.
 QLabel* arcadeLabel(const QString& text, double size, QFont::Weight weight, QColor colour, bool centred = true);
 
+// A game's painted button: with the keyboard, Enter runs it as Space does.
+class GameKeyButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
 // The game's filled button (or the quiet one) that sinks 5 onto its base while pressed (over
 // 80 ms), the filled one with a soft shadow in its accent.
-class GameButton : public QAbstractButton {
+class GameButton : public GameKeyButton {
     Q_OBJECT
 public:
     static constexpr qint64 kSinkMs = 80;
@@ -49,7 +59,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void sinkTo(double target);
@@ -194,7 +203,7 @@ private:
 };
 
 // One root as a chip: hidden, found, highlighted or plain.
-class ArcadeRootChip : public QAbstractButton {
+class ArcadeRootChip : public GameKeyButton {
     Q_OBJECT
 public:
     static constexpr qint64 kPopInMs = 420;
@@ -217,7 +226,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void retargetLook(bool animated);

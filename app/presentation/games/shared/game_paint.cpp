@@ -1,5 +1,7 @@
 #include "app/presentation/games/shared/game_paint.h"
 
+#include "app/infrastructure/widgets/app_icon.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -51,6 +53,10 @@ void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, colour);
     widget->setPalette(pal);
+}
+
+QPixmap gameIcon(const QString& name, const QColor& colour, int size) {
+    return platform::SvgIcon::icon(appIconPath(name), colour, {size, size}).pixmap(size, size);
 }
 
 }  // namespace app

@@ -92,15 +92,6 @@ constexpr int kActionsGap = 8;
 const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF9D8CFF), QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFFFFD166),
                                         QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
 
-QLabel* text(const QString& s, double size, QFont::Weight weight, QColor colour) {
-    auto* l = new QLabel(s);
-    l->setFont(cairoFont(size, weight));
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    setTextColour(l, colour);
-    return l;
-}
-
 QPainterPath starPath(QRectF box) {
     QPainterPath path;
     const QPointF c = box.center();
@@ -480,7 +471,7 @@ TeamResultBoard::TeamResultBoard(QList<int> scores, QWidget* parent) : QWidget(p
     const int top = scores.isEmpty() ? 0 : *std::max_element(scores.cbegin(), scores.cend());
     const bool tie = scores.count(top) > 1;
     const QColor headColour = tie ? kArcadeGold : GamePlayerIdentity::all()[std::max<qsizetype>(0, scores.indexOf(top)) % 4].color;
-    headline_ = text(headlineFor(scores), kTeamHeadlineSize, QFont::Black, headColour);
+    headline_ = arcadeLabel(headlineFor(scores), kTeamHeadlineSize, QFont::Black, headColour);
     v->addWidget(headline_);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -495,8 +486,8 @@ TeamResultBoard::TeamResultBoard(QList<int> scores, QWidget* parent) : QWidget(p
                                 .arg(withAlpha(id.color, leading ? 0.75 : 0.25).name(QColor::HexArgb)));
         auto* sv = new QVBoxLayout(side);
         sv->setContentsMargins(8, 6, 8, 6);
-        sv->addWidget(text(id.name, kTeamNameSize, QFont::Bold, id.color));
-        sv->addWidget(text(gameNumber(scores.at(i)), kTeamScoreSize, QFont::Black, leading ? QColor(Qt::white) : QColor(255, 255, 255, 178)));
+        sv->addWidget(arcadeLabel(id.name, kTeamNameSize, QFont::Bold, id.color));
+        sv->addWidget(arcadeLabel(gameNumber(scores.at(i)), kTeamScoreSize, QFont::Black, leading ? QColor(Qt::white) : QColor(255, 255, 255, 178)));
         row->addWidget(side, 1);
     }
     v->addLayout(row);
@@ -637,14 +628,14 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     column->setSpacing(0);
     column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    column->addWidget(text(inputs_.title, kGameResultTitleSize, QFont::Black, Qt::white));
+    column->addWidget(arcadeLabel(inputs_.title, kGameResultTitleSize, QFont::Black, Qt::white));
     if (inputs_.teamScores.size() >= 2) {
         column->addSpacing(12);
         column->addWidget(new TeamResultBoard(inputs_.teamScores));
     }
     if (inputs_.subtitle) {
         column->addSpacing(8);
-        column->addWidget(text(*inputs_.subtitle, kSubtitleSize, QFont::Normal, QColor(255, 255, 255, 178)));
+        column->addWidget(arcadeLabel(*inputs_.subtitle, kSubtitleSize, QFont::Normal, QColor(255, 255, 255, 178)));
     }
     column->addSpacing(14);
     {
@@ -681,7 +672,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
         auto* count = new ArcadeCountUp(inputs_.score, cairoFont(kScoreSize, QFont::Black), Qt::white, kCountUpMs);
         count->setObjectName(QStringLiteral("scoreCount"));
         pv->addWidget(count);
-        pv->addWidget(text(QStringLiteral("نقطة"), 14, QFont::Bold, QColor(255, 255, 255, 220)));
+        pv->addWidget(arcadeLabel(QStringLiteral("نقطة"), 14, QFont::Bold, QColor(255, 255, 255, 220)));
         column->addWidget(panel);
     }
     balance_ = new RoundBalancePanel;
@@ -699,14 +690,14 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     }
     if (!inputs_.foundRoots.isEmpty()) {
         column->addSpacing(14);
-        column->addWidget(text(inputs_.foundTitle, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
+        column->addWidget(arcadeLabel(inputs_.foundTitle, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
         column->addWidget(resultRootChips(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
         column->addSpacing(14);
         const QString title = inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
-        column->addWidget(text(title, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
+        column->addWidget(arcadeLabel(title, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
         column->addWidget(resultRootChips(inputs_.missedRoots, false));
     }

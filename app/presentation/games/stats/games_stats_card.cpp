@@ -5,6 +5,7 @@
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/settings/game_player_profile.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/presentation/games/stats/stats_panel.widget.h"
 #include "app/presentation/games/stats/stats_shared.h"
@@ -31,13 +32,9 @@ const QColor kOther(255, 255, 255, 102);
 constexpr int kPodiumRowHeight = 40;
 constexpr int kRankDisc = 26;
 
-QPixmap tinted(const QString& name, QColor color, int size) {
-    return platform::SvgIcon::icon(appIconPath(name), color, {size, size}).pixmap(size, size);
-}
-
 QWidget* iconLabel(const QString& name, QColor color, int size) {
     auto* l = new QLabel;
-    l->setPixmap(tinted(name, color, size));
+    l->setPixmap(gameIcon(name, color, size));
     l->setFixedSize(size, size);
     return l;
 }
@@ -46,7 +43,7 @@ QWidget* badge(const QString& name, QColor color) {
     auto* w = new QLabel;
     w->setFixedSize(kTrophy, kTrophy);
     w->setAlignment(Qt::AlignCenter);
-    w->setPixmap(tinted(name, color, kTrophy / 2));
+    w->setPixmap(gameIcon(name, color, kTrophy / 2));
     w->setStyleSheet(QStringLiteral("QLabel { background: rgba(232,178,63,36); border: 1px solid rgba(232,178,63,100); border-radius: %1px; }")
                          .arg(kTrophy / 2));
     return w;
@@ -124,6 +121,16 @@ QWidget* firstRoundPanel(int waiting) {
     return panel;
 }
 
+// Puts next (if any) in the host's column in place of what it showed, which goes later.
+void showContent(QWidget* host, QPointer<QWidget>& content, QWidget* next) {
+    if (content) {
+        host->layout()->removeWidget(content);
+        content->deleteLater();
+    }
+    content = next;
+    if (next) host->layout()->addWidget(next);
+}
+
 QColor rankColor(qint64 rank) {
     if (rank == 1) return kFirst;
     if (rank == 2) return kSecond;
@@ -136,8 +143,7 @@ public:
     explicit PodiumRow(OverallLeaderboardEntry entry) : entry_(std::move(entry)) {
         setObjectName(QStringLiteral("podiumRow"));
         setFixedHeight(kPodiumRowHeight);
-        const QString trimmed = entry_.displayName.trimmed();
-        name_ = trimmed.isEmpty() ? QStringLiteral("لاعب") : trimmed;
+        name_ = leaderboardPlayerName(entry_.displayName);
         setAccessibleName(name_);
     }
 
@@ -201,9 +207,9 @@ protected:
         }
         const bool rtl = isRightToLeft();
         auto at = [&](double x, double w) { return rtl ? width() - x - w : x; };
-        p.drawPixmap(QPointF(at(6, 18), (height() - 18) / 2.0), tinted(QStringLiteral("trophy"), stats_colors::gold, 18));
+        p.drawPixmap(QPointF(at(6, 18), (height() - 18) / 2.0), gameIcon(QStringLiteral("trophy"), stats_colors::gold, 18));
         p.drawPixmap(QPointF(at(width() - 24, 16), (height() - 16) / 2.0),
-                     tinted(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QColor(255, 255, 255, 150), 16));
+                     gameIcon(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QColor(255, 255, 255, 150), 16));
         QFont f(QStringLiteral("Cairo"));
         f.setPixelSize(13);
         f.setWeight(QFont::Bold);
@@ -280,12 +286,7 @@ void GamesStatsCard::rebuild() {
         }
     }
     state_ = state;
-    if (content_) {
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
-    content_ = next;
-    if (next) layout()->addWidget(next);
+    showContent(this, content_, next);
     // Outside a shared panel the card keeps a small gap below itself.
     layout()->setContentsMargins(0, 0, 0, next && !StatsPanelScope::of(this) ? kGapOutsideScope : 0);
     emit contentChanged();
@@ -329,12 +330,7 @@ void HubStandingSection::rebuild() {
     }
     v->addWidget(new ViewAllTile);
     rows_ = int(podium.size());
-    if (content_) {
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
-    content_ = content;
-    layout()->addWidget(content);
+    showContent(this, content_, content);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/games_registry.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/presentation/games/stats/games_stats_card.h"
@@ -69,10 +70,7 @@ QWidget* detailsTotals(const UserChallengeTotals& t, int games) {
     tiles->addWidget(statsMetric(arabicPercent(t.accuracy), QStringLiteral("الدقة")), 1);
     tiles->addWidget(statsMetric(arabicInt(t.bestPoints), QStringLiteral("أفضل جولة"), stats_colors::gold), 1);
     v->addLayout(tiles);
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,26);"));
-    v->addWidget(line);
+    v->addWidget(new Hairline(Qt::Horizontal, [](const ThemeData&) { return QColor(255, 255, 255, 26); }));
     auto* pairs1 = new QHBoxLayout;
     pairs1->addWidget(statsMicroStat(QStringLiteral("الجذور"), arabicInt(t.totalRootsFound) + QStringLiteral(" من ") + arabicInt(t.totalRootsTotal)), 1);
     pairs1->addWidget(statsMicroStat(QStringLiteral("النقلات"), arabicInt(t.totalMoves)), 1);
@@ -91,7 +89,7 @@ QWidget* pendingStrip(int waiting) {
     h->setContentsMargins(14, 10, 14, 10);
     h->setSpacing(8);
     auto* icon = new QLabel;
-    icon->setPixmap(platform::SvgIcon::icon(appIconPath(QStringLiteral("upload")), stats_colors::waiting, {18, 18}).pixmap(18, 18));
+    icon->setPixmap(gameIcon(QStringLiteral("upload"), stats_colors::waiting, 18));
     h->addWidget(icon);
     QLabel* t = statsLabel(arabicSavedRounds(waiting) + QStringLiteral(" على جهازك وبانتظار الرفع إلى حسابك"), 13,
                            stats_colors::waiting, QFont::Bold);
@@ -153,7 +151,7 @@ QWidget* unplayedRow(const UserChallengeGameStat& g, std::optional<qint64> local
     h->addWidget(statsLabel(look.title, 14, QColor(255, 255, 255, 150), QFont::Bold), 1);
     if (localBest && *localBest >= 1) {
         auto* phone = new QLabel;
-        phone->setPixmap(platform::SvgIcon::icon(appIconPath(QStringLiteral("smartphone")), QColor(255, 255, 255, 140), {14, 14}).pixmap(14, 14));
+        phone->setPixmap(gameIcon(QStringLiteral("smartphone"), QColor(255, 255, 255, 140), 14));
         h->addWidget(phone);
         QLabel* t = statsLabel(QStringLiteral("على جهازك ") + arabicInt(*localBest), 12, QColor(255, 255, 255, 150));
         t->setObjectName(QStringLiteral("unplayedNote"));

@@ -47,10 +47,6 @@ constexpr double kThumbRadiusShare = 0.28;
 constexpr double kThumbIconShare = 0.45;
 constexpr double kThumbGenericShare = 0.5;
 
-QPixmap tintedIcon(const QString& path, QColor color, int size) {
-    return platform::SvgIcon::icon(path, color, {size, size}).pixmap(size, size);
-}
-
 // A painted tile, so its number can shrink to fit.
 class MetricTile : public QWidget {
 public:
@@ -93,7 +89,7 @@ class Badge : public QWidget {
 public:
     Badge(const QString& iconName, QColor color, int size = 40) : color_(color), size_(size) {
         setFixedSize(size, size);
-        icon_ = tintedIcon(appIconPath(iconName), color, size / 2);
+        icon_ = gameIcon(iconName, color, size / 2);
     }
 
 protected:
@@ -334,14 +330,14 @@ QWidget* statsRetryPanel(const QString& message, std::function<void()> retry) {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(12);
     auto* cloud = new QLabel;
-    cloud->setPixmap(tintedIcon(appIconPath(QStringLiteral("cloud-off")), QColor(255, 255, 255, 170), 24));
+    cloud->setPixmap(gameIcon(QStringLiteral("cloud-off"), QColor(255, 255, 255, 170), 24));
     h->addWidget(cloud);
     QLabel* text = statsLabel(message, 13, Qt::white, QFont::Bold);
     text->setObjectName(QStringLiteral("retryMessage"));
     text->setWordWrap(true);
     h->addWidget(text, 1);
     auto* refresh = new QLabel;
-    refresh->setPixmap(tintedIcon(appIconPath(QStringLiteral("refresh-cw")), stats_colors::gold, 20));
+    refresh->setPixmap(gameIcon(QStringLiteral("refresh-cw"), stats_colors::gold, 20));
     h->addWidget(refresh);
     auto* panel = new StatsPanel(content, retry);
     panel->setObjectName(QStringLiteral("statsRetryPanel"));
@@ -365,10 +361,10 @@ GameStatThumb::GameStatThumb(const GameInfo* game, QColor color, int size, QWidg
         content_ = QStringLiteral("art");
     } else if (game && !game->iconName.isEmpty() && QSvgRenderer(appIconPath(game->iconName)).isValid()) {
         content_ = QStringLiteral("icon");
-        iconPath_ = appIconPath(game->iconName);
+        iconName_ = game->iconName;
     } else {
         content_ = QStringLiteral("generic");
-        iconPath_ = appIconPath(QStringLiteral("gamepad-2"));
+        iconName_ = QStringLiteral("gamepad-2");
     }
 }
 
@@ -389,7 +385,7 @@ void GameStatThumb::paintEvent(QPaintEvent*) {
         p.restore();
     } else {
         const int side = int(size_ * (content_ == QLatin1String("icon") ? kThumbIconShare : kThumbGenericShare));
-        p.drawPixmap((width() - side) / 2, (height() - side) / 2, tintedIcon(iconPath_, color_, side));
+        p.drawPixmap((width() - side) / 2, (height() - side) / 2, gameIcon(iconName_, color_, side));
     }
     p.strokePath(path, QPen(withAlpha(color_, 0.4), 1));
 }

@@ -90,7 +90,7 @@ private:
     QColor color_;
     int size_;
     QPixmap art_;
-    QString iconPath_;
+    QString iconName_;
     QString content_;
 };
 

@@ -54,12 +54,6 @@ constexpr int kButtonIconGap = 6;
 
 const QString kLrm = QStringLiteral("\u200E");
 
-template <typename T>
-T* registered() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<T>() ? r.find<T>() : nullptr;
-}
-
 }  // namespace
 
 // The header row, the stage row with its bar, and the count; a tap anywhere opens the plans.
@@ -210,8 +204,8 @@ GoalsOverviewCard::GoalsOverviewCard(QWidget* parent) : JewelCard(Jewel::blue(),
     column->addWidget(button_, 0, Qt::AlignHCenter);
     stack_->addWidget(emptyView_);
 
-    auto* paths = registered<LearningPathService>();
-    auto* learning = registered<LearningService>();
+    auto* paths = platform::tryFind<LearningPathService>();
+    auto* learning = platform::tryFind<LearningService>();
     if (paths) {
         const LearningPathState& learn = paths->state(LearningPathPurpose::learn);
         platform::ever(learn.activePlan, this, [this] { recompute(); });
@@ -249,7 +243,7 @@ void GoalsOverviewCard::applyButtonIcon() {
 
 QSet<QString> GoalsOverviewCard::learnedRoots() const {
     QSet<QString> learned;
-    auto* learning = registered<LearningService>();
+    auto* learning = platform::tryFind<LearningService>();
     if (!learning || !learning->progress.peek()) return learned;
     for (const ProgressLevel& entry : *learning->progress.peek())
         if (entry.root && !entry.root->isEmpty() && isLearnedProgressLevel(entry.level)) learned.insert(*entry.root);
@@ -257,7 +251,7 @@ QSet<QString> GoalsOverviewCard::learnedRoots() const {
 }
 
 void GoalsOverviewCard::recompute() {
-    auto* paths = registered<LearningPathService>();
+    auto* paths = platform::tryFind<LearningPathService>();
     const QSet<QString> learned = learnedRoots();
     const LearningPathState* learn = paths ? &paths->state(LearningPathPurpose::learn) : nullptr;
     stage_ = learn && learn->activeStructure.peek() ? paths->firstOpenBlock(learned) : std::nullopt;
@@ -315,7 +309,7 @@ void GoalsOverviewCard::showEvent(QShowEvent* e) {
 }
 
 QCoro::Task<> GoalsOverviewCard::warmUp() {
-    auto* auth = registered<AuthService>();
+    auto* auth = platform::tryFind<AuthService>();
     auto& r = platform::Registry::instance();
     if (!auth || !auth->isLoggedIn.peek() || !r.isRegistered<LearningPathService>()) co_return;
     std::shared_ptr<LearningPathService> paths = r.findShared<LearningPathService>();

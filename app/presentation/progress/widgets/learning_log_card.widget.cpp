@@ -5,6 +5,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/services/haptics.h"
+#include "app/infrastructure/text/month_names.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
@@ -71,19 +72,10 @@ constexpr int kTileSpacing = 10;
 const QStringList kWeekdays = {QStringLiteral("الاثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"),
                                QStringLiteral("الخميس"),  QStringLiteral("الجمعة"),   QStringLiteral("السبت"),
                                QStringLiteral("الأحد")};
-const QStringList kMonths = {QStringLiteral("كانون الثاني"), QStringLiteral("شباط"),        QStringLiteral("آذار"),
-                             QStringLiteral("نيسان"),        QStringLiteral("أيّار"),        QStringLiteral("حزيران"),
-                             QStringLiteral("تمّوز"),        QStringLiteral("آب"),          QStringLiteral("أيلول"),
-                             QStringLiteral("تشرين الأوّل"), QStringLiteral("تشرين الثاني"), QStringLiteral("كانون الأوّل")};
 
 QDate weekStart(QDate d) { return d.addDays(-((d.dayOfWeek() - 6 + 7) % 7)); }
 
 int monthIndex(QDate d) { return d.year() * 12 + d.month(); }
-
-LearningService* learningService() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<LearningService>() ? r.find<LearningService>() : nullptr;
-}
 
 QCoro::Task<Result<QList<RootDefinitionModel>>> definitionsThrough(QPointer<LearningLogCard> card, QString root) {
     if (!card) co_return QList<RootDefinitionModel>();
@@ -312,7 +304,7 @@ LearningLogCard::LearningLogCard(LearningLogMode mode, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, b.act);
     }
 
-    if (LearningService* learning = learningService()) {
+    if (LearningService* learning = platform::tryFind<LearningService>()) {
         if (learning->history.peek()) {
             index(*learning->history.peek());
             loading_ = false;
@@ -330,7 +322,7 @@ LearningLogCard::~LearningLogCard() = default;
 QDate LearningLogCard::today() const { return platform::Clock::current().now().toLocalTime().date(); }
 
 QCoro::Task<> LearningLogCard::loadData() {
-    LearningService* learning = learningService();
+    LearningService* learning = platform::tryFind<LearningService>();
     if (!learning) {
         loading_ = false;
         refresh();
@@ -349,7 +341,7 @@ QCoro::Task<> LearningLogCard::loadData() {
 }
 
 void LearningLogCard::onHistory() {
-    LearningService* learning = learningService();
+    LearningService* learning = platform::tryFind<LearningService>();
     const auto& list = learning->history.peek();
     index(list ? *list : QList<ProgressHistoryItem>());
     if (list) {
@@ -467,12 +459,12 @@ int LearningLogCard::streak() const {
 
 QString LearningLogCard::periodLabel() const {
     const QDate d = clampDay(focusedDay_);
-    return kMonths[d.month() - 1] + QStringLiteral(" ") + QString::number(d.year());
+    return gregorianMonthName(d.month()) + QStringLiteral(" ") + QString::number(d.year());
 }
 
 QString LearningLogCard::dayTitle() const {
     return kWeekdays[selectedDay_.dayOfWeek() - 1] + QStringLiteral(" ") + QString::number(selectedDay_.day()) +
-           QStringLiteral(" ") + kMonths[selectedDay_.month() - 1];
+           QStringLiteral(" ") + gregorianMonthName(selectedDay_.month());
 }
 
 QString LearningLogCard::countLabel() const {

@@ -6,13 +6,12 @@
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/shared/games/game_keys.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -133,16 +132,66 @@ void LeaderboardGameChip::paintEvent(QPaintEvent*) {
     }
 }
 
-// ---- the rail
+// ---- both pickers
 
-LeaderboardGameRail::LeaderboardGameRail(QWidget* parent) : QScrollArea(parent) {
-    setObjectName(QStringLiteral("leaderboardGameRail"));
-    setFixedWidth(kWidth);
+LeaderboardGamePicker::LeaderboardGamePicker(const QString& name, Look look, QWidget* parent) : QScrollArea(parent), look_(look) {
+    setObjectName(name);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    if (look_.along == Qt::Horizontal) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+}
+
+QScrollBar* LeaderboardGamePicker::bar() const {
+    return look_.along == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+}
+
+void LeaderboardGamePicker::setInput(GamePickerInput input) {
+    const bool changed = input.selectedId != input_.selectedId;
+    input_ = std::move(input);
+    chips_.clear();
+    gamesSet();
+    QWidget* page = transparentPage();
+    const bool expanded = look_.along == Qt::Vertical;
+    auto* line = new QBoxLayout(expanded ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, page);
+    line->setContentsMargins(look_.margins);
+    line->setSpacing(look_.spacing);
+    for (const GameInfo& g : input_.games) {
+        auto* chip = new LeaderboardGameChip(g, input_.selectedId && *input_.selectedId == g.id, expanded);
+        if (!expanded) chip->setMaximumWidth(kSwitcherMaxWidth);
+        const QString id = g.id;
+        connect(chip, &QAbstractButton::clicked, this, [this, id] {
+            if (input_.onSelect) input_.onSelect(id);
+        });
+        line->addWidget(chip);
+        chips_ << chip;
+    }
+    line->addStretch(1);
+    const int scroll = bar()->value();
+    setWidget(page);
+    page->setAutoFillBackground(false);  // setWidget turns it on
+    bar()->setValue(scroll);
+    if (changed && revealsNow()) revealSelected();
+}
+
+void LeaderboardGamePicker::revealSelected() {
+    QTimer::singleShot(0, this, [this] {
+        if (!input_.selectedId) return;
+        for (qsizetype i = 0; i < input_.games.size(); ++i) {
+            if (input_.games[i].id != *input_.selectedId) continue;
+            scrollTo(scroller_, bar(), revealTargetFor(int(i)));
+            return;
+        }
+    });
+}
+
+// ---- the rail
+
+LeaderboardGameRail::LeaderboardGameRail(QWidget* parent)
+    : LeaderboardGamePicker(QStringLiteral("leaderboardGameRail"), {Qt::Vertical, {0, 6, 0, 6}, kRailGap}, parent) {
+    setFixedWidth(kWidth);
     listener_ = new GameKeyListener(this, [this](const QKeyEvent& e) {
         const auto step = GameKeys::stepOf(e, layoutDirection());
         if (!step || step->second == 0 || input_.games.isEmpty()) return GameKeyResult::ignored;
@@ -156,31 +205,6 @@ LeaderboardGameRail::LeaderboardGameRail(QWidget* parent) : QScrollArea(parent) 
     });
 }
 
-void LeaderboardGameRail::setInput(GamePickerInput input) {
-    const bool changed = input.selectedId != input_.selectedId;
-    input_ = std::move(input);
-    chips_.clear();
-    QWidget* page = transparentPage();
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 6, 0, 6);
-    v->setSpacing(kRailGap);
-    for (const GameInfo& g : input_.games) {
-        auto* chip = new LeaderboardGameChip(g, input_.selectedId && *input_.selectedId == g.id, true);
-        const QString id = g.id;
-        connect(chip, &QAbstractButton::clicked, this, [this, id] {
-            if (input_.onSelect) input_.onSelect(id);
-        });
-        v->addWidget(chip);
-        chips_ << chip;
-    }
-    v->addStretch(1);
-    const int scroll = verticalScrollBar()->value();
-    setWidget(page);
-    page->setAutoFillBackground(false);  // setWidget turns it on
-    verticalScrollBar()->setValue(scroll);
-    if (changed && shownOnce_) revealSelected();
-}
-
 void LeaderboardGameRail::showEvent(QShowEvent* e) {
     QScrollArea::showEvent(e);
     if (shownOnce_) return;
@@ -188,29 +212,18 @@ void LeaderboardGameRail::showEvent(QShowEvent* e) {
     revealSelected();
 }
 
-void LeaderboardGameRail::revealSelected() {
-    QTimer::singleShot(0, this, [this] {
-        if (!input_.selectedId) return;
-        for (LeaderboardGameChip* chip : chips_) {
-            if (chip->game().id != *input_.selectedId) continue;
-            const int centre = chip->y() + chip->height() / 2;
-            scrollTo(scroller_, verticalScrollBar(), centre - viewport()->height() / 2);
-            return;
-        }
-    });
+int LeaderboardGameRail::revealTargetFor(int index) const {
+    const LeaderboardGameChip* chip = chips().at(index);
+    const int centre = chip->y() + chip->height() / 2;
+    return centre - viewport()->height() / 2;
 }
 
 // ---- the switcher
 
-LeaderboardGameSwitcher::LeaderboardGameSwitcher(QWidget* parent) : QScrollArea(parent) {
-    setObjectName(QStringLiteral("leaderboardGameSwitcher"));
+LeaderboardGameSwitcher::LeaderboardGameSwitcher(QWidget* parent)
+    : LeaderboardGamePicker(QStringLiteral("leaderboardGameSwitcher"),
+                            {Qt::Horizontal, {kSwitcherMargin, 8, kSwitcherMargin, 8}, kSwitcherGap}, parent) {
     setFixedHeight(kHeight);
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 }
 
 int LeaderboardGameSwitcher::revealOffsetFor(int index) const {
@@ -218,47 +231,13 @@ int LeaderboardGameSwitcher::revealOffsetFor(int index) const {
     return std::clamp(index * kStride - kStride, 0, bar->maximum());
 }
 
-void LeaderboardGameSwitcher::setInput(GamePickerInput input) {
-    const bool changed = input.selectedId != input_.selectedId;
-    input_ = std::move(input);
-    chips_.clear();
-    // No games: no room taken.
-    setFixedHeight(input_.games.isEmpty() ? 0 : kHeight);
-    QWidget* page = transparentPage();
-    auto* h = new QHBoxLayout(page);
-    h->setContentsMargins(kSwitcherMargin, 8, kSwitcherMargin, 8);
-    h->setSpacing(kSwitcherGap);
-    for (const GameInfo& g : input_.games) {
-        auto* chip = new LeaderboardGameChip(g, input_.selectedId && *input_.selectedId == g.id, false);
-        chip->setMaximumWidth(kSwitcherMaxWidth);
-        const QString id = g.id;
-        connect(chip, &QAbstractButton::clicked, this, [this, id] {
-            if (input_.onSelect) input_.onSelect(id);
-        });
-        h->addWidget(chip);
-        chips_ << chip;
-    }
-    h->addStretch(1);
-    const int scroll = horizontalScrollBar()->value();
-    setWidget(page);
-    page->setAutoFillBackground(false);
-    horizontalScrollBar()->setValue(scroll);
-    if (changed) revealSelected();
-}
+// No games: no room taken.
+void LeaderboardGameSwitcher::gamesSet() { setFixedHeight(input_.games.isEmpty() ? 0 : kHeight); }
 
-void LeaderboardGameSwitcher::revealSelected() {
-    QTimer::singleShot(0, this, [this] {
-        if (!input_.selectedId) return;
-        for (qsizetype i = 0; i < input_.games.size(); ++i) {
-            if (input_.games[i].id != *input_.selectedId) continue;
-            // Measured along the reading direction, from its start.
-            int target = revealOffsetFor(int(i));
-            QScrollBar* bar = horizontalScrollBar();
-            if (isRightToLeft()) target = bar->maximum() - target;
-            scrollTo(scroller_, bar, target);
-            return;
-        }
-    });
+int LeaderboardGameSwitcher::revealTargetFor(int index) const {
+    // Measured along the reading direction, from its start.
+    const int target = revealOffsetFor(index);
+    return isRightToLeft() ? bar()->maximum() - target : target;
 }
 
 }  // namespace app

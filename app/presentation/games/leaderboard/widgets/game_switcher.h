@@ -41,43 +41,66 @@ struct GamePickerInput {
     std::function<void(const QString&)> onSelect;
 };
 
-class LeaderboardGameRail : public QScrollArea {
+// What both pickers share: one chip per game along the picker, a click choosing its game, the
+// scroll kept across a new input, and the chosen chip scrolled into view.
+class LeaderboardGamePicker : public QScrollArea {
+    Q_OBJECT
+public:
+    void setInput(GamePickerInput input);
+    QList<LeaderboardGameChip*> chips() const { return chips_; }
+
+protected:
+    struct Look {
+        Qt::Orientation along;
+        QMargins margins;
+        int spacing;
+    };
+    LeaderboardGamePicker(const QString& name, Look look, QWidget* parent);
+    // The scroll value that brings chip i into view.
+    virtual int revealTargetFor(int index) const = 0;
+    // Whether a new choice is scrolled to at once.
+    virtual bool revealsNow() const { return true; }
+    // After each new input, before the chips are laid out.
+    virtual void gamesSet() {}
+    void revealSelected();
+    QScrollBar* bar() const;
+    GamePickerInput input_;
+
+private:
+    Look look_;
+    QList<LeaderboardGameChip*> chips_;
+    platform::TweenRunner scroller_{this};
+};
+
+class LeaderboardGameRail : public LeaderboardGamePicker {
     Q_OBJECT
 public:
     static constexpr int kWidth = 232;
     explicit LeaderboardGameRail(QWidget* parent = nullptr);
-    void setInput(GamePickerInput input);
-    QList<LeaderboardGameChip*> chips() const { return chips_; }
     GameKeyListener* keyListener() const { return listener_; }
 
 protected:
     void showEvent(QShowEvent*) override;
+    int revealTargetFor(int index) const override;
+    bool revealsNow() const override { return shownOnce_; }
 
 private:
-    void revealSelected();
-    GamePickerInput input_;
-    QList<LeaderboardGameChip*> chips_;
     GameKeyListener* listener_ = nullptr;
-    platform::TweenRunner scroller_{this};
     bool shownOnce_ = false;
 };
 
-class LeaderboardGameSwitcher : public QScrollArea {
+class LeaderboardGameSwitcher : public LeaderboardGamePicker {
     Q_OBJECT
 public:
     static constexpr int kHeight = 62;
     static constexpr int kStride = 132;
     explicit LeaderboardGameSwitcher(QWidget* parent = nullptr);
-    void setInput(GamePickerInput input);
-    QList<LeaderboardGameChip*> chips() const { return chips_; }
     // The offset a reveal of index i heads for.
     int revealOffsetFor(int index) const;
 
-private:
-    void revealSelected();
-    GamePickerInput input_;
-    QList<LeaderboardGameChip*> chips_;
-    platform::TweenRunner scroller_{this};
+protected:
+    int revealTargetFor(int index) const override;
+    void gamesSet() override;
 };
 
 }  // namespace app

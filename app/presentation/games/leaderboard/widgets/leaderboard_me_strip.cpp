@@ -2,13 +2,13 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/shared/games/leaderboard.style.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "platform/registry/rx.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -29,24 +29,6 @@ constexpr double kUnitSize = 11;
 constexpr int kBadgeHeight = 24;
 constexpr double kBadgeTextSize = 12;
 constexpr int kBadgeIcon = 13;
-
-void drawIcon(QPainter& p, const QString& name, const QRectF& r, QColor color) {
-    QSvgRenderer svg(appIconPath(name));
-    QImage img(QSize(int(r.width() * 2), int(r.height() * 2)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter ip(&img);
-        svg.render(&ip);
-        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        ip.fillRect(img.rect(), color);
-    }
-    p.drawImage(r, img);
-}
-
-QRectF fromStart(const QWidget* w, QRectF r) {
-    if (!w->isRightToLeft()) return r;
-    return QRectF(w->width() - r.right(), r.top(), r.width(), r.height());
-}
 
 }  // namespace
 
@@ -69,38 +51,19 @@ void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
     const bool ranked = isRanked();
     if (ranked) {
-        for (int i = 4; i > 0; --i) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(leaderboard_colors::gold, 0.04));
-            p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kLeaderboardMeStripRadius + i, kLeaderboardMeStripRadius + i);
-        }
-        p.setPen(QPen(withAlpha(leaderboard_colors::gold, 0.7), 1.3));
-        p.setBrush(QColor(0x1F, 0x1B, 0x2E));
-        p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
-        p.setBrush(withAlpha(leaderboard_colors::gold, 0.12));
+        drawLeaderboardGlow(p, card, kLeaderboardMeStripRadius, leaderboard_colors::gold, 4, 0.04);
+        drawLeaderboardCard(p, card, kLeaderboardMeStripRadius, QPen(withAlpha(leaderboard_colors::gold, 0.7), 1.3), QColor(0x1F, 0x1B, 0x2E),
+                            withAlpha(leaderboard_colors::gold, 0.12));
     } else {
-        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
-        p.setBrush(QColor(0x1A, 0x18, 0x2E));
-        p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
-        p.setBrush(QColor(255, 255, 255, 10));
+        drawLeaderboardCard(p, card, kLeaderboardMeStripRadius, QPen(QColor(255, 255, 255, 30), 1), QColor(0x1A, 0x18, 0x2E),
+                            QColor(255, 255, 255, 10));
     }
-    p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
-    drawIcon(p, ranked ? QStringLiteral("user-check") : QStringLiteral("user-round"),
-             fromStart(this, QRectF(kPadding, (height() - kIcon) / 2.0, kIcon, kIcon)), ranked ? leaderboard_colors::gold : QColor(255, 255, 255, 120));
+    drawLeaderboardIcon(p, ranked ? QStringLiteral("user-check") : QStringLiteral("user-round"),
+             leaderboardFromStart(this, QRectF(kPadding, (height() - kIcon) / 2.0, kIcon, kIcon)), ranked ? leaderboard_colors::gold : QColor(255, 255, 255, 120));
 
     double pointsWidth = 0;
-    if (points_ && *points_ > 0) {
-        const QFont pf = leaderboardFont(kPointsSize, QFont::Black);
-        const QString text = QString::number(*points_);
-        pointsWidth = std::max(QFontMetricsF(pf).horizontalAdvance(text), QFontMetricsF(leaderboardFont(kUnitSize)).horizontalAdvance(unit_)) + 4;
-        const QRectF box = fromStart(this, QRectF(width() - kPadding - pointsWidth, 6, pointsWidth, height() - 12));
-        p.setFont(pf);
-        p.setPen(leaderboard_colors::gold);
-        p.drawText(box.adjusted(0, 0, 0, -16), Qt::AlignHCenter | Qt::AlignBottom, text);
-        p.setFont(leaderboardFont(kUnitSize));
-        p.setPen(QColor(255, 255, 255, 120));
-        p.drawText(box.adjusted(0, box.height() - 18, 0, 0), Qt::AlignHCenter | Qt::AlignTop, unit_);
-    }
+    if (points_ && *points_ > 0)
+        pointsWidth = drawLeaderboardPoints(p, this, {QString::number(*points_), kPointsSize, leaderboard_colors::gold, unit_, kUnitSize}, kPadding, 6);
     const double start = kPadding + kIcon + 12;
     const double room = std::max(0.0, width() - start - kPadding - pointsWidth - 12);
     const Qt::Alignment align = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -109,12 +72,12 @@ void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
     const double top = second.isEmpty() ? (height() - 24) / 2.0 : 12;
     p.setFont(tf);
     p.setPen(ranked ? leaderboard_colors::gold : QColor(Qt::white));
-    p.drawText(fromStart(this, QRectF(start, top, room, 24)), align, QFontMetricsF(tf).elidedText(title(), Qt::ElideRight, room));
+    p.drawText(leaderboardFromStart(this, QRectF(start, top, room, 24)), align, QFontMetricsF(tf).elidedText(title(), Qt::ElideRight, room));
     if (!second.isEmpty()) {
         const QFont lf = leaderboardFont(kLineSize);
         p.setFont(lf);
         p.setPen(QColor(255, 255, 255, 140));
-        p.drawText(fromStart(this, QRectF(start, 36, room, 20)), align, QFontMetricsF(lf).elidedText(second, Qt::ElideRight, room));
+        p.drawText(leaderboardFromStart(this, QRectF(start, 36, room, 20)), align, QFontMetricsF(lf).elidedText(second, Qt::ElideRight, room));
     }
 }
 
@@ -155,12 +118,12 @@ void GlobalRankBadge::paintEvent(QPaintEvent*) {
     p.setPen(QPen(withAlpha(leaderboard_colors::amber, 0.6), 1));
     p.setBrush(withAlpha(leaderboard_colors::amber, 0.18));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    drawIcon(p, QStringLiteral("globe"), fromStart(this, QRectF(8, (height() - kBadgeIcon) / 2.0, kBadgeIcon, kBadgeIcon)), leaderboard_colors::amber);
+    drawLeaderboardIcon(p, QStringLiteral("globe"), leaderboardFromStart(this, QRectF(8, (height() - kBadgeIcon) / 2.0, kBadgeIcon, kBadgeIcon)), leaderboard_colors::amber);
     p.setFont(leaderboardFont(kBadgeTextSize, QFont::Bold));
     p.setPen(leaderboard_colors::amber);
     // "#" leads the number in either direction.
     const QString text = QStringLiteral("\u2066#") + QString::number(*rank_) + QStringLiteral("\u2069");
-    p.drawText(fromStart(this, QRectF(8 + kBadgeIcon + 4, 0, width() - kBadgeIcon - 16, height())), Qt::AlignCenter, text);
+    p.drawText(leaderboardFromStart(this, QRectF(8 + kBadgeIcon + 4, 0, width() - kBadgeIcon - 16, height())), Qt::AlignCenter, text);
 }
 
 }  // namespace app

@@ -43,21 +43,67 @@ constexpr double kStepPoints = 16;
 constexpr double kPodiumNameSize = 13;
 constexpr double kPodiumCountrySize = 11;
 
-// A rect laid out from the start side (the right in right-to-left).
-QRectF leaderboardRowFromStart(const QWidget* w, QRectF r) {
+}  // namespace
+
+QRectF leaderboardFromStart(const QWidget* w, QRectF r) {
     if (!w->isRightToLeft()) return r;
     return QRectF(w->width() - r.right(), r.top(), r.width(), r.height());
 }
 
-void drawGlow(QPainter& p, const QRectF& r, double radius, QColor color, int spread) {
+void drawLeaderboardGlow(QPainter& p, const QRectF& r, double radius, QColor color, int spread, double alpha) {
     for (int i = spread; i > 0; --i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(color, 0.05));
+        p.setBrush(withAlpha(color, alpha));
         p.drawRoundedRect(r.adjusted(-i, -i + 2, i, i + 2), radius + i, radius + i);
     }
 }
 
-}  // namespace
+void drawLeaderboardDiscGlow(QPainter& p, const QRectF& circle, QColor color, int spread, double alpha) {
+    for (int i = spread; i > 0; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(color, alpha));
+        p.drawEllipse(circle.adjusted(-i, -i, i, i));
+    }
+}
+
+void drawLeaderboardIcon(QPainter& p, const QString& name, const QRectF& r, QColor color) {
+    QSvgRenderer svg(appIconPath(name));
+    QImage img(QSize(int(r.width() * 2), int(r.height() * 2)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        svg.render(&ip);
+        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        ip.fillRect(img.rect(), color);
+    }
+    p.drawImage(r, img);
+}
+
+void drawLeaderboardCard(QPainter& p, const QRectF& r, double radius, const QPen& border, std::optional<QColor> base,
+                         const QColor& fill) {
+    p.setPen(border);
+    if (base) {
+        p.setBrush(*base);
+        p.drawRoundedRect(r, radius, radius);
+    }
+    p.setBrush(fill);
+    p.drawRoundedRect(r, radius, radius);
+}
+
+double drawLeaderboardPoints(QPainter& p, const QWidget* row, const LeaderboardPoints& points, double padding, double inset) {
+    const QFont pointsFont = leaderboardFont(points.size, QFont::Black);
+    const QFont unitFont = leaderboardFont(points.unitSize);
+    const double width = std::max(QFontMetricsF(pointsFont).horizontalAdvance(points.points),
+                                  QFontMetricsF(unitFont).horizontalAdvance(points.unit)) + 4;
+    const QRectF box = leaderboardFromStart(row, QRectF(row->width() - padding - width, inset, width, row->height() - 2 * inset));
+    p.setFont(pointsFont);
+    p.setPen(points.color);
+    p.drawText(box.adjusted(0, 0, 0, -16), Qt::AlignHCenter | Qt::AlignBottom, points.points);
+    p.setFont(unitFont);
+    p.setPen(QColor(255, 255, 255, 120));
+    p.drawText(box.adjusted(0, box.height() - 18, 0, 0), Qt::AlignHCenter | Qt::AlignTop, points.unit);
+    return width;
+}
 
 RankBadge::RankBadge(qint64 rank, std::optional<QColor> medal, int side, QWidget* parent)
     : QWidget(parent), rank_(rank), medal_(medal), side_(side) {
@@ -67,7 +113,7 @@ RankBadge::RankBadge(qint64 rank, std::optional<QColor> medal, int side, QWidget
 void RankBadge::paint(QPainter& p, const QRectF& r, qint64 rank, const std::optional<QColor>& medal) {
     const double radius = r.width() * kBadgeRadiusShare;
     if (medal) {
-        drawGlow(p, r, radius, *medal, 3);
+        drawLeaderboardGlow(p, r, radius, *medal, 3, 0.05);
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, withAlpha(*medal, 0.85));
         g.setColorAt(1, withAlpha(*medal, 0.35));
@@ -139,35 +185,22 @@ void LeaderboardRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (row_.isMe) {
-        drawGlow(p, card, kRowRadius, leaderboard_colors::gold, 3);
-        p.setPen(QPen(withAlpha(leaderboard_colors::gold, kMeBorder), kMeBorderWidth));
-        p.setBrush(QColor(0x14, 0x12, 0x26));
-        p.drawRoundedRect(card, kRowRadius, kRowRadius);
-        p.setBrush(withAlpha(leaderboard_colors::gold, kMeFill));
+        drawLeaderboardGlow(p, card, kRowRadius, leaderboard_colors::gold, 3, 0.05);
+        drawLeaderboardCard(p, card, kRowRadius, QPen(withAlpha(leaderboard_colors::gold, kMeBorder), kMeBorderWidth),
+                            QColor(0x14, 0x12, 0x26), withAlpha(leaderboard_colors::gold, kMeFill));
     } else {
-        p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-        p.setBrush(QColor(255, 255, 255, 12));
+        drawLeaderboardCard(p, card, kRowRadius, QPen(QColor(255, 255, 255, 26), 1), std::nullopt, QColor(255, 255, 255, 12));
     }
-    p.drawRoundedRect(card, kRowRadius, kRowRadius);
 
     const std::optional<QColor> medal = leaderboard_colors::medalFor(row_.rank);
     const double side = RankBadge::kSide;
-    const QRectF badge = leaderboardRowFromStart(this, QRectF(kRowPadding, (height() - side) / 2, side, side));
+    const QRectF badge = leaderboardFromStart(this, QRectF(kRowPadding, (height() - side) / 2, side, side));
     RankBadge::paint(p, badge, row_.rank, medal);
 
     // The points at the end.
-    const QFont pointsFont = leaderboardFont(kLeaderboardRowPointsSize, QFont::Black);
-    const QFont unitFont = leaderboardFont(kLeaderboardRowUnitSize);
-    const QString points = QString::number(row_.points);
-    const double pointsWidth = std::max(QFontMetricsF(pointsFont).horizontalAdvance(points),
-                                        QFontMetricsF(unitFont).horizontalAdvance(unit_)) + 4;
-    const QRectF pointsBox = leaderboardRowFromStart(this, QRectF(width() - kRowPadding - pointsWidth, 8, pointsWidth, height() - 16));
-    p.setFont(pointsFont);
-    p.setPen(medal ? *medal : QColor(Qt::white));
-    p.drawText(pointsBox.adjusted(0, 0, 0, -16), Qt::AlignHCenter | Qt::AlignBottom, points);
-    p.setFont(unitFont);
-    p.setPen(QColor(255, 255, 255, 120));
-    p.drawText(pointsBox.adjusted(0, pointsBox.height() - 18, 0, 0), Qt::AlignHCenter | Qt::AlignTop, unit_);
+    const double pointsWidth = drawLeaderboardPoints(
+        p, this, {QString::number(row_.points), kLeaderboardRowPointsSize, medal ? *medal : QColor(Qt::white), unit_, kLeaderboardRowUnitSize},
+        kRowPadding, 8);
 
     // The name and the second line between them.
     const double textStart = kRowPadding + side + kRowGap;
@@ -180,19 +213,19 @@ void LeaderboardRow::paintEvent(QPaintEvent*) {
     if (row_.isMe) nameRoom -= you.width() + 6;
     const QString name = nameMetrics.elidedText(row_.name, Qt::ElideRight, std::max(0.0, nameRoom));
     const double nameWidth = nameMetrics.horizontalAdvance(name);
-    const QRectF nameRect = leaderboardRowFromStart(this, QRectF(textStart, 11, nameWidth + 1, 24));
+    const QRectF nameRect = leaderboardFromStart(this, QRectF(textStart, 11, nameWidth + 1, 24));
     p.setFont(nameFont);
     p.setPen(Qt::white);
     p.drawText(nameRect, align, name);
     if (row_.isMe) {
-        const QRectF youRect = leaderboardRowFromStart(this, QRectF(textStart + nameWidth + 6, 11 + (24 - you.height()) / 2, you.width(), you.height()));
+        const QRectF youRect = leaderboardFromStart(this, QRectF(textStart + nameWidth + 6, 11 + (24 - you.height()) / 2, you.width(), you.height()));
         YouBadge::paint(p, youRect);
     }
     const QFont detailFont = leaderboardFont(kDetailSize);
     const QString second = QFontMetricsF(detailFont).elidedText(secondLine(), Qt::ElideRight, textWidth);
     p.setFont(detailFont);
     p.setPen(QColor(255, 255, 255, 140));
-    p.drawText(leaderboardRowFromStart(this, QRectF(textStart, 36, textWidth, 20)), align, second);
+    p.drawText(leaderboardFromStart(this, QRectF(textStart, 36, textWidth, 20)), align, second);
 }
 
 LeaderboardPodium::LeaderboardPodium(QList<LeaderboardRowModel> rows, QString unit, QWidget* parent)
@@ -220,7 +253,7 @@ void LeaderboardPodium::paintEvent(QPaintEvent*) {
     for (int slot = 0; slot < 3; ++slot) {
         const Place& place = places[slot];
         if (place.index >= rows_.size()) continue;
-        const QRectF r = leaderboardRowFromStart(this, QRectF(slot * column, 0, column, height()));
+        const QRectF r = leaderboardFromStart(this, QRectF(slot * column, 0, column, height()));
         paintStep(p, r.adjusted(6, 0, -6, 0), rows_[place.index], place.color, place.step, place.champion);
     }
 }
@@ -285,11 +318,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
 
     const double avatar = champion ? kChampionAvatar : kAvatar;
     const QRectF circle(column.center().x() - avatar / 2, y - avatar, avatar, avatar);
-    for (int i = 5; i > 0; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(color, 0.05));
-        p.drawEllipse(circle.adjusted(-i, -i, i, i));
-    }
+    drawLeaderboardDiscGlow(p, circle, color, 5, 0.05);
     QLinearGradient g(circle.topLeft(), circle.bottomLeft());
     g.setColorAt(0, withAlpha(color, 0.90));
     g.setColorAt(1, withAlpha(color, 0.28));
@@ -301,21 +330,8 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     p.drawText(circle, Qt::AlignCenter, leaderboardInitial(row.name));
     if (champion) {
         const QRectF crown(column.center().x() - kCrown / 2, circle.top() - kCrown - 2, kCrown, kCrown);
-        for (int i = 4; i > 0; --i) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(leaderboard_colors::gold, 0.06));
-            p.drawEllipse(crown.adjusted(-i, -i, i, i));
-        }
-        QSvgRenderer svg(appIconPath(QStringLiteral("crown")));
-        QImage img(int(kCrown * 2), int(kCrown * 2), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        {
-            QPainter ip(&img);
-            svg.render(&ip);
-            ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            ip.fillRect(img.rect(), leaderboard_colors::gold);
-        }
-        p.drawImage(crown, img);
+        drawLeaderboardDiscGlow(p, crown, leaderboard_colors::gold, 4, 0.06);
+        drawLeaderboardIcon(p, QStringLiteral("crown"), crown, leaderboard_colors::gold);
     }
 }
 
