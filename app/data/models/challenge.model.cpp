@@ -1,5 +1,6 @@
 #include "app/data/models/challenge.model.h"
 
+#include "app/data/models/json_records.h"
 #include "platform/time/clock.h"
 
 #include <QJsonArray>
@@ -147,11 +148,7 @@ std::optional<QDateTime> asLocalDate(const QJsonValue& value) {
 QJsonObject asMap(const QJsonValue& value) { return value.isObject() ? value.toObject() : QJsonObject(); }
 
 QList<QJsonObject> asMapList(const QJsonValue& value) {
-    QList<QJsonObject> out;
-    if (!value.isArray()) return out;
-    for (const QJsonValue& element : value.toArray())
-        if (element.isObject()) out.append(element.toObject());
-    return out;
+    return objectsOf<QJsonObject>(value, [](const QJsonObject& o) { return o; });
 }
 
 QString localIsoText(const QDateTime& at) { return isoBody(at.toLocalTime()); }
@@ -191,15 +188,6 @@ void readRoundFigures(Round& r, const QJsonObject& json) {
     r.rootsFound = challenge_json::asInt(json.value("roots_found"));
     r.rootsTotal = challenge_json::asInt(json.value("roots_total"));
     r.moves = challenge_json::asInt(json.value("moves"));
-}
-
-// Who a leaderboard row is about, on either board.
-template <typename Row>
-void readRowPlayer(Row& e, const QJsonObject& json) {
-    e.rank = challenge_json::asInt(json.value("rank"));
-    e.userId = challenge_json::asInt(json.value("user_id"));
-    e.displayName = challenge_json::asString(json.value("display_name"));
-    e.country = challenge_json::asStringOrNull(json.value("country"));
 }
 
 }  // namespace
@@ -275,9 +263,16 @@ SaveChallengeRoundResult SaveChallengeRoundResult::fromJson(const QJsonObject& j
     return r;
 }
 
+void BoardPlayerRow::readPlayer(const QJsonObject& json) {
+    rank = challenge_json::asInt(json.value("rank"));
+    userId = challenge_json::asInt(json.value("user_id"));
+    displayName = challenge_json::asString(json.value("display_name"));
+    country = challenge_json::asStringOrNull(json.value("country"));
+}
+
 LeaderboardEntry LeaderboardEntry::fromJson(const QJsonObject& json) {
     LeaderboardEntry e;
-    readRowPlayer(e, json);
+    e.readPlayer(json);
     e.points = challenge_json::asInt(json.value("points"));
     e.rounds = challenge_json::asInt(json.value("rounds"));
     e.durationMs = challenge_json::asInt(json.value("duration_ms"));
@@ -300,7 +295,7 @@ QJsonValue eitherKey(const QJsonObject& json, const char* first, const char* sec
 
 OverallLeaderboardEntry OverallLeaderboardEntry::fromJson(const QJsonObject& json) {
     OverallLeaderboardEntry e;
-    readRowPlayer(e, json);
+    e.readPlayer(json);
     e.points = challenge_json::asInt(eitherKey(json, "total_points", "points"));
     e.rounds = challenge_json::asInt(eitherKey(json, "total_rounds", "rounds"));
     e.rootsFound = challenge_json::asInt(eitherKey(json, "total_roots_found", "roots_found"));

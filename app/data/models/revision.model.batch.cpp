@@ -1,6 +1,7 @@
 // What the scheduler answers: the statistics, the next batch of roots and one due root.
 #include "app/data/models/revision.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 
@@ -22,10 +23,6 @@ QJsonObject objectOrEmpty(const QJsonObject& json, const QString& key) { return 
 void checkNumbers(const QJsonObject& json, std::initializer_list<const char*> keys) {
     for (const char* key : keys) (void)json::optionalDouble(json, QLatin1String(key));
 }
-
-QJsonValue revisionBatchOrNull(const std::optional<qint64>& v) { return v ? QJsonValue(double(*v)) : QJsonValue(QJsonValue::Null); }
-QJsonValue revisionBatchOrNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-QJsonValue revisionBatchOrNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 }  // namespace
 
@@ -72,20 +69,20 @@ RevisionRoot RevisionRoot::fromJson(const QJsonObject& json) {
 OrderedJsonMembers RevisionRoot::toJsonMembers() const {
     return {{QStringLiteral("id"), double(id)},
             {QStringLiteral("root"), root},
-            {QStringLiteral("occurrences_count"), revisionBatchOrNull(occurrencesCount)},
-            {QStringLiteral("difficulty_index"), revisionBatchOrNull(difficultyIndex)},
-            {QStringLiteral("due_on"), revisionBatchOrNull(dueOn)},
+            {QStringLiteral("occurrences_count"), orNull<double>(occurrencesCount)},
+            {QStringLiteral("difficulty_index"), orNull<double>(difficultyIndex)},
+            {QStringLiteral("due_on"), orNull(dueOn)},
             {QStringLiteral("due_at"), dueAt ? QJsonValue(revisionIsoUtc(*dueAt)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("lane"), toApi(lane)},
             {QStringLiteral("probe"), toApi(probe)},
-            {QStringLiteral("stability"), revisionBatchOrNull(stability)},
-            {QStringLiteral("difficulty"), revisionBatchOrNull(difficulty)},
-            {QStringLiteral("retrievability"), revisionBatchOrNull(retrievability)},
+            {QStringLiteral("stability"), orNull(stability)},
+            {QStringLiteral("difficulty"), orNull(difficulty)},
+            {QStringLiteral("retrievability"), orNull(retrievability)},
             {QStringLiteral("reps"), double(reps)},
             {QStringLiteral("lapses"), double(lapses)},
-            {QStringLiteral("verified_level"), revisionBatchOrNull(verifiedLevel)},
+            {QStringLiteral("verified_level"), orNull(verifiedLevel)},
             {QStringLiteral("needs_reconfirm"), needsReconfirm},
-            {QStringLiteral("last_success_kind"), revisionBatchOrNull(lastSuccessKind)}};
+            {QStringLiteral("last_success_kind"), orNull(lastSuccessKind)}};
 }
 
 QJsonObject RevisionRoot::toJson() const {
@@ -101,8 +98,7 @@ RevisionBatch RevisionBatch::fromJson(const QJsonObject& json) {
     b.planName = json::optionalString(plan, QStringLiteral("name"));
     (void)json::optionalString(json, QStringLiteral("mode"));
     checkNumbers(json, {"tzOffsetMin"});
-    for (const QJsonValue& v : json.value(QStringLiteral("roots")).toArray())
-        if (v.isObject()) b.roots.append(RevisionRoot::fromJson(v.toObject()));
+    b.roots = objectsOf<RevisionRoot>(json.value(QStringLiteral("roots")), &RevisionRoot::fromJson);
     b.take = truncated(json, QStringLiteral("take")).value_or(b.roots.size());
     const QJsonValue backlog = json.value(QStringLiteral("backlog"));
     b.backlog = backlog.isBool() && backlog.toBool();

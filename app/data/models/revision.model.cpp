@@ -1,5 +1,6 @@
 #include "app/data/models/revision.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "platform/time/clock.h"
@@ -41,8 +42,6 @@ std::optional<QDateTime> utcText(const QJsonValue& v) {
     if (!v.isString()) return std::nullopt;
     return parseRevisionUtc(v.toString());
 }
-
-QJsonValue revisionOrNull(const std::optional<qint64>& v) { return v ? QJsonValue(double(*v)) : QJsonValue(QJsonValue::Null); }
 
 bool exactlyTrue(const QJsonObject& json, const QString& key) {
     const QJsonValue v = json.value(key);
@@ -118,7 +117,7 @@ OrderedJsonMembers RevisionEvent::toWire() const {
 
 OrderedJsonMembers RevisionEvent::toJson() const {
     OrderedJsonMembers m = toWire();
-    m.append({QStringLiteral("user_id"), revisionOrNull(userId)});
+    m.append({QStringLiteral("user_id"), orNull<double>(userId)});
     m.append({QStringLiteral("queued_at"), revisionIsoUtc(queuedAt)});
     return m;
 }
@@ -177,10 +176,8 @@ RevisionIngestResponse RevisionIngestResponse::fromJson(const QJsonObject& json)
     RevisionIngestResponse r;
     r.accepted = revisionTruncated(json, QStringLiteral("accepted"));
     r.duplicates = revisionTruncated(json, QStringLiteral("duplicates"));
-    for (const QJsonValue& v : json.value(QStringLiteral("results")).toArray())
-        if (v.isObject()) r.results.append(RevisionEventOutcome::fromJson(v.toObject()));
-    for (const QJsonValue& v : json.value(QStringLiteral("cards")).toArray())
-        if (v.isObject()) r.cards.append(RevisionCardState::fromJson(v.toObject()));
+    r.results = objectsOf<RevisionEventOutcome>(json.value(QStringLiteral("results")), &RevisionEventOutcome::fromJson);
+    r.cards = objectsOf<RevisionCardState>(json.value(QStringLiteral("cards")), &RevisionCardState::fromJson);
     return r;
 }
 

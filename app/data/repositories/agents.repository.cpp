@@ -1,5 +1,6 @@
 #include "app/data/repositories/agents.repository.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/sse_connection.h"
@@ -69,11 +70,8 @@ QCoro::Task<AgentList> AgentsRepository::listAgents() {
     const QJsonValue answer = co_await std::move(asking);
     AgentList list;
     const QJsonValue data = answer.isObject() ? answer.toObject().value(QStringLiteral("data")) : QJsonValue();
-    if (data.isArray()) {
-        list.fromDataList = true;
-        for (const QJsonValue& e : data.toArray())
-            if (e.isObject()) list.agents.append(AgentCapability::fromJson(e.toObject()));
-    }
+    list.fromDataList = data.isArray();
+    list.agents = objectsOf<AgentCapability>(data, &AgentCapability::fromJson);
     co_return list;
 }
 
