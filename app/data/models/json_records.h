@@ -41,6 +41,14 @@ QList<T> objectsOrThrow(const QJsonValue& value, Read read, const QString& notLi
     return out;
 }
 
+// Any number truncated toward zero; absent or null gives none, another type throws
+// ParsingException naming the key, as does a number past the exact integers.
+inline std::optional<qint64> optionalTruncated(const QJsonObject& object, const QString& key) {
+    const std::optional<double> d = json::optionalDouble(object, key);
+    if (!d) return std::nullopt;
+    return json::boundedInt(*d, key);
+}
+
 // The value, or null when absent. QJsonValue keeps an integer as an integer; orNull<double>
 // writes it as a JSON double, as the forms that always did so expect.
 template <typename As = void, typename T>
