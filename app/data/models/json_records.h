@@ -1,7 +1,8 @@
 #pragma once
 // Pieces the records' JSON readers and writers share: lists of records read from a JSON array,
 // one reader call per element (the lenient form skips what is not an object, the strict one
-// throws), and an optional field written as its value or null.
+// throws), optional fields read and written, and the text of objects whose member order is part
+// of the form (bodies and stored records that peers compare as text).
 
 #include "app/infrastructure/helpers/json_values.h"
 
@@ -13,8 +14,16 @@
 
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace app {
+
+// The compact JSON text of one value, scalars included (QJsonDocument writes only arrays and
+// objects): "12", "\"name\"", "true", "null".
+QString compactJsonText(const QJsonValue& value);
+// An object whose members are given as JSON texts, written in the order given.
+using JsonTextMembers = QList<std::pair<QString, QString>>;
+QString jsonObjectText(const JsonTextMembers& members);
 
 // The objects of an array, each read by `read`; a value that is no array gives an empty list and
 // elements that are no object are skipped.

@@ -81,3 +81,29 @@ TEST(JsonRecordsTest, OrNullWritesTheValueOrNull) {
     EXPECT_NE(orNull<double>(std::optional<qint64>(big)).toInteger(), big);
     EXPECT_EQ(orNull<double>(std::optional<qint64>(7)).toDouble(), 7.0);
 }
+
+TEST(JsonRecordsTest, CompactTextOfOneValue) {
+    const struct {
+        QJsonValue value;
+        const char* text;
+    } cases[] = {
+        {QJsonValue(12), "12"},
+        {QJsonValue(2.5), "2.5"},
+        {QJsonValue(true), "true"},
+        {QJsonValue(QJsonValue::Null), "null"},
+        {QJsonValue(QJsonValue::Undefined), "null"},
+        {QJsonValue(QStringLiteral("say \"hi\"\n")), R"("say \"hi\"\n")"},
+        {QJsonValue(QString::fromUtf8("جذر")), "\"جذر\""},
+        {QJsonValue(QJsonArray{1, 2}), "[1,2]"},
+        {QJsonValue(QJsonObject{{QStringLiteral("b"), 1}, {QStringLiteral("a"), 2}}), R"({"a":2,"b":1})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(compactJsonText(c.value), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(JsonRecordsTest, ObjectTextKeepsTheGivenOrder) {
+    EXPECT_EQ(jsonObjectText({}), QStringLiteral("{}"));
+    EXPECT_EQ(jsonObjectText({{"z", "1"}, {"a", compactJsonText(QStringLiteral("x"))}, {"m", "[true]"}}),
+              QStringLiteral(R"({"z":1,"a":"x","m":[true]})"));
+    // Keys are quoted as JSON strings.
+    EXPECT_EQ(jsonObjectText({{QStringLiteral("a\"b"), "null"}}), QStringLiteral(R"({"a\"b":null})"));
+}
