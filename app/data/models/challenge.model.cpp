@@ -1,5 +1,6 @@
 #include "app/data/models/challenge.model.h"
 
+#include "app/data/models/json_records.h"
 #include "platform/time/clock.h"
 
 #include <QJsonArray>
@@ -147,11 +148,7 @@ std::optional<QDateTime> asLocalDate(const QJsonValue& value) {
 QJsonObject asMap(const QJsonValue& value) { return value.isObject() ? value.toObject() : QJsonObject(); }
 
 QList<QJsonObject> asMapList(const QJsonValue& value) {
-    QList<QJsonObject> out;
-    if (!value.isArray()) return out;
-    for (const QJsonValue& element : value.toArray())
-        if (element.isObject()) out.append(element.toObject());
-    return out;
+    return objectsOf<QJsonObject>(value, [](const QJsonObject& o) { return o; });
 }
 
 QString localIsoText(const QDateTime& at) { return isoBody(at.toLocalTime()); }
@@ -163,24 +160,8 @@ QString utcIsoText(const QDateTime& at) { return isoBody(at.toUTC()) + QLatin1Ch
 
 namespace {
 
-// A JSON scalar's own text ("12", "\"name\"", "true", "null").
-QString scalarText(const QJsonValue& value) {
-    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(text.mid(1, text.size() - 2));
-}
-
-// An object text with its members in the given order; values are already JSON text.
-QString objectText(const QList<std::pair<const char*, QString>>& members) {
-    QString out = QStringLiteral("{");
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (i > 0) out += QLatin1Char(',');
-        out += QLatin1Char('"') + QLatin1String(members[i].first) + QStringLiteral("\":") + members[i].second;
-    }
-    return out + QLatin1Char('}');
-}
-
 QString intText(qint64 n) { return QString::number(n); }
-QString stringText(const QString& s) { return scalarText(QJsonValue(s)); }
+QString stringText(const QString& s) { return compactJsonText(QJsonValue(s)); }
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // The figures of a round, in a queued round and in the server's reply alike.
@@ -191,15 +172,6 @@ void readRoundFigures(Round& r, const QJsonObject& json) {
     r.rootsFound = challenge_json::asInt(json.value("roots_found"));
     r.rootsTotal = challenge_json::asInt(json.value("roots_total"));
     r.moves = challenge_json::asInt(json.value("moves"));
-}
-
-// Who a leaderboard row is about, on either board.
-template <typename Row>
-void readRowPlayer(Row& e, const QJsonObject& json) {
-    e.rank = challenge_json::asInt(json.value("rank"));
-    e.userId = challenge_json::asInt(json.value("user_id"));
-    e.displayName = challenge_json::asString(json.value("display_name"));
-    e.country = challenge_json::asStringOrNull(json.value("country"));
 }
 
 }  // namespace
@@ -217,22 +189,22 @@ ChallengeDto ChallengeDto::fromJson(const QJsonObject& json) {
 }
 
 QString ChallengeDto::toJsonText() const {
-    return objectText({{"id", intText(id)},
-                       {"key", stringText(key)},
-                       {"name", stringText(name)},
-                       {"description", stringText(description)},
-                       {"icon", stringText(icon)},
-                       {"sort_order", intText(sortOrder)},
-                       {"active", boolText(active)}});
+    return jsonObjectText({{"id", intText(id)},
+                           {"key", stringText(key)},
+                           {"name", stringText(name)},
+                           {"description", stringText(description)},
+                           {"icon", stringText(icon)},
+                           {"sort_order", intText(sortOrder)},
+                           {"active", boolText(active)}});
 }
 
 QString CreateChallengeRound::toJsonText() const {
-    return objectText({{"challenge_id", intText(challengeId)},
-                       {"points", intText(points)},
-                       {"duration_ms", intText(durationMs)},
-                       {"roots_found", intText(rootsFound)},
-                       {"roots_total", intText(rootsTotal)},
-                       {"moves", intText(moves)}});
+    return jsonObjectText({{"challenge_id", intText(challengeId)},
+                           {"points", intText(points)},
+                           {"duration_ms", intText(durationMs)},
+                           {"roots_found", intText(rootsFound)},
+                           {"roots_total", intText(rootsTotal)},
+                           {"moves", intText(moves)}});
 }
 
 PendingChallengeRound PendingChallengeRound::fromJson(const QJsonObject& json) {
@@ -246,15 +218,15 @@ PendingChallengeRound PendingChallengeRound::fromJson(const QJsonObject& json) {
 }
 
 QString PendingChallengeRound::toJsonText() const {
-    QList<std::pair<const char*, QString>> members{{"game_id", stringText(gameId)},
-                                                   {"points", intText(points)},
-                                                   {"duration_ms", intText(durationMs)},
-                                                   {"roots_found", intText(rootsFound)},
-                                                   {"roots_total", intText(rootsTotal)},
-                                                   {"moves", intText(moves)},
-                                                   {"queued_at", stringText(challenge_json::localIsoText(queuedAt))}};
+    JsonTextMembers members{{"game_id", stringText(gameId)},
+                            {"points", intText(points)},
+                            {"duration_ms", intText(durationMs)},
+                            {"roots_found", intText(rootsFound)},
+                            {"roots_total", intText(rootsTotal)},
+                            {"moves", intText(moves)},
+                            {"queued_at", stringText(challenge_json::localIsoText(queuedAt))}};
     if (userId) members.append({"user_id", intText(*userId)});
-    return objectText(members);
+    return jsonObjectText(members);
 }
 
 CreateChallengeRound PendingChallengeRound::toRequest(qint64 challengeId) const {
@@ -275,9 +247,16 @@ SaveChallengeRoundResult SaveChallengeRoundResult::fromJson(const QJsonObject& j
     return r;
 }
 
+void BoardPlayerRow::readPlayer(const QJsonObject& json) {
+    rank = challenge_json::asInt(json.value("rank"));
+    userId = challenge_json::asInt(json.value("user_id"));
+    displayName = challenge_json::asString(json.value("display_name"));
+    country = challenge_json::asStringOrNull(json.value("country"));
+}
+
 LeaderboardEntry LeaderboardEntry::fromJson(const QJsonObject& json) {
     LeaderboardEntry e;
-    readRowPlayer(e, json);
+    e.readPlayer(json);
     e.points = challenge_json::asInt(json.value("points"));
     e.rounds = challenge_json::asInt(json.value("rounds"));
     e.durationMs = challenge_json::asInt(json.value("duration_ms"));
@@ -300,7 +279,7 @@ QJsonValue eitherKey(const QJsonObject& json, const char* first, const char* sec
 
 OverallLeaderboardEntry OverallLeaderboardEntry::fromJson(const QJsonObject& json) {
     OverallLeaderboardEntry e;
-    readRowPlayer(e, json);
+    e.readPlayer(json);
     e.points = challenge_json::asInt(eitherKey(json, "total_points", "points"));
     e.rounds = challenge_json::asInt(eitherKey(json, "total_rounds", "rounds"));
     e.rootsFound = challenge_json::asInt(eitherKey(json, "total_roots_found", "roots_found"));
@@ -401,10 +380,10 @@ QString GamePlayerName::toJsonText() const {
     auto dateText = [](const std::optional<QDateTime>& at) {
         return at ? stringText(challenge_json::utcIsoText(*at)) : QStringLiteral("null");
     };
-    return objectText({{"name", stringText(name)},
-                       {"can_change", boolText(canChange)},
-                       {"name_changed_at", dateText(nameChangedAt)},
-                       {"next_change_at", dateText(nextChangeAt)}});
+    return jsonObjectText({{"name", stringText(name)},
+                           {"can_change", boolText(canChange)},
+                           {"name_changed_at", dateText(nameChangedAt)},
+                           {"next_change_at", dateText(nextChangeAt)}});
 }
 
 bool GamePlayerName::canChangeNow() const {

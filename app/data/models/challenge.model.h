@@ -104,13 +104,20 @@ struct SaveChallengeRoundResult {
     static SaveChallengeRoundResult fromJson(const QJsonObject& json);
 };
 
-struct LeaderboardEntry {
+// Who a row of either board is about, and the two figures both boards show.
+struct BoardPlayerRow {
     qint64 rank = 0;
     qint64 userId = 0;
     QString displayName;
     std::optional<QString> country;
     qint64 points = 0;
     qint64 rounds = 0;
+
+    // "rank", "user_id", "display_name", "country"; the figures are each board's own.
+    void readPlayer(const QJsonObject& json);
+};
+
+struct LeaderboardEntry : BoardPlayerRow {
     qint64 durationMs = 0;
     qint64 rootsFound = 0;
     qint64 rootsTotal = 0;
@@ -119,13 +126,7 @@ struct LeaderboardEntry {
     static LeaderboardEntry fromJson(const QJsonObject& json);
 };
 
-struct OverallLeaderboardEntry {
-    qint64 rank = 0;
-    qint64 userId = 0;
-    QString displayName;
-    std::optional<QString> country;
-    qint64 points = 0;
-    qint64 rounds = 0;
+struct OverallLeaderboardEntry : BoardPlayerRow {
     qint64 rootsFound = 0;
 
     static OverallLeaderboardEntry fromJson(const QJsonObject& json);

@@ -1,6 +1,7 @@
 #include "app/data/models/competition.model.h"
 
 #include "app/data/models/competition_json.h"
+#include "app/data/models/json_records.h"
 
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
@@ -135,10 +136,7 @@ CompetitionTopic CompetitionTopic::fromJson(const QJsonObject& json) {
 
 CompetitionModel CompetitionModel::fromJson(const QJsonObject& json) {
     CompetitionModel out;
-    const QJsonValue topics = json.value(QStringLiteral("topics"));
-    if (topics.isArray())
-        for (const QJsonValue& t : topics.toArray())
-            if (t.isObject()) out.topics << CompetitionTopic::fromJson(t.toObject());
+    out.topics = objectsOf<CompetitionTopic>(json.value(QStringLiteral("topics")), &CompetitionTopic::fromJson);
     competition_json::number(json, QStringLiteral("id"));
     out.name = competition_json::text(json, QStringLiteral("name"));
     competition_json::text(json, QStringLiteral("description"));

@@ -1,5 +1,6 @@
 #include "app/data/models/difference_learning_group.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/helpers/json_values.h"
 
 #include <QJsonArray>
@@ -23,14 +24,6 @@ QString trimmedText(const QJsonObject& json, const QString& key) {
     return json::optionalString(json, key).value_or(QString()).trimmed();
 }
 
-template <typename T>
-QList<T> objectsOf(const QJsonValue& list) {
-    QList<T> out;
-    for (const QJsonValue& v : list.toArray())
-        if (v.isObject()) out.append(T::fromJson(v.toObject()));
-    return out;
-}
-
 }  // namespace
 
 DifferenceItem DifferenceItem::fromJson(const QJsonObject& json) {
@@ -44,7 +37,7 @@ QJsonObject DifferenceItem::toJson() const {
 
 DifferenceRootEntry DifferenceRootEntry::fromJson(const QJsonObject& json) {
     return {lenientId(json.value(QStringLiteral("root_id"))), trimmedText(json, QStringLiteral("root")),
-            objectsOf<DifferenceItem>(json.value(QStringLiteral("items")))};
+            objectsOf<DifferenceItem>(json.value(QStringLiteral("items")), &DifferenceItem::fromJson)};
 }
 
 QJsonObject DifferenceRootEntry::toJson() const {
@@ -58,7 +51,7 @@ DifferenceLearningGroup DifferenceLearningGroup::fromJson(const QJsonObject& jso
     const QString upper = QStringLiteral("Common_semantic_domain");
     g.semanticDomain = json.contains(upper) ? trimmedText(json, upper) : trimmedText(json, QStringLiteral("common_semantic_domain"));
     g.learned = json::optionalBool(json, QStringLiteral("learned")).value_or(false);
-    g.roots = objectsOf<DifferenceRootEntry>(json.value(QStringLiteral("roots")));
+    g.roots = objectsOf<DifferenceRootEntry>(json.value(QStringLiteral("roots")), &DifferenceRootEntry::fromJson);
     return g;
 }
 

@@ -1,5 +1,6 @@
 #include "app/data/models/group.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -8,12 +9,6 @@
 #include <QJsonArray>
 
 namespace app {
-
-namespace {
-
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-
-}  // namespace
 
 GroupModel GroupModel::fromJson(const QJsonObject& json) {
     GroupModel g;

@@ -1,5 +1,6 @@
 #include "app/data/models/learning_path.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 
@@ -120,10 +121,9 @@ std::optional<qint64> PlanBlockSelector::topicTypeId() const {
 }
 
 OrderedJsonMembers PlanBlockSelector::toJson() const {
-    const auto idOrNull = [](std::optional<qint64> id) { return id ? QJsonValue(double(*id)) : QJsonValue(QJsonValue::Null); };
     return {{QStringLiteral("sourceType"), BlockSourceTypes::toApi(sourceType)},
-            {QStringLiteral("rootTopicId"), idOrNull(rootTopicId())},
-            {QStringLiteral("topicTypeId"), idOrNull(topicTypeId())}};
+            {QStringLiteral("rootTopicId"), orNull<double>(rootTopicId())},
+            {QStringLiteral("topicTypeId"), orNull<double>(topicTypeId())}};
 }
 
 size_t qHash(const PlanBlockSelector& selector, size_t seed) noexcept {

@@ -1,5 +1,6 @@
 #include "app/data/models/learning_progress.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 
@@ -111,11 +112,7 @@ LearningSuggestions LearningSuggestions::fromJson(const QJsonObject& json) {
             out.nextRoots.append(json::toString(r, QStringLiteral("nextRoots")));
         }
     }
-    const QJsonValue groups = inner.value(QStringLiteral("nextGroup"));
-    if (groups.isArray()) {
-        for (const QJsonValue& e : groups.toArray())
-            if (e.isObject()) out.nextGroups.append(ProgressSuggestedGroup::fromJson(e.toObject()));
-    }
+    out.nextGroups = objectsOf<ProgressSuggestedGroup>(inner.value(QStringLiteral("nextGroup")), &ProgressSuggestedGroup::fromJson);
     return out;
 }
 

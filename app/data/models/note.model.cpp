@@ -1,5 +1,6 @@
 #include "app/data/models/note.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
@@ -7,9 +8,6 @@
 namespace app {
 
 namespace {
-
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-QJsonValue orNull(const std::optional<int>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 std::optional<int> optionalSmallInt(const QJsonObject& json, const QString& key) {
     const auto v = json::optionalInt(json, key);

@@ -1,6 +1,7 @@
 // What the scheduler answers: the statistics, the next batch of roots and one due root.
 #include "app/data/models/revision.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 
@@ -10,22 +11,12 @@ namespace app {
 
 namespace {
 
-std::optional<qint64> truncated(const QJsonObject& json, const QString& key) {
-    const std::optional<double> d = json::optionalDouble(json, key);
-    if (!d) return std::nullopt;
-    return json::boundedInt(*d, key);
-}
-
 // An object member that is not an object reads as empty.
 QJsonObject objectOrEmpty(const QJsonObject& json, const QString& key) { return json.value(key).toObject(); }
 
 void checkNumbers(const QJsonObject& json, std::initializer_list<const char*> keys) {
     for (const char* key : keys) (void)json::optionalDouble(json, QLatin1String(key));
 }
-
-QJsonValue revisionBatchOrNull(const std::optional<qint64>& v) { return v ? QJsonValue(double(*v)) : QJsonValue(QJsonValue::Null); }
-QJsonValue revisionBatchOrNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-QJsonValue revisionBatchOrNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 }  // namespace
 
@@ -41,17 +32,17 @@ RevisionStats RevisionStats::fromJson(const QJsonObject& json) {
         checkNumbers(objectOrEmpty(retention, QLatin1String(bucket)), {"n", "successes", "rate"});
     for (const QJsonValue& v : json.value(QStringLiteral("load7d")).toArray()) (void)json::toDouble(v, QStringLiteral("load7d"));
     RevisionStats s;
-    s.dueNow = truncated(json, QStringLiteral("dueNow")).value_or(0);
-    s.knownDueNow = truncated(json, QStringLiteral("knownDueNow")).value_or(0);
+    s.dueNow = optionalTruncated(json, QStringLiteral("dueNow")).value_or(0);
+    s.knownDueNow = optionalTruncated(json, QStringLiteral("knownDueNow")).value_or(0);
     return s;
 }
 
 RevisionRoot RevisionRoot::fromJson(const QJsonObject& json) {
     RevisionRoot r;
-    r.id = truncated(json, QStringLiteral("id")).value_or(0);
+    r.id = optionalTruncated(json, QStringLiteral("id")).value_or(0);
     r.root = json::optionalString(json, QStringLiteral("root")).value_or(QString());
-    r.occurrencesCount = truncated(json, QStringLiteral("occurrences_count"));
-    r.difficultyIndex = truncated(json, QStringLiteral("difficulty_index"));
+    r.occurrencesCount = optionalTruncated(json, QStringLiteral("occurrences_count"));
+    r.difficultyIndex = optionalTruncated(json, QStringLiteral("difficulty_index"));
     r.dueOn = json::optionalString(json, QStringLiteral("due_on"));
     const QJsonValue dueAt = json.value(QStringLiteral("due_at"));
     if (dueAt.isString()) r.dueAt = parseRevisionUtc(dueAt.toString());
@@ -60,8 +51,8 @@ RevisionRoot RevisionRoot::fromJson(const QJsonObject& json) {
     r.stability = json::optionalDouble(json, QStringLiteral("stability"));
     r.difficulty = json::optionalDouble(json, QStringLiteral("difficulty"));
     r.retrievability = json::optionalDouble(json, QStringLiteral("retrievability"));
-    r.reps = truncated(json, QStringLiteral("reps")).value_or(0);
-    r.lapses = truncated(json, QStringLiteral("lapses")).value_or(0);
+    r.reps = optionalTruncated(json, QStringLiteral("reps")).value_or(0);
+    r.lapses = optionalTruncated(json, QStringLiteral("lapses")).value_or(0);
     r.verifiedLevel = json::optionalDouble(json, QStringLiteral("verified_level"));
     const QJsonValue reconfirm = json.value(QStringLiteral("needs_reconfirm"));
     r.needsReconfirm = reconfirm.isBool() && reconfirm.toBool();
@@ -72,20 +63,20 @@ RevisionRoot RevisionRoot::fromJson(const QJsonObject& json) {
 OrderedJsonMembers RevisionRoot::toJsonMembers() const {
     return {{QStringLiteral("id"), double(id)},
             {QStringLiteral("root"), root},
-            {QStringLiteral("occurrences_count"), revisionBatchOrNull(occurrencesCount)},
-            {QStringLiteral("difficulty_index"), revisionBatchOrNull(difficultyIndex)},
-            {QStringLiteral("due_on"), revisionBatchOrNull(dueOn)},
+            {QStringLiteral("occurrences_count"), orNull<double>(occurrencesCount)},
+            {QStringLiteral("difficulty_index"), orNull<double>(difficultyIndex)},
+            {QStringLiteral("due_on"), orNull(dueOn)},
             {QStringLiteral("due_at"), dueAt ? QJsonValue(revisionIsoUtc(*dueAt)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("lane"), toApi(lane)},
             {QStringLiteral("probe"), toApi(probe)},
-            {QStringLiteral("stability"), revisionBatchOrNull(stability)},
-            {QStringLiteral("difficulty"), revisionBatchOrNull(difficulty)},
-            {QStringLiteral("retrievability"), revisionBatchOrNull(retrievability)},
+            {QStringLiteral("stability"), orNull(stability)},
+            {QStringLiteral("difficulty"), orNull(difficulty)},
+            {QStringLiteral("retrievability"), orNull(retrievability)},
             {QStringLiteral("reps"), double(reps)},
             {QStringLiteral("lapses"), double(lapses)},
-            {QStringLiteral("verified_level"), revisionBatchOrNull(verifiedLevel)},
+            {QStringLiteral("verified_level"), orNull(verifiedLevel)},
             {QStringLiteral("needs_reconfirm"), needsReconfirm},
-            {QStringLiteral("last_success_kind"), revisionBatchOrNull(lastSuccessKind)}};
+            {QStringLiteral("last_success_kind"), orNull(lastSuccessKind)}};
 }
 
 QJsonObject RevisionRoot::toJson() const {
@@ -97,20 +88,19 @@ QJsonObject RevisionRoot::toJson() const {
 RevisionBatch RevisionBatch::fromJson(const QJsonObject& json) {
     RevisionBatch b;
     const QJsonObject plan = objectOrEmpty(json, QStringLiteral("plan"));
-    b.planId = truncated(plan, QStringLiteral("id"));
+    b.planId = optionalTruncated(plan, QStringLiteral("id"));
     b.planName = json::optionalString(plan, QStringLiteral("name"));
     (void)json::optionalString(json, QStringLiteral("mode"));
     checkNumbers(json, {"tzOffsetMin"});
-    for (const QJsonValue& v : json.value(QStringLiteral("roots")).toArray())
-        if (v.isObject()) b.roots.append(RevisionRoot::fromJson(v.toObject()));
-    b.take = truncated(json, QStringLiteral("take")).value_or(b.roots.size());
+    b.roots = objectsOf<RevisionRoot>(json.value(QStringLiteral("roots")), &RevisionRoot::fromJson);
+    b.take = optionalTruncated(json, QStringLiteral("take")).value_or(b.roots.size());
     const QJsonValue backlog = json.value(QStringLiteral("backlog"));
     b.backlog = backlog.isBool() && backlog.toBool();
-    b.rootsCount = truncated(json, QStringLiteral("rootsCount")).value_or(b.roots.size());
-    b.dueCount = truncated(json, QStringLiteral("dueCount")).value_or(0);
-    b.overdueCount = truncated(json, QStringLiteral("overdueCount")).value_or(0);
-    b.knownDueCount = truncated(json, QStringLiteral("knownDueCount")).value_or(0);
-    b.nextDueInDays = truncated(json, QStringLiteral("nextDueInDays"));
+    b.rootsCount = optionalTruncated(json, QStringLiteral("rootsCount")).value_or(b.roots.size());
+    b.dueCount = optionalTruncated(json, QStringLiteral("dueCount")).value_or(0);
+    b.overdueCount = optionalTruncated(json, QStringLiteral("overdueCount")).value_or(0);
+    b.knownDueCount = optionalTruncated(json, QStringLiteral("knownDueCount")).value_or(0);
+    b.nextDueInDays = optionalTruncated(json, QStringLiteral("nextDueInDays"));
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "app/data/models/revision.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "platform/time/clock.h"
@@ -31,18 +32,10 @@ constexpr WireTable<RevisionModality, 6> kModalities{{"flip", "typed", "mcq", "g
 constexpr WireTable<RevisionProbe, 3> kProbes{{"receptive", "productive", "known_check"}};
 constexpr WireTable<RevisionLane, 2> kLanes{{"NORMAL", "KNOWN"}};
 
-std::optional<qint64> revisionTruncated(const QJsonObject& json, const QString& key) {
-    const std::optional<double> d = json::optionalDouble(json, key);
-    if (!d) return std::nullopt;
-    return json::boundedInt(*d, key);
-}
-
 std::optional<QDateTime> utcText(const QJsonValue& v) {
     if (!v.isString()) return std::nullopt;
     return parseRevisionUtc(v.toString());
 }
-
-QJsonValue revisionOrNull(const std::optional<qint64>& v) { return v ? QJsonValue(double(*v)) : QJsonValue(QJsonValue::Null); }
 
 bool exactlyTrue(const QJsonObject& json, const QString& key) {
     const QJsonValue v = json.value(key);
@@ -99,7 +92,7 @@ RevisionEvent RevisionEvent::now(RevisionEventKind kind, RevisionModality modali
     e.targetEventId = options.targetEventId;
     e.occurredAt = at;
     e.queuedAt = at;
-    e.tzOffsetMin = at.toLocalTime().offsetFromUtc() / 60;  // revisionTruncated toward zero
+    e.tzOffsetMin = at.toLocalTime().offsetFromUtc() / 60;  // truncated toward zero
     e.userId = userId;
     return e;
 }
@@ -118,7 +111,7 @@ OrderedJsonMembers RevisionEvent::toWire() const {
 
 OrderedJsonMembers RevisionEvent::toJson() const {
     OrderedJsonMembers m = toWire();
-    m.append({QStringLiteral("user_id"), revisionOrNull(userId)});
+    m.append({QStringLiteral("user_id"), orNull<double>(userId)});
     m.append({QStringLiteral("queued_at"), revisionIsoUtc(queuedAt)});
     return m;
 }
@@ -130,13 +123,13 @@ RevisionEvent RevisionEvent::fromJson(const QJsonObject& json) {
     e.occurredAt = utcText(occurred).value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
     e.queuedAt = utcText(queued).value_or(e.occurredAt);
     e.id = json::optionalString(json, QStringLiteral("id")).value_or(QString());
-    e.rootId = revisionTruncated(json, QStringLiteral("root_id")).value_or(0);
+    e.rootId = optionalTruncated(json, QStringLiteral("root_id")).value_or(0);
     e.kind = revisionEventKindFromApi(json::optionalString(json, QStringLiteral("kind")).value_or(QString()));
     e.modality = revisionModalityFromApi(json::optionalString(json, QStringLiteral("modality")).value_or(QString()));
-    e.grade = revisionTruncated(json, QStringLiteral("grade"));
+    e.grade = optionalTruncated(json, QStringLiteral("grade"));
     e.targetEventId = json::optionalString(json, QStringLiteral("target_event_id"));
-    e.tzOffsetMin = revisionTruncated(json, QStringLiteral("tz_offset_min")).value_or(0);
-    e.userId = revisionTruncated(json, QStringLiteral("user_id"));
+    e.tzOffsetMin = optionalTruncated(json, QStringLiteral("tz_offset_min")).value_or(0);
+    e.userId = optionalTruncated(json, QStringLiteral("user_id"));
     return e;
 }
 
@@ -147,40 +140,38 @@ bool RevisionEvent::isSendable() const {
 RevisionEventOutcome RevisionEventOutcome::fromJson(const QJsonObject& json) {
     RevisionEventOutcome o;
     o.id = json::optionalString(json, QStringLiteral("id"));
-    o.rootId = revisionTruncated(json, QStringLiteral("root_id"));
+    o.rootId = optionalTruncated(json, QStringLiteral("root_id"));
     o.applied = exactlyTrue(json, QStringLiteral("applied"));
     o.reason = json::optionalString(json, QStringLiteral("reason"));
-    o.seq = revisionTruncated(json, QStringLiteral("seq"));
+    o.seq = optionalTruncated(json, QStringLiteral("seq"));
     o.duplicate = exactlyTrue(json, QStringLiteral("duplicate"));
     return o;
 }
 
 RevisionCardState RevisionCardState::fromJson(const QJsonObject& json) {
     RevisionCardState c;
-    c.rootId = revisionTruncated(json, QStringLiteral("root_id"));
+    c.rootId = optionalTruncated(json, QStringLiteral("root_id"));
     c.stability = json::optionalDouble(json, QStringLiteral("stability"));
     c.difficulty = json::optionalDouble(json, QStringLiteral("difficulty"));
     if (auto t = json::optionalString(json, QStringLiteral("due_at"))) c.dueAt = parseRevisionUtc(*t);
     if (auto t = json::optionalString(json, QStringLiteral("last_review_at"))) c.lastReviewAt = parseRevisionUtc(*t);
-    c.lastGrade = revisionTruncated(json, QStringLiteral("last_grade"));
-    c.reps = revisionTruncated(json, QStringLiteral("reps"));
-    c.lapses = revisionTruncated(json, QStringLiteral("lapses"));
+    c.lastGrade = optionalTruncated(json, QStringLiteral("last_grade"));
+    c.reps = optionalTruncated(json, QStringLiteral("reps"));
+    c.lapses = optionalTruncated(json, QStringLiteral("lapses"));
     c.lane = revisionLaneFromApi(json::optionalString(json, QStringLiteral("lane")));
     c.verifiedLevel = json::optionalDouble(json, QStringLiteral("verified_level"));
     c.needsReconfirm = exactlyTrue(json, QStringLiteral("needs_reconfirm"));
     c.deleted = exactlyTrue(json, QStringLiteral("deleted"));
-    c.seq = revisionTruncated(json, QStringLiteral("seq"));
+    c.seq = optionalTruncated(json, QStringLiteral("seq"));
     return c;
 }
 
 RevisionIngestResponse RevisionIngestResponse::fromJson(const QJsonObject& json) {
     RevisionIngestResponse r;
-    r.accepted = revisionTruncated(json, QStringLiteral("accepted"));
-    r.duplicates = revisionTruncated(json, QStringLiteral("duplicates"));
-    for (const QJsonValue& v : json.value(QStringLiteral("results")).toArray())
-        if (v.isObject()) r.results.append(RevisionEventOutcome::fromJson(v.toObject()));
-    for (const QJsonValue& v : json.value(QStringLiteral("cards")).toArray())
-        if (v.isObject()) r.cards.append(RevisionCardState::fromJson(v.toObject()));
+    r.accepted = optionalTruncated(json, QStringLiteral("accepted"));
+    r.duplicates = optionalTruncated(json, QStringLiteral("duplicates"));
+    r.results = objectsOf<RevisionEventOutcome>(json.value(QStringLiteral("results")), &RevisionEventOutcome::fromJson);
+    r.cards = objectsOf<RevisionCardState>(json.value(QStringLiteral("cards")), &RevisionCardState::fromJson);
     return r;
 }
 

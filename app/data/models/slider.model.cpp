@@ -1,5 +1,6 @@
 #include "app/data/models/slider.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 template <typename T>
 void put(QJsonObject& o, const char* key, const std::optional<T>& v) {
-    o.insert(QString::fromLatin1(key), v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null));
+    o.insert(QString::fromLatin1(key), orNull(v));
 }
 
 }  // namespace
@@ -44,11 +45,8 @@ Slider Slider::fromJson(const QJsonObject& json) {
     s.slug = json::optionalString(json, QStringLiteral("slug"));
     const QJsonValue cards = json.value(QStringLiteral("cards"));
     if (cards.isNull() || cards.isUndefined()) return s;
-    if (!cards.isArray()) throw ParsingException(QStringLiteral("cards: expected a list, got ") + json::typeName(cards));
-    for (const QJsonValue& card : cards.toArray()) {
-        if (!card.isObject()) throw ParsingException(QStringLiteral("cards: expected objects, got ") + json::typeName(card));
-        s.cards.append(SliderCard::fromJson(card.toObject()));
-    }
+    s.cards = objectsOrThrow<ParsingException, SliderCard>(cards, &SliderCard::fromJson, QStringLiteral("cards: expected a list, got "),
+                                                           QStringLiteral("cards: expected objects, got "));
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "app/data/models/user.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 
@@ -35,8 +36,6 @@ std::optional<qint64> _integer(const QJsonObject& json, const QString& key) {
     return json::boundedInt(v.toDouble(), key);
 }
 
-QJsonValue _orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-
 }  // namespace
 
 User User::fromJson(const QJsonObject& json) {
@@ -54,12 +53,12 @@ User User::fromJson(const QJsonObject& json) {
 
 QJsonObject User::toJson() const {
     return QJsonObject{
-        {QStringLiteral("id"), id ? QJsonValue(double(*id)) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("first_name"), _orNull(firstName)},
-        {QStringLiteral("last_name"), _orNull(lastName)},
-        {QStringLiteral("email"), _orNull(email)},
-        {QStringLiteral("mobile"), _orNull(mobile)},
-        {QStringLiteral("role"), _orNull(role)},
+        {QStringLiteral("id"), orNull<double>(id)},
+        {QStringLiteral("first_name"), orNull(firstName)},
+        {QStringLiteral("last_name"), orNull(lastName)},
+        {QStringLiteral("email"), orNull(email)},
+        {QStringLiteral("mobile"), orNull(mobile)},
+        {QStringLiteral("role"), orNull(role)},
         {QStringLiteral("beta_user"), isBetaUser},
     };
 }

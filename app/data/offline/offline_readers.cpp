@@ -29,6 +29,15 @@ std::optional<qint64> idAfterPrefix(const QString& key, const QString& prefix) {
     return id;
 }
 
+// The ids of the installed assets of one kind whose keys are the prefix and an id.
+QSet<qint64> installedIds(Database& db, const QString& kind, const QString& prefix) {
+    QSet<qint64> out;
+    for (const auto& row : db.query(QStringLiteral("SELECT asset_key FROM installed_assets WHERE kind = ? AND asset_key LIKE ?"),
+                                    {kind, prefix + QLatin1Char('%')}))
+        if (auto id = idAfterPrefix(row.value(QStringLiteral("asset_key")).toString(), prefix)) out.insert(*id);
+    return out;
+}
+
 // ---- names and letters
 
 const QString kAsmaPkg = QStringLiteral("bundled_asma_horof");
@@ -197,13 +206,7 @@ QCoro::Task<QList<DefinitionSource>> OfflineDefinitionsReader::loadOfflineSource
 }
 
 QCoro::Task<QSet<qint64>> OfflineDefinitionsReader::loadDownloadedSourceIds() {
-    OFFLINE_RUN_ON(worker_, [](Database& db) {
-        QSet<qint64> out;
-        for (const auto& row : db.query(QStringLiteral("SELECT asset_key FROM installed_assets WHERE kind = ? AND asset_key LIKE ?"),
-                                        {QStringLiteral("definitions"), QStringLiteral("definition_source_%")}))
-            if (auto id = sourceIdFromAssetKey(row.value(QStringLiteral("asset_key")).toString())) out.insert(*id);
-        return out;
-    });
+    OFFLINE_RUN_ON(worker_, [](Database& db) { return installedIds(db, QStringLiteral("definitions"), QStringLiteral("definition_source_")); });
 }
 
 QCoro::Task<QSet<qint64>> OfflineDefinitionsReader::loadSourceIdsWithDefinitionFor(QString root) {
@@ -379,13 +382,7 @@ QCoro::Task<QList<TopicIndexModel>> OfflineTopicIndexReader::loadInstalledIndexS
 }
 
 QCoro::Task<QSet<qint64>> OfflineTopicIndexReader::loadInstalledIndexIds() {
-    OFFLINE_RUN_ON(worker_, [](Database& db) {
-        QSet<qint64> out;
-        for (const auto& row : db.query(QStringLiteral("SELECT asset_key FROM installed_assets WHERE kind = ? AND asset_key LIKE ?"),
-                                        {QStringLiteral("indexes"), QStringLiteral("topic_index_%")}))
-            if (auto id = indexIdFromAssetKey(row.value(QStringLiteral("asset_key")).toString())) out.insert(*id);
-        return out;
-    });
+    OFFLINE_RUN_ON(worker_, [](Database& db) { return installedIds(db, QStringLiteral("indexes"), QStringLiteral("topic_index_")); });
 }
 
 // ===== OfflineAudioReader

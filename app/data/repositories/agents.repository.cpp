@@ -1,5 +1,6 @@
 #include "app/data/repositories/agents.repository.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/sse_connection.h"
@@ -12,28 +13,12 @@ namespace app {
 
 namespace {
 
-// The compact text of one JSON value (QJsonDocument only writes arrays and objects).
-QByteArray valueText(const QJsonValue& v) {
-    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-// An object with its members in the order given; QJsonObject would sort them.
-QByteArray orderedObject(const QList<std::pair<const char*, QByteArray>>& members) {
-    QByteArray out = "{";
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (i) out += ',';
-        out += valueText(QString::fromLatin1(members[i].first)) + ':' + members[i].second;
-    }
-    return out + '}';
-}
-
 // A context entry: "role", "content" and, when it has one, "agentId", in this order.
-QByteArray contextEntry(const QJsonObject& o) {
-    QList<std::pair<const char*, QByteArray>> m{{"role", valueText(o.value(QStringLiteral("role")))},
-                                                {"content", valueText(o.value(QStringLiteral("content")))}};
-    if (o.contains(QStringLiteral("agentId"))) m.append({"agentId", valueText(o.value(QStringLiteral("agentId")))});
-    return orderedObject(m);
+QString contextEntry(const QJsonObject& o) {
+    JsonTextMembers m{{"role", compactJsonText(o.value(QStringLiteral("role")))},
+                      {"content", compactJsonText(o.value(QStringLiteral("content")))}};
+    if (o.contains(QStringLiteral("agentId"))) m.append({"agentId", compactJsonText(o.value(QStringLiteral("agentId")))});
+    return jsonObjectText(m);
 }
 
 }  // namespace
@@ -69,11 +54,8 @@ QCoro::Task<AgentList> AgentsRepository::listAgents() {
     const QJsonValue answer = co_await std::move(asking);
     AgentList list;
     const QJsonValue data = answer.isObject() ? answer.toObject().value(QStringLiteral("data")) : QJsonValue();
-    if (data.isArray()) {
-        list.fromDataList = true;
-        for (const QJsonValue& e : data.toArray())
-            if (e.isObject()) list.agents.append(AgentCapability::fromJson(e.toObject()));
-    }
+    list.fromDataList = data.isArray();
+    list.agents = objectsOf<AgentCapability>(data, &AgentCapability::fromJson);
     co_return list;
 }
 
@@ -106,20 +88,21 @@ QCoro::Task<> AgentsRepository::saveConversations(QList<AgentConversationPtr> co
 
 QByteArray AgentsRepository::executeBody(const QString& agentId, const QJsonArray& conversation, const QString& requestId,
                                          const QString& threadId, const QString& userInput) {
-    QByteArray context = "[";
+    QString context = QStringLiteral("[");
     for (qsizetype i = 0; i < conversation.size(); ++i) {
-        if (i) context += ',';
+        if (i) context += QLatin1Char(',');
         context += contextEntry(conversation.at(i).toObject());
     }
-    context += ']';
-    const QByteArray flags = orderedObject({{"includeDebugMessages", "false"}, {"replayable", "true"}});
-    return orderedObject({{"requestId", valueText(requestId)},
-                          {"agentId", valueText(agentId)},
-                          {"userInput", valueText(userInput)},
-                          {"threadId", valueText(threadId)},
-                          {"conversation", context},
-                          {"traceLevel", valueText(QStringLiteral("structured"))},
-                          {"debugFlags", flags}});
+    context += QLatin1Char(']');
+    const QString flags = jsonObjectText({{"includeDebugMessages", "false"}, {"replayable", "true"}});
+    return jsonObjectText({{"requestId", compactJsonText(requestId)},
+                           {"agentId", compactJsonText(agentId)},
+                           {"userInput", compactJsonText(userInput)},
+                           {"threadId", compactJsonText(threadId)},
+                           {"conversation", context},
+                           {"traceLevel", compactJsonText(QStringLiteral("structured"))},
+                           {"debugFlags", flags}})
+        .toUtf8();
 }
 
 QCoro::Task<AgentRunResult> AgentsRepository::execute(QString agentId, QJsonArray conversation, QString requestId,

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/helpers/json_values.h"
+#include "app/data/models/json_records.h"
 
 #include <QJsonArray>
 
@@ -18,13 +18,8 @@ QCoro::Task<QList<GroupModel>> GroupRepository::fetchGroups() {
     HttpHelper* http = http_;
     auto request = http->get(path({QStringLiteral("v2"), QStringLiteral("groups"), QStringLiteral("with-stats")}));
     const QJsonValue body = co_await std::move(request);
-    if (!body.isArray()) throw TypeError(QStringLiteral("groups: expected a list, got ") + json::typeName(body));
-    QList<GroupModel> groups;
-    for (const QJsonValue& v : body.toArray()) {
-        if (!v.isObject()) throw TypeError(QStringLiteral("groups: expected objects, got ") + json::typeName(v));
-        groups.append(GroupModel::fromJson(v.toObject()));
-    }
-    co_return groups;
+    co_return objectsOrThrow<TypeError, GroupModel>(body, &GroupModel::fromJson, QStringLiteral("groups: expected a list, got "),
+                                                    QStringLiteral("groups: expected objects, got "));
 }
 
 QCoro::Task<> GroupRepository::createGroup(GroupSheetEntities body) {

@@ -1,5 +1,6 @@
 #include "app/data/repositories/learning_path.repository.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/response_envelope.h"
 
@@ -22,27 +23,12 @@ bool isReview(LearningPathPurpose purpose) { return purpose == LearningPathPurpo
 
 QString idText(qint64 id) { return QString::number(id); }
 
-// The JSON text of one scalar value.
-QString scalarText(const QJsonValue& v) {
-    const QString wrapped = QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-// An object whose members are given as JSON texts, in the order given.
-QByteArray objectText(const QList<std::pair<QString, QString>>& members) {
-    QString out = QStringLiteral("{");
-    for (const auto& [key, value] : members) {
-        if (out.size() > 1) out += QLatin1Char(',');
-        out += scalarText(key) + QLatin1Char(':') + value;
-    }
-    return (out + QLatin1Char('}')).toUtf8();
-}
-
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
-HttpOptions withBody(QByteArray body) {
+// A body of members in their given order.
+HttpOptions withBody(const JsonTextMembers& members) {
     HttpOptions options;
-    options.rawBody = std::move(body);
+    options.rawBody = jsonObjectText(members).toUtf8();
     return options;
 }
 
@@ -158,50 +144,50 @@ QCoro::Task<RootTopicsByIndexModel> LearningPathRepository::fetchBuilderIndexTop
 
 QCoro::Task<PlanResolvedStructure> LearningPathRepository::previewPlan(QList<PlanBlockSelector> selectors,
                                                                        bool includeRemaining, LearningPathPurpose purpose) {
-    QList<std::pair<QString, QString>> members{{QStringLiteral("blocks"), selectorsJson(selectors)},
-                                               {QStringLiteral("includeRemaining"), boolText(includeRemaining)}};
-    if (isReview(purpose)) members.append({QStringLiteral("purpose"), scalarText(QStringLiteral("REVIEW"))});
-    auto request = http_->post(path({kV2, kPaths, QStringLiteral("preview")}), withBody(objectText(members)));
+    JsonTextMembers members{{QStringLiteral("blocks"), selectorsJson(selectors)},
+                            {QStringLiteral("includeRemaining"), boolText(includeRemaining)}};
+    if (isReview(purpose)) members.append({QStringLiteral("purpose"), compactJsonText(QStringLiteral("REVIEW"))});
+    auto request = http_->post(path({kV2, kPaths, QStringLiteral("preview")}), withBody(members));
     const QJsonValue answer = co_await std::move(request);
     co_return PlanResolvedStructure::fromJson(asJsonMap(answer));
 }
 
 QCoro::Task<> LearningPathRepository::createCustomPlan(QList<PlanBlockSelector> selectors, bool includeRemaining,
                                                        QString name, LearningPathPurpose purpose) {
-    QList<std::pair<QString, QString>> members{{QStringLiteral("name"), scalarText(name)},
-                                               {QStringLiteral("blocks"), selectorsJson(selectors)},
-                                               {QStringLiteral("includeRemaining"), boolText(includeRemaining)},
-                                               {QStringLiteral("makePrimary"), boolText(true)}};
-    if (isReview(purpose)) members.append({QStringLiteral("purpose"), scalarText(QStringLiteral("REVIEW"))});
-    auto request = http_->post(path({kV2, kMe, kPaths, QStringLiteral("custom")}), withBody(objectText(members)));
+    JsonTextMembers members{{QStringLiteral("name"), compactJsonText(name)},
+                            {QStringLiteral("blocks"), selectorsJson(selectors)},
+                            {QStringLiteral("includeRemaining"), boolText(includeRemaining)},
+                            {QStringLiteral("makePrimary"), boolText(true)}};
+    if (isReview(purpose)) members.append({QStringLiteral("purpose"), compactJsonText(QStringLiteral("REVIEW"))});
+    auto request = http_->post(path({kV2, kMe, kPaths, QStringLiteral("custom")}), withBody(members));
     co_await std::move(request);
 }
 
 QCoro::Task<> LearningPathRepository::updateCustomPlanBlocks(qint64 id, QList<PlanBlockSelector> selectors,
                                                              std::optional<bool> includeRemaining) {
-    QList<std::pair<QString, QString>> members{{QStringLiteral("blocks"), selectorsJson(selectors)}};
+    JsonTextMembers members{{QStringLiteral("blocks"), selectorsJson(selectors)}};
     if (includeRemaining) members.append({QStringLiteral("includeRemaining"), boolText(*includeRemaining)});
     auto request = http_->patch(path({kV2, kMe, kPaths, idText(id)}), QJsonValue(QJsonValue::Undefined),
-                                withBody(objectText(members)));
+                                withBody(members));
     co_await std::move(request);
 }
 
 QCoro::Task<> LearningPathRepository::updateIncludeRemaining(qint64 id, bool include) {
     auto request = http_->patch(path({kV2, kMe, kPaths, idText(id)}), QJsonValue(QJsonValue::Undefined),
-                                withBody(objectText({{QStringLiteral("includeRemaining"), boolText(include)}})));
+                                withBody({{QStringLiteral("includeRemaining"), boolText(include)}}));
     co_await std::move(request);
 }
 
 QCoro::Task<> LearningPathRepository::updateEnrollment(qint64 id) {
     auto request = http_->patch(path({kV2, kMe, kPaths, idText(id)}), QJsonValue(QJsonValue::Undefined),
-                                withBody(objectText({{QStringLiteral("makePrimary"), boolText(true)}})));
+                                withBody({{QStringLiteral("makePrimary"), boolText(true)}}));
     co_await std::move(request);
 }
 
 QCoro::Task<> LearningPathRepository::selectDefaultPlan(qint64 id) {
     auto request = http_->post(path({kV2, kMe, kPaths, QStringLiteral("select")}),
-                               withBody(objectText({{QStringLiteral("learningPathId"), QString::number(id)},
-                                                    {QStringLiteral("makePrimary"), boolText(true)}})));
+                               withBody({{QStringLiteral("learningPathId"), QString::number(id)},
+                                                    {QStringLiteral("makePrimary"), boolText(true)}}));
     co_await std::move(request);
 }
 

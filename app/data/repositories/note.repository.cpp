@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/helpers/json_values.h"
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/helpers/response_envelope.h"
 
 namespace app {
@@ -18,13 +18,8 @@ QCoro::Task<QList<NoteModel>> NoteRepository::loadNotes() {
     HttpHelper* http = http_;
     auto request = http->get(notesPath());
     const QJsonValue body = co_await std::move(request);
-    if (!body.isArray()) throw ParsingException(QStringLiteral("expected a JSON list, got ") + json::typeName(body));
-    QList<NoteModel> notes;
-    for (const QJsonValue& item : body.toArray()) {
-        if (!item.isObject()) throw ParsingException(QStringLiteral("expected a note object, got ") + json::typeName(item));
-        notes.append(NoteModel::fromJson(item.toObject()));
-    }
-    co_return notes;
+    co_return objectsOrThrow<ParsingException, NoteModel>(body, &NoteModel::fromJson, QStringLiteral("expected a JSON list, got "),
+                                                          QStringLiteral("expected a note object, got "));
 }
 
 QCoro::Task<NoteModel> NoteRepository::createNote(NoteModel note) {

@@ -2,9 +2,7 @@
 
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/helpers/json_values.h"
-
-#include <QJsonArray>
+#include "app/data/models/json_records.h"
 
 namespace app {
 
@@ -12,13 +10,8 @@ QCoro::Task<QList<Slider>> SliderRepository::getAllSlider() {
     HttpHelper* http = http_;
     auto request = http->get(path({QStringLiteral("v2"), QStringLiteral("slider")}));
     const QJsonValue body = co_await std::move(request);
-    if (!body.isArray()) throw TypeError(QStringLiteral("slider: expected a list, got ") + json::typeName(body));
-    QList<Slider> sliders;
-    for (const QJsonValue& v : body.toArray()) {
-        if (!v.isObject()) throw TypeError(QStringLiteral("slider: expected objects, got ") + json::typeName(v));
-        sliders.append(Slider::fromJson(v.toObject()));
-    }
-    co_return sliders;
+    co_return objectsOrThrow<TypeError, Slider>(body, &Slider::fromJson, QStringLiteral("slider: expected a list, got "),
+                                                QStringLiteral("slider: expected objects, got "));
 }
 
 }  // namespace app

@@ -1,8 +1,8 @@
 #include "app/data/repositories/topic.repository.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/helpers/response_envelope.h"
 #include "app/infrastructure/utils/ordered_json.h"
 
@@ -31,13 +31,8 @@ QCoro::Task<QList<TopicModel>> TopicRepository::fetchTopics() {
     auto request = http_->get(path({QStringLiteral("v2"), QStringLiteral("root-topics")}), options);
     const QJsonValue body = co_await std::move(request);
     const QJsonValue data = asJsonMap(body).value(QStringLiteral("data"));
-    if (!data.isArray()) throw TypeError(QStringLiteral("topics: expected a list, got ") + json::typeName(data));
-    QList<TopicModel> out;
-    for (const QJsonValue& e : data.toArray()) {
-        if (!e.isObject()) throw TypeError(QStringLiteral("topics: expected objects, got ") + json::typeName(e));
-        out << TopicModel::fromJson(e.toObject());
-    }
-    co_return out;
+    co_return objectsOrThrow<TypeError, TopicModel>(data, &TopicModel::fromJson, QStringLiteral("topics: expected a list, got "),
+                                                    QStringLiteral("topics: expected objects, got "));
 }
 
 QCoro::Task<CompetitionModel> TopicRepository::fetchCompetitions() {

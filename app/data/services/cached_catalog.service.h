@@ -4,6 +4,7 @@
 // key-value container so that the lists show offline, and the fetch from the service on demand.
 // A subclass names its stored key and REST path and reads and writes its items; the rest is here.
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
@@ -48,9 +49,7 @@ public:
         const QJsonValue body = co_await std::move(request);
         if (!*alive) throw OwnerClosed();
         if (!body.isArray()) co_return QList<T>();
-        QList<T> items;
-        for (const QJsonValue& e : body.toArray())
-            if (e.isObject()) items << itemFromJson(e.toObject());
+        QList<T> items = objectsOf<T>(body, [this](const QJsonObject& o) { return itemFromJson(o); });
         catalog_ = items;
         if (!items.isEmpty()) writeCache(items);
         co_return items;

@@ -25,6 +25,37 @@ ChallengesError classify(std::exception_ptr error) {
     }
 }
 
+using ErrorRx = platform::Rx<std::optional<ChallengesError>>;
+
+// A view's load refused while signed out: its error says so and its value goes.
+template <typename T>
+ChallengesLoad<T> signedOutLoad(platform::Rx<std::optional<T>>& value, ErrorRx& error) {
+    error = ChallengesError::signedOut;
+    value = std::nullopt;
+    return {std::nullopt, ChallengesError::signedOut};
+}
+
+// One fetch for a view: its value lands in `value`, a failure, classified, in `error`; both in the
+// answer. The caller keeps the service alive across the wait.
+template <typename T, typename Fetch>
+QCoro::Task<ChallengesLoad<T>> fetchInto(Fetch fetch, platform::Rx<std::optional<T>>& value, ErrorRx& error) {
+    ChallengesLoad<T> out;
+    std::exception_ptr failure;
+    try {
+        auto fetching = fetch();
+        T fetched = co_await std::move(fetching);
+        value = std::optional<T>(fetched);
+        out.value = std::move(fetched);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        out.error = classify(failure);
+        error = out.error;
+    }
+    co_return out;
+}
+
 bool isIntegerText(const QString& text) {
     bool ok = false;
     text.toLongLong(&ok);
@@ -87,109 +118,52 @@ std::optional<QString> ChallengesService::pickMessage(const QJsonValue& value) {
 
 QCoro::Task<ChallengesLoad<UserChallengeStats>> ChallengesService::loadMyStats() {
     auto keep = weak_from_this().lock();
-    ChallengesLoad<UserChallengeStats> out;
-    if (!isLoggedIn()) {
-        statsError = ChallengesError::signedOut;
-        myStats = std::nullopt;
-        out.error = ChallengesError::signedOut;
-        co_return out;
-    }
+    if (!isLoggedIn()) co_return signedOutLoad(myStats, statsError);
     isLoadingStats = true;
     statsError = std::nullopt;
-    std::exception_ptr failure;
-    try {
-        auto fetch = repository_->fetchMyStats();
-        UserChallengeStats stats = co_await std::move(fetch);
-        myStats = std::optional<UserChallengeStats>(stats);
-        out.value = stats;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        out.error = classify(failure);
-        statsError = out.error;
-    }
+    auto loading = fetchInto([this] { return repository_->fetchMyStats(); }, myStats, statsError);
+    ChallengesLoad<UserChallengeStats> out = co_await std::move(loading);
     isLoadingStats = false;
     co_return out;
 }
 
 QCoro::Task<ChallengesLoad<OverallBoardPage>> ChallengesService::loadOverallLeaderboard(qint64 limit, qint64 page) {
     auto keep = weak_from_this().lock();
-    ChallengesLoad<OverallBoardPage> out;
-    if (!isLoggedIn()) {
-        overallError = ChallengesError::signedOut;
-        overallBoard = std::nullopt;
-        out.error = ChallengesError::signedOut;
-        co_return out;
-    }
+    if (!isLoggedIn()) co_return signedOutLoad(overallBoard, overallError);
     overallError = std::nullopt;
-    std::exception_ptr failure;
-    try {
-        auto fetch = repository_->fetchOverallLeaderboard(limit, page);
-        OverallBoardPage fetched = co_await std::move(fetch);
-        overallBoard = std::optional<OverallBoardPage>(fetched);
-        out.value = std::move(fetched);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        out.error = classify(failure);
-        overallError = out.error;
-    }
+    auto loading =
+        fetchInto([this, limit, page] { return repository_->fetchOverallLeaderboard(limit, page); }, overallBoard, overallError);
+    ChallengesLoad<OverallBoardPage> out = co_await std::move(loading);
     co_return out;
 }
 
 QCoro::Task<ChallengesLoad<GameBoardPage>> ChallengesService::loadGameLeaderboard(QString gameId, qint64 page) {
     auto keep = weak_from_this().lock();
-    ChallengesLoad<GameBoardPage> out;
-    if (!isLoggedIn()) {
-        gameBoardError = ChallengesError::signedOut;
-        gameBoard = std::nullopt;
-        out.error = ChallengesError::signedOut;
-        co_return out;
-    }
+    if (!isLoggedIn()) co_return signedOutLoad(gameBoard, gameBoardError);
     gameBoardError = std::nullopt;
     auto ensure = ensureCatalogueLoaded();
     co_await std::move(ensure);
     const std::optional<qint64> challengeId = challengeIdFor(gameId);
     if (!challengeId) {
         gameBoard = std::nullopt;
-        co_return out;
+        co_return ChallengesLoad<GameBoardPage>{};
     }
-    std::exception_ptr failure;
-    try {
-        auto fetch = repository_->fetchLeaderboard(*challengeId, page);
-        GameBoardPage fetched = co_await std::move(fetch);
-        gameBoard = std::optional<GameBoardPage>(fetched);
-        out.value = std::move(fetched);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        out.error = classify(failure);
-        gameBoardError = out.error;
-    }
+    auto loading = fetchInto([this, id = *challengeId, page] { return repository_->fetchLeaderboard(id, page); }, gameBoard,
+                             gameBoardError);
+    ChallengesLoad<GameBoardPage> out = co_await std::move(loading);
     co_return out;
 }
 
 QCoro::Task<> ChallengesService::loadPlayerName() {
     auto keep = weak_from_this().lock();
     if (!isLoggedIn()) {
-        playerNameError = ChallengesError::signedOut;
-        playerName = std::nullopt;
+        signedOutLoad(playerName, playerNameError);
         co_return;
     }
     isLoadingPlayerName = true;
     playerNameError = std::nullopt;
-    std::exception_ptr failure;
-    try {
-        auto fetch = repository_->fetchMyPlayerName();
-        GamePlayerName name = co_await std::move(fetch);
-        playerName = std::optional<GamePlayerName>(name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) playerNameError = classify(failure);
+    auto loading = fetchInto([this] { return repository_->fetchMyPlayerName(); }, playerName, playerNameError);
+    co_await std::move(loading);
     isLoadingPlayerName = false;
 }
 

@@ -4,6 +4,7 @@
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/game_scores.service.h"
+#include "app/data/services/revision_outbox.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -22,17 +23,6 @@ namespace {
 const QString kTag = QStringLiteral("ChallengesService");
 
 QDateTime nowLocal() { return platform::Clock::current().now().toLocalTime(); }
-
-bool authServiceIsLoggedIn() {
-    auto* auth = platform::Registry::instance().tryFind<AuthService>();
-    return auth && auth->isLoggedIn.peek();
-}
-
-std::optional<qint64> authServiceUserId() {
-    auto* auth = platform::Registry::instance().tryFind<AuthService>();
-    if (!auth || !auth->user.peek()) return std::nullopt;
-    return auth->user.peek()->id;
-}
 
 // The stored text of the queue: {"v":1,"rounds":[...]}, oldest first.
 QString queueText(const QList<std::shared_ptr<PendingChallengeRound>>& rounds) {
@@ -86,22 +76,9 @@ void ChallengesService::restoreCachedState() {
     if (std::optional<CachedCatalogue> cache = readCache(); cache && !cache->entries.isEmpty()) applyCatalogue(cache->entries);
 }
 
-bool ChallengesService::isLoggedIn() const {
-    try {
-        return signInProbe && signInProbe();
-    } catch (...) {
-        return false;
-    }
-}
+bool ChallengesService::isLoggedIn() const { return probedSignIn(signInProbe); }
 
-std::optional<qint64> ChallengesService::currentUserId() const {
-    if (!isLoggedIn()) return std::nullopt;
-    try {
-        return userProbe ? userProbe() : std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+std::optional<qint64> ChallengesService::currentUserId() const { return probedUserId(signInProbe, userProbe); }
 
 // ---- catalogue
 

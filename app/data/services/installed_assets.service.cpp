@@ -7,6 +7,7 @@
 #include "platform/sql/sqlite.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace app {
 using platform::sql::Database;
@@ -14,6 +15,16 @@ using platform::sql::Database;
 namespace {
 
 std::shared_ptr<OfflineDatabase> registered() { return platform::tryFindShared<OfflineDatabase>(); }
+
+// What one reader of the registered database answers; an empty answer when there is none.
+template <typename T, typename Reader, typename Read>
+QCoro::Task<T> readRegistered(Read read) {
+    const std::shared_ptr<OfflineDatabase> db = registered();
+    if (!db) co_return T{};
+    Reader reader(*db);
+    auto reading = std::invoke(read, reader);
+    co_return co_await std::move(reading);
+}
 
 QString bookTitle(const TafsirBookLite& book) {
     return book.arabicName && !book.arabicName->isEmpty() ? *book.arabicName : book.name;
@@ -185,43 +196,24 @@ QCoro::Task<std::optional<QVariantMap>> InstalledAssetsService::tafsirBookRow(qi
 }
 
 QCoro::Task<QList<TopicIndexModel>> InstalledAssetsService::installedIndexSummaries() {
-    const std::shared_ptr<OfflineDatabase> db = registered();
-    if (!db) co_return {};
-    OfflineTopicIndexReader reader(*db);
-    auto reading = reader.loadInstalledIndexSummaries();
-    co_return co_await std::move(reading);
+    return readRegistered<QList<TopicIndexModel>, OfflineTopicIndexReader>(&OfflineTopicIndexReader::loadInstalledIndexSummaries);
 }
 
 QCoro::Task<QMap<int, InstalledSurahAudio>> InstalledAssetsService::installedAudioFor(ReciterRef reciter) {
-    const std::shared_ptr<OfflineDatabase> db = registered();
-    if (!db) co_return {};
-    OfflineAudioReader reader(*db);
-    auto reading = reader.installedFor(reciter);
-    co_return co_await std::move(reading);
+    return readRegistered<QMap<int, InstalledSurahAudio>, OfflineAudioReader>(
+        [reciter](OfflineAudioReader& r) { return r.installedFor(reciter); });
 }
 
 QCoro::Task<QMap<int, QVariantMap>> InstalledAssetsService::audioTasksFor(ReciterRef reciter) {
-    const std::shared_ptr<OfflineDatabase> db = registered();
-    if (!db) co_return {};
-    OfflineAudioReader reader(*db);
-    auto reading = reader.tasksFor(reciter);
-    co_return co_await std::move(reading);
+    return readRegistered<QMap<int, QVariantMap>, OfflineAudioReader>([reciter](OfflineAudioReader& r) { return r.tasksFor(reciter); });
 }
 
 QCoro::Task<QMap<QString, QMap<int, InstalledSurahAudio>>> InstalledAssetsService::installedAudioByReciter() {
-    const std::shared_ptr<OfflineDatabase> db = registered();
-    if (!db) co_return {};
-    OfflineAudioReader reader(*db);
-    auto reading = reader.installedByReciter();
-    co_return co_await std::move(reading);
+    return readRegistered<QMap<QString, QMap<int, InstalledSurahAudio>>, OfflineAudioReader>(&OfflineAudioReader::installedByReciter);
 }
 
 QCoro::Task<QMap<QString, qint64>> InstalledAssetsService::partialAudioBytesByReciter() {
-    const std::shared_ptr<OfflineDatabase> db = registered();
-    if (!db) co_return {};
-    OfflineAudioReader reader(*db);
-    auto reading = reader.partialBytesByReciter();
-    co_return co_await std::move(reading);
+    return readRegistered<QMap<QString, qint64>, OfflineAudioReader>(&OfflineAudioReader::partialBytesByReciter);
 }
 
 QString InstalledAssetsService::audioKey(const ReciterRef& reciter, int surah) { return OfflineAudioReader::assetKeyFor(reciter, surah); }

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace app {
@@ -153,6 +154,9 @@ private:
     void saveRoots();
     void saveOccurrences();
     void saveGroups();
+    // A setting stored (cleared when there is no value) and the colours loaded again.
+    template <typename T>
+    QCoro::Task<> storeAndReload(const Setting<T>& setting, std::type_identity_t<std::optional<T>> value);
 
     StorageProvider* storage_;
     SettingStore settings_;

@@ -34,6 +34,15 @@ qint64 argb(const QColor& c) { return static_cast<qint64>(c.rgba()); }
 
 }  // namespace
 
+template <typename T>
+QCoro::Task<> MushafColorConfigService::storeAndReload(const Setting<T>& setting,
+                                                       std::type_identity_t<std::optional<T>> value) {
+    if (value) settings_.set(setting, *value);
+    else settings_.clear(setting);
+    load(true);
+    co_return;
+}
+
 std::optional<MushafThemePreset> MushafColorConfigService::presetById(const QString& id) const {
     for (const auto& p : mushafThemePresets())
         if (p.id == id) return p;
@@ -132,9 +141,7 @@ QCoro::Task<> MushafColorConfigService::reloadIndexGroupsFromStorage() {
 }
 
 QCoro::Task<> MushafColorConfigService::setHeaderStyleOverride() {
-    settings_.clear(MushafColorSettings::headerStyle);
-    load(true);
-    co_return;
+    return storeAndReload(MushafColorSettings::headerStyle, std::nullopt);
 }
 
 std::optional<QColor> MushafColorConfigService::ayahEndingsOverride() const {
@@ -143,9 +150,7 @@ std::optional<QColor> MushafColorConfigService::ayahEndingsOverride() const {
 }
 
 QCoro::Task<> MushafColorConfigService::setAyahEndingsOverride() {
-    settings_.clear(QuranSettings::ayahEndingsColor);
-    load(true);
-    co_return;
+    return storeAndReload(QuranSettings::ayahEndingsColor, std::nullopt);
 }
 
 bool MushafColorConfigService::showOccurrenceNumbers() const {
@@ -153,9 +158,7 @@ bool MushafColorConfigService::showOccurrenceNumbers() const {
 }
 
 QCoro::Task<> MushafColorConfigService::setShowOccurrenceNumbers(bool value) {
-    settings_.set(QuranSettings::showOccurrenceNumbers, value);
-    load(true);
-    co_return;
+    return storeAndReload(QuranSettings::showOccurrenceNumbers, value);
 }
 
 bool MushafColorConfigService::colorFunctionalWords() const {
@@ -163,9 +166,7 @@ bool MushafColorConfigService::colorFunctionalWords() const {
 }
 
 QCoro::Task<> MushafColorConfigService::setColorFunctionalWords(bool value) {
-    settings_.set(QuranSettings::colorFunctionalWords, value);
-    load(true);
-    co_return;
+    return storeAndReload(QuranSettings::colorFunctionalWords, value);
 }
 
 bool MushafColorConfigService::showDigitsForFunctional() const {
@@ -173,9 +174,7 @@ bool MushafColorConfigService::showDigitsForFunctional() const {
 }
 
 QCoro::Task<> MushafColorConfigService::setShowDigitsForFunctional(bool value) {
-    settings_.set(QuranSettings::showOccurrenceNumbersForFunctional, value);
-    load(true);
-    co_return;
+    return storeAndReload(QuranSettings::showOccurrenceNumbersForFunctional, value);
 }
 
 QColor MushafColorConfigService::functionalWordsColor() const {
@@ -185,15 +184,11 @@ QColor MushafColorConfigService::functionalWordsColor() const {
 }
 
 QCoro::Task<> MushafColorConfigService::setFunctionalWordsColor(QColor color) {
-    settings_.set(QuranSettings::functionalWordsColor, argb(color));
-    load(true);
-    co_return;
+    return storeAndReload(QuranSettings::functionalWordsColor, argb(color));
 }
 
 QCoro::Task<> MushafColorConfigService::setDigitColor(QColor color) {
-    settings_.set(QuranSettings::occurrenceNumbersTextColor, argb(color));
-    load(true);
-    co_return;
+    return storeAndReload(QuranSettings::occurrenceNumbersTextColor, argb(color));
 }
 
 }  // namespace app

@@ -103,7 +103,7 @@ QCoro::Task<std::optional<QString>> OfflineDataSyncService::fetchVersion() {
     co_return version;
 }
 
-QCoro::Task<> OfflineDataSyncService::maybeSyncNow() {
+QCoro::Task<> OfflineDataSyncService::runPass(const char* ended, QCoro::Task<> (OfflineDataSyncService::*pass)(bool online)) {
     if (!ready() || running_ || closed_) co_return;
     running_ = true;
     QPointer<OfflineDataSyncService> self(this);
@@ -111,51 +111,50 @@ QCoro::Task<> OfflineDataSyncService::maybeSyncNow() {
         auto online = isOnline();
         const bool isOn = co_await std::move(online);
         if (!self) co_return;
-        if (isOn && !syncedRecently()) {
-            auto fetching = fetchVersion();
-            const std::optional<QString> version = co_await std::move(fetching);
-            if (!self) co_return;
-            auto base = refreshBundledDataStep(version);
-            const StepResult bundled = co_await std::move(base);
-            if (!self) co_return;
-            auto indexes = refreshIndexesStep(version, false);
-            const bool indexed = co_await std::move(indexes);
-            if (!self) co_return;
-            // A base pack still downloading is not done yet: the next trigger looks again.
-            if (bundled == StepResult::success && indexed) {
-                if (auto* storage = platform::tryFind<StorageProvider>()) storage->setInt(QString::fromLatin1(kLastRunKey), nowMs());
-            }
-        }
+        auto running = (this->*pass)(isOn);
+        co_await std::move(running);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("OfflineDataSyncService: sync ended: ") + errorText(std::current_exception());
+        qDebug().noquote() << QStringLiteral("OfflineDataSyncService: ") + QLatin1String(ended) + QStringLiteral(" ended: ") +
+                                  errorText(std::current_exception());
     }
     if (self) running_ = false;
 }
 
-QCoro::Task<> OfflineDataSyncService::refreshIndexes() {
-    if (!ready() || running_ || closed_) co_return;
-    running_ = true;
+QCoro::Task<> OfflineDataSyncService::maybeSyncNow() { return runPass("sync", &OfflineDataSyncService::syncPass); }
+
+QCoro::Task<> OfflineDataSyncService::syncPass(bool online) {
+    if (!online || syncedRecently()) co_return;
     QPointer<OfflineDataSyncService> self(this);
-    try {
-        auto online = isOnline();
-        const bool isOn = co_await std::move(online);
-        if (!self) co_return;
-        if (isOn) {
-            std::optional<QString> version;
-            try {
-                auto fetching = fetchVersion();
-                version = co_await std::move(fetching);
-            } catch (...) {
-                version = std::nullopt;
-            }
-            if (!self) co_return;
-            auto indexes = refreshIndexesStep(version, true);
-            co_await std::move(indexes);
-        }
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("OfflineDataSyncService: index refresh ended: ") + errorText(std::current_exception());
+    auto fetching = fetchVersion();
+    const std::optional<QString> version = co_await std::move(fetching);
+    if (!self) co_return;
+    auto base = refreshBundledDataStep(version);
+    const StepResult bundled = co_await std::move(base);
+    if (!self) co_return;
+    auto indexes = refreshIndexesStep(version, false);
+    const bool indexed = co_await std::move(indexes);
+    if (!self) co_return;
+    // A base pack still downloading is not done yet: the next trigger looks again.
+    if (bundled == StepResult::success && indexed) {
+        if (auto* storage = platform::tryFind<StorageProvider>()) storage->setInt(QString::fromLatin1(kLastRunKey), nowMs());
     }
-    if (self) running_ = false;
+}
+
+QCoro::Task<> OfflineDataSyncService::refreshIndexes() { return runPass("index refresh", &OfflineDataSyncService::indexPass); }
+
+QCoro::Task<> OfflineDataSyncService::indexPass(bool online) {
+    if (!online) co_return;
+    QPointer<OfflineDataSyncService> self(this);
+    std::optional<QString> version;
+    try {
+        auto fetching = fetchVersion();
+        version = co_await std::move(fetching);
+    } catch (...) {
+        version = std::nullopt;
+    }
+    if (!self) co_return;
+    auto indexes = refreshIndexesStep(version, true);
+    co_await std::move(indexes);
 }
 
 bool OfflineDataSyncService::installedIsStale(const QVariantMap& row, const std::optional<QString>& version) {

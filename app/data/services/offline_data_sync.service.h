@@ -46,6 +46,11 @@ public:
 private:
     enum class StepResult { success, failure, skippedBusy };
     bool ready() const;
+    // One pass at a time, while ready and open: the pass is told whether the device is online; a
+    // failure ends it and is logged with `ended` before it.
+    QCoro::Task<> runPass(const char* ended, QCoro::Task<> (OfflineDataSyncService::*pass)(bool online));
+    QCoro::Task<> syncPass(bool online);
+    QCoro::Task<> indexPass(bool online);
     QCoro::Task<bool> isOnline();
     bool syncedRecently() const;
     QCoro::Task<std::optional<QString>> fetchVersion();

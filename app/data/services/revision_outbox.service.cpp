@@ -2,6 +2,7 @@
 
 #include "app/data/repositories/revision.repository.h"
 #include "app/data/services/auth.service.h"
+#include "app/data/services/owned_flight.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -59,6 +60,24 @@ std::optional<qint64> authServiceUserId() {
     return auth->user.peek()->id;
 }
 
+bool probedSignIn(const std::function<bool()>& signedIn) {
+    try {
+        return signedIn && signedIn();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<qint64> probedUserId(const std::function<bool()>& signedIn,
+                                   const std::function<std::optional<qint64>()>& userId) {
+    if (!probedSignIn(signedIn)) return std::nullopt;
+    try {
+        return userId ? userId() : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 const platform::Rx<bool>* authServiceLoginSignal() {
     const auto* auth = platform::tryFind<AuthService>();
     return auth ? &auth->isLoggedIn : nullptr;
@@ -82,22 +101,9 @@ void RevisionOutboxService::onInit() {
 
 void RevisionOutboxService::onClose() { QObject::disconnect(signInWatcher_); }
 
-bool RevisionOutboxService::isLoggedIn() const {
-    try {
-        return loginProbe && loginProbe();
-    } catch (...) {
-        return false;
-    }
-}
+bool RevisionOutboxService::isLoggedIn() const { return probedSignIn(loginProbe); }
 
-std::optional<qint64> RevisionOutboxService::currentUserId() const {
-    if (!isLoggedIn()) return std::nullopt;
-    try {
-        return userIdProbe ? userIdProbe() : std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+std::optional<qint64> RevisionOutboxService::currentUserId() const { return probedUserId(loginProbe, userIdProbe); }
 
 const QList<RevisionEvent>& RevisionOutboxService::queue() {
     ensureQueueLoaded();
@@ -166,14 +172,7 @@ QCoro::Task<> RevisionOutboxService::enqueue(RevisionEvent event, bool flushNow)
 }
 
 QCoro::Task<> RevisionOutboxService::flush() {
-    QPointer<RevisionOutboxService> self(this);
-    auto start = [self]() -> QCoro::Task<bool> {
-        if (!self) co_return false;
-        auto run = self->runFlush();
-        const bool done = co_await std::move(run);
-        co_return done;
-    };
-    auto task = flight_.run(start);
+    auto task = runOwnedFlight(flight_, this, &RevisionOutboxService::runFlush);
     co_await std::move(task);
 }
 

@@ -23,11 +23,17 @@ namespace app {
 class RevisionRepository;
 class StorageProvider;
 
-// The session as the revision services see it: signed in when AuthService is registered and its
-// flag is set; the current user's id; the flag itself to watch (null without AuthService).
+// The session as the revision and challenge services see it: signed in when AuthService is
+// registered and its flag is set; the current user's id; the flag itself to watch (null without
+// AuthService).
 bool authServiceIsLoggedIn();
 std::optional<qint64> authServiceUserId();
 const platform::Rx<bool>* authServiceLoginSignal();
+// What a service's replaceable probes of the session say (tests set their own): a probe that is
+// missing or throws counts as signed out, and no user id is asked for while signed out.
+bool probedSignIn(const std::function<bool()>& signedIn);
+std::optional<qint64> probedUserId(const std::function<bool()>& signedIn,
+                                   const std::function<std::optional<qint64>()>& userId);
 
 class RevisionOutboxService : public QObject, public platform::Lifecycle {
     Q_OBJECT

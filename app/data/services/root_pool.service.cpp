@@ -1,6 +1,7 @@
 #include "app/data/services/root_pool.service.h"
 
 #include "app/data/offline/offline_readers.h"
+#include "app/data/services/owned_flight.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/errors/app_log.h"
@@ -57,14 +58,7 @@ QString RootPoolService::rootKey(const QString& text) { return rootPoolWithoutSp
 QCoro::Task<bool> RootPoolService::ensureLoaded() {
     if (keys_) co_return true;
     if (!isAvailable()) co_return false;
-    QPointer<RootPoolService> self(this);
-    auto start = [self]() -> QCoro::Task<bool> {
-        if (!self) co_return false;
-        auto loading = self->load();
-        const bool loaded = co_await std::move(loading);
-        co_return loaded;
-    };
-    auto task = poolFlight_.run(start);
+    auto task = runOwnedFlight(poolFlight_, this, &RootPoolService::load);
     const bool loaded = co_await std::move(task);
     co_return loaded;
 }
@@ -146,14 +140,7 @@ QCoro::Task<QMap<QString, QString>> RootPoolService::ensureMeaningsLoaded() {
     // would empty the cache for every later caller.
     if (meaningsLoaded_ || !meanings_.isEmpty()) co_return std::as_const(meanings_);
     if (!isAvailable()) co_return QMap<QString, QString>{};
-    QPointer<RootPoolService> self(this);
-    auto start = [self]() -> QCoro::Task<QMap<QString, QString>> {
-        if (!self) co_return QMap<QString, QString>{};
-        auto loading = self->loadTextMap(true);
-        QMap<QString, QString> loaded = co_await std::move(loading);
-        co_return loaded;
-    };
-    auto task = meaningsFlight_.run(start);
+    auto task = runOwnedFlight(meaningsFlight_, this, [](RootPoolService& pool) { return pool.loadTextMap(true); });
     QMap<QString, QString> loaded = co_await std::move(task);
     co_return loaded;
 }
@@ -161,14 +148,7 @@ QCoro::Task<QMap<QString, QString>> RootPoolService::ensureMeaningsLoaded() {
 QCoro::Task<QMap<QString, QString>> RootPoolService::ensureClueWordsLoaded() {
     if (clueWordsLoaded_ || !clueWords_.isEmpty()) co_return std::as_const(clueWords_);
     if (!isAvailable()) co_return QMap<QString, QString>{};
-    QPointer<RootPoolService> self(this);
-    auto start = [self]() -> QCoro::Task<QMap<QString, QString>> {
-        if (!self) co_return QMap<QString, QString>{};
-        auto loading = self->loadTextMap(false);
-        QMap<QString, QString> loaded = co_await std::move(loading);
-        co_return loaded;
-    };
-    auto task = clueFlight_.run(start);
+    auto task = runOwnedFlight(clueFlight_, this, [](RootPoolService& pool) { return pool.loadTextMap(false); });
     QMap<QString, QString> loaded = co_await std::move(task);
     co_return loaded;
 }
@@ -197,14 +177,7 @@ QCoro::Task<QMap<QString, qint64>> RootPoolService::loadSingleSura() {
 QCoro::Task<QMap<QString, qint64>> RootPoolService::ensureSingleSuraLoaded() {
     if (singleSuraLoaded_ || !singleSura_.isEmpty()) co_return std::as_const(singleSura_);
     if (!isAvailable()) co_return QMap<QString, qint64>{};
-    QPointer<RootPoolService> self(this);
-    auto start = [self]() -> QCoro::Task<QMap<QString, qint64>> {
-        if (!self) co_return QMap<QString, qint64>{};
-        auto loading = self->loadSingleSura();
-        QMap<QString, qint64> loaded = co_await std::move(loading);
-        co_return loaded;
-    };
-    auto task = suraFlight_.run(start);
+    auto task = runOwnedFlight(suraFlight_, this, &RootPoolService::loadSingleSura);
     QMap<QString, qint64> loaded = co_await std::move(task);
     co_return loaded;
 }
@@ -236,14 +209,7 @@ QCoro::Task<QStringList> RootPoolService::loadNonQuranic() {
 
 QCoro::Task<QStringList> RootPoolService::ensureNonQuranicLoaded() {
     if (!nonQuranic_.isEmpty()) co_return std::as_const(nonQuranic_);
-    QPointer<RootPoolService> self(this);
-    auto start = [self]() -> QCoro::Task<QStringList> {
-        if (!self) co_return QStringList{};
-        auto loading = self->loadNonQuranic();
-        QStringList loaded = co_await std::move(loading);
-        co_return loaded;
-    };
-    auto task = nonQuranicFlight_.run(start);
+    auto task = runOwnedFlight(nonQuranicFlight_, this, &RootPoolService::loadNonQuranic);
     QStringList loaded = co_await std::move(task);
     co_return loaded;
 }

@@ -3,6 +3,7 @@
 #include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/repositories/topic.repository.h"
+#include "app/data/services/owned_flight.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/helpers/offline_json.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -119,14 +120,7 @@ void RootTopicsService::writeStored(const QList<RootTopicGroup>& groups) {
 
 QCoro::Task<bool> RootTopicsService::ensureLoaded() {
     if (isLoaded()) co_return true;
-    QPointer<RootTopicsService> self(this);
-    auto start = [self]() -> QCoro::Task<bool> {
-        if (!self) co_return false;
-        auto loading = self->load();
-        const bool loaded = co_await std::move(loading);
-        co_return loaded;
-    };
-    auto task = flight_.run(start);
+    auto task = runOwnedFlight(flight_, this, &RootTopicsService::load);
     const bool loaded = co_await std::move(task);
     co_return loaded;
 }

@@ -1,5 +1,6 @@
 #include "app/data/models/agents/agent.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "platform/time/clock.h"
@@ -70,19 +71,6 @@ QString timeText(const QDateTime& time) {
 
 }  // namespace agent_json
 
-
-namespace {
-
-template <typename T, typename F>
-QList<T> objectsOf(const QJsonValue& value, F read) {
-    QList<T> out;
-    if (!value.isArray()) return out;
-    for (const QJsonValue& e : value.toArray())
-        if (e.isObject()) out.append(read(e.toObject()));
-    return out;
-}
-
-}  // namespace
 
 QStringList AgentCapability::stringList(const QJsonValue& value) {
     QStringList out;

@@ -1,5 +1,6 @@
 #include "app/data/models/audio/recitation_range.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/helpers/json_values.h"
 
 namespace app {
@@ -16,7 +17,7 @@ RangeSpec RangeSpec::fromJson(const QJsonObject& json) {
 QJsonObject RangeSpec::toJson() const {
     return {{QStringLiteral("from_verse_key"), fromVerseKey},
             {QStringLiteral("to_verse_key"), toVerseKey},
-            {QStringLiteral("range_repeat"), rangeRepeat ? QJsonValue(*rangeRepeat) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("range_repeat"), orNull(rangeRepeat)},
             {QStringLiteral("per_ayah_repeat"), perAyahRepeat}};
 }
 

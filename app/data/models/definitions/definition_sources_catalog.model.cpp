@@ -1,14 +1,11 @@
 #include "app/data/models/definitions/definition_sources_catalog.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/helpers/offline_json.h"
 
 #include <cmath>
 
 namespace app {
-
-namespace {
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
-}  // namespace
 
 DefinitionSourceLite DefinitionSourceLite::fromJson(const QJsonObject& o) {
     DefinitionSourceLite s;

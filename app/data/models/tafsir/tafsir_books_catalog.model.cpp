@@ -1,5 +1,6 @@
 #include "app/data/models/tafsir/tafsir_books_catalog.model.h"
 
+#include "app/data/models/json_records.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/helpers/offline_json.h"
 
@@ -11,8 +12,6 @@
 namespace app {
 
 namespace {
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
-
 QJsonObject objectOf(const OrderedJsonMembers& members) {
     QJsonObject o;
     for (const auto& [key, value] : members) o.insert(key, value);

@@ -1,0 +1,56 @@
+#include "app/data/services/owned_flight.h"
+
+#include "tests/support/async.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+using testing_support::runTask;
+
+namespace {
+
+// A service whose load waits for the event loop once, so that a second caller arrives while
+// the first load runs.
+class CountingLoader : public QObject {
+public:
+    SingleFlight<int> flight;
+    int loads = 0;
+
+    QCoro::Task<int> load() {
+        const int number = ++loads;
+        QTimer turn;
+        turn.setSingleShot(true);
+        turn.start(0);
+        co_await turn;
+        co_return 40 + number;
+    }
+    QCoro::Task<int> loadPlus(int extra) {
+        auto loading = load();
+        const int value = co_await std::move(loading);
+        co_return value + extra;
+    }
+};
+
+}  // namespace
+
+TEST(OwnedFlightTest, CallersWhileALoadRunsShareItsValue) {
+    CountingLoader loader;
+    auto first = runOwnedFlight(loader.flight, &loader, &CountingLoader::load);
+    auto second = runOwnedFlight(loader.flight, &loader, [](CountingLoader& l) { return l.loadPlus(100); });
+    EXPECT_EQ(runTask(std::move(first)), 41);
+    // The second caller joined the running load: its own work never ran.
+    EXPECT_EQ(runTask(std::move(second)), 41);
+    EXPECT_EQ(loader.loads, 1);
+}
+
+TEST(OwnedFlightTest, ALoadAfterTheSharedOneEndedStartsAfresh) {
+    CountingLoader loader;
+    EXPECT_EQ(runTask(runOwnedFlight(loader.flight, &loader, &CountingLoader::load)), 41);
+    EXPECT_EQ(runTask(runOwnedFlight(loader.flight, &loader, [](CountingLoader& l) { return l.loadPlus(100); })), 142);
+    EXPECT_EQ(loader.loads, 2);
+}
