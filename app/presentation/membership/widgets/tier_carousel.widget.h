@@ -5,6 +5,7 @@
 // a panel that unfolds with what the level means for the learner.
 
 #include "app/data/models/achievements.model.h"
+#include "app/presentation/membership/widgets/blurred_backdrop.h"
 #include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "platform/views/ticker.h"
 
@@ -60,6 +61,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    platform::PageView* newPager();
+    void followPager();
     void buildPages();
     void arrange();
     void updateArrows();
@@ -114,8 +117,7 @@ private:
     MembershipLevel level_;
     CardStatus status_;
     QList<TierDetailRow> rows_;
-    QImage behind_;
-    QPixmap blurred_;
+    BlurredBackdrop backdrop_;
     GemMembershipCard* card_ = nullptr;
     CardShadowBox* cardBox_ = nullptr;
     platform::Ticker ticker_{this};
