@@ -5,7 +5,6 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -33,10 +32,7 @@ namespace {
 constexpr int kActionIcon = 22;
 constexpr int kActionBox = 40;
 // The delete sheet
-constexpr double kSheetRadius = 16;
 constexpr int kSheetPad = 24;
-constexpr int kImage = 64;
-constexpr int kButtonHeight = 48;
 // The pane's header row
 constexpr int kPaneStart = 24, kPaneTop = 12, kPaneEnd = 12, kPaneBottom = 4;
 
@@ -60,12 +56,7 @@ QLabel* groupTitle(GroupInfoController* c, const TextStyle& style) {
 void showDeleteGroupSheet(GroupInfoController* controller, std::function<void()> onDeleted) {
     if (!controller) return;
     std::shared_ptr<platform::Controller> alive = controller->keepAlive();
-    AppSheetOptions o;
-    o.presentation = AppSheetPresentation::bottom;
-    o.isScrollControlled = true;
-    o.surfaceBackground = true;
-    o.shapeRadius = kSheetRadius;
-    std::function<QWidget*()> build = [alive, onDeleted] {
+    showRemovalSheet([alive, onDeleted] {
         auto* c = static_cast<GroupInfoController*>(alive.get());
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("deleteGroupSheet"));
@@ -73,37 +64,22 @@ void showDeleteGroupSheet(GroupInfoController* controller, std::function<void()>
         col->setContentsMargins(kSheetPad, 8, kSheetPad, kSheetPad);
         col->setSpacing(12);
         col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
-        auto* image = new QLabel;
-        image->setPixmap(QPixmap(assetPath(QStringLiteral("assets/icons/delete_icon.png")))
-                             .scaled(kImage, kImage, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        image->setFixedSize(kImage, kImage);
-        col->addWidget(image, 0, Qt::AlignHCenter);
+        col->addWidget(removalPicture(), 0, Qt::AlignHCenter);
         col->addWidget(textLabel(QStringLiteral("حذف مجموعة"), appTextTheme().titleMedium.withWeight(700), TextTone::textStrong,
                                  Qt::AlignCenter));
         col->addWidget(textLabel(QStringLiteral("هل حقاََ تود حذف هذه المجموعة "), appTextTheme().bodyMedium, TextTone::onSurface,
                                  Qt::AlignCenter));
         col->addWidget(textLabel(QStringLiteral("إن إتمام عملية الحذف هي عملية لا يمكن التراجع عنها لاحقاََ"), appTextTheme().bodySmall,
                                  TextTone::onSurfaceVariant, Qt::AlignCenter));
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        auto* remove = new PillButton(QStringLiteral("حذف"), PillButton::Look::filled,
-                                      [](const ThemeData& t) { return t.appColors.danger; },
-                                      [](const ThemeData&) { return QColor(Qt::white); }, kButtonHeight);
-        remove->setObjectName(QStringLiteral("confirmDeleteGroup"));
-        QObject::connect(remove, &QAbstractButton::clicked, sheet, [c, alive, onDeleted] {
-            // The sheet stays while the service works; success closes it through onDeleted.
-            c->deleteGroup(onDeleted);
-        });
-        auto* back = new PillButton(QStringLiteral("تراجع"), PillButton::Look::outlined, {},
-                                    [](const ThemeData& t) { return t.colorScheme.primary; }, kButtonHeight);
-        back->setObjectName(QStringLiteral("cancelDeleteGroup"));
-        QObject::connect(back, &QAbstractButton::clicked, sheet, [sheet] { closeAppSheet(sheet); });
-        buttons->addWidget(remove, 1);
-        buttons->addWidget(back, 1);
-        col->addLayout(buttons);
+        col->addLayout(removalButtons(sheet, {.removeName = QStringLiteral("confirmDeleteGroup"),
+                                              .backName = QStringLiteral("cancelDeleteGroup"),
+                                              .backInk = [](const ThemeData& t) { return t.colorScheme.primary; },
+                                              .onRemove = [c, alive, onDeleted] {
+                                                  // The sheet stays while the service works; success closes it through onDeleted.
+                                                  c->deleteGroup(onDeleted);
+                                              }}));
         return sheet;
-    };
-    showAppSheet(build, o);
+    });
 }
 
 QCoro::Task<> editGroup(std::shared_ptr<platform::Controller> alive) {
