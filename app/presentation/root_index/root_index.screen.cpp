@@ -72,17 +72,8 @@ private:
     void follow() {
         const double target = controller_->deckCollapsed.peek() ? 0 : 1;
         forward_ = target > raw_;
-        if (!indexAnimates()) {
-            runner_.stop();
-            raw_ = target;
-            apply();
-            return;
-        }
         const qint64 ms = qint64((forward_ ? kDeckShowMs : kDeckHideMs) * std::abs(target - raw_));
-        runner_.run(platform::Tween{raw_, target, std::max<qint64>(ms, 1), platform::Curves::linear}, [this](double v) {
-            raw_ = v;
-            apply();
-        });
+        indexTween(runner_, raw_, target, std::max<qint64>(ms, 1), platform::Curves::linear, [this] { apply(); });
     }
     void apply() {
         const double v = std::clamp(value(), 0.0, 1.0);

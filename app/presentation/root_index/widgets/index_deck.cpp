@@ -256,16 +256,7 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
 void IndexDeckCard::pressTo(bool pressed) {
     pressed_ = pressed;
     const double target = pressed ? 1 : 0;
-    if (!indexAnimates()) {
-        pressRunner_.stop();
-        press_ = target;
-        update();
-        return;
-    }
-    pressRunner_.run(platform::Tween{press_, target, kPressMs, platform::Curves::easeOut}, [this](double v) {
-        press_ = v;
-        update();
-    });
+    indexTween(pressRunner_, press_, target, kPressMs, platform::Curves::easeOut, [this] { update(); });
 }
 
 void IndexDeckCard::mousePressEvent(QMouseEvent* e) {

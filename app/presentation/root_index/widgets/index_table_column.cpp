@@ -192,15 +192,7 @@ IndexTableColumn::IndexTableColumn(std::shared_ptr<RootIndexController> controll
                 slide_ = bar->peek() ? 0 : 1;
                 platform::ever(*bar, this, [this, bar] {
                     const double target = bar->peek() ? 0 : 1;
-                    if (!indexAnimates()) {
-                        slide_ = target;
-                        placePager();
-                        return;
-                    }
-                    slideRunner_.run(platform::Tween{slide_, target, kPagerSlideMs, platform::Curves::easeInOut}, [this](double v) {
-                        slide_ = v;
-                        placePager();
-                    });
+                    indexTween(slideRunner_, slide_, target, kPagerSlideMs, platform::Curves::easeInOut, [this] { placePager(); });
                 });
             }
         }
