@@ -1,7 +1,6 @@
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
@@ -209,16 +208,9 @@ AdhkarScreen::~AdhkarScreen() = default;
 
 QCoro::Task<> AdhkarScreen::load() {
     QPointer<AdhkarScreen> self(this);
-    AzkarSections sections;
-    try {
-        auto loading = AzkarData::load();
-        sections = co_await std::move(loading);
-    } catch (const std::exception& e) {
-        // The progress indicator stays; opening the screen again tries again.
-        AppLog::debug(QStringLiteral("AdhkarScreen"), QStringLiteral("azkar not loaded"), QString::fromUtf8(e.what()));
-        co_return;
-    }
-    if (!self) co_return;
+    auto loading = loadAzkarOrNull(QStringLiteral("AdhkarScreen"));
+    const AzkarSections sections = co_await std::move(loading);
+    if (!sections || !self) co_return;
     self->sections_ = sections;
     if (self->openedTheme_)
         for (int i = 0; i < sections->size(); ++i)
@@ -418,14 +410,9 @@ AdhkarTarget resolveAdhkarLink(const AzkarSections& sections, const std::optiona
 }
 
 QCoro::Task<> openAdhkarLink(std::optional<QString> themeId, std::optional<QString> categoryTitle, std::optional<int> item) {
-    AzkarSections sections;
-    try {
-        auto loading = AzkarData::load();
-        sections = co_await std::move(loading);
-    } catch (const std::exception& e) {
-        AppLog::debug(QStringLiteral("AdhkarLink"), QStringLiteral("azkar not loaded"), QString::fromUtf8(e.what()));
-        co_return;
-    }
+    auto loading = loadAzkarOrNull(QStringLiteral("AdhkarLink"));
+    const AzkarSections sections = co_await std::move(loading);
+    if (!sections) co_return;
     const AdhkarTarget target = resolveAdhkarLink(sections, themeId, categoryTitle, item);
     openAdhkar(target.theme, target.category, target.item);
 }

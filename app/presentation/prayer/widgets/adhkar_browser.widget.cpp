@@ -208,15 +208,9 @@ AdhkarBrowser::AdhkarBrowser(Inputs inputs, QWidget* parent) : QWidget(parent), 
 
 QCoro::Task<> AdhkarBrowser::load() {
     QPointer<AdhkarBrowser> self(this);
-    AzkarSections sections;
-    try {
-        auto loading = AzkarData::load();
-        sections = co_await std::move(loading);
-    } catch (...) {
-        // The progress indicator stays; opening the screen again tries again.
-        co_return;
-    }
-    if (self) self->open(sections);
+    auto loading = loadAzkarOrNull(QStringLiteral("AdhkarBrowser"));
+    const AzkarSections sections = co_await std::move(loading);
+    if (sections && self) self->open(sections);
 }
 
 void AdhkarBrowser::open(AzkarSections sections) {

@@ -1,5 +1,6 @@
 #include "app/presentation/prayer/widgets/azkar_reader.widget.h"
 
+#include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/ui_fonts.h"
@@ -481,6 +482,16 @@ void AzkarThemeChip::paintEvent(QPaintEvent*) {
     const QRectF textRect = rtl ? QRectF(r.left() + 12, r.top(), emojiRect.left() - 8 - r.left() - 12, r.height())
                                 : QRectF(emojiRect.right() + 8, r.top(), r.right() - 12 - emojiRect.right() - 8, r.height());
     drawPageText(p, textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), theme_->title, layoutDirection());
+}
+
+QCoro::Task<AzkarSections> loadAzkarOrNull(QString where) {
+    try {
+        auto loading = AzkarData::load();
+        co_return co_await std::move(loading);
+    } catch (const std::exception& e) {
+        AppLog::debug(where, QStringLiteral("azkar not loaded"), QString::fromUtf8(e.what()));
+        co_return AzkarSections();
+    }
 }
 
 }  // namespace app
