@@ -143,18 +143,14 @@ QCoro::Task<> openLearningJourneyForSuggestion(ProgressSuggestedGroup group) {
 
 // --- ContinuePathCard --------------------------------------------------------------------------
 
-ContinuePathCard::ContinuePathCard(QWidget* parent) : QAbstractButton(parent) {
+ContinuePathCard::ContinuePathCard(QWidget* parent) : PaintedButton(QStringLiteral("تابع رحلتك في التعلم"), parent) {
     setObjectName(QStringLiteral("continuePathCard"));
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setText(QStringLiteral("تابع رحلتك في التعلم"));
-    setAccessibleName(text());
     connect(this, &QAbstractButton::clicked, this, [] {
         platform::detach(openPlanLearning());
     });
     // Follows the progress list and the plan as soon as either changes.
     platform::observe(this, [this] { refresh(); });
-    onThemeChanged(this);
 }
 
 QSet<QString> ContinuePathCard::learnedRoots() const {
@@ -294,13 +290,9 @@ void ContinuePathCard::paintEvent(QPaintEvent*) {
 // --- SuggestionCard ----------------------------------------------------------------------------
 
 SuggestionCard::SuggestionCard(ProgressSuggestedGroup group, QColor color, int position, int learned, int total, QWidget* parent)
-    : QAbstractButton(parent), group_(std::move(group)), color_(color), position_(position), learned_(learned), total_(total) {
+    : PaintedButton(group.name, parent), group_(std::move(group)), color_(color), position_(position), learned_(learned), total_(total) {
     setObjectName(QStringLiteral("suggestionCard-%1").arg(position));
-    setText(group_.name);
-    setAccessibleName(group_.name);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 double SuggestionCard::fraction() const { return total_ >= 1 ? std::clamp(double(learned_) / total_, 0.0, 1.0) : 0.0; }
@@ -370,13 +362,9 @@ void SuggestionCard::paintEvent(QPaintEvent*) {
 
 // --- ComposeGroupCard --------------------------------------------------------------------------
 
-ComposeGroupCard::ComposeGroupCard(QWidget* parent) : QAbstractButton(parent) {
+ComposeGroupCard::ComposeGroupCard(QWidget* parent) : PaintedButton(QStringLiteral("أنشئ مجموعتك الخاصة"), parent) {
     setObjectName(QStringLiteral("composeGroupCard"));
-    setText(QStringLiteral("أنشئ مجموعتك الخاصة"));
-    setAccessibleName(text());
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 QSize ComposeGroupCard::sizeHint() const { return {360, kPlusBox + 2 * kComposePad}; }

@@ -72,15 +72,11 @@ QCoro::Task<> createUserGroup() {
 // --- GroupCard -------------------------------------------------------------------------------
 
 GroupCard::GroupCard(GroupModel group, int position, bool selected, QWidget* parent)
-    : QAbstractButton(parent), group_(std::move(group)), position_(position), selected_(selected) {
+    : PaintedButton(group.name.value_or(QStringLiteral("مجموعة بلا اسم")), parent), group_(std::move(group)), position_(position), selected_(selected) {
     setObjectName(QStringLiteral("groupCard"));
-    setText(group_.name.value_or(QStringLiteral("مجموعة بلا اسم")));
-    setAccessibleName(text());
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
-    onThemeChanged(this);
 }
 
 void GroupCard::paintEvent(QPaintEvent*) {

@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
@@ -44,18 +45,14 @@ constexpr int kBackArrow = 18;
 const QColor kGreen(0x3C, 0xB4, 0x4B);
 
 // One row of a goal-mode list: a title, a muted second line and a chevron or a green check.
-class FlowRow : public QAbstractButton {
+class FlowRow : public PaintedButton {
 public:
     enum class End { chevron, check, none };
     FlowRow(QString title, QString subtitle, End end, QWidget* parent = nullptr)
-        : QAbstractButton(parent), subtitle_(std::move(subtitle)), end_(end) {
-        setText(title);
-        setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
+        : PaintedButton(title, parent), subtitle_(std::move(subtitle)), end_(end) {
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(subtitle_.isEmpty() ? kRowHeight - 8 : kRowHeight);
-        onThemeChanged(this);
     }
 
 protected:
@@ -86,8 +83,6 @@ protected:
         drawPageText(p, text.adjusted(0, height() / 2.0 + 1, 0, 0), Qt::AlignRight | Qt::AlignTop,
                      QFontMetrics(small).elidedText(subtitle_, Qt::ElideRight, int(text.width())), layoutDirection());
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     QString subtitle_;

@@ -96,13 +96,9 @@ QHBoxLayout* removalButtons(QWidget* sheet, RemovalButtons b) {
 // --- PillButton ------------------------------------------------------------------------------
 
 PillButton::PillButton(QString text, Look look, ColorOf accent, ColorOf ink, int height, QWidget* parent)
-    : QAbstractButton(parent), look_(look), accent_(std::move(accent)), ink_(std::move(ink)), height_(height) {
-    setText(text);
-    setAccessibleName(text);
-    setCursor(Qt::PointingHandCursor);
+    : PaintedButton(text, parent), look_(look), accent_(std::move(accent)), ink_(std::move(ink)), height_(height) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 QSize PillButton::sizeHint() const {

@@ -4,6 +4,7 @@
 // sheet, a flow of wrapping chips and the parts of the sheet that asks before a removal.
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "platform/registry/rx.h"
 
 #include <QAbstractButton>
@@ -29,7 +30,7 @@ class FormField;
 QFont groupFont(const TextStyle& style, const ThemeData& theme);
 
 // A rounded button drawn in theme colours read at paint time.
-class PillButton : public QAbstractButton {
+class PillButton : public PaintedButton {
     Q_OBJECT
 public:
     using ColorOf = std::function<QColor(const ThemeData&)>;
@@ -43,8 +44,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     Look look_;

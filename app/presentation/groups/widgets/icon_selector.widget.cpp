@@ -180,9 +180,8 @@ QCoro::Task<std::optional<QString>> IconGridBottomSheet::open(std::optional<QStr
 // --- the row's buttons -------------------------------------------------------------------------
 
 IconRowButton::IconRowButton(Kind kind, QString name, bool selected, QWidget* parent)
-    : QAbstractButton(parent), kind_(kind), name_(std::move(name)), selected_(kind == Kind::selectedMore || selected) {
+    : PaintedButton({}, parent), kind_(kind), name_(std::move(name)), selected_(kind == Kind::selectedMore || selected) {
     setObjectName(kind == Kind::quick ? QStringLiteral("iconRow.") + name_ : QStringLiteral("iconRow.more"));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setCheckable(kind != Kind::more);
     setChecked(selected_);
@@ -190,7 +189,6 @@ IconRowButton::IconRowButton(Kind kind, QString name, bool selected, QWidget* pa
     setAccessibleName(label());
     setToolTip(label());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 QString IconRowButton::label() const { return kind_ == Kind::more ? kMore : iconLabelOrName(name_); }

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
@@ -97,20 +98,16 @@ QScrollArea* scrollOf(QWidget* content) {
 
 // An index row: icon, name, count line and ring. It asks for its counts the first time it is
 // painted, so that only rows that come into view ask.
-class IndexRow : public QAbstractButton {
+class IndexRow : public PaintedButton {
 public:
     IndexRow(TopicIndexModel index, int position, std::function<std::optional<TopicCounts>()> counts, std::function<void()> ask,
              bool selected)
-        : index_(std::move(index)), position_(position), counts_(std::move(counts)), ask_(std::move(ask)), selected_(selected) {
+        : PaintedButton(index.name), index_(std::move(index)), position_(position), counts_(std::move(counts)), ask_(std::move(ask)), selected_(selected) {
         setObjectName(QStringLiteral("indexRow-%1").arg(index_.id));
-        setText(index_.name);
-        setAccessibleName(index_.name);
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(kIndexIconBox + 2 * kRowPad);
         spinner_ = new ProgressRing(18, 2, [color = learningTopicColor(position)](const ThemeData&) { return color; }, this);
         spinner_->hide();
-        onThemeChanged(this);
     }
     qint64 indexId() const { return index_.id; }
     void refresh() { update(); }
@@ -162,8 +159,6 @@ protected:
         const QString line = !counts ? QStringLiteral("…") : counts->second > 0 ? countLine(*counts) : QStringLiteral("لا جذور بعد");
         drawRtlText(p, QRectF(left, y + nh + 2, right - left, sh), align, line);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     TopicIndexModel index_;
@@ -175,17 +170,13 @@ private:
     ProgressRing* spinner_;
 };
 
-class TopicRow : public QAbstractButton {
+class TopicRow : public PaintedButton {
 public:
     TopicRow(QString title, TopicCounts counts, QColor color, bool compact)
-        : counts_(counts), color_(color), compact_(compact) {
+        : PaintedButton(title), counts_(counts), color_(color), compact_(compact) {
         setObjectName(QStringLiteral("topicRow"));
-        setText(title);
-        setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(compact ? kTopicRowCompactHeight : kTopicRowHeight);
-        onThemeChanged(this);
     }
     TopicCounts counts() const { return counts_; }
 
@@ -228,8 +219,6 @@ protected:
         p.setPen(t.colorScheme.onSurfaceVariant);
         drawRtlText(p, QRectF(left, y + nh, right - left, sh), align, counts_.second > 0 ? countLine(counts_) : QStringLiteral("لا جذور"));
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     TopicCounts counts_;

@@ -170,16 +170,14 @@ void DevRibbon::paint(QPainter& p, const QFont& base, QPointF topRight, bool com
 }
 
 MembershipCardBase::MembershipCardBase(MembershipLevel level, int stars, std::optional<QString> name, int height, QWidget* parent)
-    : QAbstractButton(parent), level_(level), stars_(stars), name_(std::move(name)) {
+    : PaintedButton({}, parent), level_(level), stars_(stars), name_(std::move(name)) {
     setFixedHeight(height);
-    setCursor(Qt::PointingHandCursor);
     connect(&ticker_, &platform::Ticker::tick, this, [this] { update(); });
     // Motion switched on or off while shown: the pieces start or stand still.
     connect(&AppTheme::instance().reduceMotion, &platform::RxBase::changed, this, [this] {
         setMoving(wantsMotion_);
         update();
     });
-    onThemeChanged(this);
 }
 
 bool MembershipCardBase::still() const { return AppTheme::instance().reduceMotion.peek(); }
