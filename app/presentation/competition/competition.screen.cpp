@@ -380,23 +380,8 @@ QCoro::Task<> CompetitionScreen::convertToGoal(CompetitionTopicState topic) {
     QPointer<CompetitionScreen> self(this);
     Haptics::mediumImpact();
     const std::optional<GroupModel> goal = goalForTopic(topic);
-    GroupSheetOptions o;
-    if (!goal) {
-        o.isGoal = true;
-        o.competitionGoalTopic = std::make_pair(topic.id, topic.title);
-    } else {
-        o.hideTypeSection = true;
-        GroupSheetEntities e;
-        e.id = goal->id;
-        e.name = goal->name;
-        e.description = goal->description;
-        e.type = goal->type;
-        e.typeId = goal->typeId;
-        e.icon = goal->icon;
-        e.color = competitionGoalColorText(goal->color);
-        e.isGoal = goal->isGoal;
-        o.initialData = e;
-    }
+    const GroupSheetOptions o = goal ? GroupSheetOptions::editing(*goal, competitionGoalColorText(goal->color))
+                                     : GroupSheetOptions{.competitionGoalTopic = std::make_pair(topic.id, topic.title), .isGoal = true};
     QCoro::Task<bool> showing = showGroupSheet(o);
     const bool changed = co_await std::move(showing);
     if (!changed) co_return;

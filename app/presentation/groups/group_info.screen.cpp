@@ -85,19 +85,7 @@ void showDeleteGroupSheet(GroupInfoController* controller, std::function<void()>
 QCoro::Task<> editGroup(std::shared_ptr<platform::Controller> alive) {
     auto* c = static_cast<GroupInfoController*>(alive.get());
     const GroupModel g = c->group();
-    GroupSheetOptions options;
-    GroupSheetEntities data;
-    data.id = g.id;
-    data.name = g.name;
-    data.description = g.description;
-    data.type = g.type;
-    data.typeId = g.typeId;
-    data.icon = g.icon;
-    data.color = QString::number(g.color.rgba(), 16).rightJustified(8, QLatin1Char('0'));
-    data.isGoal = g.isGoal;
-    options.initialData = data;
-    options.hideTypeSection = true;
-    auto showing = showGroupSheet(options);
+    auto showing = showGroupSheet(GroupSheetOptions::editing(g, QString::number(g.color.rgba(), 16).rightJustified(8, QLatin1Char('0'))));
     const bool saved = co_await std::move(showing);
     if (!saved || c->isClosed()) co_return;
     std::shared_ptr<GroupService> groups = platform::tryFindShared<GroupService>();
