@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "app/infrastructure/widgets/page_text.h"
@@ -231,20 +232,6 @@ KitButton* tileButton() {
     return button;
 }
 
-class PlainCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::of(this).colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-    }
-};
-
 }  // namespace
 
 GroupHeader::GroupHeader(QString tag, QWidget* parent) : QWidget(parent) {
@@ -256,7 +243,7 @@ GroupHeader::GroupHeader(QString tag, QWidget* parent) : QWidget(parent) {
     toggle->setObjectName(QStringLiteral("goalTile"));
     toggle_ = toggle;
     col->addWidget(toggle);
-    card_ = new PlainCard;
+    card_ = new RoleSurface({.radius = kCardRadius, .fill = &RoleSurface::surface});
     auto* cl = new QVBoxLayout(card_);
     cl->setContentsMargins(8, 8, 8, 8);
     achievement_ = new GroupAchievement(tag);

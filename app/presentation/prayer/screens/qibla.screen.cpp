@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -156,9 +157,10 @@ private:
 };
 
 // The neutral chip with the two guidance lines.
-class GuidanceChip final : public QWidget {
+class GuidanceChip final : public RoleSurface {
 public:
-    explicit GuidanceChip(double bearing, QWidget* parent = nullptr) : QWidget(parent) {
+    explicit GuidanceChip(double bearing, QWidget* parent = nullptr)
+        : RoleSurface({.radius = kChipRadius, .fill = &RoleSurface::surface, .border = &RoleSurface::outline}, parent) {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(14, 12, 14, 12);
         l->setSpacing(6);
@@ -172,17 +174,6 @@ public:
             l->addWidget(label);
         }
         setMaximumWidth(int(kChipMaxWidth));
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.colorScheme.outline, 1));
-        p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChipRadius, kChipRadius);
     }
 };
 

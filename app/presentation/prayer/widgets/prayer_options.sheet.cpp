@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/screens/location_picker.screen.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -189,20 +190,6 @@ KitButton* tabPill(const QString& text, QWidget* parent) {
     return pill;
 }
 
-// The tinted track behind the tab pills.
-class TabTrack final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(prayerAccent(this), kTabBarTintAlpha));
-        p.drawRoundedRect(QRectF(rect()), kTabBarRadius, kTabBarRadius);
-    }
-};
 
 // A line with a text in its middle.
 class DividerLabel final : public QWidget {
@@ -399,7 +386,9 @@ void PrayerOptionsSheet::setCurrentTab(int index) {
 }
 
 QWidget* PrayerOptionsSheet::buildTabBar() {
-    auto* track = new TabTrack(this);
+    // The tinted track behind the tab pills.
+    auto* track = new RoleSurface(
+        {.radius = kTabBarRadius, .fill = [](const ThemeData& t) { return withAlpha(prayerAccent(t), kTabBarTintAlpha); }}, this);
     track->setObjectName(QStringLiteral("prayer.tabBar"));
     track->setFixedHeight(kTabBarHeight);
     auto* row = new QHBoxLayout(track);

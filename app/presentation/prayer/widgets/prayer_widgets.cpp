@@ -174,7 +174,8 @@ void drawTabularText(QPainter& p, const QString& text, const QRectF& r, Qt::Alig
 
 QColor prayerAccent() { return AppTheme::instance().current().isDark() ? kAccentDark : kAccentLight; }
 QColor prayerAccentDeep() { return AppTheme::instance().current().isDark() ? kAccentDeepDark : kAccentDeepLight; }
-QColor prayerAccent(const QWidget* place) { return AppTheme::of(place).isDark() ? kAccentDark : kAccentLight; }
+QColor prayerAccent(const QWidget* place) { return prayerAccent(AppTheme::of(place)); }
+QColor prayerAccent(const ThemeData& theme) { return theme.isDark() ? kAccentDark : kAccentLight; }
 QColor prayerAccentDeep(const QWidget* place) { return AppTheme::of(place).isDark() ? kAccentDeepDark : kAccentDeepLight; }
 
 // ---- PrayerSubHeader, PrayerCard ---------------------------------------------------------------
@@ -217,20 +218,11 @@ void PrayerSubHeader::paintEvent(QPaintEvent*) {
     p.fillRect(QRectF(0, height() - 1, width(), 1), withAlpha(accent_, kRuleAlpha));
 }
 
-PrayerCard::PrayerCard(QWidget* child, QMargins padding, QWidget* parent) : QFrame(parent) {
+PrayerCard::PrayerCard(QWidget* child, QMargins padding, QWidget* parent)
+    : RoleSurface({.radius = kPrayerWidgetsCardRadius, .fill = &RoleSurface::surface, .border = &RoleSurface::outline}, parent) {
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(padding);
     if (child) l->addWidget(child);
-    onThemeChanged(this);
-}
-
-void PrayerCard::paintEvent(QPaintEvent*) {
-    const ThemeData& theme = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(theme.colorScheme.outline, 1));
-    p.setBrush(theme.colorScheme.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPrayerWidgetsCardRadius, kPrayerWidgetsCardRadius);
 }
 
 // ---- PrayerTapTarget ----------------------------------------------------------------------------
