@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/membership/badge_medal_actions.h"
 #include "app/presentation/membership/membership.screen.h"
-#include "app/presentation/membership/widgets/flight.overlay.h"
+#include "app/presentation/membership/widgets/membership_effects.h"
 #include "app/presentation/membership/widgets/medal_details.widget.h"
 #include "app/presentation/membership/widgets/tilt_medal.widget.h"
 #include "app/presentation/membership/widgets/badge_medal.h"

@@ -4,7 +4,7 @@
 // 3.6 s; with reduced motion it shows its end state at once and plays no haptic pulse.
 
 #include "app/data/models/achievements.model.h"
-#include "app/presentation/membership/widgets/blurred_backdrop.h"
+#include "app/presentation/membership/widgets/membership_effects.h"
 #include "platform/views/ticker.h"
 
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
-#include "app/presentation/membership/widgets/flight.overlay.h"
+#include "app/presentation/membership/widgets/membership_effects.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"

@@ -5,7 +5,6 @@
 // a panel that unfolds with what the level means for the learner.
 
 #include "app/data/models/achievements.model.h"
-#include "app/presentation/membership/widgets/blurred_backdrop.h"
 #include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "platform/views/ticker.h"
 
