@@ -1,6 +1,5 @@
 #include "app/presentation/groups/groups_learning_hub.screen.h"
 
-#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
@@ -185,8 +184,7 @@ void ContinuePathCard::refresh() {
     fraction_ = 0;
     if (block && total > 0) {
         fraction_ = std::clamp(double(done) / double(total), 0.0, 1.0);
-        caption_ = QStringLiteral("المرحلة ") + QString::number(block->position) + QStringLiteral(" · ") + QString::number(done) +
-                   QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive);
+        caption_ = QStringLiteral("المرحلة ") + QString::number(block->position) + QStringLiteral(" · ") + learnedOfRoots(done, total);
     }
     updateGeometry();
     update();
@@ -297,9 +295,7 @@ SuggestionCard::SuggestionCard(ProgressSuggestedGroup group, QColor color, int p
 
 double SuggestionCard::fraction() const { return total_ >= 1 ? std::clamp(double(learned_) / total_, 0.0, 1.0) : 0.0; }
 bool SuggestionCard::nearComplete() const { return fraction() >= kNearFrom && fraction() < 1; }
-QString SuggestionCard::countLine() const {
-    return QString::number(learned_) + QStringLiteral(" من ") + arabicCount(total_, nouns::root(), ArabicCase::genitive);
-}
+QString SuggestionCard::countLine() const { return learnedOfRoots(learned_, total_); }
 
 QSize SuggestionCard::sizeHint() const { return {360, kSuggestionSquare + 2 * kSuggestionPad}; }
 

@@ -79,8 +79,31 @@ void paintCountsRing(QPainter& p, const QRectF& box, const TopicCounts& counts, 
     paintMiniRing(p, box, progress, complete ? t.appColors.success : color, look, complete);
 }
 
-QString countLine(const TopicCounts& c) {
-    return QString::number(c.first) + QStringLiteral(" من ") + arabicCount(c.second, nouns::root(), ArabicCase::genitive);
+QString countLine(const TopicCounts& c) { return learnedOfRoots(c.first, c.second); }
+
+// The pressed or hovered tint over a row's box.
+void paintPressTint(QPainter& p, const QAbstractButton& row, const QRectF& box, const QColor& color, double radius) {
+    if (!row.underMouse() && !row.isDown()) return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(color, row.isDown() ? 0.10 : 0.05));
+    p.drawRoundedRect(box, radius, radius);
+}
+
+// A row's name over its count line across the span, centred on its middle.
+void paintNameOverLine(QPainter& p, const QWidget& row, QRectF span, const QFont& name, const QString& title, const QString& line,
+                       int gap) {
+    const ThemeData& t = AppTheme::of(&row);
+    const Qt::Alignment align = Qt::AlignVCenter | (row.layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const QFont small = t.textTheme.bodySmall.font();
+    const int nh = QFontMetrics(name).height(), sh = QFontMetrics(small).height();
+    const double y = span.center().y() - (nh + sh + gap) / 2.0;
+    p.setFont(name);
+    p.setPen(t.colorScheme.onSurface);
+    drawPageText(p, QRectF(span.left(), y, span.width(), nh), align,
+                 QFontMetrics(name).elidedText(title, Qt::ElideRight, int(span.width())), row.layoutDirection());
+    p.setFont(small);
+    p.setPen(t.colorScheme.onSurfaceVariant);
+    drawRtlText(p, QRectF(span.left(), y + nh + gap, span.width(), sh), align, line);
 }
 
 QLabel* note(const QString& text) {
@@ -128,11 +151,7 @@ protected:
         p.setPen(selected_ ? QPen(color, 1.2) : QPen(withAlpha(t.colorScheme.outlineVariant, 0.35), 1));
         p.setBrush(selected_ ? withAlpha(color, kSelectedTint) : t.colorScheme.surface);
         p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
-        if (underMouse() || isDown()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(color, isDown() ? 0.10 : 0.05));
-            p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
-        }
+        paintPressTint(p, *this, box, color, kPickerRowRadius);
         const QRectF inner = box.adjusted(kRowPad, kRowPad, -kRowPad, -kRowPad);
         const QRectF icon(rtl ? inner.right() - kIndexIconBox : inner.left(), inner.top(), kIndexIconBox, kIndexIconBox);
         p.setPen(Qt::NoPen);
@@ -146,18 +165,9 @@ protected:
         else paintCountsRing(p, ring, *counts, color, t);
         const double left = rtl ? ring.right() + 10 : icon.right() + 12;
         const double right = rtl ? icon.left() - 12 : ring.left() - 10;
-        const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-        const QFont name = t.textTheme.titleSmall.withSize(14).withWeight(700).font();
-        const QFont small = t.textTheme.bodySmall.font();
-        const int nh = QFontMetrics(name).height(), sh = QFontMetrics(small).height();
-        const double y = inner.center().y() - (nh + sh + 2) / 2.0;
-        p.setFont(name);
-        p.setPen(t.colorScheme.onSurface);
-        drawPageText(p, QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(index_.name, Qt::ElideRight, int(right - left)), layoutDirection());
-        p.setFont(small);
-        p.setPen(t.colorScheme.onSurfaceVariant);
         const QString line = !counts ? QStringLiteral("…") : counts->second > 0 ? countLine(*counts) : QStringLiteral("لا جذور بعد");
-        drawRtlText(p, QRectF(left, y + nh + 2, right - left, sh), align, line);
+        paintNameOverLine(p, *this, QRectF(left, inner.top(), right - left, inner.height()),
+                          t.textTheme.titleSmall.withSize(14).withWeight(700).font(), index_.name, line, 2);
     }
 
 private:
@@ -192,11 +202,7 @@ protected:
             p.setBrush(t.colorScheme.surface);
             p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
         }
-        if (underMouse() || isDown()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(color_, isDown() ? 0.10 : 0.05));
-            p.drawRoundedRect(box, compact_ ? 10 : kPickerRowRadius, compact_ ? 10 : kPickerRowRadius);
-        }
+        paintPressTint(p, *this, box, color_, compact_ ? 10 : kPickerRowRadius);
         const int ringSize = compact_ ? kTopicRingCompact : kTopicRing;
         const QRectF inner = box.adjusted(kRowPad + 2, 0, -kRowPad - 2, 0);
         const QRectF dot(rtl ? inner.right() - kDot : inner.left(), inner.center().y() - kDot / 2.0, kDot, kDot);
@@ -207,17 +213,8 @@ protected:
         paintCountsRing(p, ring, counts_, color_, t);
         const double left = rtl ? ring.right() + 10 : dot.right() + 10;
         const double right = rtl ? dot.left() - 10 : ring.left() - 10;
-        const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-        const QFont name = t.textTheme.bodyMedium.withWeight(600).font();
-        const QFont small = t.textTheme.bodySmall.font();
-        const int nh = QFontMetrics(name).height(), sh = QFontMetrics(small).height();
-        const double y = inner.center().y() - (nh + sh) / 2.0;
-        p.setFont(name);
-        p.setPen(t.colorScheme.onSurface);
-        drawPageText(p, QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(text(), Qt::ElideRight, int(right - left)), layoutDirection());
-        p.setFont(small);
-        p.setPen(t.colorScheme.onSurfaceVariant);
-        drawRtlText(p, QRectF(left, y + nh, right - left, sh), align, counts_.second > 0 ? countLine(counts_) : QStringLiteral("لا جذور"));
+        paintNameOverLine(p, *this, QRectF(left, inner.top(), right - left, inner.height()), t.textTheme.bodyMedium.withWeight(600).font(),
+                          text(), counts_.second > 0 ? countLine(counts_) : QStringLiteral("لا جذور"), 0);
     }
 
 private:
