@@ -236,9 +236,7 @@ CompetitionScreen::CompetitionScreen(CompetitionModel competition, QWidget* pare
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this, [this] { update(); });
     for (const CompetitionTopic& t : competition.topics) topics_ << CompetitionTopicState::from(t);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("المسابقة")));
     scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("competition.scroll"));
@@ -286,9 +284,7 @@ void CompetitionScreen::rebuild() {
     const int scrollY = scroll_->verticalScrollBar()->value();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("competition.content"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(kPadSide, kPadTop, kPadSide, kPadBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, QMargins(kPadSide, kPadTop, kPadSide, kPadBottom), 0);
     // The heading: the header, "المستويات" with its pill.
     header_ = new CompetitionHeader(name_, licensesEarned());
     if (grid_) col->addWidget(new WidthLimiter(header_, kListMax));

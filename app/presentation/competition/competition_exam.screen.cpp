@@ -122,9 +122,7 @@ CompetitionExamScreen::CompetitionExamScreen(qint64 topicId, QString title, QWid
     setObjectName(QStringLiteral("exam.screen"));
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this, [this] { update(); });
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     // The bar: the back arrow and the centred title.
     titleBar_ = new QWidget;
     titleBar_->setObjectName(QStringLiteral("exam.bar"));
@@ -288,9 +286,7 @@ void CompetitionExamScreen::build() {
 QWidget* CompetitionExamScreen::buildQuestion() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("exam.questioning"));
-    auto* c = new QVBoxLayout(w);
-    c->setContentsMargins(0, kBandGap, 0, kCompetitionExamSide);
-    c->setSpacing(kBandGap);
+    auto* c = cardColumn(w, QMargins(0, kBandGap, 0, kCompetitionExamSide), kBandGap);
     auto band = [](QWidget* content) {
         auto* pad = new QWidget;
         auto* l = new QVBoxLayout(pad);
@@ -330,9 +326,7 @@ QWidget* CompetitionExamScreen::buildSummary() {
 QWidget* CompetitionExamScreen::buildError() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("exam.error"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(32, 32, 32, 32);
-    col->setSpacing(16);
+    auto* col = cardColumn(w, QMargins(32, 32, 32, 32), 16);
     col->addStretch(1);
     col->addWidget(new AppIcon(QStringLiteral("circle-alert"), kErrorGlyph,
                                [](const ThemeData& t) {

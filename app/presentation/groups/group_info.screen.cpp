@@ -60,9 +60,7 @@ void showDeleteGroupSheet(GroupInfoController* controller, std::function<void()>
         auto* c = static_cast<GroupInfoController*>(alive.get());
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("deleteGroupSheet"));
-        auto* col = new QVBoxLayout(sheet);
-        col->setContentsMargins(kSheetPad, 8, kSheetPad, kSheetPad);
-        col->setSpacing(12);
+        auto* col = cardColumn(sheet, QMargins(kSheetPad, 8, kSheetPad, kSheetPad), 12);
         col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
         col->addWidget(removalPicture(), 0, Qt::AlignHCenter);
         col->addWidget(textLabel(QStringLiteral("حذف مجموعة"), appTextTheme().titleMedium.withWeight(700), TextTone::textStrong,
@@ -126,14 +124,10 @@ QList<QWidget*> groupInfoActions(QWidget* context, GroupInfoController* controll
 
 GroupInfoBody::GroupInfoBody(QString tag, QWidget* parent) : QWidget(parent), tag_(std::move(tag)) {
     setObjectName(QStringLiteral("groupInfoBody"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     top_ = new platform::RebuildBox([this] {
         auto* host = new QWidget;
-        auto* l = new QVBoxLayout(host);
-        l->setContentsMargins(0, kScrollInset, 0, 0);
-        l->setSpacing(0);
+        auto* l = cardColumn(host, QMargins(0, kScrollInset, 0, 0), 0);
         GroupInfoController* c = controller();
         if (!c) return host;
         const GroupModel& g = c->group();
@@ -181,9 +175,7 @@ void GroupInfoBody::place() {
 GroupInfoScreen::GroupInfoScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupInfoScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     GroupInfoController* c = platform::tryFind<GroupInfoController>();
     auto* bar = new SimpleAppBar(QString());
     title_ = bar->titleLabel();
@@ -225,9 +217,7 @@ GroupInfoPane::GroupInfoPane(GroupModel group, std::function<void()> onDeleted, 
     setObjectName(QStringLiteral("groupInfoPane"));
     setLayoutDirection(Qt::RightToLeft);
     GroupInfoController* c = controller_.get();
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kPaneStart, kPaneTop, kPaneEnd, kPaneBottom);  // mirrored: the start is the right
     header->addWidget(groupTitle(c, appTextTheme().titleMedium.withWeight(700)), 1);

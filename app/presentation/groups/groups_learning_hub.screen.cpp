@@ -415,9 +415,7 @@ void ComposeGroupCard::paintEvent(QPaintEvent*) {
 GroupsLearningHubScreen::GroupsLearningHubScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupsLearningHubScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(new SimpleAppBar(kTitle));
     stack_ = new QStackedWidget;
     auto* loading = new QWidget;
@@ -494,9 +492,7 @@ void GroupsLearningHubScreen::refreshLoading() {
 QWidget* GroupsLearningHubScreen::hubCards() {
     auto* cards = new QWidget;
     cards->setObjectName(QStringLiteral("hubCards"));
-    auto* col = new QVBoxLayout(cards);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(cards, {}, 0);
     continue_ = new ContinuePathCard;
     col->addWidget(continue_);
     col->addSpacing(kAfterContinue);
@@ -537,9 +533,7 @@ QWidget* GroupsLearningHubScreen::hubCards() {
     col->addSpacing(kAfterCompose);
     auto* suggestions = new QWidget;
     suggestions->setObjectName(QStringLiteral("hubSuggestions"));
-    auto* sc = new QVBoxLayout(suggestions);
-    sc->setContentsMargins(0, 0, 0, 0);
-    sc->setSpacing(0);
+    auto* sc = cardColumn(suggestions, {}, 0);
     suggestionsBox_ = sc;
     col->addWidget(suggestions);
     refreshSuggestions();
@@ -654,9 +648,7 @@ void GroupsLearningHubScreen::buildLayout() {
         mc->setContentsMargins(0, 0, 0, 0);
         cc->setContentsMargins(kNarrowSide, kTop, kNarrowSide, kBottom);
         auto* column = new QWidget;
-        auto* col = new QVBoxLayout(column);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(column, {}, 0);
         col->addWidget(hubCards());
         col->addSpacing(kBeforeBrowseAll);
         auto* all = new PillButton(QStringLiteral("استعراض كل المجموعات"), PillButton::Look::filled,

@@ -332,9 +332,7 @@ QWidget* RootGroupDetailView::cardsColumn(int paneWidth) {
         grid->setRowStretch(grid->rowCount(), 1);
         Q_UNUSED(paneWidth);
     } else {
-        auto* col = new QVBoxLayout(column);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(kRootGroupDetailCardGap);
+        auto* col = cardColumn(column, {}, kRootGroupDetailCardGap);
         for (int p = 0; p < count; ++p) col->addWidget(cardAt(p));
         col->addStretch(1);
     }
@@ -349,9 +347,7 @@ QWidget* RootGroupDetailView::cardAt(int position) {
 
 QWidget* RootGroupDetailView::domainCard() {
     auto* holder = new QWidget;
-    auto* col = new QVBoxLayout(holder);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(holder, {}, 0);
     auto* card = makeDifferenceDomainCard(a_.entry.title.value_or(QString()), a_.accent.value_or(kDefaultDomainAccent),
                                           a_.differenceType);
     card->setObjectName(QStringLiteral("groupDomainCard"));
@@ -469,9 +465,7 @@ QWidget* RootGroupDetailView::paneActionBar() {
 QWidget* RootGroupDetailView::buildPane() {
     twoUp_ = wantsTwoUp();
     auto* pane = new QWidget;
-    auto* col = new QVBoxLayout(pane);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(pane, {}, 0);
     col->addWidget(paneActionBar());
     auto* divider = new QFrame;
     divider->setProperty("role", "divider");
@@ -509,9 +503,7 @@ RootGroupDetailScreen::RootGroupDetailScreen(RootGroupBrowseEntry entry, int ind
     : QWidget(parent) {
     setObjectName(QStringLiteral("rootGroupDetailScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* bar = new SimpleAppBar(rootGroupTitle(entry, index, screenTitle));
     bar->titleLabel()->setTextFormat(Qt::PlainText);
     col->addWidget(bar);

@@ -300,9 +300,7 @@ RootGroupsBrowseScreen::RootGroupsBrowseScreen(QString title, QList<RootGroupBro
     setObjectName(QStringLiteral("rootGroupsBrowseScreen"));
     setLayoutDirection(Qt::RightToLeft);
     reveal_ = new platform::TweenRunner(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* bar = new SimpleAppBar(title_);
     bar->titleLabel()->setTextFormat(Qt::PlainText);
     col->addWidget(bar);
@@ -470,9 +468,7 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     auto* side = new QWidget;
     side->setObjectName(QStringLiteral("browseSide"));
     side->setFixedWidth(width() >= kWideSideFrom ? kWideSideWidth : kSideWidth);
-    auto* sideCol = new QVBoxLayout(side);
-    sideCol->setContentsMargins(kRootGroupsBrowseSidePad, kSideTop, kRootGroupsBrowseSidePad, 0);
-    sideCol->setSpacing(kCompactGap);
+    auto* sideCol = cardColumn(side, QMargins(kRootGroupsBrowseSidePad, kSideTop, kRootGroupsBrowseSidePad, 0), kCompactGap);
     sideCol->addWidget(searchRow());
 
     auto* list = new QWidget;
@@ -511,9 +507,7 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
 QWidget* RootGroupsBrowseScreen::buildColumn() {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("browseColumn"));
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, kColumnTopBottom, 0, 0);
-    col->setSpacing(kColumnTopBottom);
+    auto* col = cardColumn(column, QMargins(0, kColumnTopBottom, 0, 0), kColumnTopBottom);
     auto* searchHolder = new QWidget;
     auto* sh = new QHBoxLayout(searchHolder);
     sh->setContentsMargins(kColumnSide, 0, kColumnSide, 0);

@@ -123,9 +123,7 @@ void GroupCard::paintEvent(QPaintEvent*) {
 
 EmptyGroupWidget::EmptyGroupWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("emptyGroupWidget"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 16, 0, 24);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, QMargins(0, 16, 0, 24), 0);
     auto* image = new QLabel;
     image->setObjectName(QStringLiteral("emptyGroupImage"));
     image->setPixmap(QPixmap(assetPath(QStringLiteral("assets/icons/empty_group.png")))
@@ -302,9 +300,7 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
 UserGroupsScreen::UserGroupsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("userGroupsScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* bar = new SimpleAppBar(QStringLiteral("مجموعاتي"));
     auto* plus = new IconButton(QStringLiteral("plus"), 22, 40);
     plus->setObjectName(QStringLiteral("newUserGroup"));

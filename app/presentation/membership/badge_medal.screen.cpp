@@ -87,9 +87,7 @@ BadgeMedalScreen::BadgeMedalScreen(BadgeState badge, std::function<void()> onOpe
     seeThrough(scroll_);
     column_ = new QWidget;
     column_->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(column_);
-    col->setContentsMargins(kSidePad, 0, kSidePad, kBottomPad);
-    col->setSpacing(kBlockGap);
+    auto* col = cardColumn(column_, QMargins(kSidePad, 0, kSidePad, kBottomPad), kBlockGap);
     col->addWidget(new MedalHeading(badge_, column_));
     milestones_ = new MilestonePanel(badge_, accent(), column_);
     col->addWidget(milestones_);

@@ -86,9 +86,7 @@ NotificationPreferencesMessage::NotificationPreferencesMessage(QString icon, QSt
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(kMessageSide, kMessageVertical, kMessageSide, kMessageVertical);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, QMargins(kMessageSide, kMessageVertical, kMessageSide, kMessageVertical), 0);
     col->addStretch(1);
     col->addWidget(new AppIcon(icon, kMessageIcon, [](const ThemeData& th) { return th.colorScheme.onSurfaceVariant; }), 0,
                    Qt::AlignHCenter);
@@ -122,9 +120,7 @@ NotificationPreferencesMessage::NotificationPreferencesMessage(QString icon, QSt
 NotificationPreferencesSkeleton::NotificationPreferencesSkeleton(int rows, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notificationPreferencesSkeleton"));
     auto* bones = new QWidget;
-    auto* col = new QVBoxLayout(bones);
-    col->setContentsMargins(kSkeletonPadding, kSkeletonPadding, kSkeletonPadding, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(bones, QMargins(kSkeletonPadding, kSkeletonPadding, kSkeletonPadding, 0), 0);
     col->addWidget(new SkeletonBone(kHeadingBarWidth, kHeadingBarHeight, kBarRadius), 0, Qt::AlignLeading);
     col->addSpacing(kHeadingGap);
     for (int i = 0; i < rows; ++i) {
@@ -263,9 +259,7 @@ QWidget* NotificationPreferencesBody::build() {
     const QList<NotificationPreference> list = c->items.get().value_or(QList<NotificationPreference>{});
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("notificationPreferencesList"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, kListVertical, 0, kListVertical);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, QMargins(0, kListVertical, 0, kListVertical), 0);
     auto* intro = paragraph(QStringLiteral("اختر الإشعارات التي تريد أن تصلك. تُحفظ اختياراتك في حسابك."));
     intro->setContentsMargins(kParagraphSide, 0, kParagraphSide, 0);
     col->addWidget(intro);
@@ -285,9 +279,7 @@ QWidget* NotificationPreferencesBody::build() {
 
 NotificationPreferencesScreen::NotificationPreferencesScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notificationPreferencesScreen"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("الإشعارات")));
     col->addWidget(new NotificationPreferencesBody(platform::find<NotificationPreferencesController>()), 1);
 }

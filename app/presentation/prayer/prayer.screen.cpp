@@ -147,9 +147,7 @@ PrayerView::PrayerView(double topInset, QWidget* parent)
     outer->addWidget(area_);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(kSidePadding, int(topInset_) + kTopGap, kSidePadding, kBottomMargin);
-    column->setSpacing(kSectionGap);
+    auto* column = cardColumn(content_, QMargins(kSidePadding, int(topInset_) + kTopGap, kSidePadding, kBottomMargin), kSectionGap);
 
     headerBox_ = new QWidget(content_);
     auto* headerRow = new QHBoxLayout(headerBox_);

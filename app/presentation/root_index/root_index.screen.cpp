@@ -3,6 +3,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/widgets/global_search_results.h"
@@ -197,9 +198,7 @@ void RootIndexScreen::rebuildFrame() {
     // Each arrangement has its own field; the text lives in the controller.
     search_ = indexSearchField(controller_, layout_.arrangement == IndexArrangement::single ? kSearchHint : kToolbarHint);
     shortcuts_->setSearchField(search_->field());
-    auto* col = new QVBoxLayout(frame_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(frame_, {}, 0);
     col->addSpacing(topGap());
     const bool single = layout_.arrangement == IndexArrangement::single;
     if (single) {
@@ -429,9 +428,7 @@ RootIndexScreen* hostRootIndexIn(QWidget* slot) {
 RootIndexPage::RootIndexPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("screen:/root-index-page"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    auto* l = cardColumn(this, {}, 0);
     if (!platform::Registry::instance().isRegistered<RootIndexController>()) return;
     l->addWidget(new SimpleAppBar(QString(), [this] { back(); }, this));
     screen_ = new RootIndexScreen(true, this);

@@ -113,9 +113,7 @@ LicenseProfileSheet::LicenseProfileSheet(std::optional<LicenseProfileInput> pref
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this, [this] { update(); });
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kSide, kTop, kSide, kBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, QMargins(kSide, kTop, kSide, kBottom), 0);
     auto* grabber = new QWidget;
     grabber->setFixedSize(kGrabberW, kGrabberH);
     grabber->setObjectName(QStringLiteral("license.grabber"));
@@ -166,9 +164,7 @@ LicenseProfileSheet::LicenseProfileSheet(std::optional<LicenseProfileInput> pref
     share_->setAccessibleName(QStringLiteral("مشاركة اسمي في الإنجازات"));
     contact_->setAccessibleName(QStringLiteral("السماح بالتواصل معي"));
     auto* box = new ConsentBox;
-    auto* bc = new QVBoxLayout(box);
-    bc->setContentsMargins(kConsentPadH, kConsentPadV, kConsentPadH, kConsentPadV);
-    bc->setSpacing(1);
+    auto* bc = cardColumn(box, QMargins(kConsentPadH, kConsentPadV, kConsentPadH, kConsentPadV), 1);
     bc->addWidget(consentRow(share_, QStringLiteral("مشاركة اسمي في الإنجازات"),
                              QStringLiteral("أوافق أن تنشر «Tavrel» اسمي عند إبراز بعض الإنجازات إذا وقع الاختيار عليّ عشوائياً.")));
     bc->addWidget(consentRow(contact_, QStringLiteral("السماح بالتواصل معي"),

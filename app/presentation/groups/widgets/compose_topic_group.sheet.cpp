@@ -298,9 +298,7 @@ void ComposeTopicGroupSheet::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = plainScrollArea();
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(kSheetSide, bottom ? 10 : kTopGapPanel, kSheetSide, kSheetBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, QMargins(kSheetSide, bottom ? 10 : kTopGapPanel, kSheetSide, kSheetBottom), 0);
     if (bottom) {
         auto* grabber = new SheetGrabber(QMargins());
         grabber->setObjectName(QStringLiteral("composeGrabber"));

@@ -183,9 +183,7 @@ QList<QuranSurah> GroupSheet::surahs() {
 GroupSheet::GroupSheet(GroupSheetController* controller, QWidget* parent) : QWidget(parent), c_(controller) {
     setObjectName(QStringLiteral("groupSheet"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kSidePadding, 8, kSidePadding, kBottomGap);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, QMargins(kSidePadding, 8, kSidePadding, kBottomGap), 0);
     grabber_ = new SheetGrabber(QMargins(0, 4, 0, 12));
     col->addWidget(grabber_, 0, Qt::AlignHCenter);
     title_ = new platform::RebuildBox([this] { return buildTitle(); });
@@ -415,9 +413,7 @@ QWidget* GroupSheet::buildWheelPicker() {
 QWidget* GroupSheet::buildRootsPicker() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("rootsPicker"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {}, 0);
     const RootPickerParts parts = RootPickerParts::addTo(
         col, {.search = QStringLiteral("rootsSearch"), .chips = QStringLiteral("selectedRootChips"), .chip = QStringLiteral("rootChip"),
               .frame = QStringLiteral("rootsFrame"), .count = QStringLiteral("rootsCount")});
@@ -456,9 +452,7 @@ QWidget* GroupSheet::buildRootsPicker() {
 
 QWidget* GroupSheet::buildFixedSections() {
     auto* host = new QWidget;
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kSectionGap);
+    auto* col = cardColumn(host, {}, kSectionGap);
     const bool plain = c_->customRootsOnly;
     const bool edit = c_->isEditMode.peek();
     GroupSheetController* c = c_;

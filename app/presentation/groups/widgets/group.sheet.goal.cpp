@@ -96,9 +96,7 @@ QWidget* tintedList(const QList<QWidget*>& rows, int maxHeight, const QString& n
     auto* l = new QVBoxLayout(frame);
     l->setContentsMargins(0, 6, 0, 6);
     auto* inner = new QWidget;
-    auto* il = new QVBoxLayout(inner);
-    il->setContentsMargins(0, 0, 0, 0);
-    il->setSpacing(0);
+    auto* il = cardColumn(inner, {}, 0);
     int height = 12;
     for (QWidget* r : rows) {
         il->addWidget(r);
@@ -150,9 +148,7 @@ QPushButton* backButton(GroupSheetController* c) {
 
 QWidget* GroupSheet::buildGoalLayout() {
     auto* host = new QWidget;
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kSectionGap);
+    auto* col = cardColumn(host, {}, kSectionGap);
     GroupSheetController* c = c_;
 
     auto* sourceEditor = new platform::RebuildBox([this] {
@@ -289,9 +285,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
     const bool loadingTopics = c_->isLoadingTopics.get();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("topicFlow"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 16, 0, 0);
-    col->setSpacing(8);
+    auto* col = cardColumn(box, QMargins(0, 16, 0, 0), 8);
     if (loadingIndexes) {
         col->addWidget(spinner());
         return box;
@@ -375,9 +369,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
         const QString chosen = item ? item->topic : type ? type->typeName : QStringLiteral("تم اختيار الجذور");
         auto* summary = new QFrame;
         summary->setObjectName(QStringLiteral("topicSummary"));
-        auto* sl = new QVBoxLayout(summary);
-        sl->setContentsMargins(kSummaryPad, kSummaryPad, kSummaryPad, kSummaryPad);
-        sl->setSpacing(8);
+        auto* sl = cardColumn(summary, QMargins(kSummaryPad, kSummaryPad, kSummaryPad, kSummaryPad), 8);
         auto* line = new QHBoxLayout;
         auto* label = textLabel(chosen, appTextTheme().bodyLarge.withWeight(600), TextTone::primary, Qt::AlignLeading | Qt::AlignVCenter);
         label->setObjectName(QStringLiteral("topicSummaryTitle"));

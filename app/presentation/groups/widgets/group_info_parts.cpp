@@ -236,9 +236,7 @@ KitButton* tileButton() {
 
 GroupHeader::GroupHeader(QString tag, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupHeader"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* toggle = tileButton();
     toggle->setObjectName(QStringLiteral("goalTile"));
     toggle_ = toggle;
@@ -308,9 +306,7 @@ protected:
 
 GroupSystemInfo::GroupSystemInfo(QString tag, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupSystemInfo"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kSystemPad, kSystemPad, kSystemPad, kSystemPad);
-    col->setSpacing(12);
+    auto* col = cardColumn(this, QMargins(kSystemPad, kSystemPad, kSystemPad, kSystemPad), 12);
     col->addWidget(new SystemPill, 0, Qt::AlignLeading);
     description_ = plain(textLabel(QString(), appTextTheme().bodyMedium.withHeight(1.5), TextTone::onSurfaceVariant, Qt::AlignLeading));
     description_->setObjectName(QStringLiteral("systemDescription"));

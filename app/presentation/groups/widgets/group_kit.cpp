@@ -440,9 +440,7 @@ protected:
 SheetSection::SheetSection(Spec spec, platform::Rx<int>* expanded, QWidget* parent)
     : QWidget(parent), spec_(std::move(spec)), expanded_(expanded) {
     setObjectName(QStringLiteral("section%1").arg(spec_.index));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     auto* header = new SectionHeaderButton(spec_.title);

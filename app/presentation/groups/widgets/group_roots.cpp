@@ -161,9 +161,7 @@ void GroupRootsHeader::showDeleteConfirmationSheet() {
     showRemovalSheet([tag, taken] {
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("removeRootsSheet"));
-        auto* col = new QVBoxLayout(sheet);
-        col->setContentsMargins(kBodyPad, 8, kBodyPad, 16);
-        col->setSpacing(0);
+        auto* col = cardColumn(sheet, QMargins(kBodyPad, 8, kBodyPad, 16), 0);
         col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
         col->addSpacing(24);
         col->addWidget(removalPicture(), 0, Qt::AlignHCenter);
@@ -210,9 +208,7 @@ void GroupRootsHeader::showDeleteConfirmationSheet() {
 
 AddRootsBody::AddRootsBody(QString tag, bool endPanel, QWidget* parent) : QWidget(parent), tag_(std::move(tag)) {
     setObjectName(QStringLiteral("addRootsBody"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kBodyPad, endPanel ? kBodyPad : 8, kBodyPad, kBodyPad);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, QMargins(kBodyPad, endPanel ? kBodyPad : 8, kBodyPad, kBodyPad), 0);
     GroupInfoController* c = controllerOf(tag_);
     auto* title = textLabel(QStringLiteral("إضافة جذور"), appTextTheme().titleMedium.withWeight(700), TextTone::textStrong,
                             Qt::AlignLeading | Qt::AlignVCenter);

@@ -69,9 +69,7 @@ void IconGridBottomSheet::build() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("iconGridSheet.content"));
     content->installEventFilter(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kSide, kTop, kSide, 0);
-    column->setSpacing(kGap);
+    auto* column = cardColumn(content, QMargins(kSide, kTop, kSide, 0), kGap);
     if (bottom_) column->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
 
     auto* header = new QHBoxLayout;

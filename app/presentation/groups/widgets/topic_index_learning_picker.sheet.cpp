@@ -230,9 +230,7 @@ public:
                 std::function<void(QString, QStringList)> pick)
         : color_(color), open_(open) {
         setObjectName(QStringLiteral("typeSection"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(this, {}, 0);
         header_ = new QAbstractButtonImpl(this);
         int n = 0;
         QList<const RootTopicItemModel*> topics;
@@ -248,9 +246,7 @@ public:
         header_->setAccessibleName(name_);
         col->addWidget(header_);
         body_ = new QWidget;
-        auto* bc = new QVBoxLayout(body_);
-        bc->setContentsMargins(6, 0, 6, 6);
-        bc->setSpacing(0);
+        auto* bc = cardColumn(body_, QMargins(6, 0, 6, 6), 0);
         auto* divider = new QFrame;
         divider->setProperty("role", "divider");
         bc->addWidget(divider);
@@ -365,9 +361,7 @@ private:
 QWidget* skeletonList() {
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("pickerSkeleton"));
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(kPad, 0, kPad, 0);
-    col->setSpacing(kPickerRowGap);
+    auto* col = cardColumn(list, QMargins(kPad, 0, kPad, 0), kPickerRowGap);
     for (int i = 0; i < kSkeletonRows; ++i) {
         auto* row = new QWidget;
         auto* h = new QHBoxLayout(row);
@@ -605,9 +599,7 @@ QWidget* TopicIndexBrowser::indexList(bool selectable) {
     if (indexes_.isEmpty()) return note(QStringLiteral("لا توجد فهارس مواضيع"));
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("pickerIndexList"));
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(kPad, 4, kPad, kPad);
-    col->setSpacing(kPickerRowGap);
+    auto* col = cardColumn(list, QMargins(kPad, 4, kPad, kPad), kPickerRowGap);
     for (int p = 0; p < indexes_.size(); ++p) {
         const TopicIndexModel index = indexes_.at(p);
         const bool selected = selectable && selected_ && selected_->id == index.id;
@@ -640,9 +632,7 @@ QWidget* TopicIndexBrowser::topicsList() {
     if (sections.isEmpty() && loose.isEmpty()) return note(QStringLiteral("لا توجد مواضيع في هذا الفهرس"));
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("pickerTopicsList"));
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(kPad, 4, kPad, kPad);
-    col->setSpacing(kPickerRowGap);
+    auto* col = cardColumn(list, QMargins(kPad, 4, kPad, kPad), kPickerRowGap);
     const int p = selectedPosition_;
     QPointer<TopicIndexBrowser> self(this);
     auto pick = [self](QString title, QStringList roots) {
@@ -690,9 +680,7 @@ QWidget* TopicIndexBrowser::stepHeader() {
         row->addWidget(button);
     }
     auto* texts = new QWidget;
-    auto* tc = new QVBoxLayout(texts);
-    tc->setContentsMargins(0, 0, 0, 0);
-    tc->setSpacing(2);
+    auto* tc = cardColumn(texts, {}, 2);
     const QString title = step_ == 0 ? QStringLiteral("كل المجموعات")
                                      : (selected_ && !selected_->name.isEmpty() ? selected_->name : QStringLiteral("اختر الموضوع"));
     const QString hint = step_ == 0 ? QStringLiteral("اختر فهرسًا ثم موضوعًا لتبدأ التعلّم") : QStringLiteral("اختر موضوعًا لتبدأ التعلّم");
@@ -723,9 +711,7 @@ QWidget* TopicIndexBrowser::stepHeader() {
 QWidget* TopicIndexBrowser::buildSteps() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("pickerSteps"));
-    auto* col = new QVBoxLayout(view);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(view, {}, 0);
     col->addWidget(stepHeader());
     QWidget* body = step_ == 0 ? indexList(false) : (topicsLoading_ ? skeletonList() : topicsList());
     col->addWidget(body, 1);
@@ -782,9 +768,7 @@ QWidget* TopicIndexBrowser::buildColumns() {
     onThemeChanged(divider, paintDivider);
     row->addWidget(divider);
     auto* topics = new QWidget;
-    auto* tc = new QVBoxLayout(topics);
-    tc->setContentsMargins(0, 0, 0, 0);
-    tc->setSpacing(0);
+    auto* tc = cardColumn(topics, {}, 0);
     if (!selected_ && indexesLoaded_ && indexes_.isEmpty()) {
         // No index to choose from (none, or the list failed and says so beside): no invitation.
         tc->addStretch(1);
@@ -792,9 +776,7 @@ QWidget* TopicIndexBrowser::buildColumns() {
         tc->addWidget(note(QStringLiteral("اختر فهرسًا لعرض مواضيعه")), 1);
     } else {
         auto* header = new QWidget;
-        auto* hc = new QVBoxLayout(header);
-        hc->setContentsMargins(kPad, 4, kPad, 12);
-        hc->setSpacing(2);
+        auto* hc = cardColumn(header, QMargins(kPad, 4, kPad, 12), 2);
         auto* name = textLabel(selected_->name, appTextTheme().titleMedium.withWeight(700), TextTone::onSurface, Qt::AlignLeading, false);
         name->setObjectName(QStringLiteral("pickerTitle"));
         name->setTextFormat(Qt::PlainText);
@@ -815,9 +797,7 @@ TopicIndexLearningPickerSheet::TopicIndexLearningPickerSheet(QWidget* parent) : 
     setObjectName(QStringLiteral("topicIndexLearningPickerSheet"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, kSheetTopGap, 0, 0);
-    col->setSpacing(10);
+    auto* col = cardColumn(this, QMargins(0, kSheetTopGap, 0, 0), 10);
     auto* grabber = new QWidget;
     grabber->setObjectName(QStringLiteral("pickerGrabber"));
     grabber->setFixedSize(kGrabberWidth, kGrabberHeight);

@@ -272,9 +272,7 @@ QWidget* AdhkarScreen::buildNarrow() {
         return page;
     }
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(8);
+    auto* column = cardColumn(body, QMargins(0, 8, 0, 0), 8);
     auto* tabsArea = plainScroll(Qt::ScrollBarAlwaysOff);
     tabsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabsArea->setWidgetResizable(false);
@@ -321,9 +319,7 @@ AzkarThemeScreen::AzkarThemeScreen(AzkarThemePtr theme, QWidget* parent) : QWidg
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(page);
     auto* column = new QWidget;
-    auto* c = new QVBoxLayout(column);
-    c->setContentsMargins(kSideMargin, 16, kSideMargin, 24);
-    c->setSpacing(kListGap);
+    auto* c = cardColumn(column, QMargins(kSideMargin, 16, kSideMargin, 24), kListGap);
     c->addWidget(new AzkarThemeHeading(theme_, 44, 17, false));
     c->addSpacing(8);
     const AzkarThemePtr t = theme_;
@@ -353,9 +349,7 @@ AzkarCategoryScreen::AzkarCategoryScreen(AzkarCategoryPtr category, AzkarThemePt
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(page);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(4);
+    auto* column = cardColumn(body, QMargins(0, 12, 0, 0), 4);
     auto* chipRow = new QWidget;
     auto* cr = new QHBoxLayout(chipRow);
     cr->setContentsMargins(kSideMargin, 0, kSideMargin, 0);

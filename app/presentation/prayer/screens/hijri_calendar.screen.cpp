@@ -469,9 +469,7 @@ QWidget* HijriCalendarScreen::buildCalendar(double cellWidth) {
     const double cellHeight = cellWidth / kCellAspect;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("hijriGrid"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kCellGap);
+    auto* column = cardColumn(box, {}, kCellGap);
     column->addWidget(new WeekdayRow(cellWidth));
     const int blanks = leadingBlanks();
     const int n = days();
@@ -551,9 +549,7 @@ QWidget* HijriCalendarScreen::buildOccasions(bool withEmptyText) {
     if (list.isEmpty() && !withEmptyText) return nullptr;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("hijriOccasions"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = cardColumn(box, {}, 8);
     column->addWidget(new ToolText(QStringLiteral("مناسبات الشهر"), 15, 700));
     if (list.isEmpty()) column->addWidget(new ToolText(QStringLiteral("لا مناسبات في هذا الشهر"), 13, 500, &ToolText::muted));
     for (const HijriOccasion& o : list) {
@@ -591,9 +587,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         row->setContentsMargins(int(margin), 12, int(margin), 0);
         row->setSpacing(int(kColumnsGap));
         auto* calendarColumn = new QWidget;
-        auto* cc = new QVBoxLayout(calendarColumn);
-        cc->setContentsMargins(0, 0, 0, 16);
-        cc->setSpacing(12);
+        auto* cc = cardColumn(calendarColumn, QMargins(0, 0, 0, 16), 12);
         cc->addWidget(buildNavigator(true));
         calendar_ = buildCalendar((metrics.cellHeight * kCellAspect * 7 - 6 * kCellGap) / 7);
         cc->addWidget(calendar_, 0, Qt::AlignHCenter);
@@ -602,9 +596,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         leftScroll->setWidget(calendarColumn);
         leftScroll->setFixedWidth(int(w));
         auto* details = new QWidget;
-        auto* dc = new QVBoxLayout(details);
-        dc->setContentsMargins(0, 0, 0, 16);
-        dc->setSpacing(14);
+        auto* dc = cardColumn(details, QMargins(0, 0, 0, 16), 14);
         dc->addWidget(buildSelectedCard());
         dc->addWidget(buildOccasions(true));
         dc->addStretch(1);
@@ -617,9 +609,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         const double content = compact ? available - 2 * kCompactMargin : std::min(kCalendarMaxWidth, available - 2 * kCompactMargin);
         const double cellWidth = std::max(20.0, (content - 6 * kCellGap) / 7);
         auto* column = new QWidget;
-        auto* c = new QVBoxLayout(column);
-        c->setContentsMargins(0, 12, 0, 24);
-        c->setSpacing(14);
+        auto* c = cardColumn(column, QMargins(0, 12, 0, 24), 14);
         c->addWidget(buildNavigator(false));
         calendar_ = buildCalendar(cellWidth);
         c->addWidget(calendar_, 0, Qt::AlignHCenter);

@@ -291,9 +291,7 @@ void LocationPickerScreen::buildChrome() {
     // The confirm card.
     card_ = softBox(kLocationPickerCardRadius, this);
     card_->setObjectName(QStringLiteral("locationPicker.card"));
-    auto* cardColumn = new QVBoxLayout(card_);
-    cardColumn->setContentsMargins(16, 14, 16, 14);
-    cardColumn->setSpacing(10);
+    auto* cardColumn = app::cardColumn(card_, QMargins(16, 14, 16, 14), 10);
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(new platform::SvgIconView(iconPath("map-pin"), prayerAccent(this), 22, card_));

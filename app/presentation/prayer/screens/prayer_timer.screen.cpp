@@ -108,9 +108,7 @@ PrayerTimerScreen::PrayerTimerScreen(QWidget* parent) : QWidget(parent), page_(n
     auto* area = plainScrollArea(nullptr, {.clearViewport = false});
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kBodyPadding, kBodyPadding, kBodyPadding, kBodyPadding);
-    column->setSpacing(kSectionGap);
+    auto* column = cardColumn(content, QMargins(kBodyPadding, kBodyPadding, kBodyPadding, kBodyPadding), kSectionGap);
     // Centred vertically whenever it fits.
     column->addStretch(1);
 

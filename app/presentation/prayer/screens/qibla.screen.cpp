@@ -161,9 +161,7 @@ class GuidanceChip final : public RoleSurface {
 public:
     explicit GuidanceChip(double bearing, QWidget* parent = nullptr)
         : RoleSurface({.radius = kChipRadius, .fill = &RoleSurface::surface, .border = &RoleSurface::outline}, parent) {
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(14, 12, 14, 12);
-        l->setSpacing(6);
+        auto* l = cardColumn(this, QMargins(14, 12, 14, 12), 6);
         auto* first = new ToolText(QStringLiteral("البوصلة غير مدعومة على هذا الجهاز"), kChipLineSize, 600, &ToolText::muted);
         const QString how = QStringLiteral("اجعل أعلى الدائرة نحو الشمال، فالقبلة على ") + QString::number(qiblaRounded(bearing)) +
                             QStringLiteral("° مع عقارب الساعة، نحو ") + qiblaBearingName(bearing);
@@ -244,9 +242,7 @@ void QiblaScreen::rebuild() {
     compass_ = new CompassDial(*bearing, layout_.compass, content);
 
     auto* info = new QWidget;
-    auto* infoColumn = new QVBoxLayout(info);
-    infoColumn->setContentsMargins(0, 0, 0, 0);
-    infoColumn->setSpacing(kInfoGap);
+    auto* infoColumn = cardColumn(info, {}, kInfoGap);
     auto* degrees = new ToolText(QString::number(qiblaRounded(*bearing)) + QStringLiteral("°"), kDegreesSize, 800,
                                  [](const ThemeData&) { return kQiblaAccent; });
     degrees->setObjectName(QStringLiteral("qiblaDegrees"));
@@ -270,9 +266,7 @@ void QiblaScreen::rebuild() {
         row->addWidget(info, 0, Qt::AlignVCenter);
         row->addStretch(1);
     } else {
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(int(kSidePadding), 20, int(kSidePadding), 20);
-        column->setSpacing(24);
+        auto* column = cardColumn(content, QMargins(int(kSidePadding), 20, int(kSidePadding), 20), 24);
         column->addStretch(1);
         column->addWidget(compass_, 0, Qt::AlignHCenter);
         column->addWidget(info);

@@ -377,9 +377,7 @@ void TasbihScreen::rebuild() {
     statsRow->setSpacing(20);
     auto stat = [this](const QString& label) {
         auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(2);
+        auto* col = cardColumn(box, {}, 2);
         auto* value = new ToolText(QString(), kStatValueSize, 700);
         value->setAlignment(Qt::AlignCenter);
         auto* caption = new ToolText(label, kStatLabelSize, 500, &ToolText::muted);
@@ -399,9 +397,7 @@ void TasbihScreen::rebuild() {
     statsRow->addStretch(1);
 
     auto* presets = new QWidget;
-    auto* presetColumn = new QVBoxLayout(presets);
-    presetColumn->setContentsMargins(0, 0, 0, 0);
-    presetColumn->setSpacing(kTileGap);
+    auto* presetColumn = cardColumn(presets, {}, kTileGap);
     for (int i = 0; i < int(kPresets.size()); ++i) {
         PrayerTapTarget::Options o;
         o.onTap = [this, i] { _selectDhikr(i); };
@@ -427,9 +423,7 @@ void TasbihScreen::rebuild() {
         row->setContentsMargins(int(kSide / 2), 20, int(kSide / 2), 20);
         row->setSpacing(int(kTasbihGap));
         auto* left = new QWidget;
-        auto* leftColumn = new QVBoxLayout(left);
-        leftColumn->setContentsMargins(0, 0, 0, 0);
-        leftColumn->setSpacing(kInnerGap);
+        auto* leftColumn = cardColumn(left, {}, kInnerGap);
         leftColumn->addWidget(ring_, 0, Qt::AlignHCenter);
         leftColumn->addWidget(stats);
         row->addStretch(1);
@@ -438,9 +432,7 @@ void TasbihScreen::rebuild() {
         row->addStretch(1);
     } else {
         auto* column = new QWidget;
-        auto* col = new QVBoxLayout(column);
-        col->setContentsMargins(20, 20, 20, 20);
-        col->setSpacing(kInnerGap);
+        auto* col = cardColumn(column, QMargins(20, 20, 20, 20), kInnerGap);
         col->addWidget(ring_, 0, Qt::AlignHCenter);
         col->addWidget(stats);
         col->addWidget(presets);

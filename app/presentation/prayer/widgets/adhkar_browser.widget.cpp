@@ -251,9 +251,7 @@ void AdhkarBrowser::buildPanes() {
     master_ = new MasterPane;
     master_->setObjectName(QStringLiteral("adhkarMaster"));
     master_->setFixedWidth(int(masterWidthFor(width())));
-    auto* masterColumn = new QVBoxLayout(master_);
-    masterColumn->setContentsMargins(kPanePadding, kPanePadding, kPanePadding, 0);
-    masterColumn->setSpacing(12);
+    auto* masterColumn = cardColumn(master_, QMargins(kPanePadding, kPanePadding, kPanePadding, 0), 12);
     chipBox_ = new QWidget;
     masterColumn->addWidget(chipBox_);
     masterList_ = plainScroll();
@@ -290,9 +288,7 @@ void AdhkarBrowser::fillMaster() {
     rows_.clear();
     currentRow_ = nullptr;
     auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 4, 0, 16);
-    column->setSpacing(kRowGap);
+    auto* column = cardColumn(list, QMargins(0, 4, 0, 16), kRowGap);
     for (const AzkarThemePtr& t : (*sections_)[section_].themes) {
         if (t->categories.isEmpty()) continue;
         if (column->count() > 0) column->addSpacing(kThemeGap - kRowGap);
@@ -324,9 +320,7 @@ void AdhkarBrowser::fillDetail() {
     reader_ = nullptr;
     if (!category_ || !theme_) return;
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 16, 0, 0);
-    column->setSpacing(8);
+    auto* column = cardColumn(content, QMargins(0, 16, 0, 0), 8);
     auto* heading = new QWidget;
     auto* headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(16, 0, 16, 0);

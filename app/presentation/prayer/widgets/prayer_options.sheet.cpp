@@ -414,9 +414,7 @@ void PrayerOptionsSheet::syncTabBar() {
 
 QWidget* PrayerOptionsSheet::buildCityTab() {
     auto* content = new QWidget;
-    auto* l = new QVBoxLayout(content);
-    l->setContentsMargins(0, 4, 0, 8);
-    l->setSpacing(8);
+    auto* l = cardColumn(content, QMargins(0, 4, 0, 8), 8);
 
     // The auto-locate card: a spinner while locating, else the switch.
     auto* card = new QWidget(content);
@@ -566,9 +564,7 @@ void PrayerOptionsSheet::fillCities() {
 
 QWidget* PrayerOptionsSheet::buildOptionTab(bool methods) {
     auto* content = new QWidget;
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 4, 0, 8);
-    list->setSpacing(2);
+    auto* list = cardColumn(content, QMargins(0, 4, 0, 8), 2);
     (methods ? methodList_ : schoolList_) = list;
     platform::RxBase& rx = methods ? static_cast<platform::RxBase&>(controller_->method) : controller_->school;
     connect(&rx, &platform::RxBase::changed, content, [this, list, methods] { fillOptions(list, methods); });

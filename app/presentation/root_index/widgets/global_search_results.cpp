@@ -280,9 +280,7 @@ QWidget* GlobalSearchResultsView::hitCard(const GlobalRootHit& hit, int index) {
     const auto& desk = controller_->deskRoot.peek();
     const QString text = hit.root.root.value_or(QString()).trimmed();
     card->setState(index == cursor_ && hasFocus() ? 2 : (desk && desk->root == text) ? 1 : 0);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-    col->setSpacing(4);
+    auto* col = cardColumn(card, QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding), 4);
     const WordCategory category = hit.locations.isEmpty() ? WordCategory::root : hit.locations.first().category;
     auto* header = new Tappable(card);
     auto* hl = new QHBoxLayout(header);

@@ -134,9 +134,7 @@ void IndexDeskPane::rebuild() {
 
 QWidget* IndexDeskPane::rootDesk(const DeskRoot& desk) {
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {}, 0);
     // The strip.
     auto* strip = new QWidget(box);
     strip->setFixedHeight(kStripHeight);
@@ -380,9 +378,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         const QString text = trimmedRoot(root);
         setAccessibleName(text);
-        auto* c = new QVBoxLayout(this);
-        c->setContentsMargins(14, 12, 14, 12);
-        c->setSpacing(6);
+        auto* c = cardColumn(this, QMargins(14, 12, 14, 12), 6);
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         head->addWidget(tintedLabel(RootNameWidget::shownText(text, category == WordCategory::root), 20, 800,

@@ -445,9 +445,7 @@ IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> contro
                                      IndexLayout layout, bool standalone, bool inDrill, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("index_groups_column"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     if (!drill.type) return;
     const QColor lens = currentLensColor(*controller);
     if (drill.types.size() >= 2) col->addWidget(new IndexTypeChips(controller, drill.types, drill.type->id, lens, layout, this));

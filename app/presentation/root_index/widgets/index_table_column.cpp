@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/main/shell.open.h"
@@ -126,9 +127,7 @@ IndexTableColumn::IndexTableColumn(std::shared_ptr<RootIndexController> controll
       layout_(layout),
       hostedByDrill_(hostedByDrill) {
     setObjectName(QStringLiteral("table_") + group_.key);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(buildBreadcrumb());
     col->addWidget(buildHeader());
 
