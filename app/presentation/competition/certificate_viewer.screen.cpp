@@ -266,8 +266,7 @@ CertificateViewerScreen::CertificateViewerScreen(CompetitionCertificate certific
     auto* body = new QWidget;
     auto* bc = cardColumn(body, {}, 0);
     auto* area = new QWidget;
-    auto* ac = new QVBoxLayout(area);
-    ac->setContentsMargins(kImagePadding, kImagePadding, kImagePadding, kImagePadding);
+    auto* ac = cardColumn(area, QMargins(kImagePadding, kImagePadding, kImagePadding, kImagePadding));
     view_ = new CertificateImageView(QImage::fromData(png_, "PNG"));
     ac->addWidget(view_);
     bc->addWidget(area, 1);

@@ -192,9 +192,7 @@ GroupInfoScreen::GroupInfoScreen(QWidget* parent) : QWidget(parent) {
         });
         if (!actions_.isEmpty()) {
             auto* box = new QWidget;
-            auto* h = new QHBoxLayout(box);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(0);
+            auto* h = cardRow(box, {}, 0);
             for (QWidget* a : actions_) h->addWidget(a);
             bar->setTrailing(box);
         }

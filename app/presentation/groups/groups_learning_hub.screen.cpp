@@ -498,8 +498,7 @@ QWidget* GroupsLearningHubScreen::hubCards() {
     col->addSpacing(kAfterContinue);
     // The section header; "الكل" only where the browser is not on screen.
     auto* header = new QWidget;
-    auto* hr = new QHBoxLayout(header);
-    hr->setContentsMargins(0, 0, 0, 0);
+    auto* hr = cardRow(header, {});
     auto* title = textLabel(QStringLiteral("مقترحة لك"), appTextTheme().titleSmall.withWeight(700), TextTone::onSurface,
                             Qt::AlignVCenter | Qt::AlignLeading, false);
     hr->addWidget(title, 1);
@@ -549,8 +548,7 @@ void GroupsLearningHubScreen::refreshSuggestions() {
     const bool loading = learning && learning->isLoadingSuggestions.peek();
     if (loading && all.isEmpty()) {
         auto* holder = new QWidget;
-        auto* hc = new QVBoxLayout(holder);
-        hc->setContentsMargins(0, kLoadingPad, 0, kLoadingPad);
+        auto* hc = cardColumn(holder, QMargins(0, kLoadingPad, 0, kLoadingPad));
         auto* ring = new ProgressRing(28, 3);
         ring->setObjectName(QStringLiteral("suggestionsLoading"));
         hc->addWidget(ring, 0, Qt::AlignCenter);
@@ -613,9 +611,7 @@ void GroupsLearningHubScreen::buildLayout() {
     auto* content = new QWidget;
     auto* cc = new QVBoxLayout(content);
     if (wide_) {
-        auto* row = new QHBoxLayout(main);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(main, {}, 0);
         cc->setContentsMargins(kNarrowSide, kTop, kNarrowSide, kBottom);
         cc->addWidget(hubCards());
         cc->addStretch(1);
@@ -644,8 +640,7 @@ void GroupsLearningHubScreen::buildLayout() {
         browser_ = browser;
         row->addWidget(browser, 1);
     } else {
-        auto* mc = new QVBoxLayout(main);
-        mc->setContentsMargins(0, 0, 0, 0);
+        auto* mc = cardColumn(main, {});
         cc->setContentsMargins(kNarrowSide, kTop, kNarrowSide, kBottom);
         auto* column = new QWidget;
         auto* col = cardColumn(column, {}, 0);

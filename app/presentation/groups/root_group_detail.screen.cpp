@@ -83,9 +83,7 @@ QPushButton* actionButton(const QString& label, const QString& icon, bool iconAf
     b->setCursor(Qt::PointingHandCursor);
     b->setProperty("variant", "compactText");
     b->setFlat(true);
-    auto* row = new QHBoxLayout(b);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(kActionIconGap);
+    auto* row = cardRow(b, QMargins(10, 0, 10, 0), kActionIconGap);
     auto* glyph = new QLabel;
     glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* text = textLabel(label, appTextTheme().labelLarge.withWeight(700), TextTone::onSurface, Qt::AlignCenter, false);
@@ -370,16 +368,13 @@ QWidget* RootGroupDetailView::buildPage() {
     auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("groupPageScroll"));
     auto* content = new QWidget;
-    auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(kPageSide, kPageTop, kPageSide, kPageBottom);
+    auto* outer = cardColumn(content, QMargins(kPageSide, kPageTop, kPageSide, kPageBottom));
     outer->addLayout(cappedColumn(cardsColumn(kPageMaxWidth), kPageMaxWidth));
     scroll->setWidget(content);
     scroll_ = scroll;
 
     auto* actions = new QWidget;
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kPillGap);
+    auto* row = cardRow(actions, {}, kPillGap);
     learned_ = actionButton(kLearned, QStringLiteral("check"), false);
     review_ = actionButton(kNeedsReview, QStringLiteral("refresh-cw"), true);
     row->addWidget(learned_);
@@ -420,9 +415,7 @@ QWidget* RootGroupDetailView::paneActionBar() {
     header->setText(QFontMetrics(header->font()).elidedText(full, Qt::ElideRight, kHeaderMaxWidth));
     header->setToolTip(full);
     auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = cardRow(buttons, {}, 8);
     learned_ = barButton(kLearned, QStringLiteral("check"), "compactFilled");
     learned_->setObjectName(QStringLiteral("groupLearned"));
     review_ = barButton(kNeedsReview, QStringLiteral("refresh-cw"), "compactTonal");
@@ -473,8 +466,7 @@ QWidget* RootGroupDetailView::buildPane() {
     auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("groupPaneScroll"));
     auto* content = new QWidget;
-    auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(kPaneSide, kRootGroupDetailPaneTop, kPaneSide, kRootGroupDetailPaneBottom);
+    auto* outer = cardColumn(content, QMargins(kPaneSide, kRootGroupDetailPaneTop, kPaneSide, kRootGroupDetailPaneBottom));
     outer->addLayout(cappedColumn(cardsColumn(kPaneMaxWidth), kPaneMaxWidth));
     scroll->setWidget(content);
     scroll_ = scroll;

@@ -386,9 +386,7 @@ void RootGroupsBrowseScreen::resizeEvent(QResizeEvent* e) {
 
 QWidget* RootGroupsBrowseScreen::searchRow() {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {}, 0);
     search_->setParent(row);
     search_->show();
     h->addWidget(search_, 1);
@@ -461,9 +459,7 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     chords->setFocusPolicy(Qt::NoFocus);
     chords->installEventFilter(this);
     chordNode_ = chords;
-    auto* row = new QHBoxLayout(chords);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(chords, {}, 0);
 
     auto* side = new QWidget;
     side->setObjectName(QStringLiteral("browseSide"));
@@ -477,8 +473,7 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     list->setAttribute(Qt::WA_Hover);
     list->installEventFilter(this);
     listNode_ = list;
-    auto* listCol = new QVBoxLayout(list);
-    listCol->setContentsMargins(0, 0, 0, 0);
+    auto* listCol = cardColumn(list, {});
     platform::LazyList* scroll = makeList(listCol);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->installEventFilter(this);
@@ -496,8 +491,7 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
 
     auto* host = new QWidget;
     host->setObjectName(QStringLiteral("browsePaneHost"));
-    auto* hostCol = new QVBoxLayout(host);
-    hostCol->setContentsMargins(0, 0, 0, 0);
+    cardColumn(host, {});
     paneHost_ = host;
     row->addWidget(host, 1);
     refreshPane();
@@ -509,8 +503,7 @@ QWidget* RootGroupsBrowseScreen::buildColumn() {
     column->setObjectName(QStringLiteral("browseColumn"));
     auto* col = cardColumn(column, QMargins(0, kColumnTopBottom, 0, 0), kColumnTopBottom);
     auto* searchHolder = new QWidget;
-    auto* sh = new QHBoxLayout(searchHolder);
-    sh->setContentsMargins(kColumnSide, 0, kColumnSide, 0);
+    auto* sh = cardRow(searchHolder, QMargins(kColumnSide, 0, kColumnSide, 0));
     sh->addLayout(cappedColumn(searchRow(), kColumnMaxWidth));
     col->addWidget(searchHolder);
     platform::LazyList* scroll = makeList(col);

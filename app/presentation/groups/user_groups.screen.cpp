@@ -145,9 +145,7 @@ EmptyGroupWidget::EmptyGroupWidget(QWidget* parent) : QWidget(parent) {
 UserGroupsView::UserGroupsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("userGroupsView"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {}, 0);
     listScroll_ = plainScrollArea();
     listScroll_->setObjectName(QStringLiteral("userGroupsList"));
     row->addWidget(listScroll_, 1);
@@ -158,8 +156,7 @@ UserGroupsView::UserGroupsView(QWidget* parent) : QWidget(parent) {
     row->addWidget(divider_);
     paneHost_ = new QWidget;
     paneHost_->setObjectName(QStringLiteral("paneHost"));
-    auto* paneLayout = new QVBoxLayout(paneHost_);
-    paneLayout->setContentsMargins(0, 0, 0, 0);
+    cardColumn(paneHost_, {});
     row->addWidget(paneHost_, 1);
     if (auto* held = platform::tryFind<GroupService>()) {
         connect(&held->groups, &platform::RxBase::changed, this, [this] { rebuild(); });

@@ -241,9 +241,7 @@ void LevelsRoadmapScreen::build(bool staged) {
         }
         list->addStretch(1);
     } else {
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
-        row->setSpacing(int(kColumnGap));
+        auto* row = cardRow(content, QMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom())), int(kColumnGap));
         // The levels by stage, in order of first appearance.
         const QList<LearningLevelEntry> table = LearningLevelProgression::levels();
         QList<int> stages;

@@ -83,8 +83,7 @@ NotificationPreferencesMessage::NotificationPreferencesMessage(QString icon, QSt
                                                                std::function<void()> action, bool busy, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("notificationPreferencesMessage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     auto* content = new QWidget;
     auto* col = cardColumn(content, QMargins(kMessageSide, kMessageVertical, kMessageSide, kMessageVertical), 0);
     col->addStretch(1);
@@ -136,8 +135,7 @@ NotificationPreferencesSkeleton::NotificationPreferencesSkeleton(int rows, QWidg
         col->addLayout(row);
     }
     col->addStretch(1);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(new SkeletonPulse(bones));
 }
 
@@ -147,8 +145,7 @@ NotificationPreferenceRow::NotificationPreferenceRow(NotificationPreferencesCont
     setObjectName(QStringLiteral("notificationPreferenceRow"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kRowPadding + 4, kRowPadding, kRowPadding, kRowPadding);
+    auto* row = cardRow(this, QMargins(kRowPadding + 4, kRowPadding, kRowPadding, kRowPadding));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(textLabel(preference.title(), appTextTheme().bodyLarge, TextTone::onSurface));
@@ -208,8 +205,7 @@ void NotificationPreferenceRow::paintEvent(QPaintEvent*) {
 NotificationPreferencesBody::NotificationPreferencesBody(NotificationPreferencesController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("notificationPreferencesBody"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(new platform::RebuildBox([this] { return build(); }));
     // The desktop's stand-in for pulling the list down: F5 reloads a list or an empty list.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -228,8 +224,7 @@ QWidget* NotificationPreferencesBody::build() {
         case NotificationPreferencesPhase::loading: return new NotificationPreferencesSkeleton(5);
         case NotificationPreferencesPhase::signedOut: {
             auto* box = new QWidget;
-            auto* l = new QVBoxLayout(box);
-            l->setContentsMargins(24, 24, 24, 24);
+            auto* l = cardColumn(box, QMargins(24, 24, 24, 24));
             l->addStretch(1);
             l->addWidget(new GuestSignInPrompt(QStringLiteral("سجّل الدخول لاختيار إشعاراتك"),
                                                QStringLiteral("تُحفظ اختياراتك في حسابك، فلا تحتاج إلى ضبطها من جديد إن سجّلت الدخول على جهاز آخر."),
@@ -291,8 +286,7 @@ NotificationPreferencesPane::NotificationPreferencesPane(QWidget* parent)
                                                                      r.tryFind<AuthService>());
       }) {
     setObjectName(QStringLiteral("notificationPreferencesPane"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(new NotificationPreferencesBody(owned_.get()));
 }
 

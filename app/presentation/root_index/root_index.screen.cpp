@@ -112,8 +112,7 @@ RootIndexScreen::RootIndexScreen(bool standalone, QWidget* parent) : QWidget(par
     controller_ = platform::Registry::instance().findShared<RootIndexController>();
     shortcuts_ = new IndexShortcuts(controller_, nullptr, nullptr, this);
     IndexCursorScope::install(shortcuts_, &columns_);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     // The arrangement follows the width it is given; no column may hold the screen wider.
     l->setSizeConstraint(QLayout::SetNoConstraint);
     shortcuts_->layout()->setSizeConstraint(QLayout::SetNoConstraint);
@@ -203,8 +202,7 @@ void RootIndexScreen::rebuildFrame() {
     const bool single = layout_.arrangement == IndexArrangement::single;
     if (single) {
         auto* searchRow = new QWidget(frame_);
-        auto* sr = new QHBoxLayout(searchRow);
-        sr->setContentsMargins(kSearchSideRoom, 0, kSearchSideRoom, 8);
+        auto* sr = cardRow(searchRow, QMargins(kSearchSideRoom, 0, kSearchSideRoom, 8));
         sr->addWidget(new WidthLimiter(search_, kSearchMaxWidth));
         searchRow->setFixedHeight(search_->height() + 8);
         col->addWidget(searchRow);
@@ -317,9 +315,7 @@ QWidget* RootIndexScreen::buildDrill() {
         return view;
     }
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {}, 0);
     QWidget* start = nullptr;
     if (inStart) start = new GlobalSearchResultsView(controller_, standalone_, layout_, IndexCursorColumn::start);
     else if (drill.type) start = new IndexGroupsColumn(controller_, drill, layout_, standalone_);
@@ -335,8 +331,7 @@ QWidget* RootIndexScreen::buildDrill() {
     if (inStart) {
         middle = new QWidget;
         middle->setObjectName(QStringLiteral("index_filtered_drill_region"));
-        auto* mc = new QVBoxLayout(middle);
-        mc->setContentsMargins(0, 0, 0, 0);
+        auto* mc = cardColumn(middle, {});
         mc->addWidget(showAllMatchesChip(controller_));
         mc->addWidget(drill.type ? drillView(drill) : indexNoGroupsView(controller_, drill.searching), 1);
     } else if (!drill.type) {

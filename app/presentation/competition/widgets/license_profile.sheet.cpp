@@ -182,9 +182,7 @@ LicenseProfileSheet::LicenseProfileSheet(std::optional<LicenseProfileInput> pref
 QWidget* LicenseProfileSheet::consentRow(platform::ToggleSwitch* toggle, const QString& title, const QString& explanation) {
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
     auto* row = new ConsentRow(toggle);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(kRowPadH, kRowPadV + 6, kRowPadH, kRowPadV + 6);
-    l->setSpacing(12);
+    auto* l = cardRow(row, QMargins(kRowPadH, kRowPadV + 6, kRowPadH, kRowPadV + 6), 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* t = textLabel(title, tt.bodyMedium.withWeight(QFont::Bold), TextTone::onSurface);

@@ -240,8 +240,7 @@ void AddRootToGroupSheet::placeContent() {
         sheet_ = addDraggableSheetBody(this, content_, kInitialExtent, kMinExtent, kMaxExtent);
         return;
     }
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(content_);
 }
 

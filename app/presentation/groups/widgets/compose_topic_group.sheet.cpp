@@ -294,8 +294,7 @@ bool ComposeTopicGroupSheet::event(QEvent* e) {
 
 void ComposeTopicGroupSheet::build() {
     const bool bottom = AppSheetScope::of(this) == AppSheetPresentation::bottom;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     auto* scroll = plainScrollArea();
     auto* content = new QWidget;
     auto* col = cardColumn(content, QMargins(kSheetSide, bottom ? 10 : kTopGapPanel, kSheetSide, kSheetBottom), 0);

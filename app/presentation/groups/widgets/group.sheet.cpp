@@ -260,8 +260,7 @@ QWidget* GroupSheet::buildTitle() {
     c_->editingGroupId.get();
     c_->goalGroupPicked.get();
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
+    auto* h = cardRow(row, {});
     auto* title = textLabel(titleText(), appTextTheme().titleLarge.withWeight(700), TextTone::textStrong,
                             Qt::AlignLeading | Qt::AlignVCenter);
     title->setObjectName(QStringLiteral("groupSheetTitle"));
@@ -404,8 +403,7 @@ QWidget* GroupSheet::buildWheelPicker() {
         }
     }
     auto* box = new QWidget;
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(box, {});
     l->addWidget(wheel);
     return box;
 }
@@ -465,8 +463,7 @@ QWidget* GroupSheet::buildFixedSections() {
             const GroupType type = c_->groupType.get();
             if (plain) return buildRootsPicker();
             auto* box = new QWidget;
-            auto* l = new QVBoxLayout(box);
-            l->setContentsMargins(0, 16, 0, 0);
+            auto* l = cardColumn(box, QMargins(0, 16, 0, 0));
             l->addWidget(type == GroupType::specificRoots ? buildRootsPicker() : buildWheelPicker());
             return box;
         });

@@ -93,8 +93,7 @@ private:
 QWidget* tintedList(const QList<QWidget*>& rows, int maxHeight, const QString& name) {
     auto* frame = new QFrame;
     frame->setObjectName(name);
-    auto* l = new QVBoxLayout(frame);
-    l->setContentsMargins(0, 6, 0, 6);
+    auto* l = cardColumn(frame, QMargins(0, 6, 0, 6));
     auto* inner = new QWidget;
     auto* il = cardColumn(inner, {}, 0);
     int height = 12;
@@ -122,8 +121,7 @@ QWidget* tintedList(const QList<QWidget*>& rows, int maxHeight, const QString& n
 QWidget* spinner() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("flowSpinner"));
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(kSpinnerPad, kSpinnerPad, kSpinnerPad, kSpinnerPad);
+    auto* l = cardColumn(box, QMargins(kSpinnerPad, kSpinnerPad, kSpinnerPad, kSpinnerPad));
     auto* pill = new PillButton(QString(), PillButton::Look::outlined, {}, [](const ThemeData& t) { return t.appColors.primary; }, 36);
     pill->setBusy(true);
     pill->setEnabled(true);
@@ -175,8 +173,7 @@ QWidget* GroupSheet::buildGoalLayout() {
             if (s == GoalSource::topic) return buildTopicSelectionFlow();
             if (s == GoalSource::createGroup) {
                 auto* box = new QWidget;
-                auto* l = new QVBoxLayout(box);
-                l->setContentsMargins(0, 16, 0, 0);
+                auto* l = cardColumn(box, QMargins(0, 16, 0, 0));
                 l->addWidget(buildRootsPicker());
                 return box;
             }
@@ -267,8 +264,7 @@ QWidget* GroupSheet::buildMyGroupsList() {
     }
     if (rows.isEmpty()) {
         auto* box = new QWidget;
-        auto* l = new QVBoxLayout(box);
-        l->setContentsMargins(0, kEmptyGap, 0, kEmptyGap);
+        auto* l = cardColumn(box, QMargins(0, kEmptyGap, 0, kEmptyGap));
         auto* text = textLabel(QStringLiteral("لا توجد مجموعات. أنشئ مجموعة من تبويب مجموعاتي أولاً."), appTextTheme().bodySmall,
                                TextTone::onSurfaceVariant, Qt::AlignLeading);
         text->setObjectName(QStringLiteral("myGroupsEmpty"));

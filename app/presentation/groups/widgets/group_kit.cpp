@@ -537,8 +537,7 @@ RootPickerParts RootPickerParts::addTo(QVBoxLayout* column, const Names& names, 
 
     QFrame* frame = parts.frame = new QFrame;
     frame->setObjectName(names.frame);
-    auto* fl = new QVBoxLayout(frame);
-    fl->setContentsMargins(1, 1, 1, 1);
+    auto* fl = cardColumn(frame, QMargins(1, 1, 1, 1));
     parts.list = new RootPickList;
     fl->addWidget(parts.list);
     column->addWidget(frame, frameStretch);

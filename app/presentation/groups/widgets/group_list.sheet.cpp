@@ -98,8 +98,7 @@ void GroupListSheet::build() {
     if (bottom_) {
         addDraggableSheetBody(this, content, kInitial, kMin, kMax);
     } else {
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto* l = cardColumn(this, {});
         l->addWidget(content);
     }
 }

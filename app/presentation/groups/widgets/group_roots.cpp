@@ -65,8 +65,7 @@ GroupInfoController* controllerOf(const QString& tag) { return platform::tryFind
 
 GroupRootsHeader::GroupRootsHeader(QString tag, QWidget* parent) : QWidget(parent), tag_(std::move(tag)) {
     setObjectName(QStringLiteral("groupRootsHeader"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(new platform::RebuildBox([this] { return build(); }));
 }
 
@@ -74,9 +73,7 @@ GroupInfoController* GroupRootsHeader::controller() const { return controllerOf(
 
 QWidget* GroupRootsHeader::build() {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {}, 0);
     GroupInfoController* c = controller();
     if (!c) return row;
     const int count = c->rootsCount();

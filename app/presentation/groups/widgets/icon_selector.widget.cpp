@@ -104,8 +104,7 @@ void IconGridBottomSheet::build() {
     scroll_->setObjectName(QStringLiteral("iconGridSheet.scroll"));
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, kSide);
+    auto* holderColumn = cardColumn(holder, QMargins(0, 0, 0, kSide));
     holderColumn->addWidget(grid_);
     holderColumn->addStretch(1);
     scroll_->setWidget(holder);
@@ -116,8 +115,7 @@ void IconGridBottomSheet::build() {
     if (bottom_) {
         sheet_ = addDraggableSheetBody(this, content, kInitialExtent, kMinExtent, kMaxExtent);
     } else {
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto* l = cardColumn(this, {});
         l->addWidget(content);
     }
     // Typing can start at once; the field takes the focus once the sheet is on screen.
@@ -232,8 +230,7 @@ void IconRowButton::paintEvent(QPaintEvent*) {
 AllIconSelector::AllIconSelector(QStringList quickIcons, GroupIconChoice* choice, QWidget* parent)
     : QWidget(parent), quickIcons_(std::move(quickIcons)), choice_(choice) {
     setObjectName(QStringLiteral("allIconSelector"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    cardColumn(this, {});
     if (parent) rebuild();
 }
 
@@ -263,8 +260,7 @@ void AllIconSelector::rebuild() {
     buttons_.clear();
     grid_ = nullptr;
     body_ = new QWidget(this);
-    auto* l = new QVBoxLayout(body_);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(body_, {});
 
     builtFor_ = AppSheetScope::of(this);
     if (builtFor_ == AppSheetPresentation::bottom) {

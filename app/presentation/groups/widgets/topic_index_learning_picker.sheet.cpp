@@ -364,9 +364,7 @@ QWidget* skeletonList() {
     auto* col = cardColumn(list, QMargins(kPad, 0, kPad, 0), kPickerRowGap);
     for (int i = 0; i < kSkeletonRows; ++i) {
         auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(kRowPad, kRowPad, kRowPad, kRowPad);
-        h->setSpacing(12);
+        auto* h = cardRow(row, QMargins(kRowPad, kRowPad, kRowPad, kRowPad), 12);
         h->addWidget(new SkeletonBone(kIndexIconBox, kIndexIconBox, kIndexIconRadius));
         auto* bars = new QVBoxLayout;
         bars->setSpacing(8);
@@ -655,9 +653,7 @@ QWidget* TopicIndexBrowser::topicsList() {
 QWidget* TopicIndexBrowser::stepHeader() {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("pickerHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(kPad, 4, kPad, 12);
-    row->setSpacing(12);
+    auto* row = cardRow(header, QMargins(kPad, 4, kPad, 12), 12);
     if (step_ == 1 || onClose_) {
         auto* button = new QToolButton;
         button->setObjectName(step_ == 1 ? QStringLiteral("pickerBack") : QStringLiteral("pickerClose"));
@@ -746,13 +742,10 @@ QWidget* TopicIndexBrowser::buildColumns() {
     lastStep_ = step_;
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("pickerColumns"));
-    auto* row = new QHBoxLayout(view);
-    row->setContentsMargins(0, 8, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(view, QMargins(0, 8, 0, 0), 0);
     auto* indexes = new QWidget;
     indexes->setFixedWidth(kIndexColumnWidth);
-    auto* ic = new QVBoxLayout(indexes);
-    ic->setContentsMargins(0, 0, 0, 0);
+    auto* ic = cardColumn(indexes, {});
     ic->addWidget(indexList(true));
     row->addWidget(indexes);
     auto* divider = new QWidget;

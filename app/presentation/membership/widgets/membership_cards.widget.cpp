@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "platform/views/blur.h"
@@ -597,9 +598,7 @@ void GemMembershipCard::paintMoving(QPainter& p, const ThemeData&) {
 
 CardShadowBox::CardShadowBox(QWidget* card, QMargins margins, QWidget* parent) : QWidget(parent), card_(card) {
     card->setParent(this);
-    auto* box = new QHBoxLayout(this);
-    box->setContentsMargins(margins);
-    box->setSpacing(0);
+    auto* box = cardRow(this, margins, 0);
     box->addWidget(card, 1, Qt::AlignTop);
 }
 

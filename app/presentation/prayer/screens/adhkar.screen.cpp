@@ -173,8 +173,7 @@ private:
 QWidget* cappedList(QWidget* column) {
     auto* area = plainScroll();
     auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = cardRow(holder, {});
     column->setMaximumWidth(int(kContentWidth));
     row->addStretch(0);
     row->addWidget(column, 1, Qt::AlignTop);
@@ -192,8 +191,7 @@ AdhkarScreen::AdhkarScreen(AzkarThemePtr theme, AzkarCategoryPtr category, std::
       theme_(std::move(theme)), category_(std::move(category)) {
     setObjectName(QStringLiteral("adhkarScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    cardColumn(this, {});
     if (AzkarSections hit = AzkarData::cached()) {
         sections_ = hit;
         if (openedTheme_)
@@ -278,9 +276,7 @@ QWidget* AdhkarScreen::buildNarrow() {
     tabsArea->setWidgetResizable(false);
     tabsArea->setFixedHeight(kTabsHeight);
     auto* tabsBox = new QWidget;
-    auto* tabsRow = new QHBoxLayout(tabsBox);
-    tabsRow->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
-    tabsRow->setSpacing(kTabGap);
+    auto* tabsRow = cardRow(tabsBox, QMargins(kSideMargin, 0, kSideMargin, 0), kTabGap);
     for (int i = 0; i < sections_->size(); ++i) {
         auto* tab = new AdhkarSectionChip((*sections_)[i].title, i == section_, [this, i] { selectSection(i); }, kTabHeight);
         tabsRow->addWidget(tab, 0, Qt::AlignVCenter);
@@ -294,8 +290,7 @@ QWidget* AdhkarScreen::buildNarrow() {
     for (const AzkarThemePtr& t : (*sections_)[section_].themes) cards_ << new ThemeCard(t);
     auto* grid = new ThemeGrid(cards_);
     auto* gridColumn = new QWidget;
-    auto* gc = new QVBoxLayout(gridColumn);
-    gc->setContentsMargins(kSideMargin, 8, kSideMargin, 24);
+    auto* gc = cardColumn(gridColumn, QMargins(kSideMargin, 8, kSideMargin, 24));
     gc->addWidget(grid);
     gc->addStretch(1);
     column->addWidget(cappedList(gridColumn), 1);
@@ -315,8 +310,7 @@ AzkarThemeScreen::AzkarThemeScreen(AzkarThemePtr theme, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("azkarThemeScreen"));
     setLayoutDirection(Qt::RightToLeft);
     auto* page = new PrayerToolPage(theme_->title, theme_->color);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(page);
     auto* column = new QWidget;
     auto* c = cardColumn(column, QMargins(kSideMargin, 16, kSideMargin, 24), kListGap);
@@ -345,14 +339,12 @@ AzkarCategoryScreen::AzkarCategoryScreen(AzkarCategoryPtr category, AzkarThemePt
     setObjectName(QStringLiteral("azkarCategoryScreen"));
     setLayoutDirection(Qt::RightToLeft);
     auto* page = new PrayerToolPage(category_->title, prayerAccent());
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(page);
     auto* body = new QWidget;
     auto* column = cardColumn(body, QMargins(0, 12, 0, 0), 4);
     auto* chipRow = new QWidget;
-    auto* cr = new QHBoxLayout(chipRow);
-    cr->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    auto* cr = cardRow(chipRow, QMargins(kSideMargin, 0, kSideMargin, 0));
     cr->addWidget(new AzkarThemeChip(theme_));
     cr->addStretch(1);
     column->addWidget(new WidthLimiter(chipRow, kContentWidth));

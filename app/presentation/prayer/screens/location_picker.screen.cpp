@@ -219,9 +219,7 @@ void LocationPickerScreen::buildChrome() {
 
     // The top bar: back, and the search box.
     topBar_ = new QWidget(this);
-    auto* bar = new QHBoxLayout(topBar_);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(8);
+    auto* bar = cardRow(topBar_, {}, 8);
     auto* back = roundButton(isRightToLeft() ? "chevron-right" : "chevron-left", QStringLiteral("رجوع"), topBar_, kBackSize);
     back->setObjectName(QStringLiteral("locationPicker.back"));
     connect(back, &QToolButton::clicked, this, [this] {
@@ -230,8 +228,7 @@ void LocationPickerScreen::buildChrome() {
     bar->addWidget(back);
     auto* box = softBox(kSearchRadius, topBar_);
     box->setFixedHeight(kTopBarHeight);
-    auto* boxRow = new QHBoxLayout(box);
-    boxRow->setContentsMargins(14, 0, 8, 0);
+    auto* boxRow = cardRow(box, QMargins(14, 0, 8, 0));
     boxRow->addWidget(new platform::SvgIconView(iconPath("search"), AppTheme::of(this).colorScheme.onSurfaceVariant, 18, box));
     search_ = new QLineEdit(box);
     search_->setObjectName(QStringLiteral("locationPicker.search"));
@@ -266,8 +263,7 @@ void LocationPickerScreen::buildChrome() {
     // The search results.
     results_ = softBox(16, this);
     results_->setObjectName(QStringLiteral("locationPicker.results"));
-    auto* resultsColumn = new QVBoxLayout(results_);
-    resultsColumn->setContentsMargins(4, 4, 4, 4);
+    auto* resultsColumn = cardColumn(results_, QMargins(4, 4, 4, 4));
     auto* scroll = plainScrollArea(results_);
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
@@ -384,9 +380,7 @@ void LocationPickerScreen::fillResults() {
         row->setObjectName(QStringLiteral("locationPicker.result"));
         row->setAccessibleName(city.name + QStringLiteral("، ") + city.country);
         row->setFixedHeight(kResultRowHeight);
-        auto* l = new QHBoxLayout(row);
-        l->setContentsMargins(12, 0, 12, 0);
-        l->setSpacing(10);
+        auto* l = cardRow(row, QMargins(12, 0, 12, 0), 10);
         auto* icon = new platform::SvgIconView(iconPath("map-pin"), prayerAccent(this), 18, row);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         l->addWidget(icon);

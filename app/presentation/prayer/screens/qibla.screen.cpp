@@ -203,8 +203,7 @@ QiblaScreen::QiblaScreen(QWidget* parent)
     : QWidget(parent), controller_(platform::tryFind<PrayerController>()), page_(new PrayerToolPage(QStringLiteral("اتجاه القبلة"), kQiblaAccent)) {
     setObjectName(QStringLiteral("qiblaScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     outer->addWidget(page_);
     if (controller_) {
         platform::ever(controller_->qibla, this, [this] { rebuild(); });
@@ -258,9 +257,7 @@ void QiblaScreen::rebuild() {
 
     if (layout_.row) {
         info->setFixedWidth(int(layout_.infoWidth));
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(int(kSidePadding), 18, int(kSidePadding), 18);
-        row->setSpacing(int(kQiblaGap));
+        auto* row = cardRow(content, QMargins(int(kSidePadding), 18, int(kSidePadding), 18), int(kQiblaGap));
         row->addStretch(1);
         row->addWidget(compass_, 0, Qt::AlignVCenter);
         row->addWidget(info, 0, Qt::AlignVCenter);

@@ -200,8 +200,7 @@ private:
 
 // A painted child filling its target.
 void fill(QWidget* target, QWidget* face) {
-    auto* l = new QVBoxLayout(target);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(target, {});
     l->addWidget(face);
 }
 
@@ -241,8 +240,7 @@ TasbihScreen::TasbihScreen(QWidget* parent) : QWidget(parent), counts_(platform:
     connect(reset, &QPushButton::clicked, this, [this] { _reset(); });
     resetButton_ = reset;
     page_ = new PrayerToolPage(QStringLiteral("المسبحة الرقمية"), kTasbihAccent, reset);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     outer->addWidget(page_);
     auto* pulse = new platform::Ticker(this);
     pulse->setObjectName(QStringLiteral("tasbihPulse"));
@@ -372,9 +370,7 @@ void TasbihScreen::rebuild() {
 
     // The stats: the goal, a divider, then rounds or what is left.
     auto* stats = new QWidget;
-    auto* statsRow = new QHBoxLayout(stats);
-    statsRow->setContentsMargins(0, 0, 0, 0);
-    statsRow->setSpacing(20);
+    auto* statsRow = cardRow(stats, {}, 20);
     auto stat = [this](const QString& label) {
         auto* box = new QWidget;
         auto* col = cardColumn(box, {}, 2);
@@ -419,9 +415,7 @@ void TasbihScreen::rebuild() {
 
     if (layout_.row) {
         presets->setFixedWidth(int(layout_.presetWidth));
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(int(kSide / 2), 20, int(kSide / 2), 20);
-        row->setSpacing(int(kTasbihGap));
+        auto* row = cardRow(content, QMargins(int(kSide / 2), 20, int(kSide / 2), 20), int(kTasbihGap));
         auto* left = new QWidget;
         auto* leftColumn = cardColumn(left, {}, kInnerGap);
         leftColumn->addWidget(ring_, 0, Qt::AlignHCenter);
@@ -437,8 +431,7 @@ void TasbihScreen::rebuild() {
         col->addWidget(stats);
         col->addWidget(presets);
         col->addStretch(1);
-        auto* outer = new QVBoxLayout(content);
-        outer->setContentsMargins(0, 0, 0, 0);
+        auto* outer = cardColumn(content, {});
         const bool compact = WindowClasses::fromConstraints(width()) == WindowClass::compact;
         outer->addWidget(compact ? column : new WidthLimiter(column, kColumnMaxWidth));
     }

@@ -245,9 +245,7 @@ void AdhkarBrowser::open(AzkarSections sections) {
 
 void AdhkarBrowser::buildPanes() {
     auto* panes = new QWidget;
-    auto* row = new QHBoxLayout(panes);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(panes, {}, 0);
     master_ = new MasterPane;
     master_->setObjectName(QStringLiteral("adhkarMaster"));
     master_->setFixedWidth(int(masterWidthFor(width())));
@@ -322,8 +320,7 @@ void AdhkarBrowser::fillDetail() {
     auto* content = new QWidget;
     auto* column = cardColumn(content, QMargins(0, 16, 0, 0), 8);
     auto* heading = new QWidget;
-    auto* headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(16, 0, 16, 0);
+    auto* headingRow = cardRow(heading, QMargins(16, 0, 16, 0));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new ToolText(category_->title, kDetailTitleSize, 700);

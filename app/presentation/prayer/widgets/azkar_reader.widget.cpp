@@ -4,6 +4,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/ui_fonts.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/leaderboard.style.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -281,8 +282,7 @@ AzkarReader::AzkarReader(AzkarCategoryPtr category, AzkarThemePtr theme, AzkarTa
     : QWidget(parent), category_(std::move(category)), theme_(std::move(theme)), tally_(tally), item_(item), highlight_(item),
       list_(new platform::IndexedList(this)) {
     setObjectName(QStringLiteral("azkarReader"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(list_);
     // A click on a card must not hand the focus to the list around it.
     list_->setFocusPolicy(Qt::NoFocus);
@@ -439,11 +439,9 @@ AdhkarSectionChip::AdhkarSectionChip(QString label, bool selected, std::function
     target_ = new PrayerTapTarget(o, {}, this);
     target_->setAccessibleName(label_);
     auto* face = new SectionChipFace(this, target_);
-    auto* fill = new QVBoxLayout(target_);
-    fill->setContentsMargins(0, 0, 0, 0);
+    auto* fill = cardColumn(target_, {});
     fill->addWidget(face);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(target_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -252,9 +252,7 @@ QWidget* switchTile(QColor accent, const QString& label, std::function<void(bool
     auto* tile = new QWidget(parent);
     tile->setObjectName(QStringLiteral("prayer.switchTile"));
     tile->setFixedHeight(kPrayerOptionsRowHeight);
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
-    row->setSpacing(10);
+    auto* row = cardRow(tile, QMargins(kRowPadding, 0, kRowPadding, 0), 10);
     if (!icon.isEmpty()) row->addWidget(new platform::SvgIconView(iconPath(icon), accent, kRowIcon, tile));
     auto* text = new QLabel(label, tile);
     QFont f = text->font();
@@ -391,9 +389,7 @@ QWidget* PrayerOptionsSheet::buildTabBar() {
         {.radius = kTabBarRadius, .fill = [](const ThemeData& t) { return withAlpha(prayerAccent(t), kTabBarTintAlpha); }}, this);
     track->setObjectName(QStringLiteral("prayer.tabBar"));
     track->setFixedHeight(kTabBarHeight);
-    auto* row = new QHBoxLayout(track);
-    row->setContentsMargins(kTabBarInset, kTabBarInset, kTabBarInset, kTabBarInset);
-    row->setSpacing(kTabBarInset);
+    auto* row = cardRow(track, QMargins(kTabBarInset, kTabBarInset, kTabBarInset, kTabBarInset), kTabBarInset);
     for (int i = 0; i < 4; ++i) {
         auto* pill = tabPill(QString::fromUtf8(kTabTitles[i]), track);
         pill->setObjectName(QStringLiteral("prayer.tab%1").arg(i));
@@ -420,9 +416,7 @@ QWidget* PrayerOptionsSheet::buildCityTab() {
     auto* card = new QWidget(content);
     card->setObjectName(QStringLiteral("prayer.autoLocate"));
     card->setFixedHeight(kCardRowHeight);
-    auto* cardRow = new QHBoxLayout(card);
-    cardRow->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
-    cardRow->setSpacing(12);
+    auto* cardRow = app::cardRow(card, QMargins(kRowPadding, 0, kRowPadding, 0), 12);
     cardRow->addWidget(new platform::SvgIconView(iconPath(QStringLiteral("locate-fixed")), prayerAccent(), kRowIcon, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -488,8 +482,7 @@ QWidget* PrayerOptionsSheet::buildCityTab() {
     field->setObjectName(QStringLiteral("prayer.citySearchBox"));
     field->setFixedHeight(kSearchHeight);
     field->setProperty("variant", "search");
-    auto* fieldRow = new QHBoxLayout(field);
-    fieldRow->setContentsMargins(12, 0, 8, 0);
+    auto* fieldRow = app::cardRow(field, QMargins(12, 0, 8, 0));
     fieldRow->addWidget(new platform::SvgIconView(iconPath(QStringLiteral("search")), AppTheme::of(this).colorScheme.onSurfaceVariant, 18, field));
     search_ = new QLineEdit(field);
     search_->setObjectName(QStringLiteral("prayer.citySearch"));

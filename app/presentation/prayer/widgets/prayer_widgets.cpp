@@ -1,5 +1,6 @@
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/prayer/prayer.open.h"
 
 #include "app/infrastructure/theme/app_theme.h"
@@ -187,8 +188,7 @@ QWidget* makePrayerSubHeader(QString title, QColor accent, QWidget* trailing, QW
 PrayerSubHeader::PrayerSubHeader(QString title, QColor accent, QWidget* trailing, QWidget* parent)
     : QWidget(parent), accent_(accent) {
     setFixedHeight(kSubHeaderHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSubHeaderPadding, 0, kSubHeaderPadding, 0);
+    auto* row = cardRow(this, QMargins(kSubHeaderPadding, 0, kSubHeaderPadding, 0));
     auto* back = new BackSquare(accent, this);
     back_ = back;
     connect(back, &QToolButton::clicked, this, [this] {
@@ -204,8 +204,7 @@ PrayerSubHeader::PrayerSubHeader(QString title, QColor accent, QWidget* trailing
     auto* slot = new QWidget(this);
     slot->setFixedSize(kBackButtonSize, kBackButtonSize);
     if (trailing) {
-        auto* l = new QHBoxLayout(slot);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto* l = cardRow(slot, {});
         l->addWidget(trailing);
     }
     row->addWidget(back);
@@ -220,8 +219,7 @@ void PrayerSubHeader::paintEvent(QPaintEvent*) {
 
 PrayerCard::PrayerCard(QWidget* child, QMargins padding, QWidget* parent)
     : RoleSurface({.radius = kPrayerWidgetsCardRadius, .fill = &RoleSurface::surface, .border = &RoleSurface::outline}, parent) {
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(padding);
+    auto* l = cardRow(this, padding);
     if (child) l->addWidget(child);
 }
 

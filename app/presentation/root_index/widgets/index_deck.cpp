@@ -420,15 +420,13 @@ void IndexDeckOverlay::rebuild() {
     panel_ = new IndexBox(single ? ThemeColor() : ThemeColor([](const ThemeData& t) { return t.appColors.surfaceSoft; }),
                           kPanelRadius, this);
     panel_->setObjectName(QStringLiteral("deck_panel"));
-    auto* col = new QVBoxLayout(panel_);
-    col->setContentsMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset);
+    auto* col = cardColumn(panel_, QMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset));
     auto* header = new QWidget(panel_);
     header->setObjectName(QStringLiteral("deck_header"));
     if (single) header->setGraphicsEffect(new QGraphicsOpacityEffect(header));
     else panel_->setGraphicsEffect(new QGraphicsOpacityEffect(panel_));
     fanBases_.clear();
-    auto* hr = new QHBoxLayout(header);
-    hr->setContentsMargins(0, 0, 0, 0);
+    auto* hr = cardRow(header, {});
     hr->addWidget(tintedLabel(QStringLiteral("الفهارس"), 18, 800,
                               [single](const ThemeData& t) { return single ? QColor(Qt::white) : t.colorScheme.onSurface; }));
     hr->addStretch(1);
