@@ -1,7 +1,7 @@
 #pragma once
 // The few layout verbs that screens and shared controls repeat: a themed text label, a titled
-// heading row, a card's column, a centred column capped in width, the plain scroll area and the
-// hairline between sections.
+// heading row, a card's column or row, a centred column capped in width, the plain scroll area
+// and the hairline between sections.
 
 #include "app/infrastructure/theme/app_theme.h"
 
@@ -30,6 +30,8 @@ QHBoxLayout* titledRow(QWidget* icon, QLabel* title, int gap);
 
 // The column inside a card (or any box): its padding and the gap between its items.
 QVBoxLayout* cardColumn(QWidget* card, QMargins padding, int spacing = -1);  // -1: the style's
+// The same for a row.
+QHBoxLayout* cardRow(QWidget* box, QMargins padding, int spacing = -1);
 
 // Puts content in the middle of the row, as wide as the row allows up to maxWidth.
 QHBoxLayout* cappedColumn(QWidget* content, int maxWidth);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/services/share.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/shared/ayah_share/ayah_share_folder.h"
@@ -260,17 +261,12 @@ CertificateViewerScreen::CertificateViewerScreen(CompetitionCertificate certific
     setObjectName(QStringLiteral("certificate.viewer"));
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this, [this] { update(); });
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("الشهادة")));
     auto* body = new QWidget;
-    auto* bc = new QVBoxLayout(body);
-    bc->setContentsMargins(0, 0, 0, 0);
-    bc->setSpacing(0);
+    auto* bc = cardColumn(body, {}, 0);
     auto* area = new QWidget;
-    auto* ac = new QVBoxLayout(area);
-    ac->setContentsMargins(kImagePadding, kImagePadding, kImagePadding, kImagePadding);
+    auto* ac = cardColumn(area, QMargins(kImagePadding, kImagePadding, kImagePadding, kImagePadding));
     view_ = new CertificateImageView(QImage::fromData(png_, "PNG"));
     ac->addWidget(view_);
     bc->addWidget(area, 1);

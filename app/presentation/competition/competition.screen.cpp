@@ -236,9 +236,7 @@ CompetitionScreen::CompetitionScreen(CompetitionModel competition, QWidget* pare
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this, [this] { update(); });
     for (const CompetitionTopic& t : competition.topics) topics_ << CompetitionTopicState::from(t);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("المسابقة")));
     scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("competition.scroll"));
@@ -286,9 +284,7 @@ void CompetitionScreen::rebuild() {
     const int scrollY = scroll_->verticalScrollBar()->value();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("competition.content"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(kPadSide, kPadTop, kPadSide, kPadBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, QMargins(kPadSide, kPadTop, kPadSide, kPadBottom), 0);
     // The heading: the header, "المستويات" with its pill.
     header_ = new CompetitionHeader(name_, licensesEarned());
     if (grid_) col->addWidget(new WidthLimiter(header_, kListMax));
@@ -380,23 +376,8 @@ QCoro::Task<> CompetitionScreen::convertToGoal(CompetitionTopicState topic) {
     QPointer<CompetitionScreen> self(this);
     Haptics::mediumImpact();
     const std::optional<GroupModel> goal = goalForTopic(topic);
-    GroupSheetOptions o;
-    if (!goal) {
-        o.isGoal = true;
-        o.competitionGoalTopic = std::make_pair(topic.id, topic.title);
-    } else {
-        o.hideTypeSection = true;
-        GroupSheetEntities e;
-        e.id = goal->id;
-        e.name = goal->name;
-        e.description = goal->description;
-        e.type = goal->type;
-        e.typeId = goal->typeId;
-        e.icon = goal->icon;
-        e.color = competitionGoalColorText(goal->color);
-        e.isGoal = goal->isGoal;
-        o.initialData = e;
-    }
+    const GroupSheetOptions o = goal ? GroupSheetOptions::editing(*goal, competitionGoalColorText(goal->color))
+                                     : GroupSheetOptions{.competitionGoalTopic = std::make_pair(topic.id, topic.title), .isGoal = true};
     QCoro::Task<bool> showing = showGroupSheet(o);
     const bool changed = co_await std::move(showing);
     if (!changed) co_return;

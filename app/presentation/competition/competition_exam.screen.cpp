@@ -122,15 +122,12 @@ CompetitionExamScreen::CompetitionExamScreen(qint64 topicId, QString title, QWid
     setObjectName(QStringLiteral("exam.screen"));
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this, [this] { update(); });
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     // The bar: the back arrow and the centred title.
     titleBar_ = new QWidget;
     titleBar_->setObjectName(QStringLiteral("exam.bar"));
     titleBar_->setFixedHeight(kBarHeight);
-    auto* bar = new QHBoxLayout(titleBar_);
-    bar->setContentsMargins(8, 0, 8, 0);
+    auto* bar = cardRow(titleBar_, QMargins(8, 0, 8, 0));
     auto* back = new IconButton(QStringLiteral("arrow-right"), 24, 40);
     back->setObjectName(QStringLiteral("exam.back"));
     back->setAccessibleName(QStringLiteral("رجوع"));
@@ -157,8 +154,7 @@ CompetitionExamScreen::CompetitionExamScreen(qint64 topicId, QString title, QWid
         else handleBack();
     };
     auto* holder = holder_ = new QWidget;
-    auto* hc = new QVBoxLayout(holder);
-    hc->setContentsMargins(0, 0, 0, 0);
+    cardColumn(holder, {});
     scope_->setContent(holder);
     col->addWidget(scope_, 1);
     // The first use of the controller registers it, which starts the exam.
@@ -288,20 +284,16 @@ void CompetitionExamScreen::build() {
 QWidget* CompetitionExamScreen::buildQuestion() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("exam.questioning"));
-    auto* c = new QVBoxLayout(w);
-    c->setContentsMargins(0, kBandGap, 0, kCompetitionExamSide);
-    c->setSpacing(kBandGap);
+    auto* c = cardColumn(w, QMargins(0, kBandGap, 0, kCompetitionExamSide), kBandGap);
     auto band = [](QWidget* content) {
         auto* pad = new QWidget;
-        auto* l = new QVBoxLayout(pad);
-        l->setContentsMargins(kCompetitionExamSide, 0, kCompetitionExamSide, 0);
+        auto* l = cardColumn(pad, QMargins(kCompetitionExamSide, 0, kCompetitionExamSide, 0));
         l->addWidget(content);
         return new WidthLimiter(pad, kCompetitionExamMaxWidth + 2 * kCompetitionExamSide);
     };
     c->addWidget(band(new ExamCounterTimerRow(controller_.get())));
     auto* middle = new QWidget;
-    auto* m = new QVBoxLayout(middle);
-    m->setContentsMargins(kCompetitionExamSide, 0, kCompetitionExamSide, 0);
+    auto* m = cardColumn(middle, QMargins(kCompetitionExamSide, 0, kCompetitionExamSide, 0));
     m->addStretch(1);
     m->addWidget(new ExamQuestionCard(controller_.get()));
     m->addStretch(1);
@@ -330,9 +322,7 @@ QWidget* CompetitionExamScreen::buildSummary() {
 QWidget* CompetitionExamScreen::buildError() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("exam.error"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(32, 32, 32, 32);
-    col->setSpacing(16);
+    auto* col = cardColumn(w, QMargins(32, 32, 32, 32), 16);
     col->addStretch(1);
     col->addWidget(new AppIcon(QStringLiteral("circle-alert"), kErrorGlyph,
                                [](const ThemeData& t) {

@@ -5,7 +5,6 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -33,10 +32,7 @@ namespace {
 constexpr int kActionIcon = 22;
 constexpr int kActionBox = 40;
 // The delete sheet
-constexpr double kSheetRadius = 16;
 constexpr int kSheetPad = 24;
-constexpr int kImage = 64;
-constexpr int kButtonHeight = 48;
 // The pane's header row
 constexpr int kPaneStart = 24, kPaneTop = 12, kPaneEnd = 12, kPaneBottom = 4;
 
@@ -60,68 +56,34 @@ QLabel* groupTitle(GroupInfoController* c, const TextStyle& style) {
 void showDeleteGroupSheet(GroupInfoController* controller, std::function<void()> onDeleted) {
     if (!controller) return;
     std::shared_ptr<platform::Controller> alive = controller->keepAlive();
-    AppSheetOptions o;
-    o.presentation = AppSheetPresentation::bottom;
-    o.isScrollControlled = true;
-    o.surfaceBackground = true;
-    o.shapeRadius = kSheetRadius;
-    std::function<QWidget*()> build = [alive, onDeleted] {
+    showRemovalSheet([alive, onDeleted] {
         auto* c = static_cast<GroupInfoController*>(alive.get());
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("deleteGroupSheet"));
-        auto* col = new QVBoxLayout(sheet);
-        col->setContentsMargins(kSheetPad, 8, kSheetPad, kSheetPad);
-        col->setSpacing(12);
+        auto* col = cardColumn(sheet, QMargins(kSheetPad, 8, kSheetPad, kSheetPad), 12);
         col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
-        auto* image = new QLabel;
-        image->setPixmap(QPixmap(assetPath(QStringLiteral("assets/icons/delete_icon.png")))
-                             .scaled(kImage, kImage, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        image->setFixedSize(kImage, kImage);
-        col->addWidget(image, 0, Qt::AlignHCenter);
+        col->addWidget(removalPicture(), 0, Qt::AlignHCenter);
         col->addWidget(textLabel(QStringLiteral("حذف مجموعة"), appTextTheme().titleMedium.withWeight(700), TextTone::textStrong,
                                  Qt::AlignCenter));
         col->addWidget(textLabel(QStringLiteral("هل حقاََ تود حذف هذه المجموعة "), appTextTheme().bodyMedium, TextTone::onSurface,
                                  Qt::AlignCenter));
         col->addWidget(textLabel(QStringLiteral("إن إتمام عملية الحذف هي عملية لا يمكن التراجع عنها لاحقاََ"), appTextTheme().bodySmall,
                                  TextTone::onSurfaceVariant, Qt::AlignCenter));
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        auto* remove = new PillButton(QStringLiteral("حذف"), PillButton::Look::filled,
-                                      [](const ThemeData& t) { return t.appColors.danger; },
-                                      [](const ThemeData&) { return QColor(Qt::white); }, kButtonHeight);
-        remove->setObjectName(QStringLiteral("confirmDeleteGroup"));
-        QObject::connect(remove, &QAbstractButton::clicked, sheet, [c, alive, onDeleted] {
-            // The sheet stays while the service works; success closes it through onDeleted.
-            c->deleteGroup(onDeleted);
-        });
-        auto* back = new PillButton(QStringLiteral("تراجع"), PillButton::Look::outlined, {},
-                                    [](const ThemeData& t) { return t.colorScheme.primary; }, kButtonHeight);
-        back->setObjectName(QStringLiteral("cancelDeleteGroup"));
-        QObject::connect(back, &QAbstractButton::clicked, sheet, [sheet] { closeAppSheet(sheet); });
-        buttons->addWidget(remove, 1);
-        buttons->addWidget(back, 1);
-        col->addLayout(buttons);
+        col->addLayout(removalButtons(sheet, {.removeName = QStringLiteral("confirmDeleteGroup"),
+                                              .backName = QStringLiteral("cancelDeleteGroup"),
+                                              .backInk = [](const ThemeData& t) { return t.colorScheme.primary; },
+                                              .onRemove = [c, alive, onDeleted] {
+                                                  // The sheet stays while the service works; success closes it through onDeleted.
+                                                  c->deleteGroup(onDeleted);
+                                              }}));
         return sheet;
-    };
-    showAppSheet(build, o);
+    });
 }
 
 QCoro::Task<> editGroup(std::shared_ptr<platform::Controller> alive) {
     auto* c = static_cast<GroupInfoController*>(alive.get());
     const GroupModel g = c->group();
-    GroupSheetOptions options;
-    GroupSheetEntities data;
-    data.id = g.id;
-    data.name = g.name;
-    data.description = g.description;
-    data.type = g.type;
-    data.typeId = g.typeId;
-    data.icon = g.icon;
-    data.color = QString::number(g.color.rgba(), 16).rightJustified(8, QLatin1Char('0'));
-    data.isGoal = g.isGoal;
-    options.initialData = data;
-    options.hideTypeSection = true;
-    auto showing = showGroupSheet(options);
+    auto showing = showGroupSheet(GroupSheetOptions::editing(g, QString::number(g.color.rgba(), 16).rightJustified(8, QLatin1Char('0'))));
     const bool saved = co_await std::move(showing);
     if (!saved || c->isClosed()) co_return;
     std::shared_ptr<GroupService> groups = platform::tryFindShared<GroupService>();
@@ -162,14 +124,10 @@ QList<QWidget*> groupInfoActions(QWidget* context, GroupInfoController* controll
 
 GroupInfoBody::GroupInfoBody(QString tag, QWidget* parent) : QWidget(parent), tag_(std::move(tag)) {
     setObjectName(QStringLiteral("groupInfoBody"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     top_ = new platform::RebuildBox([this] {
         auto* host = new QWidget;
-        auto* l = new QVBoxLayout(host);
-        l->setContentsMargins(0, kScrollInset, 0, 0);
-        l->setSpacing(0);
+        auto* l = cardColumn(host, QMargins(0, kScrollInset, 0, 0), 0);
         GroupInfoController* c = controller();
         if (!c) return host;
         const GroupModel& g = c->group();
@@ -217,9 +175,7 @@ void GroupInfoBody::place() {
 GroupInfoScreen::GroupInfoScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupInfoScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     GroupInfoController* c = platform::tryFind<GroupInfoController>();
     auto* bar = new SimpleAppBar(QString());
     title_ = bar->titleLabel();
@@ -236,9 +192,7 @@ GroupInfoScreen::GroupInfoScreen(QWidget* parent) : QWidget(parent) {
         });
         if (!actions_.isEmpty()) {
             auto* box = new QWidget;
-            auto* h = new QHBoxLayout(box);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(0);
+            auto* h = cardRow(box, {}, 0);
             for (QWidget* a : actions_) h->addWidget(a);
             bar->setTrailing(box);
         }
@@ -261,9 +215,7 @@ GroupInfoPane::GroupInfoPane(GroupModel group, std::function<void()> onDeleted, 
     setObjectName(QStringLiteral("groupInfoPane"));
     setLayoutDirection(Qt::RightToLeft);
     GroupInfoController* c = controller_.get();
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kPaneStart, kPaneTop, kPaneEnd, kPaneBottom);  // mirrored: the start is the right
     header->addWidget(groupTitle(c, appTextTheme().titleMedium.withWeight(700)), 1);

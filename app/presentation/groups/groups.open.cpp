@@ -10,6 +10,19 @@
 
 namespace app {
 
+GroupSheetOptions GroupSheetOptions::editing(const GroupModel& group, QString colorText) {
+    GroupSheetEntities data;
+    data.id = group.id;
+    data.name = group.name;
+    data.description = group.description;
+    data.type = group.type;
+    data.typeId = group.typeId;
+    data.icon = group.icon;
+    data.color = std::move(colorText);
+    data.isGoal = group.isGoal;
+    return {.hideTypeSection = true, .initialData = data};
+}
+
 QCoro::Task<> openGroupLink(qint64 groupId) {
     std::shared_ptr<GroupService> held = platform::tryFindShared<GroupService>();
     if (held && held->groups.peek().isEmpty()) {

@@ -24,6 +24,9 @@ struct GroupSheetOptions {
     std::optional<GroupSheetEntities> initialData;
     std::optional<QStringList> initialRoots;
     bool isGoal = false;
+
+    // The sheet that changes an existing group, its colour written as colorText.
+    static GroupSheetOptions editing(const GroupModel& group, QString colorText);
 };
 
 // The one way to make or change a group: true once the sheet closed after a save or a delete;

@@ -1,6 +1,5 @@
 #include "app/presentation/groups/groups_learning_hub.screen.h"
 
-#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
@@ -143,18 +142,14 @@ QCoro::Task<> openLearningJourneyForSuggestion(ProgressSuggestedGroup group) {
 
 // --- ContinuePathCard --------------------------------------------------------------------------
 
-ContinuePathCard::ContinuePathCard(QWidget* parent) : QAbstractButton(parent) {
+ContinuePathCard::ContinuePathCard(QWidget* parent) : PaintedButton(QStringLiteral("تابع رحلتك في التعلم"), parent) {
     setObjectName(QStringLiteral("continuePathCard"));
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setText(QStringLiteral("تابع رحلتك في التعلم"));
-    setAccessibleName(text());
     connect(this, &QAbstractButton::clicked, this, [] {
         platform::detach(openPlanLearning());
     });
     // Follows the progress list and the plan as soon as either changes.
     platform::observe(this, [this] { refresh(); });
-    onThemeChanged(this);
 }
 
 QSet<QString> ContinuePathCard::learnedRoots() const {
@@ -189,8 +184,7 @@ void ContinuePathCard::refresh() {
     fraction_ = 0;
     if (block && total > 0) {
         fraction_ = std::clamp(double(done) / double(total), 0.0, 1.0);
-        caption_ = QStringLiteral("المرحلة ") + QString::number(block->position) + QStringLiteral(" · ") + QString::number(done) +
-                   QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive);
+        caption_ = QStringLiteral("المرحلة ") + QString::number(block->position) + QStringLiteral(" · ") + learnedOfRoots(done, total);
     }
     updateGeometry();
     update();
@@ -294,20 +288,14 @@ void ContinuePathCard::paintEvent(QPaintEvent*) {
 // --- SuggestionCard ----------------------------------------------------------------------------
 
 SuggestionCard::SuggestionCard(ProgressSuggestedGroup group, QColor color, int position, int learned, int total, QWidget* parent)
-    : QAbstractButton(parent), group_(std::move(group)), color_(color), position_(position), learned_(learned), total_(total) {
+    : PaintedButton(group.name, parent), group_(std::move(group)), color_(color), position_(position), learned_(learned), total_(total) {
     setObjectName(QStringLiteral("suggestionCard-%1").arg(position));
-    setText(group_.name);
-    setAccessibleName(group_.name);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 double SuggestionCard::fraction() const { return total_ >= 1 ? std::clamp(double(learned_) / total_, 0.0, 1.0) : 0.0; }
 bool SuggestionCard::nearComplete() const { return fraction() >= kNearFrom && fraction() < 1; }
-QString SuggestionCard::countLine() const {
-    return QString::number(learned_) + QStringLiteral(" من ") + arabicCount(total_, nouns::root(), ArabicCase::genitive);
-}
+QString SuggestionCard::countLine() const { return learnedOfRoots(learned_, total_); }
 
 QSize SuggestionCard::sizeHint() const { return {360, kSuggestionSquare + 2 * kSuggestionPad}; }
 
@@ -370,13 +358,9 @@ void SuggestionCard::paintEvent(QPaintEvent*) {
 
 // --- ComposeGroupCard --------------------------------------------------------------------------
 
-ComposeGroupCard::ComposeGroupCard(QWidget* parent) : QAbstractButton(parent) {
+ComposeGroupCard::ComposeGroupCard(QWidget* parent) : PaintedButton(QStringLiteral("أنشئ مجموعتك الخاصة"), parent) {
     setObjectName(QStringLiteral("composeGroupCard"));
-    setText(QStringLiteral("أنشئ مجموعتك الخاصة"));
-    setAccessibleName(text());
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 QSize ComposeGroupCard::sizeHint() const { return {360, kPlusBox + 2 * kComposePad}; }
@@ -431,9 +415,7 @@ void ComposeGroupCard::paintEvent(QPaintEvent*) {
 GroupsLearningHubScreen::GroupsLearningHubScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupsLearningHubScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(new SimpleAppBar(kTitle));
     stack_ = new QStackedWidget;
     auto* loading = new QWidget;
@@ -510,16 +492,13 @@ void GroupsLearningHubScreen::refreshLoading() {
 QWidget* GroupsLearningHubScreen::hubCards() {
     auto* cards = new QWidget;
     cards->setObjectName(QStringLiteral("hubCards"));
-    auto* col = new QVBoxLayout(cards);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(cards, {}, 0);
     continue_ = new ContinuePathCard;
     col->addWidget(continue_);
     col->addSpacing(kAfterContinue);
     // The section header; "الكل" only where the browser is not on screen.
     auto* header = new QWidget;
-    auto* hr = new QHBoxLayout(header);
-    hr->setContentsMargins(0, 0, 0, 0);
+    auto* hr = cardRow(header, {});
     auto* title = textLabel(QStringLiteral("مقترحة لك"), appTextTheme().titleSmall.withWeight(700), TextTone::onSurface,
                             Qt::AlignVCenter | Qt::AlignLeading, false);
     hr->addWidget(title, 1);
@@ -553,9 +532,7 @@ QWidget* GroupsLearningHubScreen::hubCards() {
     col->addSpacing(kAfterCompose);
     auto* suggestions = new QWidget;
     suggestions->setObjectName(QStringLiteral("hubSuggestions"));
-    auto* sc = new QVBoxLayout(suggestions);
-    sc->setContentsMargins(0, 0, 0, 0);
-    sc->setSpacing(0);
+    auto* sc = cardColumn(suggestions, {}, 0);
     suggestionsBox_ = sc;
     col->addWidget(suggestions);
     refreshSuggestions();
@@ -571,8 +548,7 @@ void GroupsLearningHubScreen::refreshSuggestions() {
     const bool loading = learning && learning->isLoadingSuggestions.peek();
     if (loading && all.isEmpty()) {
         auto* holder = new QWidget;
-        auto* hc = new QVBoxLayout(holder);
-        hc->setContentsMargins(0, kLoadingPad, 0, kLoadingPad);
+        auto* hc = cardColumn(holder, QMargins(0, kLoadingPad, 0, kLoadingPad));
         auto* ring = new ProgressRing(28, 3);
         ring->setObjectName(QStringLiteral("suggestionsLoading"));
         hc->addWidget(ring, 0, Qt::AlignCenter);
@@ -635,9 +611,7 @@ void GroupsLearningHubScreen::buildLayout() {
     auto* content = new QWidget;
     auto* cc = new QVBoxLayout(content);
     if (wide_) {
-        auto* row = new QHBoxLayout(main);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(main, {}, 0);
         cc->setContentsMargins(kNarrowSide, kTop, kNarrowSide, kBottom);
         cc->addWidget(hubCards());
         cc->addStretch(1);
@@ -666,13 +640,10 @@ void GroupsLearningHubScreen::buildLayout() {
         browser_ = browser;
         row->addWidget(browser, 1);
     } else {
-        auto* mc = new QVBoxLayout(main);
-        mc->setContentsMargins(0, 0, 0, 0);
+        auto* mc = cardColumn(main, {});
         cc->setContentsMargins(kNarrowSide, kTop, kNarrowSide, kBottom);
         auto* column = new QWidget;
-        auto* col = new QVBoxLayout(column);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(column, {}, 0);
         col->addWidget(hubCards());
         col->addSpacing(kBeforeBrowseAll);
         auto* all = new PillButton(QStringLiteral("استعراض كل المجموعات"), PillButton::Look::filled,

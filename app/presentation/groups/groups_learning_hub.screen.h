@@ -5,6 +5,7 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/infrastructure/errors/failures.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/groups/widgets/topic_index_learning_picker.sheet.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,7 @@ QList<ProgressSuggestedGroup> shownHubSuggestions(const QList<ProgressSuggestedG
 QCoro::Task<> openLearningJourneyForSuggestion(ProgressSuggestedGroup group);
 
 // The card that continues the learning plan: its open stage and the learner's progress in it.
-class ContinuePathCard : public QAbstractButton {
+class ContinuePathCard : public PaintedButton {
     Q_OBJECT
 public:
     explicit ContinuePathCard(QWidget* parent = nullptr);
@@ -43,8 +44,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     QCoro::Task<> warmPlan();
@@ -56,7 +55,7 @@ private:
     bool warmed_ = false;
 };
 
-class SuggestionCard : public QAbstractButton {
+class SuggestionCard : public PaintedButton {
     Q_OBJECT
 public:
     SuggestionCard(ProgressSuggestedGroup group, QColor color, int position, int learned, int total, QWidget* parent = nullptr);
@@ -69,8 +68,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     ProgressSuggestedGroup group_;
@@ -79,7 +76,7 @@ private:
     int learned_, total_;
 };
 
-class ComposeGroupCard : public QAbstractButton {
+class ComposeGroupCard : public PaintedButton {
     Q_OBJECT
 public:
     explicit ComposeGroupCard(QWidget* parent = nullptr);
@@ -88,8 +85,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 };
 
 class GroupsLearningHubScreen : public QWidget {

@@ -83,9 +83,7 @@ QPushButton* actionButton(const QString& label, const QString& icon, bool iconAf
     b->setCursor(Qt::PointingHandCursor);
     b->setProperty("variant", "compactText");
     b->setFlat(true);
-    auto* row = new QHBoxLayout(b);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(kActionIconGap);
+    auto* row = cardRow(b, QMargins(10, 0, 10, 0), kActionIconGap);
     auto* glyph = new QLabel;
     glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* text = textLabel(label, appTextTheme().labelLarge.withWeight(700), TextTone::onSurface, Qt::AlignCenter, false);
@@ -332,9 +330,7 @@ QWidget* RootGroupDetailView::cardsColumn(int paneWidth) {
         grid->setRowStretch(grid->rowCount(), 1);
         Q_UNUSED(paneWidth);
     } else {
-        auto* col = new QVBoxLayout(column);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(kRootGroupDetailCardGap);
+        auto* col = cardColumn(column, {}, kRootGroupDetailCardGap);
         for (int p = 0; p < count; ++p) col->addWidget(cardAt(p));
         col->addStretch(1);
     }
@@ -349,9 +345,7 @@ QWidget* RootGroupDetailView::cardAt(int position) {
 
 QWidget* RootGroupDetailView::domainCard() {
     auto* holder = new QWidget;
-    auto* col = new QVBoxLayout(holder);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(holder, {}, 0);
     auto* card = makeDifferenceDomainCard(a_.entry.title.value_or(QString()), a_.accent.value_or(kDefaultDomainAccent),
                                           a_.differenceType);
     card->setObjectName(QStringLiteral("groupDomainCard"));
@@ -374,16 +368,13 @@ QWidget* RootGroupDetailView::buildPage() {
     auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("groupPageScroll"));
     auto* content = new QWidget;
-    auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(kPageSide, kPageTop, kPageSide, kPageBottom);
+    auto* outer = cardColumn(content, QMargins(kPageSide, kPageTop, kPageSide, kPageBottom));
     outer->addLayout(cappedColumn(cardsColumn(kPageMaxWidth), kPageMaxWidth));
     scroll->setWidget(content);
     scroll_ = scroll;
 
     auto* actions = new QWidget;
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kPillGap);
+    auto* row = cardRow(actions, {}, kPillGap);
     learned_ = actionButton(kLearned, QStringLiteral("check"), false);
     review_ = actionButton(kNeedsReview, QStringLiteral("refresh-cw"), true);
     row->addWidget(learned_);
@@ -424,9 +415,7 @@ QWidget* RootGroupDetailView::paneActionBar() {
     header->setText(QFontMetrics(header->font()).elidedText(full, Qt::ElideRight, kHeaderMaxWidth));
     header->setToolTip(full);
     auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = cardRow(buttons, {}, 8);
     learned_ = barButton(kLearned, QStringLiteral("check"), "compactFilled");
     learned_->setObjectName(QStringLiteral("groupLearned"));
     review_ = barButton(kNeedsReview, QStringLiteral("refresh-cw"), "compactTonal");
@@ -469,9 +458,7 @@ QWidget* RootGroupDetailView::paneActionBar() {
 QWidget* RootGroupDetailView::buildPane() {
     twoUp_ = wantsTwoUp();
     auto* pane = new QWidget;
-    auto* col = new QVBoxLayout(pane);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(pane, {}, 0);
     col->addWidget(paneActionBar());
     auto* divider = new QFrame;
     divider->setProperty("role", "divider");
@@ -479,8 +466,7 @@ QWidget* RootGroupDetailView::buildPane() {
     auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("groupPaneScroll"));
     auto* content = new QWidget;
-    auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(kPaneSide, kRootGroupDetailPaneTop, kPaneSide, kRootGroupDetailPaneBottom);
+    auto* outer = cardColumn(content, QMargins(kPaneSide, kRootGroupDetailPaneTop, kPaneSide, kRootGroupDetailPaneBottom));
     outer->addLayout(cappedColumn(cardsColumn(kPaneMaxWidth), kPaneMaxWidth));
     scroll->setWidget(content);
     scroll_ = scroll;
@@ -509,9 +495,7 @@ RootGroupDetailScreen::RootGroupDetailScreen(RootGroupBrowseEntry entry, int ind
     : QWidget(parent) {
     setObjectName(QStringLiteral("rootGroupDetailScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* bar = new SimpleAppBar(rootGroupTitle(entry, index, screenTitle));
     bar->titleLabel()->setTextFormat(Qt::PlainText);
     col->addWidget(bar);

@@ -300,9 +300,7 @@ RootGroupsBrowseScreen::RootGroupsBrowseScreen(QString title, QList<RootGroupBro
     setObjectName(QStringLiteral("rootGroupsBrowseScreen"));
     setLayoutDirection(Qt::RightToLeft);
     reveal_ = new platform::TweenRunner(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* bar = new SimpleAppBar(title_);
     bar->titleLabel()->setTextFormat(Qt::PlainText);
     col->addWidget(bar);
@@ -388,9 +386,7 @@ void RootGroupsBrowseScreen::resizeEvent(QResizeEvent* e) {
 
 QWidget* RootGroupsBrowseScreen::searchRow() {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {}, 0);
     search_->setParent(row);
     search_->show();
     h->addWidget(search_, 1);
@@ -463,16 +459,12 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     chords->setFocusPolicy(Qt::NoFocus);
     chords->installEventFilter(this);
     chordNode_ = chords;
-    auto* row = new QHBoxLayout(chords);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(chords, {}, 0);
 
     auto* side = new QWidget;
     side->setObjectName(QStringLiteral("browseSide"));
     side->setFixedWidth(width() >= kWideSideFrom ? kWideSideWidth : kSideWidth);
-    auto* sideCol = new QVBoxLayout(side);
-    sideCol->setContentsMargins(kRootGroupsBrowseSidePad, kSideTop, kRootGroupsBrowseSidePad, 0);
-    sideCol->setSpacing(kCompactGap);
+    auto* sideCol = cardColumn(side, QMargins(kRootGroupsBrowseSidePad, kSideTop, kRootGroupsBrowseSidePad, 0), kCompactGap);
     sideCol->addWidget(searchRow());
 
     auto* list = new QWidget;
@@ -481,8 +473,7 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     list->setAttribute(Qt::WA_Hover);
     list->installEventFilter(this);
     listNode_ = list;
-    auto* listCol = new QVBoxLayout(list);
-    listCol->setContentsMargins(0, 0, 0, 0);
+    auto* listCol = cardColumn(list, {});
     platform::LazyList* scroll = makeList(listCol);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->installEventFilter(this);
@@ -500,8 +491,7 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
 
     auto* host = new QWidget;
     host->setObjectName(QStringLiteral("browsePaneHost"));
-    auto* hostCol = new QVBoxLayout(host);
-    hostCol->setContentsMargins(0, 0, 0, 0);
+    cardColumn(host, {});
     paneHost_ = host;
     row->addWidget(host, 1);
     refreshPane();
@@ -511,12 +501,9 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
 QWidget* RootGroupsBrowseScreen::buildColumn() {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("browseColumn"));
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, kColumnTopBottom, 0, 0);
-    col->setSpacing(kColumnTopBottom);
+    auto* col = cardColumn(column, QMargins(0, kColumnTopBottom, 0, 0), kColumnTopBottom);
     auto* searchHolder = new QWidget;
-    auto* sh = new QHBoxLayout(searchHolder);
-    sh->setContentsMargins(kColumnSide, 0, kColumnSide, 0);
+    auto* sh = cardRow(searchHolder, QMargins(kColumnSide, 0, kColumnSide, 0));
     sh->addLayout(cappedColumn(searchRow(), kColumnMaxWidth));
     col->addWidget(searchHolder);
     platform::LazyList* scroll = makeList(col);

@@ -72,15 +72,11 @@ QCoro::Task<> createUserGroup() {
 // --- GroupCard -------------------------------------------------------------------------------
 
 GroupCard::GroupCard(GroupModel group, int position, bool selected, QWidget* parent)
-    : QAbstractButton(parent), group_(std::move(group)), position_(position), selected_(selected) {
+    : PaintedButton(group.name.value_or(QStringLiteral("مجموعة بلا اسم")), parent), group_(std::move(group)), position_(position), selected_(selected) {
     setObjectName(QStringLiteral("groupCard"));
-    setText(group_.name.value_or(QStringLiteral("مجموعة بلا اسم")));
-    setAccessibleName(text());
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
-    onThemeChanged(this);
 }
 
 void GroupCard::paintEvent(QPaintEvent*) {
@@ -127,9 +123,7 @@ void GroupCard::paintEvent(QPaintEvent*) {
 
 EmptyGroupWidget::EmptyGroupWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("emptyGroupWidget"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 16, 0, 24);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, QMargins(0, 16, 0, 24), 0);
     auto* image = new QLabel;
     image->setObjectName(QStringLiteral("emptyGroupImage"));
     image->setPixmap(QPixmap(assetPath(QStringLiteral("assets/icons/empty_group.png")))
@@ -151,9 +145,7 @@ EmptyGroupWidget::EmptyGroupWidget(QWidget* parent) : QWidget(parent) {
 UserGroupsView::UserGroupsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("userGroupsView"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {}, 0);
     listScroll_ = plainScrollArea();
     listScroll_->setObjectName(QStringLiteral("userGroupsList"));
     row->addWidget(listScroll_, 1);
@@ -164,8 +156,7 @@ UserGroupsView::UserGroupsView(QWidget* parent) : QWidget(parent) {
     row->addWidget(divider_);
     paneHost_ = new QWidget;
     paneHost_->setObjectName(QStringLiteral("paneHost"));
-    auto* paneLayout = new QVBoxLayout(paneHost_);
-    paneLayout->setContentsMargins(0, 0, 0, 0);
+    cardColumn(paneHost_, {});
     row->addWidget(paneHost_, 1);
     if (auto* held = platform::tryFind<GroupService>()) {
         connect(&held->groups, &platform::RxBase::changed, this, [this] { rebuild(); });
@@ -306,9 +297,7 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
 UserGroupsScreen::UserGroupsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("userGroupsScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* bar = new SimpleAppBar(QStringLiteral("مجموعاتي"));
     auto* plus = new IconButton(QStringLiteral("plus"), 22, 40);
     plus->setObjectName(QStringLiteral("newUserGroup"));

@@ -3,6 +3,7 @@
 // one card per group, and a new group from hand-picked roots. From 840 wide the list and the
 // chosen group's information stand side by side.
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/groups/groups.tab.h"
 #include "app/data/models/group.model.h"
 #include "platform/navigation/nav.h"
@@ -34,7 +35,7 @@ public:
     static std::shared_ptr<platform::Binding> binding();
 };
 
-class GroupCard : public QAbstractButton {
+class GroupCard : public PaintedButton {
     Q_OBJECT
 public:
     static constexpr int kHeight = 52;
@@ -48,8 +49,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     GroupModel group_;

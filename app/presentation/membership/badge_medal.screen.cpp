@@ -8,13 +8,13 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/membership/badge_medal_actions.h"
 #include "app/presentation/membership/membership.screen.h"
+#include "app/presentation/membership/widgets/membership_effects.h"
 #include "app/presentation/membership/widgets/medal_details.widget.h"
 #include "app/presentation/membership/widgets/tilt_medal.widget.h"
 #include "app/presentation/membership/widgets/badge_medal.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
-#include "platform/views/ticker.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -46,48 +46,21 @@ void seeThrough(QScrollArea* area) {
 
 // The medal on its way from the opener: a coin turning once (flat with reduced motion), drawn
 // above every route in the navigator's overlay.
-class MedalFlight : public QWidget {
+class MedalFlight : public FlightOverlay {
 public:
-    MedalFlight(TiltMedal* target, QRect from, int ms, QWidget* parent) : QWidget(parent), target_(target), from_(from), ms_(ms) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_TranslucentBackground);
-        connect(&ticker_, &platform::Ticker::tick, this, [this](qint64 elapsed) {
-            t_ = std::clamp(double(elapsed) / std::max(1, ms_), 0.0, 1.0);
-            update();
-            if (t_ >= 1) finish();
-        });
-        target_->setFlying(true);
-        ticker_.start();
-    }
-    void finish() {
-        ticker_.stop();
-        if (target_) target_->setFlying(false);
-        deleteLater();
-    }
+    MedalFlight(TiltMedal* target, QRect from, int ms)
+        : FlightOverlay(target, from, ms, [](QWidget& medal, bool flying) { static_cast<TiltMedal&>(medal).setFlying(flying); }) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!target_) return finish();
-        const QRect to(target_->mapTo(window(), QPoint()), target_->size());
-        const QPoint origin = mapFrom(window(), QPoint());
-        const double e = platform::Curves::easeInOut.transform(t_);
-        const QRectF now(from_.x() + (to.x() - from_.x()) * e + origin.x(), from_.y() + (to.y() - from_.y()) * e + origin.y(),
-                         from_.width() + (to.width() - from_.width()) * e, from_.height() + (to.height() - from_.height()) * e);
-        QPainter p(this);
+    void paintFlight(QPainter& p, const QRectF& now) override {
+        const auto* medal = static_cast<TiltMedal*>(target());
         if (AppTheme::instance().reduceMotion.peek()) {
-            const TiltMedalLook& l = target_->look();
+            const TiltMedalLook& l = medal->look();
             BadgeMedal{l.color, l.darkColor, l.stars, l.locked, l.icon, l.inDevelopment}.paint(p, now);
             return;
         }
-        target_->paintCoin(p, now, -2 * M_PI * platform::Curves::easeIn.transform(t_), false);
+        medal->paintCoin(p, now, -2 * M_PI * platform::Curves::easeIn.transform(progress()), false);
     }
-
-private:
-    QPointer<TiltMedal> target_;
-    QRect from_;
-    int ms_;
-    double t_ = 0;
-    platform::Ticker ticker_{this};
 };
 
 }  // namespace
@@ -114,9 +87,7 @@ BadgeMedalScreen::BadgeMedalScreen(BadgeState badge, std::function<void()> onOpe
     seeThrough(scroll_);
     column_ = new QWidget;
     column_->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(column_);
-    col->setContentsMargins(kSidePad, 0, kSidePad, kBottomPad);
-    col->setSpacing(kBlockGap);
+    auto* col = cardColumn(column_, QMargins(kSidePad, 0, kSidePad, kBottomPad), kBlockGap);
     col->addWidget(new MedalHeading(badge_, column_));
     milestones_ = new MilestonePanel(badge_, accent(), column_);
     col->addWidget(milestones_);
@@ -222,10 +193,7 @@ void BadgeMedalScreen::paintEvent(QPaintEvent*) {
 }
 
 void BadgeMedalScreen::flyFrom(QRect fromInWindow, int ms) {
-    platform::Nav* nav = platform::Nav::tryInstance();
-    if (!nav || !nav->overlayContext()) return;
-    auto* flight = new MedalFlight(medal_, fromInWindow, ms, nullptr);
-    nav->insertOverlay(flight, true);
+    FlightOverlay::launch([&] { return new MedalFlight(medal_, fromInWindow, ms); });
 }
 
 platform::Transition badgeMedalTransition(bool fromHome) {

@@ -206,9 +206,7 @@ void LevelNodeTile::paintEvent(QPaintEvent*) {
 LevelsRoadmapScreen::LevelsRoadmapScreen(QWidget* parent) : QWidget(parent) {
     if (auto* learning = platform::tryFind<LearningService>())
         if (learning->progress.peek()) learned_ = int(learning->progress.peek()->size());  // every entry, the familiar ones too
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {}, 0);
     bar_ = new SimpleAppBar(QStringLiteral("خريطة المستويات"), [this] {
         if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
     });
@@ -235,9 +233,7 @@ void LevelsRoadmapScreen::build(bool staged) {
     const double max = staged ? kWideMax : kNarrowMax;
     const QMarginsF pad = WidthLimiter::scrollPadding(w, QMarginsF(kSideInset, kTopInset, kSideInset, kTopInset), max);
     if (!staged) {
-        auto* list = new QVBoxLayout(content);
-        list->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
-        list->setSpacing(0);
+        auto* list = cardColumn(content, QMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom())), 0);
         for (int i = 0; i < 12; ++i) {
             auto* tile = LevelNodeTile::forLevel(i, i != 0, i != 11, learned_, false, content);
             tiles_ << tile;
@@ -245,9 +241,7 @@ void LevelsRoadmapScreen::build(bool staged) {
         }
         list->addStretch(1);
     } else {
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
-        row->setSpacing(int(kColumnGap));
+        auto* row = cardRow(content, QMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom())), int(kColumnGap));
         // The levels by stage, in order of first appearance.
         const QList<LearningLevelEntry> table = LearningLevelProgression::levels();
         QList<int> stages;

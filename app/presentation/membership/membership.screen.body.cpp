@@ -198,8 +198,7 @@ void MembershipScreen::buildSections() {
     for (int c = 0; c < k; ++c) grid->setColumnStretch(c, 1);
     auto* limiter = new WidthLimiter(inner, kSectionsMax);
     auto* wrap = new QWidget(content_);
-    auto* wl = new QVBoxLayout(wrap);
-    wl->setContentsMargins(kSide, 0, kSide, 0);
+    auto* wl = cardColumn(wrap, QMargins(kSide, 0, kSide, 0));
     wl->addWidget(limiter);
     if (old) {
         column_->replaceWidget(old, wrap);

@@ -162,8 +162,7 @@ void showMembershipIntroSheet() {
 
 // ---- the tile ------------------------------------------------------------------------------
 
-BadgeMedalTile::BadgeMedalTile(BadgeState badge, QWidget* parent) : QAbstractButton(parent), badge_(std::move(badge)) {
-    setCursor(Qt::PointingHandCursor);
+BadgeMedalTile::BadgeMedalTile(BadgeState badge, QWidget* parent) : PaintedButton({}, parent), badge_(std::move(badge)) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(heightForWidth(0));
@@ -173,7 +172,6 @@ BadgeMedalTile::BadgeMedalTile(BadgeState badge, QWidget* parent) : QAbstractBut
         const QRect hero(mapTo(window(), medalRect().topLeft()), medalRect().size());
         platform::detach(openBadgeMedalScreen(badge_, false, hero));
     });
-    onThemeChanged(this);
 }
 
 QRect BadgeMedalTile::medalRect() const { return QRect((width() - kMedalBox) / 2, 0, kMedalBox, kMedalBox); }

@@ -4,6 +4,7 @@
 // its group. The app bar and the sky behind take the tint of the level card in front and follow
 // it while the carousel moves.
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/membership/membership.open.h"
 #include "app/data/models/achievements.model.h"
 
@@ -28,7 +29,7 @@ void showMembershipIntroSheet();
 // A badge group's heading: its title and a hairline to the end of the row.
 QWidget* membershipSectionLabel(const QString& title, QWidget* parent);
 
-class BadgeMedalTile : public QAbstractButton {
+class BadgeMedalTile : public PaintedButton {
     Q_OBJECT
 public:
     static constexpr int kMedalBox = 122;
@@ -41,8 +42,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     BadgeState badge_;

@@ -10,7 +10,6 @@
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
-#include "platform/views/blur.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,7 +46,7 @@ const QStringList kOrdinals{QStringLiteral("الأولى"), QStringLiteral("ال
 }  // namespace
 
 StarCelebrationView::StarCelebrationView(BadgeState badge, int star, QImage behind, QWidget* parent)
-    : QWidget(parent), badge_(std::move(badge)), star_(std::clamp(star, 1, 4)), behind_(std::move(behind)) {
+    : QWidget(parent), badge_(std::move(badge)), star_(std::clamp(star, 1, 4)), backdrop_(std::move(behind), kBlurSigma) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAccessibleName(headline() + QStringLiteral("، ") + badgeLine());
     setFocusPolicy(Qt::StrongFocus);
@@ -117,13 +116,7 @@ void StarCelebrationView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // The app behind, blurred once.
-    if (blurred_.isNull() && !behind_.isNull()) {
-        QImage img = behind_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        platform::blurImage(img, kBlurSigma * img.devicePixelRatio());
-        blurred_ = QPixmap::fromImage(img);
-        behind_ = {};
-    }
-    if (!blurred_.isNull()) p.drawPixmap(rect(), blurred_);
+    backdrop_.paint(p, rect());
     p.fillRect(rect(), QColor::fromRgba(kBarrier));
 
     const QFont title = themeFont(this, kStarCelebrationTitlePx, 800), label = themeFont(this, kBadgePx, 700), hint = themeFont(this, kHintPx, 500);

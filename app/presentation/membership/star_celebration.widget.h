@@ -4,6 +4,7 @@
 // 3.6 s; with reduced motion it shows its end state at once and plays no haptic pulse.
 
 #include "app/data/models/achievements.model.h"
+#include "app/presentation/membership/widgets/membership_effects.h"
 #include "platform/views/ticker.h"
 
 #include <QImage>
@@ -43,8 +44,7 @@ private:
     void close();
     BadgeState badge_;
     int star_;
-    QImage behind_;
-    QPixmap blurred_;
+    BlurredBackdrop backdrop_;
     QPixmap medal_;
     platform::Ticker ticker_{this};
     double t_ = 0;

@@ -83,12 +83,9 @@ NotificationPreferencesMessage::NotificationPreferencesMessage(QString icon, QSt
                                                                std::function<void()> action, bool busy, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("notificationPreferencesMessage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(kMessageSide, kMessageVertical, kMessageSide, kMessageVertical);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, QMargins(kMessageSide, kMessageVertical, kMessageSide, kMessageVertical), 0);
     col->addStretch(1);
     col->addWidget(new AppIcon(icon, kMessageIcon, [](const ThemeData& th) { return th.colorScheme.onSurfaceVariant; }), 0,
                    Qt::AlignHCenter);
@@ -122,9 +119,7 @@ NotificationPreferencesMessage::NotificationPreferencesMessage(QString icon, QSt
 NotificationPreferencesSkeleton::NotificationPreferencesSkeleton(int rows, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notificationPreferencesSkeleton"));
     auto* bones = new QWidget;
-    auto* col = new QVBoxLayout(bones);
-    col->setContentsMargins(kSkeletonPadding, kSkeletonPadding, kSkeletonPadding, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(bones, QMargins(kSkeletonPadding, kSkeletonPadding, kSkeletonPadding, 0), 0);
     col->addWidget(new SkeletonBone(kHeadingBarWidth, kHeadingBarHeight, kBarRadius), 0, Qt::AlignLeading);
     col->addSpacing(kHeadingGap);
     for (int i = 0; i < rows; ++i) {
@@ -140,8 +135,7 @@ NotificationPreferencesSkeleton::NotificationPreferencesSkeleton(int rows, QWidg
         col->addLayout(row);
     }
     col->addStretch(1);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(new SkeletonPulse(bones));
 }
 
@@ -151,8 +145,7 @@ NotificationPreferenceRow::NotificationPreferenceRow(NotificationPreferencesCont
     setObjectName(QStringLiteral("notificationPreferenceRow"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kRowPadding + 4, kRowPadding, kRowPadding, kRowPadding);
+    auto* row = cardRow(this, QMargins(kRowPadding + 4, kRowPadding, kRowPadding, kRowPadding));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(textLabel(preference.title(), appTextTheme().bodyLarge, TextTone::onSurface));
@@ -212,8 +205,7 @@ void NotificationPreferenceRow::paintEvent(QPaintEvent*) {
 NotificationPreferencesBody::NotificationPreferencesBody(NotificationPreferencesController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("notificationPreferencesBody"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(new platform::RebuildBox([this] { return build(); }));
     // The desktop's stand-in for pulling the list down: F5 reloads a list or an empty list.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -232,8 +224,7 @@ QWidget* NotificationPreferencesBody::build() {
         case NotificationPreferencesPhase::loading: return new NotificationPreferencesSkeleton(5);
         case NotificationPreferencesPhase::signedOut: {
             auto* box = new QWidget;
-            auto* l = new QVBoxLayout(box);
-            l->setContentsMargins(24, 24, 24, 24);
+            auto* l = cardColumn(box, QMargins(24, 24, 24, 24));
             l->addStretch(1);
             l->addWidget(new GuestSignInPrompt(QStringLiteral("سجّل الدخول لاختيار إشعاراتك"),
                                                QStringLiteral("تُحفظ اختياراتك في حسابك، فلا تحتاج إلى ضبطها من جديد إن سجّلت الدخول على جهاز آخر."),
@@ -263,9 +254,7 @@ QWidget* NotificationPreferencesBody::build() {
     const QList<NotificationPreference> list = c->items.get().value_or(QList<NotificationPreference>{});
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("notificationPreferencesList"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, kListVertical, 0, kListVertical);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, QMargins(0, kListVertical, 0, kListVertical), 0);
     auto* intro = paragraph(QStringLiteral("اختر الإشعارات التي تريد أن تصلك. تُحفظ اختياراتك في حسابك."));
     intro->setContentsMargins(kParagraphSide, 0, kParagraphSide, 0);
     col->addWidget(intro);
@@ -285,9 +274,7 @@ QWidget* NotificationPreferencesBody::build() {
 
 NotificationPreferencesScreen::NotificationPreferencesScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notificationPreferencesScreen"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("الإشعارات")));
     col->addWidget(new NotificationPreferencesBody(platform::find<NotificationPreferencesController>()), 1);
 }
@@ -299,8 +286,7 @@ NotificationPreferencesPane::NotificationPreferencesPane(QWidget* parent)
                                                                      r.tryFind<AuthService>());
       }) {
     setObjectName(QStringLiteral("notificationPreferencesPane"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(new NotificationPreferencesBody(owned_.get()));
 }
 

@@ -1,6 +1,7 @@
 #include "app/presentation/onboarding/onboarding.screen.h"
 
 #include "app/infrastructure/navigation/route_names.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 #include "app/presentation/onboarding/widgets/jewels_onboarding.widget.h"
 #include "platform/registry/registry.h"
@@ -16,8 +17,7 @@ OnboardingScreen::OnboardingScreen(OnboardingController* c, QWidget* parent) : Q
         [c] { c->goNext(); }, [c] { c->goPrev(); }, [c](int i) { c->goTo(i); }, [c] { c->finish(); }};
     body_ = new JewelsOnboarding(OnboardingController::pages(c->facts.peek().rootCount), c->index.peek(), std::move(actions), this);
     body_->setFacts(c->facts.peek());
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = cardColumn(this, {});
     layout->addWidget(body_);
     setFocusProxy(body_);
     connect(&c->index, &platform::RxBase::changed, body_, [this, c] { body_->setIndex(c->index.peek()); });

@@ -140,20 +140,16 @@ PrayerView::PrayerView(double topInset, QWidget* parent)
     : QWidget(parent), controller_(platform::Registry::instance().find<PrayerController>()), topInset_(topInset) {
     setObjectName(QStringLiteral("prayerView"));
     setFocusPolicy(Qt::ClickFocus);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     area_ = plainScrollArea(this);
     area_->setObjectName(QStringLiteral("prayer.scroll"));
     outer->addWidget(area_);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(kSidePadding, int(topInset_) + kTopGap, kSidePadding, kBottomMargin);
-    column->setSpacing(kSectionGap);
+    auto* column = cardColumn(content_, QMargins(kSidePadding, int(topInset_) + kTopGap, kSidePadding, kBottomMargin), kSectionGap);
 
     headerBox_ = new QWidget(content_);
-    auto* headerRow = new QHBoxLayout(headerBox_);
-    headerRow->setContentsMargins(0, 0, 0, 0);
+    auto* headerRow = cardRow(headerBox_, {});
     headerRow->addStretch(1);
     header_ = new HeaderPill(controller_, [this] { detach(_showOptionsSheet()); }, headerBox_);
     headerRow->addWidget(header_);
@@ -198,8 +194,7 @@ PrayerView::PrayerView(double topInset, QWidget* parent)
 PrayerView::~PrayerView() = default;
 
 void PrayerView::_buildQuickActions() {
-    auto* l = new QVBoxLayout(quickActions_);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(quickActions_, {});
     l->addWidget(new PrayerQuickActions);
 }
 

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/digits.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/prayer.screen.h"
@@ -530,8 +531,7 @@ PrayerHeroCard::PrayerHeroCard(QWidget* parent) : QWidget(parent), controller_(p
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    cardColumn(this, {});
     if (controller_) {
         // The slow values only: the countdown follows the time left by itself.
         connect(&controller_->today, &platform::RxBase::changed, this, [this] { refresh(); });

@@ -5,6 +5,7 @@
 #include "app/infrastructure/layout/keyboard_mode.h"
 #include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "platform/time/clock.h"
 
@@ -84,8 +85,7 @@ void IndexCursorIdle::cancel() {
 IndexShortcuts::IndexShortcuts(std::shared_ptr<RootIndexController> controller, QLineEdit* searchField, QWidget* content,
                                QWidget* parent)
     : QWidget(parent), controller_(std::move(controller)), search_(searchField) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = cardColumn(this, {});
     if (content) layout->addWidget(content);
     // The scope's own node: focusable by code and clicks, never by Tab.
     node_ = new QWidget(this);
@@ -220,8 +220,7 @@ IndexFocusable::IndexFocusable(std::function<void()> onActivate, QWidget* child,
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     if (!semanticLabel.isEmpty()) setAccessibleName(semanticLabel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = cardColumn(this, {});
     if (child_) layout->addWidget(child_);
     ring_ = new Ring(this);
     platform::routeKeyPresses(this);

@@ -3,6 +3,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/widgets/global_search_results.h"
@@ -72,17 +73,8 @@ private:
     void follow() {
         const double target = controller_->deckCollapsed.peek() ? 0 : 1;
         forward_ = target > raw_;
-        if (!indexAnimates()) {
-            runner_.stop();
-            raw_ = target;
-            apply();
-            return;
-        }
         const qint64 ms = qint64((forward_ ? kDeckShowMs : kDeckHideMs) * std::abs(target - raw_));
-        runner_.run(platform::Tween{raw_, target, std::max<qint64>(ms, 1), platform::Curves::linear}, [this](double v) {
-            raw_ = v;
-            apply();
-        });
+        indexTween(runner_, raw_, target, std::max<qint64>(ms, 1), platform::Curves::linear, [this] { apply(); });
     }
     void apply() {
         const double v = std::clamp(value(), 0.0, 1.0);
@@ -120,8 +112,7 @@ RootIndexScreen::RootIndexScreen(bool standalone, QWidget* parent) : QWidget(par
     controller_ = platform::Registry::instance().findShared<RootIndexController>();
     shortcuts_ = new IndexShortcuts(controller_, nullptr, nullptr, this);
     IndexCursorScope::install(shortcuts_, &columns_);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     // The arrangement follows the width it is given; no column may hold the screen wider.
     l->setSizeConstraint(QLayout::SetNoConstraint);
     shortcuts_->layout()->setSizeConstraint(QLayout::SetNoConstraint);
@@ -206,15 +197,12 @@ void RootIndexScreen::rebuildFrame() {
     // Each arrangement has its own field; the text lives in the controller.
     search_ = indexSearchField(controller_, layout_.arrangement == IndexArrangement::single ? kSearchHint : kToolbarHint);
     shortcuts_->setSearchField(search_->field());
-    auto* col = new QVBoxLayout(frame_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(frame_, {}, 0);
     col->addSpacing(topGap());
     const bool single = layout_.arrangement == IndexArrangement::single;
     if (single) {
         auto* searchRow = new QWidget(frame_);
-        auto* sr = new QHBoxLayout(searchRow);
-        sr->setContentsMargins(kSearchSideRoom, 0, kSearchSideRoom, 8);
+        auto* sr = cardRow(searchRow, QMargins(kSearchSideRoom, 0, kSearchSideRoom, 8));
         sr->addWidget(new WidthLimiter(search_, kSearchMaxWidth));
         searchRow->setFixedHeight(search_->height() + 8);
         col->addWidget(searchRow);
@@ -327,9 +315,7 @@ QWidget* RootIndexScreen::buildDrill() {
         return view;
     }
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {}, 0);
     QWidget* start = nullptr;
     if (inStart) start = new GlobalSearchResultsView(controller_, standalone_, layout_, IndexCursorColumn::start);
     else if (drill.type) start = new IndexGroupsColumn(controller_, drill, layout_, standalone_);
@@ -345,8 +331,7 @@ QWidget* RootIndexScreen::buildDrill() {
     if (inStart) {
         middle = new QWidget;
         middle->setObjectName(QStringLiteral("index_filtered_drill_region"));
-        auto* mc = new QVBoxLayout(middle);
-        mc->setContentsMargins(0, 0, 0, 0);
+        auto* mc = cardColumn(middle, {});
         mc->addWidget(showAllMatchesChip(controller_));
         mc->addWidget(drill.type ? drillView(drill) : indexNoGroupsView(controller_, drill.searching), 1);
     } else if (!drill.type) {
@@ -438,9 +423,7 @@ RootIndexScreen* hostRootIndexIn(QWidget* slot) {
 RootIndexPage::RootIndexPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("screen:/root-index-page"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    auto* l = cardColumn(this, {}, 0);
     if (!platform::Registry::instance().isRegistered<RootIndexController>()) return;
     l->addWidget(new SimpleAppBar(QString(), [this] { back(); }, this));
     screen_ = new RootIndexScreen(true, this);

@@ -351,9 +351,7 @@ ExamSummaryView::ExamSummaryView(ExamSummaryFigures figures, std::function<void(
     : QWidget(parent), figures_(figures), onRetry_(std::move(onRetry)), onCertificate_(std::move(onCertificate)) {
     setObjectName(QStringLiteral("exam.summary"));
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 24, 16, 24);
-    col->setSpacing(kSummaryGap);
+    auto* col = cardColumn(this, QMargins(16, 24, 16, 24), kSummaryGap);
     ring_ = new ExamScoreRing;
     col->addWidget(ring_, 0, Qt::AlignHCenter);
     headline_ = textLabel(QString(), tt.titleLarge.withWeight(QFont::Bold), TextTone::onSurface, Qt::AlignCenter);

@@ -113,9 +113,7 @@ LicenseProfileSheet::LicenseProfileSheet(std::optional<LicenseProfileInput> pref
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this, [this] { update(); });
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kSide, kTop, kSide, kBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, QMargins(kSide, kTop, kSide, kBottom), 0);
     auto* grabber = new QWidget;
     grabber->setFixedSize(kGrabberW, kGrabberH);
     grabber->setObjectName(QStringLiteral("license.grabber"));
@@ -166,9 +164,7 @@ LicenseProfileSheet::LicenseProfileSheet(std::optional<LicenseProfileInput> pref
     share_->setAccessibleName(QStringLiteral("مشاركة اسمي في الإنجازات"));
     contact_->setAccessibleName(QStringLiteral("السماح بالتواصل معي"));
     auto* box = new ConsentBox;
-    auto* bc = new QVBoxLayout(box);
-    bc->setContentsMargins(kConsentPadH, kConsentPadV, kConsentPadH, kConsentPadV);
-    bc->setSpacing(1);
+    auto* bc = cardColumn(box, QMargins(kConsentPadH, kConsentPadV, kConsentPadH, kConsentPadV), 1);
     bc->addWidget(consentRow(share_, QStringLiteral("مشاركة اسمي في الإنجازات"),
                              QStringLiteral("أوافق أن تنشر «Tavrel» اسمي عند إبراز بعض الإنجازات إذا وقع الاختيار عليّ عشوائياً.")));
     bc->addWidget(consentRow(contact_, QStringLiteral("السماح بالتواصل معي"),
@@ -186,9 +182,7 @@ LicenseProfileSheet::LicenseProfileSheet(std::optional<LicenseProfileInput> pref
 QWidget* LicenseProfileSheet::consentRow(platform::ToggleSwitch* toggle, const QString& title, const QString& explanation) {
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
     auto* row = new ConsentRow(toggle);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(kRowPadH, kRowPadV + 6, kRowPadH, kRowPadV + 6);
-    l->setSpacing(12);
+    auto* l = cardRow(row, QMargins(kRowPadH, kRowPadV + 6, kRowPadH, kRowPadV + 6), 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* t = textLabel(title, tt.bodyMedium.withWeight(QFont::Bold), TextTone::onSurface);

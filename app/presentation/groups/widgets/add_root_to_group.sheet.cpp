@@ -187,9 +187,7 @@ AddRootToGroupSheet::AddRootToGroupSheet(QString root, QWidget* parent) : QWidge
     setObjectName(QStringLiteral("addRootToGroupSheet"));
     // The content goes into place once the sheet's presentation is known (placeContent).
     content_ = new QWidget(this);
-    auto* col = new QVBoxLayout(content_);
-    col->setContentsMargins(16, 8, 16, 16);
-    col->setSpacing(8);
+    auto* col = cardColumn(content_, QMargins(16, 8, 16, 16), 8);
     grabber_ = new SheetGrabber(QMargins(0, 4, 0, 4));
     col->addWidget(grabber_, 0, Qt::AlignHCenter);
 
@@ -242,8 +240,7 @@ void AddRootToGroupSheet::placeContent() {
         sheet_ = addDraggableSheetBody(this, content_, kInitialExtent, kMinExtent, kMaxExtent);
         return;
     }
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(content_);
 }
 

@@ -7,6 +7,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
@@ -96,18 +97,14 @@ QString topicGroupRecipe(const QSet<TopicGroupDifficulty>& difficulties, const Q
 
 // --- The option tile ---------------------------------------------------------------------------
 
-class ComposeOptionTile : public QAbstractButton {
+class ComposeOptionTile : public PaintedButton {
 public:
-    ComposeOptionTile(const OptionLook& look, QWidget* parent = nullptr) : QAbstractButton(parent), look_(look) {
+    ComposeOptionTile(const OptionLook& look, QWidget* parent = nullptr) : PaintedButton(QString::fromUtf8(look.title), parent), look_(look) {
         setObjectName(QStringLiteral("composeTile-") + QLatin1String(look.token));
-        setText(QString::fromUtf8(look.title));
-        setAccessibleName(text());
         setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(kTileHeight + kTileShadowY + kTileShadowBlur / 2);
         runner_ = new platform::TweenRunner(this);
-        onThemeChanged(this);
     }
     void setSelectedAnimated(bool on) {
         if (on == isChecked() && t_ == (on ? 1.0 : 0.0)) return;
@@ -197,8 +194,6 @@ protected:
         drawPageText(p, QRectF(left, y + tH, right - left, sH), align,
                      QFontMetrics(sub).elidedText(QString::fromUtf8(look_.subtitle), Qt::ElideRight, int(right - left)), layoutDirection());
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     OptionLook look_;
@@ -299,13 +294,10 @@ bool ComposeTopicGroupSheet::event(QEvent* e) {
 
 void ComposeTopicGroupSheet::build() {
     const bool bottom = AppSheetScope::of(this) == AppSheetPresentation::bottom;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     auto* scroll = plainScrollArea();
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(kSheetSide, bottom ? 10 : kTopGapPanel, kSheetSide, kSheetBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, QMargins(kSheetSide, bottom ? 10 : kTopGapPanel, kSheetSide, kSheetBottom), 0);
     if (bottom) {
         auto* grabber = new SheetGrabber(QMargins());
         grabber->setObjectName(QStringLiteral("composeGrabber"));

@@ -183,9 +183,7 @@ QList<QuranSurah> GroupSheet::surahs() {
 GroupSheet::GroupSheet(GroupSheetController* controller, QWidget* parent) : QWidget(parent), c_(controller) {
     setObjectName(QStringLiteral("groupSheet"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kSidePadding, 8, kSidePadding, kBottomGap);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, QMargins(kSidePadding, 8, kSidePadding, kBottomGap), 0);
     grabber_ = new SheetGrabber(QMargins(0, 4, 0, 12));
     col->addWidget(grabber_, 0, Qt::AlignHCenter);
     title_ = new platform::RebuildBox([this] { return buildTitle(); });
@@ -262,8 +260,7 @@ QWidget* GroupSheet::buildTitle() {
     c_->editingGroupId.get();
     c_->goalGroupPicked.get();
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
+    auto* h = cardRow(row, {});
     auto* title = textLabel(titleText(), appTextTheme().titleLarge.withWeight(700), TextTone::textStrong,
                             Qt::AlignLeading | Qt::AlignVCenter);
     title->setObjectName(QStringLiteral("groupSheetTitle"));
@@ -406,8 +403,7 @@ QWidget* GroupSheet::buildWheelPicker() {
         }
     }
     auto* box = new QWidget;
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(box, {});
     l->addWidget(wheel);
     return box;
 }
@@ -415,9 +411,7 @@ QWidget* GroupSheet::buildWheelPicker() {
 QWidget* GroupSheet::buildRootsPicker() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("rootsPicker"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {}, 0);
     const RootPickerParts parts = RootPickerParts::addTo(
         col, {.search = QStringLiteral("rootsSearch"), .chips = QStringLiteral("selectedRootChips"), .chip = QStringLiteral("rootChip"),
               .frame = QStringLiteral("rootsFrame"), .count = QStringLiteral("rootsCount")});
@@ -456,9 +450,7 @@ QWidget* GroupSheet::buildRootsPicker() {
 
 QWidget* GroupSheet::buildFixedSections() {
     auto* host = new QWidget;
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kSectionGap);
+    auto* col = cardColumn(host, {}, kSectionGap);
     const bool plain = c_->customRootsOnly;
     const bool edit = c_->isEditMode.peek();
     GroupSheetController* c = c_;
@@ -471,8 +463,7 @@ QWidget* GroupSheet::buildFixedSections() {
             const GroupType type = c_->groupType.get();
             if (plain) return buildRootsPicker();
             auto* box = new QWidget;
-            auto* l = new QVBoxLayout(box);
-            l->setContentsMargins(0, 16, 0, 0);
+            auto* l = cardColumn(box, QMargins(0, 16, 0, 0));
             l->addWidget(type == GroupType::specificRoots ? buildRootsPicker() : buildWheelPicker());
             return box;
         });

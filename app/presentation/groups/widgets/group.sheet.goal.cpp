@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
@@ -44,18 +45,14 @@ constexpr int kBackArrow = 18;
 const QColor kGreen(0x3C, 0xB4, 0x4B);
 
 // One row of a goal-mode list: a title, a muted second line and a chevron or a green check.
-class FlowRow : public QAbstractButton {
+class FlowRow : public PaintedButton {
 public:
     enum class End { chevron, check, none };
     FlowRow(QString title, QString subtitle, End end, QWidget* parent = nullptr)
-        : QAbstractButton(parent), subtitle_(std::move(subtitle)), end_(end) {
-        setText(title);
-        setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
+        : PaintedButton(title, parent), subtitle_(std::move(subtitle)), end_(end) {
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(subtitle_.isEmpty() ? kRowHeight - 8 : kRowHeight);
-        onThemeChanged(this);
     }
 
 protected:
@@ -86,8 +83,6 @@ protected:
         drawPageText(p, text.adjusted(0, height() / 2.0 + 1, 0, 0), Qt::AlignRight | Qt::AlignTop,
                      QFontMetrics(small).elidedText(subtitle_, Qt::ElideRight, int(text.width())), layoutDirection());
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     QString subtitle_;
@@ -98,12 +93,9 @@ private:
 QWidget* tintedList(const QList<QWidget*>& rows, int maxHeight, const QString& name) {
     auto* frame = new QFrame;
     frame->setObjectName(name);
-    auto* l = new QVBoxLayout(frame);
-    l->setContentsMargins(0, 6, 0, 6);
+    auto* l = cardColumn(frame, QMargins(0, 6, 0, 6));
     auto* inner = new QWidget;
-    auto* il = new QVBoxLayout(inner);
-    il->setContentsMargins(0, 0, 0, 0);
-    il->setSpacing(0);
+    auto* il = cardColumn(inner, {}, 0);
     int height = 12;
     for (QWidget* r : rows) {
         il->addWidget(r);
@@ -129,8 +121,7 @@ QWidget* tintedList(const QList<QWidget*>& rows, int maxHeight, const QString& n
 QWidget* spinner() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("flowSpinner"));
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(kSpinnerPad, kSpinnerPad, kSpinnerPad, kSpinnerPad);
+    auto* l = cardColumn(box, QMargins(kSpinnerPad, kSpinnerPad, kSpinnerPad, kSpinnerPad));
     auto* pill = new PillButton(QString(), PillButton::Look::outlined, {}, [](const ThemeData& t) { return t.appColors.primary; }, 36);
     pill->setBusy(true);
     pill->setEnabled(true);
@@ -155,9 +146,7 @@ QPushButton* backButton(GroupSheetController* c) {
 
 QWidget* GroupSheet::buildGoalLayout() {
     auto* host = new QWidget;
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kSectionGap);
+    auto* col = cardColumn(host, {}, kSectionGap);
     GroupSheetController* c = c_;
 
     auto* sourceEditor = new platform::RebuildBox([this] {
@@ -184,8 +173,7 @@ QWidget* GroupSheet::buildGoalLayout() {
             if (s == GoalSource::topic) return buildTopicSelectionFlow();
             if (s == GoalSource::createGroup) {
                 auto* box = new QWidget;
-                auto* l = new QVBoxLayout(box);
-                l->setContentsMargins(0, 16, 0, 0);
+                auto* l = cardColumn(box, QMargins(0, 16, 0, 0));
                 l->addWidget(buildRootsPicker());
                 return box;
             }
@@ -276,8 +264,7 @@ QWidget* GroupSheet::buildMyGroupsList() {
     }
     if (rows.isEmpty()) {
         auto* box = new QWidget;
-        auto* l = new QVBoxLayout(box);
-        l->setContentsMargins(0, kEmptyGap, 0, kEmptyGap);
+        auto* l = cardColumn(box, QMargins(0, kEmptyGap, 0, kEmptyGap));
         auto* text = textLabel(QStringLiteral("لا توجد مجموعات. أنشئ مجموعة من تبويب مجموعاتي أولاً."), appTextTheme().bodySmall,
                                TextTone::onSurfaceVariant, Qt::AlignLeading);
         text->setObjectName(QStringLiteral("myGroupsEmpty"));
@@ -294,9 +281,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
     const bool loadingTopics = c_->isLoadingTopics.get();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("topicFlow"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 16, 0, 0);
-    col->setSpacing(8);
+    auto* col = cardColumn(box, QMargins(0, 16, 0, 0), 8);
     if (loadingIndexes) {
         col->addWidget(spinner());
         return box;
@@ -380,9 +365,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
         const QString chosen = item ? item->topic : type ? type->typeName : QStringLiteral("تم اختيار الجذور");
         auto* summary = new QFrame;
         summary->setObjectName(QStringLiteral("topicSummary"));
-        auto* sl = new QVBoxLayout(summary);
-        sl->setContentsMargins(kSummaryPad, kSummaryPad, kSummaryPad, kSummaryPad);
-        sl->setSpacing(8);
+        auto* sl = cardColumn(summary, QMargins(kSummaryPad, kSummaryPad, kSummaryPad, kSummaryPad), 8);
         auto* line = new QHBoxLayout;
         auto* label = textLabel(chosen, appTextTheme().bodyLarge.withWeight(600), TextTone::primary, Qt::AlignLeading | Qt::AlignVCenter);
         label->setObjectName(QStringLiteral("topicSummaryTitle"));

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "app/infrastructure/widgets/page_text.h"
@@ -136,9 +137,7 @@ private:
 GroupAchievement::GroupAchievement(QString tag, QWidget* parent) : QWidget(parent), tag_(std::move(tag)) {
     setObjectName(QStringLiteral("groupAchievement"));
     setProperty("tag", tag_);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 12, 4);
-    row->setSpacing(kBesideGap);
+    auto* row = cardRow(this, QMargins(0, 4, 12, 4), kBesideGap);
     row->addWidget(new AchievementRing(this), 0, Qt::AlignVCenter);  // first: at the start (right)
     auto* col = new QVBoxLayout;
     col->setSpacing(6);
@@ -231,39 +230,21 @@ KitButton* tileButton() {
     return button;
 }
 
-class PlainCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::of(this).colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-    }
-};
-
 }  // namespace
 
 GroupHeader::GroupHeader(QString tag, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupHeader"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* toggle = tileButton();
     toggle->setObjectName(QStringLiteral("goalTile"));
     toggle_ = toggle;
     col->addWidget(toggle);
-    card_ = new PlainCard;
-    auto* cl = new QVBoxLayout(card_);
-    cl->setContentsMargins(8, 8, 8, 8);
+    card_ = new RoleSurface({.radius = kCardRadius, .fill = &RoleSurface::surface});
+    auto* cl = cardColumn(card_, QMargins(8, 8, 8, 8));
     achievement_ = new GroupAchievement(tag);
     cl->addWidget(achievement_);
     auto* cardHost = new QWidget;
-    auto* hl = new QVBoxLayout(cardHost);
-    hl->setContentsMargins(8, 0, 8, 8);
+    auto* hl = cardColumn(cardHost, QMargins(8, 0, 8, 8));
     hl->addWidget(card_);
     cardHost->setVisible(false);  // collapsed at first
     col->addWidget(cardHost);
@@ -321,9 +302,7 @@ protected:
 
 GroupSystemInfo::GroupSystemInfo(QString tag, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupSystemInfo"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kSystemPad, kSystemPad, kSystemPad, kSystemPad);
-    col->setSpacing(12);
+    auto* col = cardColumn(this, QMargins(kSystemPad, kSystemPad, kSystemPad, kSystemPad), 12);
     col->addWidget(new SystemPill, 0, Qt::AlignLeading);
     description_ = plain(textLabel(QString(), appTextTheme().bodyMedium.withHeight(1.5), TextTone::onSurfaceVariant, Qt::AlignLeading));
     description_->setObjectName(QStringLiteral("systemDescription"));
@@ -353,9 +332,7 @@ void GroupSystemInfo::paintEvent(QPaintEvent*) {
 
 GroupHintText::GroupHintText(QString tag, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("groupHintText"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto* row = cardRow(this, {}, 4);
     auto* counted = textLabel(QString(), appTextTheme().bodySmall, TextTone::onSurfaceVariant, Qt::AlignLeading);
     counted->setObjectName(QStringLiteral("hintCount"));
     auto* first = textLabel(QStringLiteral("لحذف جذر أو أكثر استخدم "), appTextTheme().bodySmall, TextTone::onSurfaceVariant);
@@ -389,8 +366,7 @@ class SourceCard : public QWidget {
 public:
     SourceCard(QString iconName, QString name, QWidget* parent = nullptr) : QWidget(parent), icon_(std::move(iconName)) {
         setObjectName(QStringLiteral("groupSourceCard"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16 + kSourceCircle + 12, 12, 16, 12);
+        auto* row = cardRow(this, QMargins(16 + kSourceCircle + 12, 12, 16, 12));
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
         col->addWidget(textLabel(QStringLiteral("نوع المجموعة"), appTextTheme().labelSmall, TextTone::onSurfaceVariant, Qt::AlignLeading));

@@ -1,7 +1,9 @@
 #include "app/presentation/groups/widgets/group_kit.h"
 
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -37,6 +39,10 @@ constexpr double kChipTint = 0.10;
 // The pick list
 constexpr int kRowSide = 12;
 constexpr int kMarkSize = 20;
+// The removal sheet
+constexpr double kRemovalRadius = 16;
+constexpr int kRemovalPicture = 64;
+constexpr int kRemovalButtonHeight = 48;
 // The section
 constexpr int kCaretSize = 16;
 constexpr int kHeaderHeight = 40;
@@ -51,16 +57,48 @@ QFont groupFont(const TextStyle& style, const ThemeData& t) {
     return f;
 }
 
+// --- The removal sheet -------------------------------------------------------------------------
+
+void showRemovalSheet(std::function<QWidget*()> build) {
+    AppSheetOptions o;
+    o.presentation = AppSheetPresentation::bottom;
+    o.isScrollControlled = true;
+    o.surfaceBackground = true;
+    o.shapeRadius = kRemovalRadius;
+    showAppSheet(std::move(build), o);
+}
+
+QLabel* removalPicture() {
+    auto* image = new QLabel;
+    image->setPixmap(QPixmap(assetPath(QStringLiteral("assets/icons/delete_icon.png")))
+                         .scaled(kRemovalPicture, kRemovalPicture, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setFixedSize(kRemovalPicture, kRemovalPicture);
+    return image;
+}
+
+QHBoxLayout* removalButtons(QWidget* sheet, RemovalButtons b) {
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto* remove = new PillButton(QStringLiteral("حذف"), PillButton::Look::filled,
+                                  [](const ThemeData& t) { return t.appColors.danger; },
+                                  [](const ThemeData&) { return QColor(Qt::white); }, kRemovalButtonHeight);
+    remove->setObjectName(b.removeName);
+    QObject::connect(remove, &QAbstractButton::clicked, sheet, std::move(b.onRemove));
+    auto* back = new PillButton(QStringLiteral("تراجع"), PillButton::Look::outlined, std::move(b.backAccent), std::move(b.backInk),
+                                kRemovalButtonHeight);
+    back->setObjectName(b.backName);
+    QObject::connect(back, &QAbstractButton::clicked, sheet, [sheet] { closeAppSheet(sheet); });
+    buttons->addWidget(remove, 1);
+    buttons->addWidget(back, 1);
+    return buttons;
+}
+
 // --- PillButton ------------------------------------------------------------------------------
 
 PillButton::PillButton(QString text, Look look, ColorOf accent, ColorOf ink, int height, QWidget* parent)
-    : QAbstractButton(parent), look_(look), accent_(std::move(accent)), ink_(std::move(ink)), height_(height) {
-    setText(text);
-    setAccessibleName(text);
-    setCursor(Qt::PointingHandCursor);
+    : PaintedButton(text, parent), look_(look), accent_(std::move(accent)), ink_(std::move(ink)), height_(height) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 QSize PillButton::sizeHint() const {
@@ -402,9 +440,7 @@ protected:
 SheetSection::SheetSection(Spec spec, platform::Rx<int>* expanded, QWidget* parent)
     : QWidget(parent), spec_(std::move(spec)), expanded_(expanded) {
     setObjectName(QStringLiteral("section%1").arg(spec_.index));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     auto* header = new SectionHeaderButton(spec_.title);
@@ -501,8 +537,7 @@ RootPickerParts RootPickerParts::addTo(QVBoxLayout* column, const Names& names, 
 
     QFrame* frame = parts.frame = new QFrame;
     frame->setObjectName(names.frame);
-    auto* fl = new QVBoxLayout(frame);
-    fl->setContentsMargins(1, 1, 1, 1);
+    auto* fl = cardColumn(frame, QMargins(1, 1, 1, 1));
     parts.list = new RootPickList;
     fl->addWidget(parts.list);
     column->addWidget(frame, frameStretch);

@@ -1,9 +1,10 @@
 #pragma once
 // Small pieces the group screens share: a pill button, a removable root chip, the painted list
 // of roots to pick from (fast over the whole dictionary), the collapsible section of the group
-// sheet and a flow of wrapping chips.
+// sheet, a flow of wrapping chips and the parts of the sheet that asks before a removal.
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "platform/registry/rx.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <optional>
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -28,7 +30,7 @@ class FormField;
 QFont groupFont(const TextStyle& style, const ThemeData& theme);
 
 // A rounded button drawn in theme colours read at paint time.
-class PillButton : public QAbstractButton {
+class PillButton : public PaintedButton {
     Q_OBJECT
 public:
     using ColorOf = std::function<QColor(const ThemeData&)>;
@@ -42,8 +44,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     Look look_;
@@ -52,6 +52,18 @@ private:
     bool busy_ = false;
     int spin_ = 0;
 };
+
+// The sheet that asks before a removal, from the bottom on the theme's surface; build makes its
+// content, with the picture on top and the two buttons at its end.
+void showRemovalSheet(std::function<QWidget*()> build);
+QLabel* removalPicture();
+// The red button that removes, and the one that goes back: it closes the sheet.
+struct RemovalButtons {
+    QString removeName, backName;  // object names
+    PillButton::ColorOf backAccent, backInk;
+    std::function<void()> onRemove;
+};
+QHBoxLayout* removalButtons(QWidget* sheet, RemovalButtons buttons);
 
 // A chip with a root (or any short text) in the accent colour and a close mark that removes it.
 class RemovableChip : public QAbstractButton {

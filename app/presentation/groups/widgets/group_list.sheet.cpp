@@ -3,6 +3,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "platform/async/detach.h"
@@ -87,9 +88,7 @@ void GroupListSheet::build() {
     bottom_ = AppSheetScope::of(this) == AppSheetPresentation::bottom;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("groupListSheet.content"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, kTopSpace, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(content, QMargins(0, kTopSpace, 0, 0), 0);
     if (bottom_) {
         column->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
         column->addSpacing(kGrabberSpace);
@@ -99,8 +98,7 @@ void GroupListSheet::build() {
     if (bottom_) {
         addDraggableSheetBody(this, content, kInitial, kMin, kMax);
     } else {
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto* l = cardColumn(this, {});
         l->addWidget(content);
     }
 }

@@ -5,7 +5,6 @@
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
@@ -47,7 +46,6 @@ constexpr double kSheetRadius = 16;
 constexpr int kBodyPad = 24;
 constexpr int kAddHeight = 48;
 // The confirmation
-constexpr int kDeleteImage = 64;
 constexpr int kChipsMaxHeight = 100;
 const QColor kGroupRootsCoral(0xF2, 0x5D, 0x5A);
 const QColor kLevelGreen(0x4C, 0xAF, 0x50);
@@ -67,8 +65,7 @@ GroupInfoController* controllerOf(const QString& tag) { return platform::tryFind
 
 GroupRootsHeader::GroupRootsHeader(QString tag, QWidget* parent) : QWidget(parent), tag_(std::move(tag)) {
     setObjectName(QStringLiteral("groupRootsHeader"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(new platform::RebuildBox([this] { return build(); }));
 }
 
@@ -76,9 +73,7 @@ GroupInfoController* GroupRootsHeader::controller() const { return controllerOf(
 
 QWidget* GroupRootsHeader::build() {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {}, 0);
     GroupInfoController* c = controller();
     if (!c) return row;
     const int count = c->rootsCount();
@@ -160,24 +155,13 @@ void GroupRootsHeader::showDeleteConfirmationSheet() {
     if (!c || c->selectedIndices.peek().isEmpty()) return;
     const QStringList taken = c->selectedRoots();
     const QString tag = tag_;
-    AppSheetOptions o;
-    o.presentation = AppSheetPresentation::bottom;
-    o.isScrollControlled = true;
-    o.surfaceBackground = true;
-    o.shapeRadius = kSheetRadius;
-    std::function<QWidget*()> build = [tag, taken] {
+    showRemovalSheet([tag, taken] {
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("removeRootsSheet"));
-        auto* col = new QVBoxLayout(sheet);
-        col->setContentsMargins(kBodyPad, 8, kBodyPad, 16);
-        col->setSpacing(0);
+        auto* col = cardColumn(sheet, QMargins(kBodyPad, 8, kBodyPad, 16), 0);
         col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
         col->addSpacing(24);
-        auto* image = new QLabel;
-        image->setPixmap(QPixmap(assetPath(QStringLiteral("assets/icons/delete_icon.png")))
-                             .scaled(kDeleteImage, kDeleteImage, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        image->setFixedSize(kDeleteImage, kDeleteImage);
-        col->addWidget(image, 0, Qt::AlignHCenter);
+        col->addWidget(removalPicture(), 0, Qt::AlignHCenter);
         col->addSpacing(16);
         col->addWidget(textLabel(QStringLiteral("تأكيد الحذف"), appTextTheme().titleMedium.withWeight(700), TextTone::textStrong,
                                  Qt::AlignCenter));
@@ -204,36 +188,24 @@ void GroupRootsHeader::showDeleteConfirmationSheet() {
         flow->setAutoFillBackground(false);
         col->addWidget(scroll);
         col->addSpacing(24);
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        auto* remove = new PillButton(QStringLiteral("حذف"), PillButton::Look::filled,
-                                      [](const ThemeData& t) { return t.appColors.danger; },
-                                      [](const ThemeData&) { return QColor(Qt::white); }, kAddHeight);
-        remove->setObjectName(QStringLiteral("confirmRemove"));
-        QObject::connect(remove, &QAbstractButton::clicked, sheet, [sheet, tag] {
-            closeAppSheet(sheet);
-            if (GroupInfoController* ctl = controllerOf(tag)) ctl->deleteSelectedRoots();
-        });
-        auto* back = new PillButton(QStringLiteral("تراجع"), PillButton::Look::outlined,
-                                    [](const ThemeData& t) { return t.appColors.danger; },
-                                    [](const ThemeData& t) { return t.appColors.danger; }, kAddHeight);
-        back->setObjectName(QStringLiteral("cancelRemove"));
-        QObject::connect(back, &QAbstractButton::clicked, sheet, [sheet] { closeAppSheet(sheet); });
-        buttons->addWidget(remove, 1);
-        buttons->addWidget(back, 1);
-        col->addLayout(buttons);
+        auto danger = [](const ThemeData& t) { return t.appColors.danger; };
+        col->addLayout(removalButtons(sheet, {.removeName = QStringLiteral("confirmRemove"),
+                                              .backName = QStringLiteral("cancelRemove"),
+                                              .backAccent = danger,
+                                              .backInk = danger,
+                                              .onRemove = [sheet, tag] {
+                                                  closeAppSheet(sheet);
+                                                  if (GroupInfoController* ctl = controllerOf(tag)) ctl->deleteSelectedRoots();
+                                              }}));
         return sheet;
-    };
-    showAppSheet(build, o);
+    });
 }
 
 // --- AddRootsBody ----------------------------------------------------------------------------
 
 AddRootsBody::AddRootsBody(QString tag, bool endPanel, QWidget* parent) : QWidget(parent), tag_(std::move(tag)) {
     setObjectName(QStringLiteral("addRootsBody"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kBodyPad, endPanel ? kBodyPad : 8, kBodyPad, kBodyPad);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, QMargins(kBodyPad, endPanel ? kBodyPad : 8, kBodyPad, kBodyPad), 0);
     GroupInfoController* c = controllerOf(tag_);
     auto* title = textLabel(QStringLiteral("إضافة جذور"), appTextTheme().titleMedium.withWeight(700), TextTone::textStrong,
                             Qt::AlignLeading | Qt::AlignVCenter);

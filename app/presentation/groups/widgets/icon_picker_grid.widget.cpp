@@ -15,15 +15,13 @@ namespace app {
 
 // --- the tile ----------------------------------------------------------------------------------
 
-IconPickerTile::IconPickerTile(QString name, QWidget* parent) : QAbstractButton(parent), name_(std::move(name)) {
+IconPickerTile::IconPickerTile(QString name, QWidget* parent) : PaintedButton({}, parent), name_(std::move(name)) {
     setObjectName(QStringLiteral("iconTile.") + name_);
     setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setText(label());
     setAccessibleName(label());
     setToolTip(label());
-    onThemeChanged(this);
 }
 
 QString IconPickerTile::label() const { return iconLabelOrName(name_); }

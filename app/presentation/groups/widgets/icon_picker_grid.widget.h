@@ -3,6 +3,8 @@
 // that needs scrolling puts it in a scroll area. A tap reports the tile's name and changes
 // nothing itself: the caller decides what is chosen.
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
+
 #include <QAbstractButton>
 #include <QHash>
 #include <QStringList>
@@ -28,7 +30,7 @@ struct IconGridLayout {
 
 // One tile: the icon over its label, on the primary tint when chosen. Reports itself to
 // accessibility as a checkable button whose state only the grid sets.
-class IconPickerTile : public QAbstractButton {
+class IconPickerTile : public PaintedButton {
     Q_OBJECT
 public:
     // The tile
@@ -50,8 +52,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void nextCheckState() override {}  // a tap reports; the grid decides the mark
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     QString name_;

@@ -69,9 +69,7 @@ void IconGridBottomSheet::build() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("iconGridSheet.content"));
     content->installEventFilter(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kSide, kTop, kSide, 0);
-    column->setSpacing(kGap);
+    auto* column = cardColumn(content, QMargins(kSide, kTop, kSide, 0), kGap);
     if (bottom_) column->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
 
     auto* header = new QHBoxLayout;
@@ -106,8 +104,7 @@ void IconGridBottomSheet::build() {
     scroll_->setObjectName(QStringLiteral("iconGridSheet.scroll"));
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, kSide);
+    auto* holderColumn = cardColumn(holder, QMargins(0, 0, 0, kSide));
     holderColumn->addWidget(grid_);
     holderColumn->addStretch(1);
     scroll_->setWidget(holder);
@@ -118,8 +115,7 @@ void IconGridBottomSheet::build() {
     if (bottom_) {
         sheet_ = addDraggableSheetBody(this, content, kInitialExtent, kMinExtent, kMaxExtent);
     } else {
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto* l = cardColumn(this, {});
         l->addWidget(content);
     }
     // Typing can start at once; the field takes the focus once the sheet is on screen.
@@ -180,9 +176,8 @@ QCoro::Task<std::optional<QString>> IconGridBottomSheet::open(std::optional<QStr
 // --- the row's buttons -------------------------------------------------------------------------
 
 IconRowButton::IconRowButton(Kind kind, QString name, bool selected, QWidget* parent)
-    : QAbstractButton(parent), kind_(kind), name_(std::move(name)), selected_(kind == Kind::selectedMore || selected) {
+    : PaintedButton({}, parent), kind_(kind), name_(std::move(name)), selected_(kind == Kind::selectedMore || selected) {
     setObjectName(kind == Kind::quick ? QStringLiteral("iconRow.") + name_ : QStringLiteral("iconRow.more"));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setCheckable(kind != Kind::more);
     setChecked(selected_);
@@ -190,7 +185,6 @@ IconRowButton::IconRowButton(Kind kind, QString name, bool selected, QWidget* pa
     setAccessibleName(label());
     setToolTip(label());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 QString IconRowButton::label() const { return kind_ == Kind::more ? kMore : iconLabelOrName(name_); }
@@ -236,8 +230,7 @@ void IconRowButton::paintEvent(QPaintEvent*) {
 AllIconSelector::AllIconSelector(QStringList quickIcons, GroupIconChoice* choice, QWidget* parent)
     : QWidget(parent), quickIcons_(std::move(quickIcons)), choice_(choice) {
     setObjectName(QStringLiteral("allIconSelector"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    cardColumn(this, {});
     if (parent) rebuild();
 }
 
@@ -267,8 +260,7 @@ void AllIconSelector::rebuild() {
     buttons_.clear();
     grid_ = nullptr;
     body_ = new QWidget(this);
-    auto* l = new QVBoxLayout(body_);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(body_, {});
 
     builtFor_ = AppSheetScope::of(this);
     if (builtFor_ == AppSheetPresentation::bottom) {

@@ -4,6 +4,7 @@
 // grid inline in a dialog or side panel).
 
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/groups/widgets/icon_picker_grid.widget.h"
 #include "platform/registry/rx.h"
 
@@ -84,7 +85,7 @@ private:
 };
 
 // One button of the compact icon row: an icon over a short label.
-class IconRowButton : public QAbstractButton {
+class IconRowButton : public PaintedButton {
     Q_OBJECT
 public:
     // The row's buttons
@@ -105,8 +106,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     Kind kind_;

@@ -1,6 +1,7 @@
 #pragma once
 // What the groups learning hub and the topic index picker share: the six colours their rows take
-// in turn, and the small progress ring with its percentage (always laid out left to right).
+// in turn, the small progress ring with its percentage (always laid out left to right) and the
+// count of roots learned.
 
 #include <QColor>
 #include <QList>
@@ -15,6 +16,9 @@ namespace app {
 const QList<QColor>& learningTopicPalette();
 // Text laid out right to left whatever it starts with ("3 من 4 جذر" starts with a digit).
 void drawRtlText(QPainter& p, const QRectF& box, Qt::Alignment alignment, const QString& text);
+
+// "3 من 4 جذور": learned of total roots.
+QString learnedOfRoots(int learned, int total);
 
 // palette[position mod 6], negative positions wrapping.
 QColor learningTopicColor(int position);

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
@@ -78,8 +79,31 @@ void paintCountsRing(QPainter& p, const QRectF& box, const TopicCounts& counts, 
     paintMiniRing(p, box, progress, complete ? t.appColors.success : color, look, complete);
 }
 
-QString countLine(const TopicCounts& c) {
-    return QString::number(c.first) + QStringLiteral(" من ") + arabicCount(c.second, nouns::root(), ArabicCase::genitive);
+QString countLine(const TopicCounts& c) { return learnedOfRoots(c.first, c.second); }
+
+// The pressed or hovered tint over a row's box.
+void paintPressTint(QPainter& p, const QAbstractButton& row, const QRectF& box, const QColor& color, double radius) {
+    if (!row.underMouse() && !row.isDown()) return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(color, row.isDown() ? 0.10 : 0.05));
+    p.drawRoundedRect(box, radius, radius);
+}
+
+// A row's name over its count line across the span, centred on its middle.
+void paintNameOverLine(QPainter& p, const QWidget& row, QRectF span, const QFont& name, const QString& title, const QString& line,
+                       int gap) {
+    const ThemeData& t = AppTheme::of(&row);
+    const Qt::Alignment align = Qt::AlignVCenter | (row.layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const QFont small = t.textTheme.bodySmall.font();
+    const int nh = QFontMetrics(name).height(), sh = QFontMetrics(small).height();
+    const double y = span.center().y() - (nh + sh + gap) / 2.0;
+    p.setFont(name);
+    p.setPen(t.colorScheme.onSurface);
+    drawPageText(p, QRectF(span.left(), y, span.width(), nh), align,
+                 QFontMetrics(name).elidedText(title, Qt::ElideRight, int(span.width())), row.layoutDirection());
+    p.setFont(small);
+    p.setPen(t.colorScheme.onSurfaceVariant);
+    drawRtlText(p, QRectF(span.left(), y + nh + gap, span.width(), sh), align, line);
 }
 
 QLabel* note(const QString& text) {
@@ -97,20 +121,16 @@ QScrollArea* scrollOf(QWidget* content) {
 
 // An index row: icon, name, count line and ring. It asks for its counts the first time it is
 // painted, so that only rows that come into view ask.
-class IndexRow : public QAbstractButton {
+class IndexRow : public PaintedButton {
 public:
     IndexRow(TopicIndexModel index, int position, std::function<std::optional<TopicCounts>()> counts, std::function<void()> ask,
              bool selected)
-        : index_(std::move(index)), position_(position), counts_(std::move(counts)), ask_(std::move(ask)), selected_(selected) {
+        : PaintedButton(index.name), index_(std::move(index)), position_(position), counts_(std::move(counts)), ask_(std::move(ask)), selected_(selected) {
         setObjectName(QStringLiteral("indexRow-%1").arg(index_.id));
-        setText(index_.name);
-        setAccessibleName(index_.name);
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(kIndexIconBox + 2 * kRowPad);
         spinner_ = new ProgressRing(18, 2, [color = learningTopicColor(position)](const ThemeData&) { return color; }, this);
         spinner_->hide();
-        onThemeChanged(this);
     }
     qint64 indexId() const { return index_.id; }
     void refresh() { update(); }
@@ -131,11 +151,7 @@ protected:
         p.setPen(selected_ ? QPen(color, 1.2) : QPen(withAlpha(t.colorScheme.outlineVariant, 0.35), 1));
         p.setBrush(selected_ ? withAlpha(color, kSelectedTint) : t.colorScheme.surface);
         p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
-        if (underMouse() || isDown()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(color, isDown() ? 0.10 : 0.05));
-            p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
-        }
+        paintPressTint(p, *this, box, color, kPickerRowRadius);
         const QRectF inner = box.adjusted(kRowPad, kRowPad, -kRowPad, -kRowPad);
         const QRectF icon(rtl ? inner.right() - kIndexIconBox : inner.left(), inner.top(), kIndexIconBox, kIndexIconBox);
         p.setPen(Qt::NoPen);
@@ -149,21 +165,10 @@ protected:
         else paintCountsRing(p, ring, *counts, color, t);
         const double left = rtl ? ring.right() + 10 : icon.right() + 12;
         const double right = rtl ? icon.left() - 12 : ring.left() - 10;
-        const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-        const QFont name = t.textTheme.titleSmall.withSize(14).withWeight(700).font();
-        const QFont small = t.textTheme.bodySmall.font();
-        const int nh = QFontMetrics(name).height(), sh = QFontMetrics(small).height();
-        const double y = inner.center().y() - (nh + sh + 2) / 2.0;
-        p.setFont(name);
-        p.setPen(t.colorScheme.onSurface);
-        drawPageText(p, QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(index_.name, Qt::ElideRight, int(right - left)), layoutDirection());
-        p.setFont(small);
-        p.setPen(t.colorScheme.onSurfaceVariant);
         const QString line = !counts ? QStringLiteral("…") : counts->second > 0 ? countLine(*counts) : QStringLiteral("لا جذور بعد");
-        drawRtlText(p, QRectF(left, y + nh + 2, right - left, sh), align, line);
+        paintNameOverLine(p, *this, QRectF(left, inner.top(), right - left, inner.height()),
+                          t.textTheme.titleSmall.withSize(14).withWeight(700).font(), index_.name, line, 2);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     TopicIndexModel index_;
@@ -175,17 +180,13 @@ private:
     ProgressRing* spinner_;
 };
 
-class TopicRow : public QAbstractButton {
+class TopicRow : public PaintedButton {
 public:
     TopicRow(QString title, TopicCounts counts, QColor color, bool compact)
-        : counts_(counts), color_(color), compact_(compact) {
+        : PaintedButton(title), counts_(counts), color_(color), compact_(compact) {
         setObjectName(QStringLiteral("topicRow"));
-        setText(title);
-        setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(compact ? kTopicRowCompactHeight : kTopicRowHeight);
-        onThemeChanged(this);
     }
     TopicCounts counts() const { return counts_; }
 
@@ -201,11 +202,7 @@ protected:
             p.setBrush(t.colorScheme.surface);
             p.drawRoundedRect(box, kPickerRowRadius, kPickerRowRadius);
         }
-        if (underMouse() || isDown()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(color_, isDown() ? 0.10 : 0.05));
-            p.drawRoundedRect(box, compact_ ? 10 : kPickerRowRadius, compact_ ? 10 : kPickerRowRadius);
-        }
+        paintPressTint(p, *this, box, color_, compact_ ? 10 : kPickerRowRadius);
         const int ringSize = compact_ ? kTopicRingCompact : kTopicRing;
         const QRectF inner = box.adjusted(kRowPad + 2, 0, -kRowPad - 2, 0);
         const QRectF dot(rtl ? inner.right() - kDot : inner.left(), inner.center().y() - kDot / 2.0, kDot, kDot);
@@ -216,20 +213,9 @@ protected:
         paintCountsRing(p, ring, counts_, color_, t);
         const double left = rtl ? ring.right() + 10 : dot.right() + 10;
         const double right = rtl ? dot.left() - 10 : ring.left() - 10;
-        const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-        const QFont name = t.textTheme.bodyMedium.withWeight(600).font();
-        const QFont small = t.textTheme.bodySmall.font();
-        const int nh = QFontMetrics(name).height(), sh = QFontMetrics(small).height();
-        const double y = inner.center().y() - (nh + sh) / 2.0;
-        p.setFont(name);
-        p.setPen(t.colorScheme.onSurface);
-        drawPageText(p, QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(text(), Qt::ElideRight, int(right - left)), layoutDirection());
-        p.setFont(small);
-        p.setPen(t.colorScheme.onSurfaceVariant);
-        drawRtlText(p, QRectF(left, y + nh, right - left, sh), align, counts_.second > 0 ? countLine(counts_) : QStringLiteral("لا جذور"));
+        paintNameOverLine(p, *this, QRectF(left, inner.top(), right - left, inner.height()), t.textTheme.bodyMedium.withWeight(600).font(),
+                          text(), counts_.second > 0 ? countLine(counts_) : QStringLiteral("لا جذور"), 0);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     TopicCounts counts_;
@@ -244,9 +230,7 @@ public:
                 std::function<void(QString, QStringList)> pick)
         : color_(color), open_(open) {
         setObjectName(QStringLiteral("typeSection"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(this, {}, 0);
         header_ = new QAbstractButtonImpl(this);
         int n = 0;
         QList<const RootTopicItemModel*> topics;
@@ -262,9 +246,7 @@ public:
         header_->setAccessibleName(name_);
         col->addWidget(header_);
         body_ = new QWidget;
-        auto* bc = new QVBoxLayout(body_);
-        bc->setContentsMargins(6, 0, 6, 6);
-        bc->setSpacing(0);
+        auto* bc = cardColumn(body_, QMargins(6, 0, 6, 6), 0);
         auto* divider = new QFrame;
         divider->setProperty("role", "divider");
         bc->addWidget(divider);
@@ -379,14 +361,10 @@ private:
 QWidget* skeletonList() {
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("pickerSkeleton"));
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(kPad, 0, kPad, 0);
-    col->setSpacing(kPickerRowGap);
+    auto* col = cardColumn(list, QMargins(kPad, 0, kPad, 0), kPickerRowGap);
     for (int i = 0; i < kSkeletonRows; ++i) {
         auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(kRowPad, kRowPad, kRowPad, kRowPad);
-        h->setSpacing(12);
+        auto* h = cardRow(row, QMargins(kRowPad, kRowPad, kRowPad, kRowPad), 12);
         h->addWidget(new SkeletonBone(kIndexIconBox, kIndexIconBox, kIndexIconRadius));
         auto* bars = new QVBoxLayout;
         bars->setSpacing(8);
@@ -619,9 +597,7 @@ QWidget* TopicIndexBrowser::indexList(bool selectable) {
     if (indexes_.isEmpty()) return note(QStringLiteral("لا توجد فهارس مواضيع"));
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("pickerIndexList"));
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(kPad, 4, kPad, kPad);
-    col->setSpacing(kPickerRowGap);
+    auto* col = cardColumn(list, QMargins(kPad, 4, kPad, kPad), kPickerRowGap);
     for (int p = 0; p < indexes_.size(); ++p) {
         const TopicIndexModel index = indexes_.at(p);
         const bool selected = selectable && selected_ && selected_->id == index.id;
@@ -654,9 +630,7 @@ QWidget* TopicIndexBrowser::topicsList() {
     if (sections.isEmpty() && loose.isEmpty()) return note(QStringLiteral("لا توجد مواضيع في هذا الفهرس"));
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("pickerTopicsList"));
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(kPad, 4, kPad, kPad);
-    col->setSpacing(kPickerRowGap);
+    auto* col = cardColumn(list, QMargins(kPad, 4, kPad, kPad), kPickerRowGap);
     const int p = selectedPosition_;
     QPointer<TopicIndexBrowser> self(this);
     auto pick = [self](QString title, QStringList roots) {
@@ -679,9 +653,7 @@ QWidget* TopicIndexBrowser::topicsList() {
 QWidget* TopicIndexBrowser::stepHeader() {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("pickerHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(kPad, 4, kPad, 12);
-    row->setSpacing(12);
+    auto* row = cardRow(header, QMargins(kPad, 4, kPad, 12), 12);
     if (step_ == 1 || onClose_) {
         auto* button = new QToolButton;
         button->setObjectName(step_ == 1 ? QStringLiteral("pickerBack") : QStringLiteral("pickerClose"));
@@ -704,9 +676,7 @@ QWidget* TopicIndexBrowser::stepHeader() {
         row->addWidget(button);
     }
     auto* texts = new QWidget;
-    auto* tc = new QVBoxLayout(texts);
-    tc->setContentsMargins(0, 0, 0, 0);
-    tc->setSpacing(2);
+    auto* tc = cardColumn(texts, {}, 2);
     const QString title = step_ == 0 ? QStringLiteral("كل المجموعات")
                                      : (selected_ && !selected_->name.isEmpty() ? selected_->name : QStringLiteral("اختر الموضوع"));
     const QString hint = step_ == 0 ? QStringLiteral("اختر فهرسًا ثم موضوعًا لتبدأ التعلّم") : QStringLiteral("اختر موضوعًا لتبدأ التعلّم");
@@ -737,9 +707,7 @@ QWidget* TopicIndexBrowser::stepHeader() {
 QWidget* TopicIndexBrowser::buildSteps() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("pickerSteps"));
-    auto* col = new QVBoxLayout(view);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(view, {}, 0);
     col->addWidget(stepHeader());
     QWidget* body = step_ == 0 ? indexList(false) : (topicsLoading_ ? skeletonList() : topicsList());
     col->addWidget(body, 1);
@@ -774,13 +742,10 @@ QWidget* TopicIndexBrowser::buildColumns() {
     lastStep_ = step_;
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("pickerColumns"));
-    auto* row = new QHBoxLayout(view);
-    row->setContentsMargins(0, 8, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(view, QMargins(0, 8, 0, 0), 0);
     auto* indexes = new QWidget;
     indexes->setFixedWidth(kIndexColumnWidth);
-    auto* ic = new QVBoxLayout(indexes);
-    ic->setContentsMargins(0, 0, 0, 0);
+    auto* ic = cardColumn(indexes, {});
     ic->addWidget(indexList(true));
     row->addWidget(indexes);
     auto* divider = new QWidget;
@@ -796,9 +761,7 @@ QWidget* TopicIndexBrowser::buildColumns() {
     onThemeChanged(divider, paintDivider);
     row->addWidget(divider);
     auto* topics = new QWidget;
-    auto* tc = new QVBoxLayout(topics);
-    tc->setContentsMargins(0, 0, 0, 0);
-    tc->setSpacing(0);
+    auto* tc = cardColumn(topics, {}, 0);
     if (!selected_ && indexesLoaded_ && indexes_.isEmpty()) {
         // No index to choose from (none, or the list failed and says so beside): no invitation.
         tc->addStretch(1);
@@ -806,9 +769,7 @@ QWidget* TopicIndexBrowser::buildColumns() {
         tc->addWidget(note(QStringLiteral("اختر فهرسًا لعرض مواضيعه")), 1);
     } else {
         auto* header = new QWidget;
-        auto* hc = new QVBoxLayout(header);
-        hc->setContentsMargins(kPad, 4, kPad, 12);
-        hc->setSpacing(2);
+        auto* hc = cardColumn(header, QMargins(kPad, 4, kPad, 12), 2);
         auto* name = textLabel(selected_->name, appTextTheme().titleMedium.withWeight(700), TextTone::onSurface, Qt::AlignLeading, false);
         name->setObjectName(QStringLiteral("pickerTitle"));
         name->setTextFormat(Qt::PlainText);
@@ -829,9 +790,7 @@ TopicIndexLearningPickerSheet::TopicIndexLearningPickerSheet(QWidget* parent) : 
     setObjectName(QStringLiteral("topicIndexLearningPickerSheet"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, kSheetTopGap, 0, 0);
-    col->setSpacing(10);
+    auto* col = cardColumn(this, QMargins(0, kSheetTopGap, 0, 0), 10);
     auto* grabber = new QWidget;
     grabber->setObjectName(QStringLiteral("pickerGrabber"));
     grabber->setFixedSize(kGrabberWidth, kGrabberHeight);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "platform/views/blur.h"
@@ -170,16 +171,14 @@ void DevRibbon::paint(QPainter& p, const QFont& base, QPointF topRight, bool com
 }
 
 MembershipCardBase::MembershipCardBase(MembershipLevel level, int stars, std::optional<QString> name, int height, QWidget* parent)
-    : QAbstractButton(parent), level_(level), stars_(stars), name_(std::move(name)) {
+    : PaintedButton({}, parent), level_(level), stars_(stars), name_(std::move(name)) {
     setFixedHeight(height);
-    setCursor(Qt::PointingHandCursor);
     connect(&ticker_, &platform::Ticker::tick, this, [this] { update(); });
     // Motion switched on or off while shown: the pieces start or stand still.
     connect(&AppTheme::instance().reduceMotion, &platform::RxBase::changed, this, [this] {
         setMoving(wantsMotion_);
         update();
     });
-    onThemeChanged(this);
 }
 
 bool MembershipCardBase::still() const { return AppTheme::instance().reduceMotion.peek(); }
@@ -599,9 +598,7 @@ void GemMembershipCard::paintMoving(QPainter& p, const ThemeData&) {
 
 CardShadowBox::CardShadowBox(QWidget* card, QMargins margins, QWidget* parent) : QWidget(parent), card_(card) {
     card->setParent(this);
-    auto* box = new QHBoxLayout(this);
-    box->setContentsMargins(margins);
-    box->setSpacing(0);
+    auto* box = cardRow(this, margins, 0);
     box->addWidget(card, 1, Qt::AlignTop);
 }
 

@@ -5,6 +5,7 @@
 // level. Both wear the level's palette, a jewel (or the painted crest when its picture does not
 // load), the progress line and bar, a corner tag, and hold still under reduced motion.
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/membership/membership.open.h"
 #include "app/data/models/membership_level.model.h"
 #include "app/presentation/membership/widgets/membership_effects.h"
@@ -43,7 +44,7 @@ struct MembershipCardTexts {
     static QRgb cornerTagColor(CardStatus status);
 };
 
-class MembershipCardBase : public QAbstractButton {
+class MembershipCardBase : public PaintedButton {
     Q_OBJECT
 public:
     static constexpr qint64 kBarMs = 700;
@@ -74,8 +75,6 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
     // The layers: the still one is cached; the moving ones are drawn every frame.
     virtual void paintStill(QPainter& p, const ThemeData& theme) = 0;

@@ -4,16 +4,22 @@
 // for a jewel picture, and three moving pieces (pulsing capsules while the stars load, the
 // floating jewel, the sheen that sweeps the current card). The painters lay their geometry on
 // a grid of 100 units across their (square) box. The moving pieces are values of the time
-// since their card appeared; the card's one frame clock drives them all.
+// since their card appeared; the card's one frame clock drives them all. And the two effects of
+// the membership overlays: the app blurred behind them, and a picture flying into its place.
 
 #include "app/data/models/membership_level.model.h"
+#include "platform/views/ticker.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
 #include <QRectF>
+#include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QPainter;
 
@@ -98,6 +104,47 @@ struct SheenSweep {
     // The band's horizontal alignment: 1.8 at rest, 1.8 − 3.6 × p while crossing.
     double alignmentAt(qint64 elapsedMs) const;
     void paint(QPainter& p, const QRectF& card, qint64 elapsedMs) const;
+};
+
+// The picture of the app under a see-through overlay, blurred once, the first time the overlay
+// paints it.
+class BlurredBackdrop {
+public:
+    BlurredBackdrop(QImage behind, double sigma) : behind_(std::move(behind)), sigma_(sigma) {}
+    // Fills the box with the blurred picture; nothing where there is none.
+    void paint(QPainter& p, const QRect& box);
+
+private:
+    QImage behind_;
+    QPixmap blurred_;
+    double sigma_;
+};
+
+// A picture on its way from where it was tapped to its target's place, drawn above every route
+// in the navigator's overlay and eased in and out over its time; the target is told when the
+// flight takes off and when it lands.
+class FlightOverlay : public QWidget {
+public:
+    // Shows the flight make() builds, where the navigator has an overlay to put it in.
+    static void launch(const std::function<FlightOverlay*()>& make);
+    void finish();
+    double progress() const { return t_; }
+
+protected:
+    using Flying = std::function<void(QWidget& target, bool flying)>;
+    FlightOverlay(QWidget* target, QRect fromInWindow, int ms, Flying flying);
+    QWidget* target() const { return target_; }
+    // Draws the picture in the box it has reached.
+    virtual void paintFlight(QPainter& p, const QRectF& now) = 0;
+    void paintEvent(QPaintEvent*) final;
+
+private:
+    QPointer<QWidget> target_;
+    QRect from_;
+    int ms_;
+    Flying flying_;
+    double t_ = 0;
+    platform::Ticker ticker_{this};
 };
 
 }  // namespace app

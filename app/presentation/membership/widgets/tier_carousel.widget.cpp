@@ -6,11 +6,11 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/presentation/membership/widgets/membership_effects.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
-#include "platform/views/blur.h"
 #include "platform/views/curves.h"
 #include "platform/views/page_view.h"
 
@@ -48,47 +48,20 @@ QString tierHeroName(MembershipLevel level) {
 // The tapped card on its way into the details, above every route in the navigator's overlay:
 // the details' own card, drawn from the carousel card's place to its own; the real card shows
 // once it has landed.
-class TierCardFlight : public QWidget {
+class TierCardFlight : public FlightOverlay {
 public:
-    TierCardFlight(QWidget* target, QRect from, int ms) : target_(target), from_(from), ms_(ms) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_TranslucentBackground);
-        connect(&ticker_, &platform::Ticker::tick, this, [this](qint64 elapsed) {
-            t_ = std::clamp(double(elapsed) / std::max(1, ms_), 0.0, 1.0);
-            update();
-            if (t_ >= 1) finish();
-        });
-        target_->hide();
-        ticker_.start();
-    }
-    void finish() {
-        ticker_.stop();
-        if (target_) target_->show();
-        deleteLater();
-    }
-    double progress() const { return t_; }
+    TierCardFlight(QWidget* target, QRect from, int ms)
+        : FlightOverlay(target, from, ms, [](QWidget& card, bool flying) { card.setVisible(!flying); }) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!target_) return finish();
-        if (picture_.isNull()) picture_ = target_->grab();
-        const QRect to(target_->mapTo(target_->window(), QPoint()), target_->size());
-        const QPoint origin = mapFrom(window(), QPoint());
-        const double e = platform::Curves::easeInOut.transform(t_);
-        const QRectF now(from_.x() + (to.x() - from_.x()) * e + origin.x(), from_.y() + (to.y() - from_.y()) * e + origin.y(),
-                         from_.width() + (to.width() - from_.width()) * e, from_.height() + (to.height() - from_.height()) * e);
-        QPainter p(this);
+    void paintFlight(QPainter& p, const QRectF& now) override {
+        if (picture_.isNull()) picture_ = target()->grab();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(now, picture_, QRectF(picture_.rect()));
     }
 
 private:
-    QPointer<QWidget> target_;
-    QRect from_;
-    int ms_;
-    double t_ = 0;
     QPixmap picture_;
-    platform::Ticker ticker_{this};
 };
 
 // Once the details close, the keyboard goes back to the carousel that had it: the navigator
@@ -126,19 +99,10 @@ TierCarousel::TierCarousel(const AchievementsSummary& summary, std::optional<QSt
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("درجات العضوية"));
     setFixedHeight(kHeight);
-    pager_ = new platform::PageView(this);
-    pager_->setNeighbourShrink(kNeighbourShrink);
-    pager_->setAnimationMs(kStepMs);
-    pager_->setFocusPolicy(Qt::NoFocus);
+    pager_ = newPager();
     buildPages();
     pager_->jumpToPage(std::max(0, currentIndex_));
-    auto feed = [this] {
-        emit positionChanged(pager_->position());
-        updateArrows();
-    };
-    connect(pager_, &platform::PageView::scrollUpdated, this, feed);
-    connect(pager_, &platform::PageView::pageChanged, this, feed);
-    connect(pager_, &platform::PageView::scrollEnded, this, feed);
+    followPager();
     auto tonal = [](const ThemeData& t) { return withAlpha(t.colorScheme.primary, 0.14); };
     leftArrow_ = new IconButton(QStringLiteral("chevron-left"), 22, kArrowBox, {}, this);
     rightArrow_ = new IconButton(QStringLiteral("chevron-right"), 22, kArrowBox, {}, this);
@@ -151,23 +115,33 @@ TierCarousel::TierCarousel(const AchievementsSummary& summary, std::optional<QSt
     arrange();
 }
 
+platform::PageView* TierCarousel::newPager() {
+    auto* pager = new platform::PageView(this);
+    pager->setNeighbourShrink(kNeighbourShrink);
+    pager->setAnimationMs(kStepMs);
+    pager->setFocusPolicy(Qt::NoFocus);
+    return pager;
+}
+
+// Once the first pages are in: the arrows and the position follow every move of the pager.
+void TierCarousel::followPager() {
+    auto feed = [this] {
+        emit positionChanged(pager_->position());
+        updateArrows();
+    };
+    connect(pager_, &platform::PageView::scrollUpdated, this, feed);
+    connect(pager_, &platform::PageView::pageChanged, this, feed);
+    connect(pager_, &platform::PageView::scrollEnded, this, feed);
+}
+
 void TierCarousel::buildPages() {
     // Each card is made once per build and handed to the pager ready; only its scale moves.
     const int page = pager_->count() ? pageIndex() : std::max(0, currentIndex_);
     auto* old = pager_;
     for (int i = 0; i < old->count(); ++i) delete old->page(i);
     if (old->count()) {
-        pager_ = new platform::PageView(this);
-        pager_->setNeighbourShrink(kNeighbourShrink);
-        pager_->setAnimationMs(kStepMs);
-        pager_->setFocusPolicy(Qt::NoFocus);
-        auto feed = [this] {
-            emit positionChanged(pager_->position());
-            updateArrows();
-        };
-        connect(pager_, &platform::PageView::scrollUpdated, this, feed);
-        connect(pager_, &platform::PageView::pageChanged, this, feed);
-        connect(pager_, &platform::PageView::scrollEnded, this, feed);
+        pager_ = newPager();
+        followPager();
         old->deleteLater();
         pager_->lower();
     }
@@ -327,11 +301,11 @@ void TierCarousel::openDetails(int index) {
 }
 
 void TierDetailsView::flyFrom(QRect fromInWindow, int ms) {
-    platform::Nav* nav = platform::Nav::tryInstance();
-    if (!nav || !nav->overlayContext()) return;
-    auto* flight = new TierCardFlight(cardBox_, fromInWindow, ms);
-    flight->setObjectName(QStringLiteral("tier.flight"));
-    nav->insertOverlay(flight, true);
+    FlightOverlay::launch([&] {
+        auto* flight = new TierCardFlight(cardBox_, fromInWindow, ms);
+        flight->setObjectName(QStringLiteral("tier.flight"));
+        return flight;
+    });
 }
 
 bool TierDetailsView::isCardFlying() const { return cardBox_ && cardBox_->isHidden(); }
@@ -385,7 +359,7 @@ QList<TierDetailRow> tierDetailRows(MembershipLevel level, CardStatus status, co
 
 TierDetailsView::TierDetailsView(MembershipLevel level, CardStatus status, const AchievementsSummary& summary,
                                  std::optional<QString> userName, QImage behind, QWidget* parent)
-    : QWidget(parent), level_(level), status_(status), rows_(tierDetailRows(level, status, summary)), behind_(std::move(behind)) {
+    : QWidget(parent), level_(level), status_(status), rows_(tierDetailRows(level, status, summary)), backdrop_(std::move(behind), kBlurSigma) {
     setFocusPolicy(Qt::StrongFocus);
     card_ = new GemMembershipCard(level, status, summary.stars(), std::move(userName));
     connect(card_, &QAbstractButton::clicked, this, [this] { close(); });
@@ -453,13 +427,7 @@ void TierDetailsView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
-    if (blurred_.isNull() && !behind_.isNull()) {
-        QImage img = behind_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        platform::blurImage(img, kBlurSigma * img.devicePixelRatio());
-        blurred_ = QPixmap::fromImage(img);
-        behind_ = {};
-    }
-    if (!blurred_.isNull()) p.drawPixmap(rect(), blurred_);
+    backdrop_.paint(p, rect());
     p.fillRect(rect(), withAlpha(Qt::black, kDim));
     const QRectF panel = panelRect();
     if (panel.height() <= 0.5) return;

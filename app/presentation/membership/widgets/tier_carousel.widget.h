@@ -60,6 +60,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    platform::PageView* newPager();
+    void followPager();
     void buildPages();
     void arrange();
     void updateArrows();
@@ -114,8 +116,7 @@ private:
     MembershipLevel level_;
     CardStatus status_;
     QList<TierDetailRow> rows_;
-    QImage behind_;
-    QPixmap blurred_;
+    BlurredBackdrop backdrop_;
     GemMembershipCard* card_ = nullptr;
     CardShadowBox* cardBox_ = nullptr;
     platform::Ticker ticker_{this};

@@ -1,7 +1,6 @@
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
@@ -174,8 +173,7 @@ private:
 QWidget* cappedList(QWidget* column) {
     auto* area = plainScroll();
     auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = cardRow(holder, {});
     column->setMaximumWidth(int(kContentWidth));
     row->addStretch(0);
     row->addWidget(column, 1, Qt::AlignTop);
@@ -193,8 +191,7 @@ AdhkarScreen::AdhkarScreen(AzkarThemePtr theme, AzkarCategoryPtr category, std::
       theme_(std::move(theme)), category_(std::move(category)) {
     setObjectName(QStringLiteral("adhkarScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    cardColumn(this, {});
     if (AzkarSections hit = AzkarData::cached()) {
         sections_ = hit;
         if (openedTheme_)
@@ -209,16 +206,9 @@ AdhkarScreen::~AdhkarScreen() = default;
 
 QCoro::Task<> AdhkarScreen::load() {
     QPointer<AdhkarScreen> self(this);
-    AzkarSections sections;
-    try {
-        auto loading = AzkarData::load();
-        sections = co_await std::move(loading);
-    } catch (const std::exception& e) {
-        // The progress indicator stays; opening the screen again tries again.
-        AppLog::debug(QStringLiteral("AdhkarScreen"), QStringLiteral("azkar not loaded"), QString::fromUtf8(e.what()));
-        co_return;
-    }
-    if (!self) co_return;
+    auto loading = loadAzkarOrNull(QStringLiteral("AdhkarScreen"));
+    const AzkarSections sections = co_await std::move(loading);
+    if (!sections || !self) co_return;
     self->sections_ = sections;
     if (self->openedTheme_)
         for (int i = 0; i < sections->size(); ++i)
@@ -280,17 +270,13 @@ QWidget* AdhkarScreen::buildNarrow() {
         return page;
     }
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(8);
+    auto* column = cardColumn(body, QMargins(0, 8, 0, 0), 8);
     auto* tabsArea = plainScroll(Qt::ScrollBarAlwaysOff);
     tabsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabsArea->setWidgetResizable(false);
     tabsArea->setFixedHeight(kTabsHeight);
     auto* tabsBox = new QWidget;
-    auto* tabsRow = new QHBoxLayout(tabsBox);
-    tabsRow->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
-    tabsRow->setSpacing(kTabGap);
+    auto* tabsRow = cardRow(tabsBox, QMargins(kSideMargin, 0, kSideMargin, 0), kTabGap);
     for (int i = 0; i < sections_->size(); ++i) {
         auto* tab = new AdhkarSectionChip((*sections_)[i].title, i == section_, [this, i] { selectSection(i); }, kTabHeight);
         tabsRow->addWidget(tab, 0, Qt::AlignVCenter);
@@ -304,8 +290,7 @@ QWidget* AdhkarScreen::buildNarrow() {
     for (const AzkarThemePtr& t : (*sections_)[section_].themes) cards_ << new ThemeCard(t);
     auto* grid = new ThemeGrid(cards_);
     auto* gridColumn = new QWidget;
-    auto* gc = new QVBoxLayout(gridColumn);
-    gc->setContentsMargins(kSideMargin, 8, kSideMargin, 24);
+    auto* gc = cardColumn(gridColumn, QMargins(kSideMargin, 8, kSideMargin, 24));
     gc->addWidget(grid);
     gc->addStretch(1);
     column->addWidget(cappedList(gridColumn), 1);
@@ -325,13 +310,10 @@ AzkarThemeScreen::AzkarThemeScreen(AzkarThemePtr theme, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("azkarThemeScreen"));
     setLayoutDirection(Qt::RightToLeft);
     auto* page = new PrayerToolPage(theme_->title, theme_->color);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(page);
     auto* column = new QWidget;
-    auto* c = new QVBoxLayout(column);
-    c->setContentsMargins(kSideMargin, 16, kSideMargin, 24);
-    c->setSpacing(kListGap);
+    auto* c = cardColumn(column, QMargins(kSideMargin, 16, kSideMargin, 24), kListGap);
     c->addWidget(new AzkarThemeHeading(theme_, 44, 17, false));
     c->addSpacing(8);
     const AzkarThemePtr t = theme_;
@@ -357,16 +339,12 @@ AzkarCategoryScreen::AzkarCategoryScreen(AzkarCategoryPtr category, AzkarThemePt
     setObjectName(QStringLiteral("azkarCategoryScreen"));
     setLayoutDirection(Qt::RightToLeft);
     auto* page = new PrayerToolPage(category_->title, prayerAccent());
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(page);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(4);
+    auto* column = cardColumn(body, QMargins(0, 12, 0, 0), 4);
     auto* chipRow = new QWidget;
-    auto* cr = new QHBoxLayout(chipRow);
-    cr->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    auto* cr = cardRow(chipRow, QMargins(kSideMargin, 0, kSideMargin, 0));
     cr->addWidget(new AzkarThemeChip(theme_));
     cr->addStretch(1);
     column->addWidget(new WidthLimiter(chipRow, kContentWidth));
@@ -418,14 +396,9 @@ AdhkarTarget resolveAdhkarLink(const AzkarSections& sections, const std::optiona
 }
 
 QCoro::Task<> openAdhkarLink(std::optional<QString> themeId, std::optional<QString> categoryTitle, std::optional<int> item) {
-    AzkarSections sections;
-    try {
-        auto loading = AzkarData::load();
-        sections = co_await std::move(loading);
-    } catch (const std::exception& e) {
-        AppLog::debug(QStringLiteral("AdhkarLink"), QStringLiteral("azkar not loaded"), QString::fromUtf8(e.what()));
-        co_return;
-    }
+    auto loading = loadAzkarOrNull(QStringLiteral("AdhkarLink"));
+    const AzkarSections sections = co_await std::move(loading);
+    if (!sections) co_return;
     const AdhkarTarget target = resolveAdhkarLink(sections, themeId, categoryTitle, item);
     openAdhkar(target.theme, target.category, target.item);
 }

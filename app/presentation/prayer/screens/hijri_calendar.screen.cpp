@@ -303,8 +303,7 @@ HijriCalendarScreen::HijriCalendarScreen(QWidget* parent)
     year_ = selYear_ = today_.year;
     month_ = selMonth_ = today_.month;
     selDay_ = today_.day;
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(page_);
     setFocusPolicy(Qt::StrongFocus);
     change_ = new platform::TweenRunner(this);
@@ -436,9 +435,7 @@ void HijriCalendarScreen::resizeEvent(QResizeEvent* e) {
 
 QWidget* HijriCalendarScreen::buildNavigator(bool reserveTodayPill) {
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    auto* l = cardRow(row, {}, 8);
     // The left chevron for the previous month and the right one for the next, mirrored in right
     // to left so that each points outwards from its edge.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -469,9 +466,7 @@ QWidget* HijriCalendarScreen::buildCalendar(double cellWidth) {
     const double cellHeight = cellWidth / kCellAspect;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("hijriGrid"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kCellGap);
+    auto* column = cardColumn(box, {}, kCellGap);
     column->addWidget(new WeekdayRow(cellWidth));
     const int blanks = leadingBlanks();
     const int n = days();
@@ -508,9 +503,7 @@ QWidget* HijriCalendarScreen::buildCalendar(double cellWidth) {
 QWidget* HijriCalendarScreen::buildSelectedCard() {
     const QColor accent = prayerAccent(this);
     auto* inner = new QWidget;
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    auto* row = cardRow(inner, {}, 14);
     auto* square = new ToolText(QString::number(selDay_), 30, 900, [](const ThemeData&) { return prayerAccent(); });
     square->setAlignment(Qt::AlignCenter);
     square->setFixedSize(72, 72);
@@ -551,16 +544,12 @@ QWidget* HijriCalendarScreen::buildOccasions(bool withEmptyText) {
     if (list.isEmpty() && !withEmptyText) return nullptr;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("hijriOccasions"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = cardColumn(box, {}, 8);
     column->addWidget(new ToolText(QStringLiteral("مناسبات الشهر"), 15, 700));
     if (list.isEmpty()) column->addWidget(new ToolText(QStringLiteral("لا مناسبات في هذا الشهر"), 13, 500, &ToolText::muted));
     for (const HijriOccasion& o : list) {
         auto* inner = new QWidget;
-        auto* row = new QHBoxLayout(inner);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto* row = cardRow(inner, {}, 8);
         row->addWidget(dot(kindColor(o.kind, this)), 0, Qt::AlignVCenter);
         row->addWidget(new ToolText(QString::fromUtf8(o.title), 14, 600), 1);
         row->addWidget(new ToolText(QString::number(o.day) + QStringLiteral(" ") + QString::fromUtf8(kHijriMonths[size_t(o.month - 1)]), 12, 500,
@@ -587,13 +576,9 @@ void HijriCalendarScreen::rebuild(bool animate) {
         const HijriGridMetrics metrics = HijriGridMetrics::fit(height - kChromeHeight, std::min(available - kDetailsReserve, kCalendarMaxWidth));
         const double w = metrics.width();
         const double margin = std::max(kMinMargin, (available - w - kColumnsGap - kDetailsWidth) / 2);
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(int(margin), 12, int(margin), 0);
-        row->setSpacing(int(kColumnsGap));
+        auto* row = cardRow(body, QMargins(int(margin), 12, int(margin), 0), int(kColumnsGap));
         auto* calendarColumn = new QWidget;
-        auto* cc = new QVBoxLayout(calendarColumn);
-        cc->setContentsMargins(0, 0, 0, 16);
-        cc->setSpacing(12);
+        auto* cc = cardColumn(calendarColumn, QMargins(0, 0, 0, 16), 12);
         cc->addWidget(buildNavigator(true));
         calendar_ = buildCalendar((metrics.cellHeight * kCellAspect * 7 - 6 * kCellGap) / 7);
         cc->addWidget(calendar_, 0, Qt::AlignHCenter);
@@ -602,9 +587,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         leftScroll->setWidget(calendarColumn);
         leftScroll->setFixedWidth(int(w));
         auto* details = new QWidget;
-        auto* dc = new QVBoxLayout(details);
-        dc->setContentsMargins(0, 0, 0, 16);
-        dc->setSpacing(14);
+        auto* dc = cardColumn(details, QMargins(0, 0, 0, 16), 14);
         dc->addWidget(buildSelectedCard());
         dc->addWidget(buildOccasions(true));
         dc->addStretch(1);
@@ -617,9 +600,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         const double content = compact ? available - 2 * kCompactMargin : std::min(kCalendarMaxWidth, available - 2 * kCompactMargin);
         const double cellWidth = std::max(20.0, (content - 6 * kCellGap) / 7);
         auto* column = new QWidget;
-        auto* c = new QVBoxLayout(column);
-        c->setContentsMargins(0, 12, 0, 24);
-        c->setSpacing(14);
+        auto* c = cardColumn(column, QMargins(0, 12, 0, 24), 14);
         c->addWidget(buildNavigator(false));
         calendar_ = buildCalendar(cellWidth);
         c->addWidget(calendar_, 0, Qt::AlignHCenter);
@@ -628,15 +609,13 @@ void HijriCalendarScreen::rebuild(bool animate) {
         c->addStretch(1);
         column->setFixedWidth(int(content));
         auto* holder = new QWidget;
-        auto* h = new QHBoxLayout(holder);
-        h->setContentsMargins(0, 0, 0, 0);
+        auto* h = cardRow(holder, {});
         h->addStretch(1);
         h->addWidget(column);
         h->addStretch(1);
         auto* scroll = hijriCalendarPlainScroll();
         scroll->setWidget(holder);
-        auto* l = new QVBoxLayout(body);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto* l = cardColumn(body, {});
         l->addWidget(scroll);
     }
     page_->setBody(body);

@@ -8,6 +8,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/async/detach.h"
@@ -18,6 +19,7 @@
 #include "platform/views/svg_icon.h"
 
 #include <QDir>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,23 +134,9 @@ protected:
 };
 
 // A rounded surface box with a soft border (the search box, the results, the card).
-class Surface final : public QWidget {
-public:
-    Surface(double radius, QWidget* parent) : QWidget(parent), radius_(radius) { onThemeChanged(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& theme = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(theme.colorScheme.outlineVariant, 1));
-        p.setBrush(theme.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-    }
-
-private:
-    double radius_;
-};
+RoleSurface* softBox(double radius, QWidget* parent) {
+    return new RoleSurface({.radius = radius, .fill = &RoleSurface::surface, .border = &RoleSurface::outlineVariant}, parent);
+}
 
 QToolButton* roundButton(const char* icon, const QString& label, QWidget* parent, int size) {
     auto* b = new QToolButton(parent);
@@ -231,19 +219,16 @@ void LocationPickerScreen::buildChrome() {
 
     // The top bar: back, and the search box.
     topBar_ = new QWidget(this);
-    auto* bar = new QHBoxLayout(topBar_);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(8);
+    auto* bar = cardRow(topBar_, {}, 8);
     auto* back = roundButton(isRightToLeft() ? "chevron-right" : "chevron-left", QStringLiteral("رجوع"), topBar_, kBackSize);
     back->setObjectName(QStringLiteral("locationPicker.back"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (auto* nav = platform::Nav::tryInstance(); nav && !nav->closeRouteOf(this)) nav->maybePop();
     });
     bar->addWidget(back);
-    auto* box = new Surface(kSearchRadius, topBar_);
+    auto* box = softBox(kSearchRadius, topBar_);
     box->setFixedHeight(kTopBarHeight);
-    auto* boxRow = new QHBoxLayout(box);
-    boxRow->setContentsMargins(14, 0, 8, 0);
+    auto* boxRow = cardRow(box, QMargins(14, 0, 8, 0));
     boxRow->addWidget(new platform::SvgIconView(iconPath("search"), AppTheme::of(this).colorScheme.onSurfaceVariant, 18, box));
     search_ = new QLineEdit(box);
     search_->setObjectName(QStringLiteral("locationPicker.search"));
@@ -276,10 +261,9 @@ void LocationPickerScreen::buildChrome() {
     });
 
     // The search results.
-    results_ = new Surface(16, this);
+    results_ = softBox(16, this);
     results_->setObjectName(QStringLiteral("locationPicker.results"));
-    auto* resultsColumn = new QVBoxLayout(results_);
-    resultsColumn->setContentsMargins(4, 4, 4, 4);
+    auto* resultsColumn = cardColumn(results_, QMargins(4, 4, 4, 4));
     auto* scroll = plainScrollArea(results_);
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
@@ -301,11 +285,9 @@ void LocationPickerScreen::buildChrome() {
     gpsSpinner_->hide();
 
     // The confirm card.
-    card_ = new Surface(kLocationPickerCardRadius, this);
+    card_ = softBox(kLocationPickerCardRadius, this);
     card_->setObjectName(QStringLiteral("locationPicker.card"));
-    auto* cardColumn = new QVBoxLayout(card_);
-    cardColumn->setContentsMargins(16, 14, 16, 14);
-    cardColumn->setSpacing(10);
+    auto* cardColumn = app::cardColumn(card_, QMargins(16, 14, 16, 14), 10);
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(new platform::SvgIconView(iconPath("map-pin"), prayerAccent(this), 22, card_));
@@ -398,9 +380,7 @@ void LocationPickerScreen::fillResults() {
         row->setObjectName(QStringLiteral("locationPicker.result"));
         row->setAccessibleName(city.name + QStringLiteral("، ") + city.country);
         row->setFixedHeight(kResultRowHeight);
-        auto* l = new QHBoxLayout(row);
-        l->setContentsMargins(12, 0, 12, 0);
-        l->setSpacing(10);
+        auto* l = cardRow(row, QMargins(12, 0, 12, 0), 10);
         auto* icon = new platform::SvgIconView(iconPath("map-pin"), prayerAccent(this), 18, row);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         l->addWidget(icon);

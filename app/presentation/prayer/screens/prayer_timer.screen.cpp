@@ -101,16 +101,13 @@ const std::array<PrayerTimerScreen::Preset, 5> PrayerTimerScreen::kPresets{{
 PrayerTimerScreen::PrayerTimerScreen(QWidget* parent) : QWidget(parent), page_(new PrayerToolPage(QStringLiteral("المؤقت"), kAccent)) {
     setObjectName(QStringLiteral("prayerTimer"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     outer->addWidget(page_);
 
     auto* area = plainScrollArea(nullptr, {.clearViewport = false});
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kBodyPadding, kBodyPadding, kBodyPadding, kBodyPadding);
-    column->setSpacing(kSectionGap);
+    auto* column = cardColumn(content, QMargins(kBodyPadding, kBodyPadding, kBodyPadding, kBodyPadding), kSectionGap);
     // Centred vertically whenever it fits.
     column->addStretch(1);
 
@@ -143,9 +140,7 @@ PrayerTimerScreen::PrayerTimerScreen(QWidget* parent) : QWidget(parent), page_(n
     column->addWidget(presetBox);
 
     customRow_ = new QWidget;
-    auto* row = new QHBoxLayout(customRow_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kPresetGap);
+    auto* row = cardRow(customRow_, {}, kPresetGap);
     field_ = new QLineEdit;
     field_->setAlignment(Qt::AlignCenter);
     field_->setPlaceholderText(QStringLiteral("عدد الدقائق"));

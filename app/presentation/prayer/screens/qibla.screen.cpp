@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -156,12 +157,11 @@ private:
 };
 
 // The neutral chip with the two guidance lines.
-class GuidanceChip final : public QWidget {
+class GuidanceChip final : public RoleSurface {
 public:
-    explicit GuidanceChip(double bearing, QWidget* parent = nullptr) : QWidget(parent) {
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(14, 12, 14, 12);
-        l->setSpacing(6);
+    explicit GuidanceChip(double bearing, QWidget* parent = nullptr)
+        : RoleSurface({.radius = kChipRadius, .fill = &RoleSurface::surface, .border = &RoleSurface::outline}, parent) {
+        auto* l = cardColumn(this, QMargins(14, 12, 14, 12), 6);
         auto* first = new ToolText(QStringLiteral("البوصلة غير مدعومة على هذا الجهاز"), kChipLineSize, 600, &ToolText::muted);
         const QString how = QStringLiteral("اجعل أعلى الدائرة نحو الشمال، فالقبلة على ") + QString::number(qiblaRounded(bearing)) +
                             QStringLiteral("° مع عقارب الساعة، نحو ") + qiblaBearingName(bearing);
@@ -172,17 +172,6 @@ public:
             l->addWidget(label);
         }
         setMaximumWidth(int(kChipMaxWidth));
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.colorScheme.outline, 1));
-        p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChipRadius, kChipRadius);
     }
 };
 
@@ -214,8 +203,7 @@ QiblaScreen::QiblaScreen(QWidget* parent)
     : QWidget(parent), controller_(platform::tryFind<PrayerController>()), page_(new PrayerToolPage(QStringLiteral("اتجاه القبلة"), kQiblaAccent)) {
     setObjectName(QStringLiteral("qiblaScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     outer->addWidget(page_);
     if (controller_) {
         platform::ever(controller_->qibla, this, [this] { rebuild(); });
@@ -253,9 +241,7 @@ void QiblaScreen::rebuild() {
     compass_ = new CompassDial(*bearing, layout_.compass, content);
 
     auto* info = new QWidget;
-    auto* infoColumn = new QVBoxLayout(info);
-    infoColumn->setContentsMargins(0, 0, 0, 0);
-    infoColumn->setSpacing(kInfoGap);
+    auto* infoColumn = cardColumn(info, {}, kInfoGap);
     auto* degrees = new ToolText(QString::number(qiblaRounded(*bearing)) + QStringLiteral("°"), kDegreesSize, 800,
                                  [](const ThemeData&) { return kQiblaAccent; });
     degrees->setObjectName(QStringLiteral("qiblaDegrees"));
@@ -271,17 +257,13 @@ void QiblaScreen::rebuild() {
 
     if (layout_.row) {
         info->setFixedWidth(int(layout_.infoWidth));
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(int(kSidePadding), 18, int(kSidePadding), 18);
-        row->setSpacing(int(kQiblaGap));
+        auto* row = cardRow(content, QMargins(int(kSidePadding), 18, int(kSidePadding), 18), int(kQiblaGap));
         row->addStretch(1);
         row->addWidget(compass_, 0, Qt::AlignVCenter);
         row->addWidget(info, 0, Qt::AlignVCenter);
         row->addStretch(1);
     } else {
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(int(kSidePadding), 20, int(kSidePadding), 20);
-        column->setSpacing(24);
+        auto* column = cardColumn(content, QMargins(int(kSidePadding), 20, int(kSidePadding), 20), 24);
         column->addStretch(1);
         column->addWidget(compass_, 0, Qt::AlignHCenter);
         column->addWidget(info);

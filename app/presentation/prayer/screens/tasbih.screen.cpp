@@ -200,8 +200,7 @@ private:
 
 // A painted child filling its target.
 void fill(QWidget* target, QWidget* face) {
-    auto* l = new QVBoxLayout(target);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(target, {});
     l->addWidget(face);
 }
 
@@ -241,8 +240,7 @@ TasbihScreen::TasbihScreen(QWidget* parent) : QWidget(parent), counts_(platform:
     connect(reset, &QPushButton::clicked, this, [this] { _reset(); });
     resetButton_ = reset;
     page_ = new PrayerToolPage(QStringLiteral("المسبحة الرقمية"), kTasbihAccent, reset);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = cardColumn(this, {});
     outer->addWidget(page_);
     auto* pulse = new platform::Ticker(this);
     pulse->setObjectName(QStringLiteral("tasbihPulse"));
@@ -372,14 +370,10 @@ void TasbihScreen::rebuild() {
 
     // The stats: the goal, a divider, then rounds or what is left.
     auto* stats = new QWidget;
-    auto* statsRow = new QHBoxLayout(stats);
-    statsRow->setContentsMargins(0, 0, 0, 0);
-    statsRow->setSpacing(20);
+    auto* statsRow = cardRow(stats, {}, 20);
     auto stat = [this](const QString& label) {
         auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(2);
+        auto* col = cardColumn(box, {}, 2);
         auto* value = new ToolText(QString(), kStatValueSize, 700);
         value->setAlignment(Qt::AlignCenter);
         auto* caption = new ToolText(label, kStatLabelSize, 500, &ToolText::muted);
@@ -399,9 +393,7 @@ void TasbihScreen::rebuild() {
     statsRow->addStretch(1);
 
     auto* presets = new QWidget;
-    auto* presetColumn = new QVBoxLayout(presets);
-    presetColumn->setContentsMargins(0, 0, 0, 0);
-    presetColumn->setSpacing(kTileGap);
+    auto* presetColumn = cardColumn(presets, {}, kTileGap);
     for (int i = 0; i < int(kPresets.size()); ++i) {
         PrayerTapTarget::Options o;
         o.onTap = [this, i] { _selectDhikr(i); };
@@ -423,13 +415,9 @@ void TasbihScreen::rebuild() {
 
     if (layout_.row) {
         presets->setFixedWidth(int(layout_.presetWidth));
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(int(kSide / 2), 20, int(kSide / 2), 20);
-        row->setSpacing(int(kTasbihGap));
+        auto* row = cardRow(content, QMargins(int(kSide / 2), 20, int(kSide / 2), 20), int(kTasbihGap));
         auto* left = new QWidget;
-        auto* leftColumn = new QVBoxLayout(left);
-        leftColumn->setContentsMargins(0, 0, 0, 0);
-        leftColumn->setSpacing(kInnerGap);
+        auto* leftColumn = cardColumn(left, {}, kInnerGap);
         leftColumn->addWidget(ring_, 0, Qt::AlignHCenter);
         leftColumn->addWidget(stats);
         row->addStretch(1);
@@ -438,15 +426,12 @@ void TasbihScreen::rebuild() {
         row->addStretch(1);
     } else {
         auto* column = new QWidget;
-        auto* col = new QVBoxLayout(column);
-        col->setContentsMargins(20, 20, 20, 20);
-        col->setSpacing(kInnerGap);
+        auto* col = cardColumn(column, QMargins(20, 20, 20, 20), kInnerGap);
         col->addWidget(ring_, 0, Qt::AlignHCenter);
         col->addWidget(stats);
         col->addWidget(presets);
         col->addStretch(1);
-        auto* outer = new QVBoxLayout(content);
-        outer->setContentsMargins(0, 0, 0, 0);
+        auto* outer = cardColumn(content, {});
         const bool compact = WindowClasses::fromConstraints(width()) == WindowClass::compact;
         outer->addWidget(compact ? column : new WidthLimiter(column, kColumnMaxWidth));
     }

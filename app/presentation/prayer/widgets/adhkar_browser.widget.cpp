@@ -208,15 +208,9 @@ AdhkarBrowser::AdhkarBrowser(Inputs inputs, QWidget* parent) : QWidget(parent), 
 
 QCoro::Task<> AdhkarBrowser::load() {
     QPointer<AdhkarBrowser> self(this);
-    AzkarSections sections;
-    try {
-        auto loading = AzkarData::load();
-        sections = co_await std::move(loading);
-    } catch (...) {
-        // The progress indicator stays; opening the screen again tries again.
-        co_return;
-    }
-    if (self) self->open(sections);
+    auto loading = loadAzkarOrNull(QStringLiteral("AdhkarBrowser"));
+    const AzkarSections sections = co_await std::move(loading);
+    if (sections && self) self->open(sections);
 }
 
 void AdhkarBrowser::open(AzkarSections sections) {
@@ -251,15 +245,11 @@ void AdhkarBrowser::open(AzkarSections sections) {
 
 void AdhkarBrowser::buildPanes() {
     auto* panes = new QWidget;
-    auto* row = new QHBoxLayout(panes);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(panes, {}, 0);
     master_ = new MasterPane;
     master_->setObjectName(QStringLiteral("adhkarMaster"));
     master_->setFixedWidth(int(masterWidthFor(width())));
-    auto* masterColumn = new QVBoxLayout(master_);
-    masterColumn->setContentsMargins(kPanePadding, kPanePadding, kPanePadding, 0);
-    masterColumn->setSpacing(12);
+    auto* masterColumn = cardColumn(master_, QMargins(kPanePadding, kPanePadding, kPanePadding, 0), 12);
     chipBox_ = new QWidget;
     masterColumn->addWidget(chipBox_);
     masterList_ = plainScroll();
@@ -296,9 +286,7 @@ void AdhkarBrowser::fillMaster() {
     rows_.clear();
     currentRow_ = nullptr;
     auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 4, 0, 16);
-    column->setSpacing(kRowGap);
+    auto* column = cardColumn(list, QMargins(0, 4, 0, 16), kRowGap);
     for (const AzkarThemePtr& t : (*sections_)[section_].themes) {
         if (t->categories.isEmpty()) continue;
         if (column->count() > 0) column->addSpacing(kThemeGap - kRowGap);
@@ -330,12 +318,9 @@ void AdhkarBrowser::fillDetail() {
     reader_ = nullptr;
     if (!category_ || !theme_) return;
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 16, 0, 0);
-    column->setSpacing(8);
+    auto* column = cardColumn(content, QMargins(0, 16, 0, 0), 8);
     auto* heading = new QWidget;
-    auto* headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(16, 0, 16, 0);
+    auto* headingRow = cardRow(heading, QMargins(16, 0, 16, 0));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new ToolText(category_->title, kDetailTitleSize, 700);

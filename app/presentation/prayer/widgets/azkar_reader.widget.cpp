@@ -1,8 +1,10 @@
 #include "app/presentation/prayer/widgets/azkar_reader.widget.h"
 
+#include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/ui_fonts.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/leaderboard.style.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -280,8 +282,7 @@ AzkarReader::AzkarReader(AzkarCategoryPtr category, AzkarThemePtr theme, AzkarTa
     : QWidget(parent), category_(std::move(category)), theme_(std::move(theme)), tally_(tally), item_(item), highlight_(item),
       list_(new platform::IndexedList(this)) {
     setObjectName(QStringLiteral("azkarReader"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(list_);
     // A click on a card must not hand the focus to the list around it.
     list_->setFocusPolicy(Qt::NoFocus);
@@ -438,11 +439,9 @@ AdhkarSectionChip::AdhkarSectionChip(QString label, bool selected, std::function
     target_ = new PrayerTapTarget(o, {}, this);
     target_->setAccessibleName(label_);
     auto* face = new SectionChipFace(this, target_);
-    auto* fill = new QVBoxLayout(target_);
-    fill->setContentsMargins(0, 0, 0, 0);
+    auto* fill = cardColumn(target_, {});
     fill->addWidget(face);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(target_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -481,6 +480,16 @@ void AzkarThemeChip::paintEvent(QPaintEvent*) {
     const QRectF textRect = rtl ? QRectF(r.left() + 12, r.top(), emojiRect.left() - 8 - r.left() - 12, r.height())
                                 : QRectF(emojiRect.right() + 8, r.top(), r.right() - 12 - emojiRect.right() - 8, r.height());
     drawPageText(p, textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), theme_->title, layoutDirection());
+}
+
+QCoro::Task<AzkarSections> loadAzkarOrNull(QString where) {
+    try {
+        auto loading = AzkarData::load();
+        co_return co_await std::move(loading);
+    } catch (const std::exception& e) {
+        AppLog::debug(where, QStringLiteral("azkar not loaded"), QString::fromUtf8(e.what()));
+        co_return AzkarSections();
+    }
 }
 
 }  // namespace app

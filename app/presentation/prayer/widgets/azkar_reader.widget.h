@@ -3,12 +3,14 @@
 // counted in a tally the owner hands in. A pointer tap counts one and never moves the focus; the
 // keyboard (Space, Enter) counts and, once the item is complete, moves on to the next item still
 // to count after it (no wrap) and reveals it. Items of a theme without counter are only read.
-// Also the two chips the adhkar screens share: a section tab and a theme's label.
+// Also what the adhkar screens share: a section tab, a theme's label and the load of the azkar.
 
 #include "app/data/models/azkar.model.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -20,6 +22,10 @@ class IndexedList;
 namespace app {
 
 class PrayerTapTarget;
+
+// The azkar, or null where the asset could not be read: the reason is logged under `where` and
+// the caller's progress indicator stays, so that opening again tries again.
+QCoro::Task<AzkarSections> loadAzkarOrNull(QString where);
 
 class AzkarReader : public QWidget {
     Q_OBJECT

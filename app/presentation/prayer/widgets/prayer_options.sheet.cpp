@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/screens/location_picker.screen.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -189,20 +190,6 @@ KitButton* tabPill(const QString& text, QWidget* parent) {
     return pill;
 }
 
-// The tinted track behind the tab pills.
-class TabTrack final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(prayerAccent(this), kTabBarTintAlpha));
-        p.drawRoundedRect(QRectF(rect()), kTabBarRadius, kTabBarRadius);
-    }
-};
 
 // A line with a text in its middle.
 class DividerLabel final : public QWidget {
@@ -265,9 +252,7 @@ QWidget* switchTile(QColor accent, const QString& label, std::function<void(bool
     auto* tile = new QWidget(parent);
     tile->setObjectName(QStringLiteral("prayer.switchTile"));
     tile->setFixedHeight(kPrayerOptionsRowHeight);
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
-    row->setSpacing(10);
+    auto* row = cardRow(tile, QMargins(kRowPadding, 0, kRowPadding, 0), 10);
     if (!icon.isEmpty()) row->addWidget(new platform::SvgIconView(iconPath(icon), accent, kRowIcon, tile));
     auto* text = new QLabel(label, tile);
     QFont f = text->font();
@@ -399,12 +384,12 @@ void PrayerOptionsSheet::setCurrentTab(int index) {
 }
 
 QWidget* PrayerOptionsSheet::buildTabBar() {
-    auto* track = new TabTrack(this);
+    // The tinted track behind the tab pills.
+    auto* track = new RoleSurface(
+        {.radius = kTabBarRadius, .fill = [](const ThemeData& t) { return withAlpha(prayerAccent(t), kTabBarTintAlpha); }}, this);
     track->setObjectName(QStringLiteral("prayer.tabBar"));
     track->setFixedHeight(kTabBarHeight);
-    auto* row = new QHBoxLayout(track);
-    row->setContentsMargins(kTabBarInset, kTabBarInset, kTabBarInset, kTabBarInset);
-    row->setSpacing(kTabBarInset);
+    auto* row = cardRow(track, QMargins(kTabBarInset, kTabBarInset, kTabBarInset, kTabBarInset), kTabBarInset);
     for (int i = 0; i < 4; ++i) {
         auto* pill = tabPill(QString::fromUtf8(kTabTitles[i]), track);
         pill->setObjectName(QStringLiteral("prayer.tab%1").arg(i));
@@ -425,17 +410,13 @@ void PrayerOptionsSheet::syncTabBar() {
 
 QWidget* PrayerOptionsSheet::buildCityTab() {
     auto* content = new QWidget;
-    auto* l = new QVBoxLayout(content);
-    l->setContentsMargins(0, 4, 0, 8);
-    l->setSpacing(8);
+    auto* l = cardColumn(content, QMargins(0, 4, 0, 8), 8);
 
     // The auto-locate card: a spinner while locating, else the switch.
     auto* card = new QWidget(content);
     card->setObjectName(QStringLiteral("prayer.autoLocate"));
     card->setFixedHeight(kCardRowHeight);
-    auto* cardRow = new QHBoxLayout(card);
-    cardRow->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
-    cardRow->setSpacing(12);
+    auto* cardRow = app::cardRow(card, QMargins(kRowPadding, 0, kRowPadding, 0), 12);
     cardRow->addWidget(new platform::SvgIconView(iconPath(QStringLiteral("locate-fixed")), prayerAccent(), kRowIcon, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -501,8 +482,7 @@ QWidget* PrayerOptionsSheet::buildCityTab() {
     field->setObjectName(QStringLiteral("prayer.citySearchBox"));
     field->setFixedHeight(kSearchHeight);
     field->setProperty("variant", "search");
-    auto* fieldRow = new QHBoxLayout(field);
-    fieldRow->setContentsMargins(12, 0, 8, 0);
+    auto* fieldRow = app::cardRow(field, QMargins(12, 0, 8, 0));
     fieldRow->addWidget(new platform::SvgIconView(iconPath(QStringLiteral("search")), AppTheme::of(this).colorScheme.onSurfaceVariant, 18, field));
     search_ = new QLineEdit(field);
     search_->setObjectName(QStringLiteral("prayer.citySearch"));
@@ -577,9 +557,7 @@ void PrayerOptionsSheet::fillCities() {
 
 QWidget* PrayerOptionsSheet::buildOptionTab(bool methods) {
     auto* content = new QWidget;
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 4, 0, 8);
-    list->setSpacing(2);
+    auto* list = cardColumn(content, QMargins(0, 4, 0, 8), 2);
     (methods ? methodList_ : schoolList_) = list;
     platform::RxBase& rx = methods ? static_cast<platform::RxBase&>(controller_->method) : controller_->school;
     connect(&rx, &platform::RxBase::changed, content, [this, list, methods] { fillOptions(list, methods); });

@@ -2,6 +2,7 @@
 
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/prayer/screens/adhkar.screen.h"
@@ -199,9 +200,7 @@ QList<QuickTool> PrayerQuickActions::tools() {
 PrayerQuickActions::PrayerQuickActions(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("prayer.quickActionsList"));
     const QList<QuickTool> all = tools();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kPrayerQuickActionsGap);
+    auto* column = cardColumn(this, {}, kPrayerQuickActionsGap);
     auto card = [this](const QuickTool& t, bool featured) {
         auto* c = new QuickToolCard(t, featured);
         cards_ << c;

@@ -1,5 +1,6 @@
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/prayer/prayer.open.h"
 
 #include "app/infrastructure/theme/app_theme.h"
@@ -174,7 +175,8 @@ void drawTabularText(QPainter& p, const QString& text, const QRectF& r, Qt::Alig
 
 QColor prayerAccent() { return AppTheme::instance().current().isDark() ? kAccentDark : kAccentLight; }
 QColor prayerAccentDeep() { return AppTheme::instance().current().isDark() ? kAccentDeepDark : kAccentDeepLight; }
-QColor prayerAccent(const QWidget* place) { return AppTheme::of(place).isDark() ? kAccentDark : kAccentLight; }
+QColor prayerAccent(const QWidget* place) { return prayerAccent(AppTheme::of(place)); }
+QColor prayerAccent(const ThemeData& theme) { return theme.isDark() ? kAccentDark : kAccentLight; }
 QColor prayerAccentDeep(const QWidget* place) { return AppTheme::of(place).isDark() ? kAccentDeepDark : kAccentDeepLight; }
 
 // ---- PrayerSubHeader, PrayerCard ---------------------------------------------------------------
@@ -186,8 +188,7 @@ QWidget* makePrayerSubHeader(QString title, QColor accent, QWidget* trailing, QW
 PrayerSubHeader::PrayerSubHeader(QString title, QColor accent, QWidget* trailing, QWidget* parent)
     : QWidget(parent), accent_(accent) {
     setFixedHeight(kSubHeaderHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSubHeaderPadding, 0, kSubHeaderPadding, 0);
+    auto* row = cardRow(this, QMargins(kSubHeaderPadding, 0, kSubHeaderPadding, 0));
     auto* back = new BackSquare(accent, this);
     back_ = back;
     connect(back, &QToolButton::clicked, this, [this] {
@@ -203,8 +204,7 @@ PrayerSubHeader::PrayerSubHeader(QString title, QColor accent, QWidget* trailing
     auto* slot = new QWidget(this);
     slot->setFixedSize(kBackButtonSize, kBackButtonSize);
     if (trailing) {
-        auto* l = new QHBoxLayout(slot);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto* l = cardRow(slot, {});
         l->addWidget(trailing);
     }
     row->addWidget(back);
@@ -217,20 +217,10 @@ void PrayerSubHeader::paintEvent(QPaintEvent*) {
     p.fillRect(QRectF(0, height() - 1, width(), 1), withAlpha(accent_, kRuleAlpha));
 }
 
-PrayerCard::PrayerCard(QWidget* child, QMargins padding, QWidget* parent) : QFrame(parent) {
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(padding);
+PrayerCard::PrayerCard(QWidget* child, QMargins padding, QWidget* parent)
+    : RoleSurface({.radius = kPrayerWidgetsCardRadius, .fill = &RoleSurface::surface, .border = &RoleSurface::outline}, parent) {
+    auto* l = cardRow(this, padding);
     if (child) l->addWidget(child);
-    onThemeChanged(this);
-}
-
-void PrayerCard::paintEvent(QPaintEvent*) {
-    const ThemeData& theme = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(theme.colorScheme.outline, 1));
-    p.setBrush(theme.colorScheme.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPrayerWidgetsCardRadius, kPrayerWidgetsCardRadius);
 }
 
 // ---- PrayerTapTarget ----------------------------------------------------------------------------

@@ -5,8 +5,9 @@
 // and the night band of the time left.
 // The tools tab's prayer card and chip use them too.
 
+#include "app/infrastructure/widgets/role_surface.widget.h"
+
 #include <QColor>
-#include <QFrame>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -48,9 +49,10 @@ void paintNightBand(QPainter& painter, const QRectF& band, double radius);
 // The prayer tools' accents, read from the app's global theme at each call.
 QColor prayerAccent();
 QColor prayerAccentDeep();
-// The same for the theme at a place (a local theme wins).
+// The same for the theme at a place (a local theme wins), or for a theme.
 QColor prayerAccent(const QWidget* place);
 QColor prayerAccentDeep(const QWidget* place);
+QColor prayerAccent(const ThemeData& theme);
 
 // Binds a view to the time left before the next prayer. With `frozen` it calls the builder once
 // with that value and never again. Otherwise it follows the registered PrayerController's
@@ -99,13 +101,10 @@ private:
 };
 
 // A plain card: the scheme's surface, a thin outline border and rounded corners.
-class PrayerCard : public QFrame {
+class PrayerCard : public RoleSurface {
     Q_OBJECT
 public:
     explicit PrayerCard(QWidget* child, QMargins padding = QMargins(16, 16, 16, 16), QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 };
 
 // A tappable, focusable area that reports hover and focus to what it shows. Enabled only with an

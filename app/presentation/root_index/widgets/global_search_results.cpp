@@ -198,8 +198,7 @@ GlobalSearchResultsView::GlobalSearchResultsView(std::shared_ptr<RootIndexContro
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("نتائج البحث"));
     setAccessibleDescription(QStringLiteral("تنقّل بالأسهم، و«Enter» يفتح"));
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     area_ = plainScrollArea(this, {.horizontal = Qt::ScrollBarAsNeeded});
     area_->setFocusPolicy(Qt::NoFocus);
     l->addWidget(area_);
@@ -280,13 +279,10 @@ QWidget* GlobalSearchResultsView::hitCard(const GlobalRootHit& hit, int index) {
     const auto& desk = controller_->deskRoot.peek();
     const QString text = hit.root.root.value_or(QString()).trimmed();
     card->setState(index == cursor_ && hasFocus() ? 2 : (desk && desk->root == text) ? 1 : 0);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-    col->setSpacing(4);
+    auto* col = cardColumn(card, QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding), 4);
     const WordCategory category = hit.locations.isEmpty() ? WordCategory::root : hit.locations.first().category;
     auto* header = new Tappable(card);
-    auto* hl = new QHBoxLayout(header);
-    hl->setContentsMargins(0, 0, 0, 0);
+    auto* hl = cardRow(header, {});
     auto* name = tintedLabel(category == WordCategory::root ? text.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char(' ')) : text,
                              kNameSize, 800, [](const ThemeData& t) { return t.colorScheme.onSurface; });
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -382,8 +378,7 @@ QWidget* chip(const QString& icon, const QString& text, std::function<void()> on
     b->setCursor(Qt::PointingHandCursor);
     QObject::connect(b, &QPushButton::clicked, b, [onTap] { onTap(); });
     auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 4, 12, 4);
+    auto* row = cardRow(box, QMargins(12, 4, 12, 4));
     row->addWidget(b);
     row->addStretch(1);
     return box;

@@ -256,16 +256,7 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
 void IndexDeckCard::pressTo(bool pressed) {
     pressed_ = pressed;
     const double target = pressed ? 1 : 0;
-    if (!indexAnimates()) {
-        pressRunner_.stop();
-        press_ = target;
-        update();
-        return;
-    }
-    pressRunner_.run(platform::Tween{press_, target, kPressMs, platform::Curves::easeOut}, [this](double v) {
-        press_ = v;
-        update();
-    });
+    indexTween(pressRunner_, press_, target, kPressMs, platform::Curves::easeOut, [this] { update(); });
 }
 
 void IndexDeckCard::mousePressEvent(QMouseEvent* e) {
@@ -429,15 +420,13 @@ void IndexDeckOverlay::rebuild() {
     panel_ = new IndexBox(single ? ThemeColor() : ThemeColor([](const ThemeData& t) { return t.appColors.surfaceSoft; }),
                           kPanelRadius, this);
     panel_->setObjectName(QStringLiteral("deck_panel"));
-    auto* col = new QVBoxLayout(panel_);
-    col->setContentsMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset);
+    auto* col = cardColumn(panel_, QMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset));
     auto* header = new QWidget(panel_);
     header->setObjectName(QStringLiteral("deck_header"));
     if (single) header->setGraphicsEffect(new QGraphicsOpacityEffect(header));
     else panel_->setGraphicsEffect(new QGraphicsOpacityEffect(panel_));
     fanBases_.clear();
-    auto* hr = new QHBoxLayout(header);
-    hr->setContentsMargins(0, 0, 0, 0);
+    auto* hr = cardRow(header, {});
     hr->addWidget(tintedLabel(QStringLiteral("الفهارس"), 18, 800,
                               [single](const ThemeData& t) { return single ? QColor(Qt::white) : t.colorScheme.onSurface; }));
     hr->addStretch(1);

@@ -68,8 +68,7 @@ IndexDeskPane::IndexDeskPane(std::shared_ptr<RootIndexController> controller, st
     : QWidget(parent), controller_(std::move(controller)), group_(std::move(group)), layout_(layout), standalone_(standalone) {
     setObjectName(QStringLiteral("index desk cursor"));
     setFocusPolicy(Qt::ClickFocus);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    cardColumn(this, {});
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
              &controller_->deskRoot, &controller_->deskEntry, &controller_->deskLoading, &controller_->deskError,
              &controller_->compareEntries})
@@ -134,14 +133,11 @@ void IndexDeskPane::rebuild() {
 
 QWidget* IndexDeskPane::rootDesk(const DeskRoot& desk) {
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {}, 0);
     // The strip.
     auto* strip = new QWidget(box);
     strip->setFixedHeight(kStripHeight);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(kContentPadding, 0, 8, 0);
+    auto* row = cardRow(strip, QMargins(kContentPadding, 0, 8, 0));
     const bool wide = layout_.deskWidth >= kWideStripFrom;
     const QColor lens = currentLensColor(*controller_);
     RootNameWidget::Options name;
@@ -212,8 +208,7 @@ QWidget* IndexDeskPane::rootBody(const DeskRoot& desk, const RootSearchResult& e
     col->addWidget(new RootNameWidget(name));
     if (!entry.semanticMeanings.isEmpty()) {
         auto* chips = new QWidget;
-        auto* row = new QHBoxLayout(chips);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto* row = cardRow(chips, {});
         row->addStretch(1);
         for (const QString& m : entry.semanticMeanings) {
             AppChip::Options o;
@@ -266,8 +261,7 @@ QWidget* IndexDeskPane::indexCard() {
     col->addStretch(1);
     auto* tile = new IndexBox([lens](const ThemeData&) { return withAlpha(lens, kCardTileFill); }, 18);
     tile->setFixedSize(kCardTile, kCardTile);
-    auto* tl = new QVBoxLayout(tile);
-    tl->setContentsMargins(0, 0, 0, 0);
+    auto* tl = cardColumn(tile, {});
     tl->addWidget(new AppIcon(QStringLiteral("book-open"), kCardIcon, [lens](const ThemeData&) { return lens; }), 0, Qt::AlignCenter);
     col->addWidget(tile, 0, Qt::AlignHCenter);
     auto* title = tintedLabel(controller_->selection.peek().displayTitle(), 18, 800, [](const ThemeData& t) { return t.colorScheme.onSurface; });
@@ -380,9 +374,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         const QString text = trimmedRoot(root);
         setAccessibleName(text);
-        auto* c = new QVBoxLayout(this);
-        c->setContentsMargins(14, 12, 14, 12);
-        c->setSpacing(6);
+        auto* c = cardColumn(this, QMargins(14, 12, 14, 12), 6);
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         head->addWidget(tintedLabel(RootNameWidget::shownText(text, category == WordCategory::root), 20, 800,
@@ -438,8 +430,7 @@ IndexCompareStack::IndexCompareStack(std::shared_ptr<RootIndexController> contro
     : QWidget(parent) {
     setObjectName(QStringLiteral("compare_stack"));
     columns_ = width >= kTwoColumnsFrom ? 2 : 1;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
+    auto* col = cardColumn(this, {});
     auto* heading = tintedLabel(QStringLiteral("قارن: ") + title, 17, 800, [c = currentLensColor(*controller)](const ThemeData&) { return c; });
     heading->setObjectName(QStringLiteral("compare_stack.heading"));
     col->addWidget(heading);
@@ -510,8 +501,7 @@ IndexGroupCard::IndexGroupCard(std::shared_ptr<RootIndexController> controller, 
     col->addWidget(tintedLabel(arabicRootCount(int(roots.size())), 13, 600, [](const ThemeData& t) { return t.appColors.textMuted; }));
     col->addWidget(new LevelBar(counts_, this));
     auto* legend = new QWidget(this);
-    auto* lr = new QHBoxLayout(legend);
-    lr->setContentsMargins(0, 0, 0, 0);
+    auto* lr = cardRow(legend, {});
     for (int rung = 0; rung < 4; ++rung) {
         lr->addWidget(new IndexLevelDot(double(rung)));
         auto* l = tintedLabel(indexRungName(rung) + QStringLiteral(" %1").arg(counts_[size_t(rung)]), 12, 500,

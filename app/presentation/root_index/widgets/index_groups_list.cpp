@@ -129,8 +129,7 @@ IndexGroupsList::IndexGroupsList(std::shared_ptr<RootIndexController> controller
     for (const DrillGroup& g : groups_)
         sections << PulseSpineSection{RootIndexController::drillGroupLabel(g.title), g.title, int(g.roots.size()), spineMasteryOf(g.roots, levels_)};
     spine_ = new IndexPulseSpineHost(rows_->area(), rows_, std::move(sections), IndexPulseSpineHost::kMinSections, this);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = cardColumn(this, {});
     l->addWidget(spine_);
     // The cursor follows the open group, and the open group is revealed.
     for (int i = 0; i < groups_.size(); ++i) {
@@ -269,9 +268,7 @@ IndexTypeChips::IndexTypeChips(std::shared_ptr<RootIndexController> controller, 
     : QWidget(parent), wide_(layout.arrangement != IndexArrangement::single) {
     setObjectName(QStringLiteral("type_chips"));
     setFixedHeight(kChipsHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {}, 0);
     area_ = new ChipsArea(this);
     area_->setFrameShape(QFrame::NoFrame);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -279,9 +276,7 @@ IndexTypeChips::IndexTypeChips(std::shared_ptr<RootIndexController> controller, 
     area_->setWidgetResizable(true);
     area_->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget;
-    auto* chips = new QHBoxLayout(strip);
-    chips->setContentsMargins(12, 4, 12, 4);
-    chips->setSpacing(6);
+    auto* chips = cardRow(strip, QMargins(12, 4, 12, 4), 6);
     for (const DrillType& type : types) {
         AppChip::Options o;
         o.label = drillTypeLabel(type);
@@ -445,9 +440,7 @@ IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> contro
                                      IndexLayout layout, bool standalone, bool inDrill, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("index_groups_column"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     if (!drill.type) return;
     const QColor lens = currentLensColor(*controller);
     if (drill.types.size() >= 2) col->addWidget(new IndexTypeChips(controller, drill.types, drill.type->id, lens, layout, this));
@@ -460,8 +453,7 @@ IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> contro
                                  : arabicTypeCount(links) + QStringLiteral(" · ") + arabicGroupCount(plain);
     auto* meta = new QWidget(this);
     meta->setFixedHeight(kMetaHeight);
-    auto* mrow = new QHBoxLayout(meta);
-    mrow->setContentsMargins(14, 0, 10, 0);
+    auto* mrow = cardRow(meta, QMargins(14, 0, 10, 0));
     mrow->addWidget(tintedLabel(label, 12, 600, [](const ThemeData& t) { return t.appColors.textMuted; }));
     mrow->addStretch(1);
     const bool reversed = controller->sectionOrderReversed.peek();

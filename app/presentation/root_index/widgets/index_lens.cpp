@@ -3,6 +3,7 @@
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/widgets/index_level_dot.h"
@@ -133,8 +134,7 @@ QString lensWatermark(const QString& name) {
 }
 
 LensLockIcon::LensLockIcon(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = cardRow(this, {});
     auto* icon = new AppIcon(QStringLiteral("lock"), kHeight, [](const ThemeData&) {
         QColor c(Qt::white);
         c.setAlphaF(kLockOpacity);

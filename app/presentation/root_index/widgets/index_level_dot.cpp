@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/time/clock.h"
 
 #include <QCursor>
@@ -98,8 +99,7 @@ void IndexLevelDot::paintEvent(QPaintEvent*) {
 
 IndexTooltip::IndexTooltip(QString message, bool enabled, QWidget* child, QWidget* parent)
     : QWidget(parent), message_(std::move(message)), enabled_(enabled), child_(child) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = cardColumn(this, {});
     if (child_) {
         layout->addWidget(child_);
         child_->setAttribute(Qt::WA_Hover);

@@ -21,6 +21,20 @@ QPixmap pictureOf(QWidget* w) {
 
 bool indexAnimates() { return !AppTheme::instance().reduceMotion.peek(); }
 
+void indexTween(platform::TweenRunner& runner, double& value, double target, qint64 ms, platform::CubicBezier curve,
+                std::function<void()> apply) {
+    if (!indexAnimates()) {
+        runner.stop();
+        value = target;
+        apply();
+        return;
+    }
+    runner.run(platform::Tween{value, target, ms, curve}, [&value, apply = std::move(apply)](double v) {
+        value = v;
+        apply();
+    });
+}
+
 std::function<void(HapticImpact)>& indexHapticListener() {
     static std::function<void(HapticImpact)> listener;
     return listener;

@@ -18,6 +18,11 @@ namespace app {
 // False while the user asks for reduced motion.
 bool indexAnimates();
 
+// Moves `value` (a member of the runner's owner) to `target` along the tween, calling apply
+// after each step; without motion it stops the runner and lands there at once.
+void indexTween(platform::TweenRunner& runner, double& value, double target, qint64 ms, platform::CubicBezier curve,
+                std::function<void()> apply);
+
 // A haptic request of the index; a no-op that keeps the call (a test may listen).
 void indexHaptic(HapticImpact impact);
 std::function<void(HapticImpact)>& indexHapticListener();

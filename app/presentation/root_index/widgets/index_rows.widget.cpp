@@ -79,8 +79,7 @@ IndexRows::IndexRows(Config config, QWidget* parent) : QWidget(parent), config_(
     lc.semanticsHint = config_.semanticsHint;
     lc.highlightRadius = config_.highlightRadius;
     list_ = new KeyboardCursorList(area_, lc, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = cardColumn(this, {});
     layout->addWidget(list_);
     if (config_.onRefresh) puller_ = new PullToRefresh(area_, config_.onRefresh);
     PageStorage::keep(area_, config_.storageKey);

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/main/shell.open.h"
@@ -126,9 +127,7 @@ IndexTableColumn::IndexTableColumn(std::shared_ptr<RootIndexController> controll
       layout_(layout),
       hostedByDrill_(hostedByDrill) {
     setObjectName(QStringLiteral("table_") + group_.key);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {}, 0);
     col->addWidget(buildBreadcrumb());
     col->addWidget(buildHeader());
 
@@ -192,15 +191,7 @@ IndexTableColumn::IndexTableColumn(std::shared_ptr<RootIndexController> controll
                 slide_ = bar->peek() ? 0 : 1;
                 platform::ever(*bar, this, [this, bar] {
                     const double target = bar->peek() ? 0 : 1;
-                    if (!indexAnimates()) {
-                        slide_ = target;
-                        placePager();
-                        return;
-                    }
-                    slideRunner_.run(platform::Tween{slide_, target, kPagerSlideMs, platform::Curves::easeInOut}, [this](double v) {
-                        slide_ = v;
-                        placePager();
-                    });
+                    indexTween(slideRunner_, slide_, target, kPagerSlideMs, platform::Curves::easeInOut, [this] { placePager(); });
                 });
             }
         }
@@ -227,8 +218,7 @@ void IndexTableColumn::resort() {
 QWidget* IndexTableColumn::buildBreadcrumb() {
     auto* bar = new QWidget(this);
     bar->setFixedHeight(kBreadcrumbHeight);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    auto* row = cardRow(bar, QMargins(kSideInset, 0, kSideInset, 0));
     const QColor lens = currentLensColor(*controller_);
     if (hostedByDrill_) {
         auto* back = new IconButton(QStringLiteral("arrow-right"), 20, 32);
@@ -298,9 +288,7 @@ QWidget* IndexTableColumn::buildBreadcrumb() {
 QWidget* IndexTableColumn::buildHeader() {
     auto* header = new IndexBox([](const ThemeData& t) { return t.appColors.surfaceSoft; }, 0, this);
     header->setFixedHeight(kHeaderHeight);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(kSideInset, 0, kSideInset, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(header, QMargins(kSideInset, 0, kSideInset, 0), 0);
     const auto stateOf = [this](IndexSortColumn c) {
         return std::function<int()>([this, c] {
             if (controller_->sortColumn.peek() != c) return 0;
@@ -442,9 +430,7 @@ QWidget* IndexTableColumn::buildSiblingPager(int at) {
     const QColor lens = currentLensColor(*controller_);
     auto* content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(8);
+    auto* row = cardRow(content, QMargins(4, 0, 4, 0), 8);
     const auto side = [&](int delta) -> QWidget* {
         const int to = at + delta;
         const bool has = at >= 0 && to >= 0 && to < siblings_.size();
@@ -452,9 +438,7 @@ QWidget* IndexTableColumn::buildSiblingPager(int at) {
         box->setObjectName(delta < 0 ? QStringLiteral("pager_previous") : QStringLiteral("pager_next"));
         box->setMinimumWidth(kPagerTitleMax / 2);
         if (!has) return box;
-        auto* l = new QHBoxLayout(box);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(2);
+        auto* l = cardRow(box, {}, 2);
         const QString title = siblings_[to].title;
         auto* text = tintedLabel(title, kCountSize, 700, [lens](const ThemeData&) { return lens; });
         text->setMaximumWidth(kPagerTitleMax);
@@ -559,8 +543,7 @@ IndexTablePlaceholder::IndexTablePlaceholder(std::shared_ptr<RootIndexController
     col->setSpacing(10);
     auto* tile = new IndexBox([lensColor](const ThemeData&) { return withAlpha(lensColor, kPlaceholderFill); }, kPlaceholderRadius, inner);
     tile->setFixedSize(kPlaceholderTile, kPlaceholderTile);
-    auto* tileLayout = new QVBoxLayout(tile);
-    tileLayout->setContentsMargins(0, 0, 0, 0);
+    auto* tileLayout = cardColumn(tile, {});
     tileLayout->addWidget(new AppIcon(QStringLiteral("book-open"), kPlaceholderIcon, [lensColor](const ThemeData&) { return lensColor; }),
                           0, Qt::AlignCenter);
     col->addWidget(tile, 0, Qt::AlignHCenter);

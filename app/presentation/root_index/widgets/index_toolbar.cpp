@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/widgets/index_deck.h"
 
@@ -29,8 +30,7 @@ RootSearchField::RootSearchField(QString hint, std::function<void(const QString&
     : QWidget(parent) {
     setObjectName(QStringLiteral("root_search_field"));
     setFixedHeight(kFieldHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 8, 0);
+    auto* row = cardRow(this, QMargins(12, 0, 8, 0));
     row->addWidget(new AppIcon(QStringLiteral("search"), kMagnifier, [](const ThemeData& t) { return t.colorScheme.primary; }, this));
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("index search"));
@@ -118,13 +118,10 @@ IndexToolbar::IndexToolbar(std::shared_ptr<RootIndexController> controller, Inde
     : QWidget(parent) {
     setObjectName(QStringLiteral("index_toolbar"));
     setFixedHeight(kHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(0);
+    auto* row = cardRow(this, QMargins(0, 4, 0, 4), 0);
     deckBox_ = new QWidget(this);
     deckBox_->setFixedWidth(int(layout.groupsWidth));
-    auto* dl = new QHBoxLayout(deckBox_);
-    dl->setContentsMargins(0, 0, 0, 0);
+    auto* dl = cardRow(deckBox_, {});
     dl->addWidget(new IndexDeckCard(controller, true, deckBox_));
     row->addWidget(deckBox_);
     row->addSpacing(kToolbarGap);

@@ -273,16 +273,7 @@ public:
         }
         shown_ = *b;
         const double target = b->visible ? 1 : 0;
-        if (!indexAnimates()) {
-            runner_.stop();
-            opacity_ = target;
-            update();
-            return;
-        }
-        runner_.run(platform::Tween{opacity_, target, kBubbleFadeMs, platform::Curves::easeOutCubic}, [this](double v) {
-            opacity_ = v;
-            update();
-        });
+        indexTween(runner_, opacity_, target, kBubbleFadeMs, platform::Curves::easeOutCubic, [this] { update(); });
     }
     double opacity() const { return opacity_; }
     QRectF bubbleRect() const {

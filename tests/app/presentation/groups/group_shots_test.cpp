@@ -1,10 +1,12 @@
 // Pictures of the group screens for a person to look at, light and dark: written only when
-// TAVREL_SHOT_DIR names a folder. The sheet's modes, a goal's information, the add-roots sheet
-// and the user's groups, each at the widths a learner meets.
+// TAVREL_SHOT_DIR names a folder. The sheet's modes, a goal's information, the add-roots sheet,
+// the two sheets that ask before a removal and the user's groups, each at the widths a learner
+// meets.
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
+#include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/widgets/group_roots.h"
 #include "app/presentation/groups/widgets/group_info_parts.h"
 #include "app/presentation/groups/widgets/group.sheet.h"
@@ -12,6 +14,7 @@
 #include "tests/support/shots.h"
 
 #include <QAbstractButton>
+#include <QTest>
 
 using namespace groups_testing;
 
@@ -137,6 +140,39 @@ TEST_F(GroupShotsTest, AddRootsSheet) {
             c->toggleRootToAdd(someRoots(8).last());
             c->toggleRootToAdd(someRoots(9).last());
             shoot(QStringLiteral("add_roots_%1%2").arg(w).arg(dark ? "_dark" : ""), w, 900);
+            closeSheets();
+        }
+    }
+}
+
+TEST_F(GroupShotsTest, RemovalSheets) {
+    signInWithGroups({groupJson(23, 77, someRoots(5))});
+    for (bool dark : {false, true}) {
+        theme(dark);
+        const QString suffix = dark ? "_dark" : "";
+        for (int w : {420, 1000}) {
+            nav->resize(w, 900);
+            navtest::resultOf(nav->nav().push(QStringLiteral("/group-info"), QVariant::fromValue(*toolsGroup(23))));
+            navtest::settle();
+            auto* screen = nav->findChild<GroupInfoScreen*>();
+            ASSERT_TRUE(screen);
+            ASSERT_EQ(screen->actions().size(), 2);
+            QTest::mouseClick(static_cast<QAbstractButton*>(screen->actions()[1]), Qt::LeftButton);
+            navtest::settle();
+            ASSERT_TRUE(nav->findChild<QAbstractButton*>(QStringLiteral("confirmDeleteGroup")));
+            shoot(QStringLiteral("delete_group_%1%2").arg(w).arg(suffix), w, 900);
+            nav->nav().pop();
+            navtest::settle();
+            auto* c = platform::find<GroupInfoController>();
+            c->toggleSelectionMode();
+            c->toggleSelection(0);
+            c->toggleSelection(2);
+            auto* header = nav->findChild<GroupRootsHeader*>();
+            ASSERT_TRUE(header);
+            header->showDeleteConfirmationSheet();
+            navtest::settle();
+            ASSERT_TRUE(nav->findChild<QAbstractButton*>(QStringLiteral("confirmRemove")));
+            shoot(QStringLiteral("remove_roots_%1%2").arg(w).arg(suffix), w, 900);
             closeSheets();
         }
     }
