@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/learning_path.open.h"
@@ -446,29 +447,6 @@ private:
     const PlanHero* hero_;
 };
 
-// Forwards a tap on the hero's start side.
-class TapArea : public QWidget {
-public:
-    explicit TapArea(std::function<void()> onTap) : onTap_(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        platform::routeKeyPresses(this);
-    }
-    std::function<void()> onTap_;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) {
-            platform::runKeyPress(this, [this] { onTap_(); });
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-};
-
 }  // namespace
 
 PlanHero::PlanHero(LearningPathController* controller, std::function<void()> openPlans, QWidget* parent)
@@ -482,7 +460,8 @@ PlanHero::PlanHero(LearningPathController* controller, std::function<void()> ope
     col->setSpacing(kHeroBarGap);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    auto* area = new TapArea([this] {
+    // Forwards a tap on the hero's start side.
+    auto* area = new ActionTapWidget([this] {
         if (openPlans_) openPlans_();
     });
     area->setObjectName(QStringLiteral("heroSwitchArea"));

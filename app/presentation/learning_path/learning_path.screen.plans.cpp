@@ -14,6 +14,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/learning_path.open.h"
@@ -28,10 +29,8 @@
 #include "platform/views/swipe_dismiss.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -107,18 +106,15 @@ QWidget* gemWithIcon(RailGemStyle style, double size, const QString& icon, int i
 }
 
 // A tappable box whose look the caller paints through a function.
-class TapBox : public QWidget {
+class TapBox : public ActionTapWidget {
 public:
     using Painter = std::function<void(QPainter&, const QWidget*)>;
-    TapBox(Painter painter, std::function<void()> onTap) : painter_(std::move(painter)), onTap_(std::move(onTap)) {
-        if (onTap_) {
-            setCursor(Qt::PointingHandCursor);
-            setFocusPolicy(Qt::StrongFocus);
+    TapBox(Painter painter, std::function<void()> onTap) : ActionTapWidget(std::move(onTap)), painter_(std::move(painter)) {
+        if (!onTap_) {
+            unsetCursor();
+            setFocusPolicy(Qt::NoFocus);
         }
         onThemeChanged(this);
-    }
-    void tap() {
-        if (onTap_) onTap_();
     }
     bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
     int heightForWidth(int w) const override { return layout() ? layout()->totalHeightForWidth(w) : -1; }
@@ -134,20 +130,9 @@ protected:
             p.strokePath(ring, QPen(withAlpha(AppTheme::of(this).colorScheme.primary, 0.5), 1.5));
         }
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (onTap_ && !e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-            tap();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
 
 private:
     Painter painter_;
-    std::function<void()> onTap_;
 };
 
 void roundedFill(QPainter& p, const QRectF& r, double radius, const QColor& fill, const QColor& outline = {}) {
@@ -352,12 +337,10 @@ void PlanPicker::rebuild() {
 namespace {
 
 // The daily goal: the stored number (or "هدفك اليومي") and " · تغيير"; a tap asks for a new one.
-class GoalPill : public QWidget {
+class GoalPill : public TapWidget {
 public:
     explicit GoalPill(LearningPathController* controller) : controller_(controller) {
         setObjectName(QStringLiteral("goalPill"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(32);
         auto* l = new QHBoxLayout(this);
         l->setContentsMargins(12, 0, 12, 0);
@@ -404,16 +387,7 @@ protected:
         roundedFill(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, withAlpha(primary, 0.08),
                     withAlpha(primary, hasFocus() ? 0.6 : 0.25));
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) change();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-            change();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
+    void tapped() override { change(); }
 
 private:
     QPointer<LearningPathController> controller_;

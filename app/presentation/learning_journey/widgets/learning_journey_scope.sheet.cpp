@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -105,32 +105,12 @@ QColor statusColor(LearningJourneyRootStatus s) {
 QFont fontOf(const TextStyle& style) { return style.font(); }
 
 // A tile, a chip: one tap target that paints itself.
-class Tappable : public QWidget {
+class Tappable : public ActionTapWidget {
 public:
-    explicit Tappable(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent), onTap_(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+    explicit Tappable(std::function<void()> onTap, QWidget* parent = nullptr) : ActionTapWidget(std::move(onTap), parent) {
         setAttribute(Qt::WA_Hover);
         onThemeChanged(this);
     }
-    void tap() {
-        if (isEnabled() && onTap_) onTap_();
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-            tap();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-
-private:
-    std::function<void()> onTap_;
 };
 
 class HeroTile : public Tappable {
