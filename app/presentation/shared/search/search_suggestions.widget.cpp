@@ -157,20 +157,7 @@ protected:
             return;
         }
         font.setPixelSize(glyphBox.height() * 1.1);
-        QList<QPointF> positions;
-        double x = 0;
-        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-        double total = 0;
-        for (const QPointF& a : advances) total += a.x();
-        x = total;
-        for (const QPointF& a : advances) {
-            x -= a.x();
-            positions.append(QPointF(x, 0));
-        }
-        QGlyphRun run;
-        run.setRawFont(font);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
+        const QGlyphRun run = rightToLeftGlyphRun(font, glyphs);
         const QRectF bounds = run.boundingRect();
         const double scale = std::min(1.0, glyphBox.width() / std::max(1.0, bounds.width()));
         p.translate(glyphBox.right() - bounds.right() * scale, glyphBox.center().y() - bounds.center().y() * scale);
