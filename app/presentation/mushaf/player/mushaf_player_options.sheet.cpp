@@ -615,10 +615,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     auto* scroll = sheetBody->intoScrollArea();
     scroll->setObjectName(QStringLiteral("mushaf.options.scroll"));
     inner_->installEventFilter(this);
-    shell_ = new MushafSheetShell(spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius));
     sync();
 }
 

@@ -201,10 +201,7 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
     scroll->setObjectName(QStringLiteral("mushaf.reciter.list"));
     column->addWidget(scroll, 1);
 
-    shell_ = new MushafSheetShell(spec, content, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, content, MushafCorners::top(MushafSheetShell::kSheetRadius));
 
     if (audio_) {
         platform::ever(audio_->recitations, this, [this] { rebuild(); });

@@ -280,10 +280,7 @@ MushafIndexBody::MushafIndexBody(MushafIndexBodyOptions options, QWidget* parent
     pages_->addWidget(juz_);
     column->addWidget(pages_, 1);
     const MushafCorners corners = options_.docked ? MushafCorners{} : MushafCorners::top(MushafSheetShell::kSheetRadius);
-    shell_ = new MushafSheetShell(spec, inner, corners, !options_.docked);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, inner, corners, !options_.docked);
     if (options_.docked && heldChapters().isEmpty()) detach(loadChapters());
 }
 

@@ -342,10 +342,7 @@ void MushafViewOptionsSheet::build() {
     auto* scroll = sheetBody->intoScrollArea();
     MouseDragScroll::apply(scroll);
     const double r = MushafSheetShell::kSheetRadius;
-    shell_ = new MushafSheetShell(spec, scroll, bottom_ ? MushafCorners::top(r) : MushafCorners{r, 0, 0, r}, true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, scroll, bottom_ ? MushafCorners::top(r) : MushafCorners{r, 0, 0, r});
 }
 
 void MushafViewOptionsSheet::refresh() {

@@ -18,6 +18,9 @@ public:
 
     MushafSheetShell(GlassPalette spec, QWidget* content, MushafCorners corners, bool floating,
                      QWidget* parent = nullptr);
+    // A shell round content, laid edge to edge as the host's only child.
+    static MushafSheetShell* fill(QWidget* host, GlassPalette spec, QWidget* content, MushafCorners corners,
+                                  bool floating = true);
 
     QWidget* content() const { return child(); }
     MushafCorners corners() const { return corners_; }

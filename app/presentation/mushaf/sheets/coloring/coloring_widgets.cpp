@@ -511,10 +511,7 @@ NumberEntryDialog::NumberEntryDialog(QString title, QStringList labels, QString 
     buttons->addWidget(confirm_, 1);
     buttons->addWidget(cancel_, 1);
     column->addLayout(buttons);
-    shell_ = new MushafSheetShell(spec, inner, MushafCorners::all(kRadius), true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, inner, MushafCorners::all(kRadius));
 }
 
 QStringList NumberEntryDialog::texts() const {

@@ -265,10 +265,7 @@ MushafConfirmDeleteDialog::MushafConfirmDeleteDialog(GlassPalette spec, QString 
     actions->addWidget(cancel_, 1);
     actions->addWidget(delete_, 1);
     l->addLayout(actions);
-    auto* shell = new MushafSheetShell(spec, column, MushafCorners::all(kRadius), true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
+    MushafSheetShell::fill(this, spec, column, MushafCorners::all(kRadius));
 }
 
 void MushafConfirmDeleteDialog::paintEvent(QPaintEvent*) {}

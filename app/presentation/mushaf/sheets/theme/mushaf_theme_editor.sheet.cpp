@@ -142,10 +142,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     column->addStretch(1);
 
     auto* scroll = sheetBody->intoScrollArea();
-    shell_ = new MushafSheetShell(spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius));
 }
 
 MushafThemeEditorSheet::~MushafThemeEditorSheet() = default;

@@ -435,10 +435,7 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
                              }));
     }
     l->addWidget(new MushafGlassCard(spec, box, kMushafThemePresetsRowCardPadding));
-    auto* shell = new MushafSheetShell(spec, column_, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
+    MushafSheetShell::fill(this, spec, column_, MushafCorners::top(MushafSheetShell::kSheetRadius));
 }
 
 QSize MushafThemeActionsSheet::sizeHint() const { return layout()->totalSizeHint(); }
