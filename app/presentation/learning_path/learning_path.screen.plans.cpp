@@ -174,17 +174,12 @@ QWidget* sectionLabel(const QString& text) {
 
 QCoro::Task<> joinAndStart(QPointer<LearningPathController> controller, LearningPlan plan) {
     if (!controller) co_return;
-    const bool review = isReview(controller);
+    const LearningPathPurpose purpose = controller->purpose;
     QCoro::Task<bool> joining = controller->enroll(plan);
     const bool joined = co_await std::move(joining);
     if (!joined) co_return;
-    if (review) {
-        QCoro::Task<> starting = startRevisionSession(true);
-        co_await std::move(starting);
-    } else {
-        QCoro::Task<> starting = startPlanSession(true);
-        co_await std::move(starting);
-    }
+    QCoro::Task<> starting = startPurposeSession(purpose, true);
+    co_await std::move(starting);
 }
 
 // One platform plan in the picker.
@@ -499,10 +494,7 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
     go->setObjectName(QStringLiteral("sheetHeroGo"));
     QObject::connect(go, &QAbstractButton::clicked, go, [close, review] {
         if (close) close();
-        if (review)
-            startRevisionSession(false);
-        else
-            startPlanSession(false);
+        startPurposeSession(review ? LearningPathPurpose::review : LearningPathPurpose::learn, false);
     });
     bottom->addWidget(go);
     col->addLayout(bottom);
