@@ -527,10 +527,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     const GlassPalette spec = mushafGlass(parent ? parent : mushafPlayerSheetContext());
     auto* sheetBody = new MushafSheetScrollBody;
     inner_ = sheetBody;
-    auto* column = new QVBoxLayout(inner_);
-    column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
-                               int(mushafSheetBottomInset(this)) + kBottomExtra);
-    column->setSpacing(0);
+    QVBoxLayout* column = sheetBody->column(kSheetPadding, kBottomExtra);
     column->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(new MushafSheetTitle(spec, QStringLiteral("خيارات الاستماع")));

@@ -160,10 +160,7 @@ void MushafViewOptionsSheet::build() {
 
     auto* sheetBody = new MushafSheetScrollBody;
     inner_ = sheetBody;
-    auto* column = new QVBoxLayout(inner_);
-    column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
-                               int(mushafSheetBottomInset(this)) + kBottomExtra);
-    column->setSpacing(0);
+    QVBoxLayout* column = sheetBody->column(kSheetPadding, kBottomExtra);
     const QString title = QString::fromUtf8("خيارات العرض");
     if (bottom_) {
         grabber_ = new MushafGrabber(spec);

@@ -78,10 +78,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
 
     auto* sheetBody = new MushafSheetScrollBody;
     inner_ = sheetBody;
-    auto* column = new QVBoxLayout(inner_);
-    column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
-                               int(mushafSheetBottomInset(this)) + kBottomExtra);
-    column->setSpacing(0);
+    QVBoxLayout* column = sheetBody->column(kSheetPadding, kBottomExtra);
     column->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
     column->addSpacing(kGrabberGap);
     cancel_ = new MushafSheetAction(spec, QString::fromUtf8("إلغاء"), false, false, std::nullopt,
