@@ -175,9 +175,7 @@ void ChatMessageArea::rebuild() {
 ChatThread::ChatThread(ChatController* c, double maxWidth, bool limitPickerWidth, bool showInfoButton, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("chatThread"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* picker = new AgentPicker(c, showInfoButton);
     col->addWidget(limitPickerWidth ? capped(picker, maxWidth) : picker);
     area_ = new ChatMessageArea(c, maxWidth);
@@ -189,9 +187,7 @@ ChatScreen::ChatScreen(QWidget* parent) : QWidget(parent), c_(platform::find<Cha
     setObjectName(QStringLiteral("chatScreen"));
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* bar = new SimpleAppBar(kTitle);
     bar->setObjectName(QStringLiteral("chatAppBar"));
     auto* actions = new QWidget;

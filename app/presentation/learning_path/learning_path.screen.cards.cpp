@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
@@ -179,9 +180,7 @@ StageCard::StageCard(Input input, QWidget* parent) : LaidOutCard(280, parent), i
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     const RailAccent accent = railAccentOf(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kCardPadH, kCardPadV, kCardPadH, kCardPadV);
-    col->setSpacing(kCardSpacing);
+    auto* col = cardColumn(this, {kCardPadH, kCardPadV, kCardPadH, kCardPadV}, kCardSpacing);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     if (in_.block.sourceType == BlockSourceType::topicType)
@@ -455,9 +454,7 @@ PlanHero::PlanHero(LearningPathController* controller, std::function<void()> ope
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kHeroPad, kHeroPad, kHeroPad, kHeroPad);
-    col->setSpacing(kHeroBarGap);
+    auto* col = cardColumn(this, {kHeroPad, kHeroPad, kHeroPad, kHeroPad}, kHeroBarGap);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     // Forwards a tap on the hero's start side.
@@ -466,9 +463,7 @@ PlanHero::PlanHero(LearningPathController* controller, std::function<void()> ope
     });
     area->setObjectName(QStringLiteral("heroSwitchArea"));
     switchArea_ = area;
-    auto* start = new QVBoxLayout(area);
-    start->setContentsMargins(0, 0, 0, 0);
-    start->setSpacing(6);
+    auto* start = cardColumn(area, {0, 0, 0, 0}, 6);
     name_ = new PathText({}, kHeroNameSize, 800, {}, 2);
     name_->setObjectName(QStringLiteral("heroName"));
     start->addWidget(name_);
@@ -560,9 +555,7 @@ RemainingRailCard::RemainingRailCard(int learned, qint64 total, std::function<vo
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kCardPadH, kCardPadV, kCardPadH, kCardPadV);
-    col->setSpacing(kCardSpacing);
+    auto* col = cardColumn(this, {kCardPadH, kCardPadV, kCardPadH, kCardPadV}, kCardSpacing);
     auto* top = new QHBoxLayout;
     top->addWidget(new PathText(QStringLiteral("الجذور المتبقية"), kTitleSize, 700, {}), 1);
     if (mayExclude) {
@@ -687,9 +680,7 @@ CompletionCard::CompletionCard(LearningPathController* controller, std::function
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     const auto white = [](double a) { return [a](const QWidget*) { return withAlpha(Qt::white, a); }; };
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kCompletionPad, kCompletionPad, kCompletionPad, kCompletionPad);
-    col->setSpacing(12);
+    auto* col = cardColumn(this, {kCompletionPad, kCompletionPad, kCompletionPad, kCompletionPad}, 12);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     top->addWidget(new RotatedGem(kCompletionGem, rgb(kCompletionGemFrom), rgb(kCompletionGemTo), QStringLiteral("★")));

@@ -200,9 +200,7 @@ QWidget* planCard(LearningPathController* c, const LearningPlan& plan) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     card->setSizePolicy(policy);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kPlanCardPad, kPlanCardPad, kPlanCardPad, kPlanCardPad + 2);
-    col->setSpacing(10);
+    auto* col = cardColumn(card, {kPlanCardPad, kPlanCardPad, kPlanCardPad, kPlanCardPad + 2}, 10);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     const ThemeData& t = AppTheme::of(nullptr);
@@ -278,9 +276,7 @@ void PlanPicker::rebuild() {
         empty_ = true;
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("pickerEmpty"));
-        auto* l = new QVBoxLayout(box);
-        l->setContentsMargins(32, 24, 32, 24);
-        l->setSpacing(10);
+        auto* l = cardColumn(box, {32, 24, 32, 24}, 10);
         l->addStretch(1);
         l->addWidget(new AppIcon(QStringLiteral("diamond"), kEmptyIcon,
                                  [](const ThemeData& t) { return withAlpha(t.colorScheme.onSurfaceVariant, 0.45); }),
@@ -300,9 +296,7 @@ void PlanPicker::rebuild() {
         auto* outer = new QWidget;
         outer->setAutoFillBackground(false);
         auto* inner = new QWidget;
-        auto* col = new QVBoxLayout(inner);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(kPickerGap);
+        auto* col = cardColumn(inner, {0, 0, 0, 0}, kPickerGap);
         col->addWidget(new PathText(review ? QStringLiteral("اختر خطة مراجعتك") : QStringLiteral("اختر رحلتك"), 22, 800, {}));
         col->addWidget(new PathText(review ? QStringLiteral("اختر ما تراجعه: كل ما تعلّمته، أو ما تختاره من الفهارس")
                                            : QStringLiteral("رحلة التعلم ترتّب جذور القرآن مراحل متسلسلة، وتكمل معك حتى آخر جذر"),
@@ -437,9 +431,7 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
         },
         {});
     card->setObjectName(QStringLiteral("sheetHeroCard"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(14, 14, 14, 14);
-    col->setSpacing(10);
+    auto* col = cardColumn(card, {14, 14, 14, 14}, 10);
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(gemWithIcon(RailGemStyle::current, kHeroGem, QStringLiteral("diamond"), kHeroGemIcon));
@@ -695,9 +687,7 @@ void PlansPanel::rebuild() {
     if (auto* pill = static_cast<GoalPill*>(goal_.data())) pill->refresh();
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kLearningPathPlansRowGap);
+    auto* col = cardColumn(list, {0, 0, 0, 0}, kLearningPathPlansRowGap);
     if (active) col->addWidget(sheetHeroCard(c, *active, close_));
     if (!others.isEmpty()) {
         col->addSpacing(4);

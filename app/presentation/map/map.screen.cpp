@@ -483,9 +483,7 @@ MapScreen::MapScreen(QWidget* parent) : QWidget(parent) {
     auto& registry = platform::Registry::instance();
     if (registry.isRegistered<MapController>()) controller_ = registry.findShared<MapController>();
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    auto* root = cardColumn(this, {0, 0, 0, 0}, 0);
     root->addWidget(new SimpleAppBar(QString::fromUtf8(kTitle)));
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

@@ -108,9 +108,7 @@ GuestSignInPrompt::GuestSignInPrompt(QString title, QString message, QList<Guest
                                      std::function<void()> onSignIn, QString icon, QWidget* parent)
     : QWidget(parent) {
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new IconBadge(
                        icon, kHeroDiameter, kHeroIconSize, std::nullopt,
                        [](const ThemeData& t) {
@@ -161,9 +159,7 @@ QCoro::Task<std::optional<bool>> showGuestProgressSignInSheet(std::function<void
         auto* body = new QWidget;
         body->setObjectName("guestProgressSheet");
         RevisionTheme::apply(body, review);
-        auto* col = new QVBoxLayout(body);
-        col->setContentsMargins(kSheetPadding, 0, kSheetPadding, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(body, {kSheetPadding, 0, kSheetPadding, 0}, 0);
         col->addWidget(new SheetGrabber(QMargins(0, 12, 0, 12)), 0, Qt::AlignHCenter);
         QPointer<QWidget> self = body;
         col->addWidget(new GuestSignInPrompt(title, message, guestProgressFeatures(),

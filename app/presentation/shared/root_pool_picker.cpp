@@ -177,9 +177,7 @@ QWidget* messageState(const QString& icon, const QString& message, const QString
     const ThemeData& t = AppTheme::of(nullptr);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.message"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kInset, 32, kInset, 32);
-    col->setSpacing(12);
+    auto* col = cardColumn(box, {kInset, 32, kInset, 32}, 12);
     col->addWidget(new AppIcon(icon, kMessageIcon, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }), 0,
                    Qt::AlignHCenter);
     auto* text = textLabel(message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
@@ -224,9 +222,7 @@ RootPoolPickerSheet::RootPoolPickerSheet(QColor accent, bool includeGroups, std:
     : QWidget(parent), accent_(accent), includeGroups_(includeGroups), result_(std::move(result)) {
     setObjectName(QStringLiteral("rootPoolPicker"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     onThemeChanged(this);
     rebuild();
     loadHome();
@@ -503,9 +499,7 @@ QWidget* RootPoolPickerSheet::buildHeader() {
 QWidget* RootPoolPickerSheet::buildSheet() {
     auto* box = new QWidget;
     box->setObjectName(layout_ == Layout::narrowSheet ? QStringLiteral("picker.narrowSheet") : QStringLiteral("picker.narrowDialog"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, kInset);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, kInset}, 0);
     if (layout_ == Layout::narrowSheet) {
         col->addWidget(new SheetGrabber(QMargins(0, 10, 0, 4)), 0, Qt::AlignHCenter);
         if (QWidget* w = window()) box->setMaximumHeight(int(w->height() * kSheetHeightShare));
@@ -530,9 +524,7 @@ QWidget* RootPoolPickerSheet::section(const QString& key, const QString& title, 
                          kRowRadius, {});
     box->setObjectName(QStringLiteral("section:") + title);
     box->setProperty("open", open);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
     auto* head = new Tile({}, kRowRadius, [this, key, open] {
         expanded_.insert(key, !open);
         scheduleRebuild();
@@ -568,9 +560,7 @@ QWidget* RootPoolPickerSheet::buildHome() {
         return messageState(QStringLiteral("folder-open"), QStringLiteral("لا توجد مجموعات أو مواضيع بعد"), {}, {});
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.home"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kInset, 0, kInset, 0);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(box, {kInset, 0, kInset, 0}, kGap);
     if (groupsFailure_) col->addWidget(buildGroupsFailure());
     if (!groups_.isEmpty()) {
         QList<QWidget*> rows;
@@ -602,9 +592,7 @@ QWidget* RootPoolPickerSheet::buildTopics() {
                             {});
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.topics"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kInset, 0, kInset, 0);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(box, {kInset, 0, kInset, 0}, kGap);
     for (int i = 0; i < groups.size(); ++i) {
         const PoolTopicGroup& g = groups.at(i);
         if (!g.title) {
@@ -629,9 +617,7 @@ QWidget* RootPoolPickerSheet::buildGroupsDetail() {
     auto* card = new Tile([](const ThemeData& t) { return t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface; },
                           kRowRadius, {});
     card->setObjectName(QStringLiteral("picker.groupsDetail"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(0, kGap, 0, kGap);
-    col->setSpacing(0);
+    auto* col = cardColumn(card, {0, kGap, 0, kGap}, 0);
     for (const GroupModel& g : groups_)
         col->addWidget(insetRow(g.name.value_or(QStringLiteral("مجموعة")), arabicCount(rootCountOf(g), nouns::root()),
                                 [this, g] { pickGroup(g); }));
@@ -671,9 +657,7 @@ QWidget* RootPoolPickerSheet::buildIndexColumn() {
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.indexColumn"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kGap, kGap, kGap, kGap);
-    col->setSpacing(4);
+    auto* col = cardColumn(box, {kGap, kGap, kGap, kGap}, 4);
     auto entry = [&](const QString& title, const QString& subtitle, const QString& icon, QColor color, bool selected,
                      std::function<void()> onTap) {
         auto* e = new Tile([selected, color](const ThemeData&) { return selected ? withAlpha(color, 0.12) : QColor(); }, 12,
@@ -711,9 +695,7 @@ QWidget* RootPoolPickerSheet::buildListDetail() {
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.wide"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(kInset, kGap, kGap, kGap);
     const QColor accent = accent_;

@@ -274,9 +274,7 @@ bool AgentInfoCard::event(QEvent* e) {
 void AgentInfoCard::build() {
     built_ = true;
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(padding_);
-    col->setSpacing(kCardGap);
+    auto* col = cardColumn(this, padding_, kCardGap);
     auto* head = new QHBoxLayout;
     head->setSpacing(kCardGap);
     head->addWidget(new AgentAvatar(agent_.agentId, kCardAvatar));

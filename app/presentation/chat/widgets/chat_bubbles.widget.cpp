@@ -243,9 +243,7 @@ QWidget* errorCard(const QString& text, std::function<void()> onRetry) {
     auto* card = new ErrorCard;
     card->setObjectName(QStringLiteral("errorCard"));
     onThemeChanged(card);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kErrorPadding);
-    col->setSpacing(4);
+    auto* col = cardColumn(card, kErrorPadding, 4);
     auto* row = new QHBoxLayout;
     row->setSpacing(kItemGap);
     row->addWidget(new AppIcon(QStringLiteral("triangle-alert"), kErrorIcon, [](const ThemeData& th) { return th.colorScheme.error; }),
@@ -270,9 +268,7 @@ QWidget* errorCard(const QString& text, std::function<void()> onRetry) {
 AssistantMessageView::AssistantMessageView(ChatController* c, AgentChatMessagePtr message, bool isLatest, QWidget* parent)
     : QWidget(parent), message_(std::move(message)) {
     setObjectName(message_->isError ? QStringLiteral("assistantError") : QStringLiteral("assistantMessage"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kItemGap);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, kItemGap);
     QPointer<ChatController> controller(c);
     AgentChatMessagePtr m = message_;
     // The title follows the agents when they arrive.
@@ -304,9 +300,7 @@ AssistantMessageView::AssistantMessageView(ChatController* c, AgentChatMessagePt
 
 StreamingMessageView::StreamingMessageView(ChatController* c, QWidget* parent) : QWidget(parent), c_(c) {
     setObjectName(QStringLiteral("streamingMessage"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kItemGap);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, kItemGap);
     QPointer<ChatController> controller(c);
     col->addWidget(new platform::RebuildBox([controller]() -> QWidget* {
         if (!controller) return new QWidget;

@@ -141,9 +141,7 @@ ChatEmptyState::ChatEmptyState(ChatController* c, QWidget* parent) : QWidget(par
     outer->addWidget(scroll);
     auto* column = new EmptyColumn;
     column->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(column, {kPadding, kPadding, kPadding, kPadding}, kGap);
     col->addStretch(1);
     col->addWidget(new GradientCircle, 0, Qt::AlignHCenter);
     QLabel* heading = textLabel(QStringLiteral("مرحباً بك في مساعد Tavrel"), t.textTheme.titleLarge.withWeight(700),

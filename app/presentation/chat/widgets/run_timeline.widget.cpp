@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "platform/accessibility/semantics.h"
@@ -271,9 +272,7 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
     card->setObjectName(QStringLiteral("runTimelineCard"));
     onThemeChanged(card);
     outer->addWidget(card);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kRunTimelineCardPadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(card, kRunTimelineCardPadding, 0);
     header_ = new TimelineHeader(live, card);
     header_->onTap = [this] { toggle(); };
     col->addWidget(header_);

@@ -482,9 +482,7 @@ QWidget* LearningJourneyScopeSheetContent::buildHeader() {
 
 QWidget* LearningJourneyScopeSheetContent::buildGrid() {
     auto* grid = new QWidget;
-    auto* col = new QVBoxLayout(grid);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kGridGap);
+    auto* col = cardColumn(grid, {0, 0, 0, 0}, kGridGap);
     const bool newRemain = !hasCounts() || newCount() >= 1;
     const int total = int(roots_.size());
     QWidget* hero;
@@ -533,9 +531,7 @@ QWidget* LearningJourneyScopeSheetContent::buildGrid() {
 
 QWidget* LearningJourneyScopeSheetContent::buildCustomStage() {
     auto* stage = new QWidget;
-    auto* col = new QVBoxLayout(stage);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(stage, {0, 0, 0, 0}, 0);
     auto* wrap = new ChipWrap;
     for (LearningJourneyRootStatus s : kLearningJourneyRootStatuses) {
         const std::optional<int> count = hasCounts() ? std::optional<int>(counts().value(s)) : std::nullopt;
@@ -560,9 +556,7 @@ QWidget* LearningJourneyScopeSheetContent::buildCustomStage() {
 
 QWidget* LearningJourneyScopeSheetContent::buildStage() {
     auto* stage = new QWidget;
-    auto* col = new QVBoxLayout(stage);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(stage, {0, 0, 0, 0}, 0);
     col->addWidget(buildHeader());
     col->addSpacing(kHeaderBottomGap);
     col->addWidget(custom_ ? buildCustomStage() : buildGrid());

@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
@@ -175,9 +176,7 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("meaningPreview"));
     platform::routeKeyPresses(this);
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 8);
     auto pillTap = o_.onPickSource ? o_.onPickSource : o_.onOpen;
     auto* pill = new JourneyPill(QStringLiteral("✦ ") + o_.sourceLabel, o_.onPickSource ? QStringLiteral("chevron-down") : QString(),
                              false, pillTap);

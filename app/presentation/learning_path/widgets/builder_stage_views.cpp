@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/css_color.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
@@ -102,9 +103,7 @@ QLabel* label(const QString& text, QFont font, TextTone tone) {
 BuilderNameHero::BuilderNameHero(LearningPathBuilderController& controller, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("builderNameHero"));
     const bool review = controller.purpose == LearningPathPurpose::review;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kHeroPadH, kHeroPadV, kHeroPadH, kHeroPadV);
-    col->setSpacing(4);
+    auto* col = cardColumn(this, {kHeroPadH, kHeroPadV, kHeroPadH, kHeroPadV}, 4);
     col->addWidget(label(review ? QStringLiteral("اسم الخطة") : QStringLiteral("اسم الرحلة"),
                          pathFont(this, kHeroLabelSize, QFont::DemiBold), TextTone::onSurfaceVariant));
     field_ = new QLineEdit(controller.nameText.peek());
@@ -365,9 +364,7 @@ BuilderSaveBar::BuilderSaveBar(LearningPathBuilderController& controller, double
     : QWidget(parent), columnWidth_(columnWidth) {
     setObjectName(QStringLiteral("builderSaveBar"));
     const bool review = controller.purpose == LearningPathPurpose::review;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kBarPadH, kBarPadTop, kBarPadH, kBarPadBottom);
-    col->setSpacing(8);
+    auto* col = cardColumn(this, {kBarPadH, kBarPadTop, kBarPadH, kBarPadBottom}, 8);
     const std::optional<QString>& error = controller.previewError.get();
     const std::optional<PlanResolvedStructure>& preview = controller.preview.get();
     const bool included = controller.includesRemaining();

@@ -147,9 +147,7 @@ class CopyPreview : public QWidget {
 public:
     explicit CopyPreview(const LearningPlan& plan, QWidget* parent = nullptr) : QWidget(parent) {
         setObjectName(QStringLiteral("clonePreview"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(kPreviewPad, kPreviewPad, kPreviewPad, kPreviewPad);
-        col->setSpacing(0);
+        auto* col = cardColumn(this, {kPreviewPad, kPreviewPad, kPreviewPad, kPreviewPad}, 0);
         auto* original = new PreviewRow(RailGemStyle::done, plan.name, QStringLiteral("الأصل — من Tavrel"));
         original->setObjectName(QStringLiteral("clonePreviewOriginal"));
         auto* copy = new PreviewRow(RailGemStyle::current, cloneNameFor(plan), QStringLiteral("نسختك — رتّبها وأضف إليها كما تشاء"));
@@ -251,9 +249,7 @@ CloneJourneySheetContent::CloneJourneySheetContent(LearningPlan plan, CloneActio
     : QWidget(parent), plan_(std::move(plan)), clone_(std::move(clone)), onAnswer_(std::move(onAnswer)) {
     setObjectName(QStringLiteral("cloneJourneySheet"));
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kPadSide, kPadTop, kPadSide, kPadBottom + int(GetSizes::bottomPadding()));
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {kPadSide, kPadTop, kPadSide, kPadBottom + int(GetSizes::bottomPadding())}, 0);
     col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
     col->addSpacing(kSectionGap);
 

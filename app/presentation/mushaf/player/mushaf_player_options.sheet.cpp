@@ -540,9 +540,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
 
     // The range
     auto* range = new QWidget;
-    auto* rangeColumn = new QVBoxLayout(range);
-    rangeColumn->setContentsMargins(0, 0, 0, 0);
-    rangeColumn->setSpacing(0);
+    auto* rangeColumn = cardColumn(range, {0, 0, 0, 0}, 0);
     fromRow_ = new player_options::BoundRow(spec, QStringLiteral("من"));
     fromRow_->setObjectName(QStringLiteral("mushaf.options.from"));
     toRow_ = new player_options::BoundRow(spec, QStringLiteral("إلى"));

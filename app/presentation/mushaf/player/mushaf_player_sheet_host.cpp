@@ -96,9 +96,9 @@ void closeMushafPlayerSheet(const QWidget* inside) {
 }
 
 QVBoxLayout* MushafSheetScrollBody::column(const QMargins& padding, int footExtra) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(padding.left(), padding.top(), padding.right(), int(mushafSheetBottomInset(this)) + footExtra);
-    column->setSpacing(0);
+    auto* column = cardColumn(this,
+                              {padding.left(), padding.top(),
+                               padding.right(), int(mushafSheetBottomInset(this)) + footExtra}, 0);
     return column;
 }
 

@@ -174,9 +174,7 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
 
     auto* content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kMushafReciterSheetPadding);
-    column->setSpacing(0);
+    auto* column = cardColumn(content, kMushafReciterSheetPadding, 0);
     column->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
     column->addSpacing(kMushafReciterTitleGap);
     column->addWidget(new MushafSheetTitle(spec, QStringLiteral("القارئ")));

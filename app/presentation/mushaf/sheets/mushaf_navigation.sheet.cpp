@@ -129,9 +129,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     setObjectName(QStringLiteral("mushaf.navigationSheet"));
     const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(kSheetPadH, 0, kSheetPadH, int(mushafSheetBottomInset(this)));
-    column->setSpacing(0);
+    auto* column = cardColumn(inner, {kSheetPadH, 0, kSheetPadH, int(mushafSheetBottomInset(this))}, 0);
     if (asBottomSheet) {
         column->addSpacing(kGrabberTop);
         grabber_ = new MushafGrabber(spec);
@@ -164,9 +162,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     column->addSpacing(kSectionGap - MushafGlassCard::kShadowRoom.top());
 
     auto* cardBody = new QWidget;
-    auto* cardColumn = new QVBoxLayout(cardBody);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
+    auto* cardLines = cardColumn(cardBody, {0, 0, 0, 0}, 0);
     labels_ = new QWidget;
     auto* labelsRow = new QHBoxLayout(labels_);
     labelsRow->setContentsMargins(0, 0, 0, 0);
@@ -178,13 +174,13 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         labelsRow->addWidget(label, kShares[i]);
     }
-    cardColumn->addWidget(labels_);
-    cardColumn->addSpacing(kLabelsGap);
+    cardLines->addWidget(labels_);
+    cardLines->addSpacing(kLabelsGap);
     wheelsArea_ = new QWidget;
     wheelsArea_->setFixedHeight(kWheelsHeight);
     wheelsArea_->installEventFilter(this);
     band_ = new MushafSelectionBand(spec, wheelsArea_);
-    cardColumn->addWidget(wheelsArea_);
+    cardLines->addWidget(wheelsArea_);
 
     QStringList names;
     int verses = 0;

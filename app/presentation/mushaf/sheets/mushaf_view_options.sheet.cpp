@@ -76,9 +76,7 @@ private:
 
 QWidget* vbox(int spacing = 0) {
     auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
+    auto* l = cardColumn(w, {0, 0, 0, 0}, spacing);
     return w;
 }
 

@@ -3,6 +3,7 @@
 #include "app/data/models/downloads/download_section.model.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/shared/ayah/tafsir_book_picker.sheet.h"
@@ -182,9 +183,7 @@ AyahBookContent::AyahBookContent(GlassPalette spec, std::optional<TafsirModel> e
                                  QString emptyText, std::function<void()> openInReader, QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec) {
     setObjectName(QStringLiteral("ayahBookContent"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     const QString text = entry ? entry->data.value_or(QString()).trimmed() : QString();
     if (text.isEmpty()) {
         state_ = QStringLiteral("empty");
@@ -232,9 +231,7 @@ QWidget* AyahBookSection::build() {
     chipLabel_.clear();
     auto* preview = platform::tryFind<AyahRootPreviewController>(tag_);
     auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(body, {0, 0, 0, 0}, 0);
     if (!preview) {
         state_ = QStringLiteral("none");
         col->addWidget(ayahBookHint(spec_, emptyText_));

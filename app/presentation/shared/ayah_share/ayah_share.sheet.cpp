@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"
 #include "app/presentation/shared/ayah_share/ayah_share_reciter.sheet.h"
 #include "app/presentation/shared/ayah_share/root_share_card.h"
@@ -223,9 +224,7 @@ QList<RootShareStyle> AyahShareSheet::shownRootStyles() const { return rootThumb
 
 void AyahShareSheet::build() {
     auto* column = new QWidget;
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto* v = cardColumn(column, {0, 0, 0, 0}, 0);
 
     // Header
     auto* header = new QHBoxLayout;

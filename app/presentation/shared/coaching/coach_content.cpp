@@ -112,9 +112,7 @@ QScrollArea* coachScroll(QWidget* content) {
 
 QWidget* coachEntries(const QList<CoachEntry>& entries) {
     auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kEntryGap);
+    auto* column = cardColumn(list, {0, 0, 0, 0}, kEntryGap);
     const QColor accent = AppTheme::of(nullptr).colorScheme.secondary;
     for (const CoachEntry& e : entries) {
         auto* item = new QVBoxLayout;

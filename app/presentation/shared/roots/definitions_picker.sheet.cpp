@@ -183,9 +183,7 @@ void DefinitionsPickerSheet::build() {
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("definitionsPicker.content"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kDefinitionsPadding);
-    column->setSpacing(12);
+    auto* column = cardColumn(content, kDefinitionsPadding, 12);
     if (bottom) column->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
 
     auto* header = new QHBoxLayout;

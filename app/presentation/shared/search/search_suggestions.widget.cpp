@@ -218,9 +218,7 @@ SearchSuggestionsView::SearchSuggestionsView(SearchField* field, QWidget* layer)
     auto* frame = new PanelFrame(this);
     panel_ = frame;
     panel_->setObjectName(QStringLiteral("searchSuggestions.panel"));
-    auto* column = new QVBoxLayout(panel_);
-    column->setContentsMargins(1, 1, 1, kPanelRadius / 2);
-    column->setSpacing(0);
+    auto* column = cardColumn(panel_, {1, 1, 1, kPanelRadius / 2}, 0);
     auto* header = new QWidget;
     header->setFixedHeight(kHeaderHeight);
     auto* headRow = new QHBoxLayout(header);
@@ -423,9 +421,7 @@ void SearchSuggestionsView::showRecentOrHint() {
     entryChoices_.clear();
     const ThemeData& theme = AppTheme::of(this);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
-    column->setSpacing(0);
+    auto* column = cardColumn(body, {kBodyInset, kBodyInset, kBodyInset, kBodyInset}, 0);
     auto* head = new QHBoxLayout;
     head->addWidget(textLabel(QString::fromUtf8("البحث السابق"), theme.textTheme.titleSmall, TextTone::onSurface,
                               Qt::AlignLeading | Qt::AlignVCenter, false));
@@ -469,9 +465,7 @@ void SearchSuggestionsView::showWords(QList<QuranWord> words) {
     entryWidgets_.clear();
     entryChoices_.clear();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
-    column->setSpacing(0);
+    auto* column = cardColumn(body, {kBodyInset, kBodyInset, kBodyInset, kBodyInset}, 0);
     for (const QuranWord& word : words_) {
         const bool choosable = word.base && !word.base->trimmed().isEmpty() && word.type != WordType::end;
         std::function<void()> choose;
@@ -531,9 +525,7 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
     // The new body is made where it will live, and each card in its grid: moving a made tree
     // works its style out again for every widget in it.
     auto* body = new QWidget(scroll_->viewport());
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
-    column->setSpacing(kCardsGap);
+    auto* column = cardColumn(body, {kBodyInset, kBodyInset, kBodyInset, kBodyInset}, kCardsGap);
     auto* grid = new RootCardGrid({}, body);
     grid->setHintWidth(gridWidth);
     column->addWidget(grid);

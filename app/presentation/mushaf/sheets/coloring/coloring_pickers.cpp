@@ -246,13 +246,9 @@ RootPickerSheet::RootPickerSheet(bool asBottomSheet, QWidget* parent) : QWidget(
     setSizePolicy(policy);
     const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(inner, {0, 0, 0, 0}, 0);
     header_ = new QWidget;
-    auto* head = new QVBoxLayout(header_);
-    head->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
-    head->setSpacing(0);
+    auto* head = cardColumn(header_, {kColoringPickersSideInset, 0, kColoringPickersSideInset, 0}, 0);
     if (asBottomSheet) {
         head->addSpacing(kColoringPickersGrabberTop);
         head->addWidget(new MushafGrabber(spec));
@@ -574,10 +570,9 @@ QWidget* GroupPickerSheet::buildGroupList(const GlassPalette& spec) {
         });
     }
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(kColoringPickersSideInset - MushafGlassCard::kShadowRoom.left(), 0,
-                               kColoringPickersSideInset - MushafGlassCard::kShadowRoom.right(), 0);
-    column->setSpacing(kCardGap);
+    auto* column = cardColumn(inner,
+                              {kColoringPickersSideInset - MushafGlassCard::kShadowRoom.left(), 0,
+                               kColoringPickersSideInset - MushafGlassCard::kShadowRoom.right(), 0}, kCardGap);
     if (type_ == IndexGroupType::userGroup) {
         if (!userGroups_) return inner;
         if (userGroups_->isEmpty())
@@ -651,9 +646,7 @@ void GroupPickerSheet::rebuild() {
     const GlassPalette spec = mushafGlass(this);
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("groupPicker.header"));
-    auto* headColumn = new QVBoxLayout(head);
-    headColumn->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
-    headColumn->setSpacing(0);
+    auto* headColumn = cardColumn(head, {kColoringPickersSideInset, 0, kColoringPickersSideInset, 0}, 0);
     if (asBottomSheet_) {
         headColumn->addSpacing(kColoringPickersGrabberTop);
         headColumn->addWidget(new MushafGrabber(spec));

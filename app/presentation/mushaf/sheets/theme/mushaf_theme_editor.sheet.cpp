@@ -103,9 +103,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     section(QStringLiteral("pencil"), QString::fromUtf8("اسم السمة"), name_, kFieldCardPadding);
 
     auto* slotList = new QWidget;
-    auto* slotColumn = new QVBoxLayout(slotList);
-    slotColumn->setContentsMargins(0, 0, 0, 0);
-    slotColumn->setSpacing(0);
+    auto* slotColumn = cardColumn(slotList, {0, 0, 0, 0}, 0);
     for (int i = 0; i < kMushafThemeSlotCount; ++i) {
         const auto slot = MushafThemeColorSlot(i);
         if (i) slotColumn->addWidget(mushafHairline());

@@ -389,19 +389,18 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
     if (auto* colors = platform::tryFind<MushafColorConfigService>()) custom_ = colors->customThemeById(preset.id);
     const GlassPalette spec = mushafGlass(parent ? parent : mushafPlayerSheetContext());
     column_ = new QWidget;
-    auto* l = new QVBoxLayout(column_);
-    l->setContentsMargins(kMushafThemePresetsRowSheetPadding.left(), kMushafThemePresetsRowSheetPadding.top(), kMushafThemePresetsRowSheetPadding.right(),
-                          int(mushafSheetBottomInset(this)) + kMushafThemePresetsRowBottomExtra);
-    l->setSpacing(0);
+    auto* l = cardColumn(column_,
+                         {kMushafThemePresetsRowSheetPadding.left(),
+                          kMushafThemePresetsRowSheetPadding.top(),
+                          kMushafThemePresetsRowSheetPadding.right(),
+                          int(mushafSheetBottomInset(this)) + kMushafThemePresetsRowBottomExtra}, 0);
     l->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
     l->addSpacing(kMushafThemePresetsRowGrabberGap);
     l->addWidget(new MushafSheetTitle(spec, preset.nameAr));
     l->addSpacing(kMushafThemePresetsRowTitleGap);
 
     auto* box = new QWidget;
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = cardColumn(box, {0, 0, 0, 0}, 0);
     const auto add = [&](QAbstractButton* row) {
         if (!rows_.isEmpty()) rows->addWidget(mushafHairline());
         rows_.append(row);
