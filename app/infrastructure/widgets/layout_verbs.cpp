@@ -47,6 +47,13 @@ QVBoxLayout* cardColumn(QWidget* card, QMargins padding, int spacing) {
     return column;
 }
 
+QHBoxLayout* cardRow(QWidget* card, QMargins padding, int spacing) {
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(padding);
+    if (spacing >= 0) row->setSpacing(spacing);
+    return row;
+}
+
 QHBoxLayout* cappedColumn(QWidget* content, int maxWidth) {
     content->setMaximumWidth(maxWidth);
     auto* row = new QHBoxLayout;

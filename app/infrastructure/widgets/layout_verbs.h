@@ -30,6 +30,8 @@ QHBoxLayout* titledRow(QWidget* icon, QLabel* title, int gap);
 
 // The column inside a card (or any box): its padding and the gap between its items.
 QVBoxLayout* cardColumn(QWidget* card, QMargins padding, int spacing = -1);  // -1: the style's
+// The same across: the row inside a box.
+QHBoxLayout* cardRow(QWidget* card, QMargins padding, int spacing = -1);
 
 // Puts content in the middle of the row, as wide as the row allows up to maxWidth.
 QHBoxLayout* cappedColumn(QWidget* content, int maxWidth);

@@ -238,9 +238,7 @@ QWidget* LearningJourneyScreen::buildPager() {
     const auto [previous, next] = journeyPagerActions(c);
     const bool review = c->reviewMode.peek();
     auto* inner = new QWidget;
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(inner, {0, 0, 0, 0}, 0);
     auto* forward = new ActionPillButton(QStringLiteral("chevron-right"), review ? QStringLiteral("التالي")
                                                                               : QStringLiteral("تعلمت الجذر"),
                                          next, false);

@@ -95,9 +95,7 @@ QWidget* menuRow(const QString& icon, const QString& label, std::optional<QColor
     auto* row = new QWidget(parent);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->setFixedHeight(kMenuRowHeight);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(14, 0, 14, 0);
-    l->setSpacing(kMenuRowGap);
+    auto* l = cardRow(row, {14, 0, 14, 0}, kMenuRowGap);
     const double alpha = enabled ? 1.0 : 0.38;
     auto ink = [color, alpha](const QWidget* w) {
         return withAlpha(color.value_or(AppTheme::of(w).colorScheme.onSurface), alpha);
@@ -307,9 +305,7 @@ StageControls::StageControls(LearningPathController* controller, PlanBlock block
                              QWidget* parent)
     : QWidget(parent), controller_(controller), block_(std::move(block)), index_(index), count_(count), custom_(custom) {
     setObjectName(QStringLiteral("stageControls"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 2);
     if (custom_ && count_ > 1) {
         handle_ = new QWidget;
         handle_->setObjectName(QStringLiteral("stageHandle"));

@@ -152,9 +152,7 @@ QWidget* platformPlanTag() {
         {});
     tag->setObjectName(QStringLiteral("platformPlanTag"));
     tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* l = new QHBoxLayout(tag);
-    l->setContentsMargins(8, 2, 8, 2);
-    l->setSpacing(4);
+    auto* l = cardRow(tag, {8, 2, 8, 2}, 4);
     l->addWidget(new AppIcon(QStringLiteral("diamond"), kTagIcon, [tag](const ThemeData&) { return tealFor(tag); }));
     l->addWidget(new PathText(QStringLiteral("من Tavrel"), 10.5, 700, [](const QWidget* w) { return tealFor(w); }));
     tag->setFixedHeight(20);
@@ -331,9 +329,7 @@ public:
     explicit GoalPill(LearningPathController* controller) : controller_(controller) {
         setObjectName(QStringLiteral("goalPill"));
         setFixedHeight(32);
-        auto* l = new QHBoxLayout(this);
-        l->setContentsMargins(12, 0, 12, 0);
-        l->setSpacing(6);
+        auto* l = cardRow(this, {12, 0, 12, 0}, 6);
         l->addWidget(new AppIcon(QStringLiteral("flag"), 14, [](const ThemeData& t) { return t.colorScheme.primary; }));
         value_ = new PathText({}, 12.5, 700, {});
         value_->setObjectName(QStringLiteral("goalPillValue"));
@@ -509,9 +505,7 @@ QWidget* sheetPlanRow(LearningPathController* c, const LearningPlan& plan, std::
         });
     content->setObjectName(QStringLiteral("sheetPlanRowContent"));
     content->setMinimumHeight(kRowHeight);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(12, 6, 8, 6);
-    row->setSpacing(10);
+    auto* row = cardRow(content, {12, 6, 8, 6}, 10);
     row->addWidget(new RailGem(custom ? RailGemStyle::todo : RailGemStyle::done, kRowGem));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -583,9 +577,7 @@ QWidget* sheetJoinableRow(LearningPathController* c, const LearningPlan& plan, s
         {});
     content->setObjectName(QStringLiteral("sheetJoinableRow"));
     content->setMinimumHeight(kRowHeight);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(12, 6, 10, 6);
-    row->setSpacing(10);
+    auto* row = cardRow(content, {12, 6, 10, 6}, 10);
     row->addWidget(new RailGem(RailGemStyle::done, kRowGem));
     row->addWidget(new PathText(plan.name, 14, 700, {}), 1);
     auto* join = new PathButton(QStringLiteral("انضمّ"), PathButton::Look{{}, [](const QWidget* w) { return tealFor(w); },

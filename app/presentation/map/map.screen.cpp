@@ -501,9 +501,7 @@ MapScreen::MapScreen(QWidget* parent) : QWidget(parent) {
     headerRow_->setContentsMargins(kHeaderPadding, kHeaderPadding / 2, kHeaderPadding, kHeaderPadding / 2);
     typeRow_ = new QWidget;
     typeRow_->setObjectName(QStringLiteral("map.typeRow"));
-    auto* row = new QHBoxLayout(typeRow_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kHeaderGap);
+    auto* row = cardRow(typeRow_, {0, 0, 0, 0}, kHeaderGap);
     row->addWidget(textLabel(QString::fromUtf8(kTypeCaption), AppTheme::of(this).textTheme.titleSmall, TextTone::onSurface,
                              {}, false));
     types_ = new QComboBox;

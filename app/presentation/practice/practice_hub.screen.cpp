@@ -66,9 +66,7 @@ private:
 QWidget* featureRow(const QString& icon, const QString& label, const QString& line) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
+    auto* l = cardRow(row, {0, 0, 0, 0}, 12);
     l->addWidget(new TintedIcon(icon, 40, false));
     auto* col = new QVBoxLayout;
     col->setSpacing(2);

@@ -69,9 +69,7 @@ QWidget* menuRow(const char* iconPath, const QString& label, const ThemeData& th
     auto* row = new QWidget(parent);
     row->setLayoutDirection(Qt::RightToLeft);
     row->setFixedHeight(kMenuLineHeight);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 0, 12, 0);
-    layout->setSpacing(kMenuGap);
+    auto* layout = cardRow(row, {12, 0, 12, 0}, kMenuGap);
     const QString name = QFileInfo(QString::fromLatin1(iconPath)).completeBaseName();
     layout->addWidget(new AppIcon(name, kMenuIconSize, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }, row));
     auto* text = new QLabel(label, row);

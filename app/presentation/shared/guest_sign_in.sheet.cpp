@@ -74,9 +74,7 @@ private:
 QWidget* featureRow(const GuestSignInFeature& feature) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(kTileGap);
+    auto* l = cardRow(row, {0, 0, 0, 0}, kTileGap);
     l->addWidget(new IconBadge(
                      feature.icon, kTileSize, kTileIconSize, kTileRadius,
                      [](const ThemeData& t) { return t.appColors.primarySurface; },

@@ -140,9 +140,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setLayoutDirection(Qt::RightToLeft);
         const QColor ink = a_.fill ? withLightness(*a_.fill, kFillInkLightness) : QColor(Qt::white);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kActionPadAcross, kActionPadDown, kActionPadAcross, kActionPadDown);
-        row->setSpacing(kActionIconGap);
+        auto* row = cardRow(this, {kActionPadAcross, kActionPadDown, kActionPadAcross, kActionPadDown}, kActionIconGap);
         row->addStretch(1);
         if (!a_.icon.isEmpty()) row->addWidget(new AppIcon(a_.icon, kActionIconSize, [ink](const ThemeData&) { return ink; }));
         auto* label = new QLabel(a_.label);

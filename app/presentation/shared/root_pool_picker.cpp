@@ -160,9 +160,7 @@ QWidget* rowTile(const QString& title, const QString& subtitle, const QString& i
     auto* tile = new Tile([](const ThemeData& t) { return t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface; },
                           kRowRadius, std::move(onTap));
     tile->setObjectName(QStringLiteral("rowTile:") + title);
-    auto* l = new QHBoxLayout(tile);
-    l->setContentsMargins(12, 10, 12, 10);
-    l->setSpacing(12);
+    auto* l = cardRow(tile, {12, 10, 12, 10}, 12);
     if (!icon.isEmpty()) l->addWidget(iconBox(icon, c, kIconBox));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -475,9 +473,7 @@ QWidget* RootPoolPickerSheet::buildHeader() {
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.header"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(kInset, kGap, kInset, kGap);
-    row->setSpacing(kGap);
+    auto* row = cardRow(box, {kInset, kGap, kInset, kGap}, kGap);
     QString title = QString::fromUtf8(kTitle);
     if (view_ == View::topics) {
         auto* back = new IconButton(QStringLiteral("arrow-right"), 22, 40);
@@ -530,9 +526,7 @@ QWidget* RootPoolPickerSheet::section(const QString& key, const QString& title, 
         scheduleRebuild();
     });
     head->setObjectName(QStringLiteral("section.header"));
-    auto* row = new QHBoxLayout(head);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
+    auto* row = cardRow(head, {12, 10, 12, 10}, 12);
     row->addWidget(iconBox(icon, color, kIconBox));
     row->addWidget(passive(textLabel(title, t.textTheme.titleSmall, TextTone::onSurface, {}, false)), 1);
     auto* pill = new Tile([color](const ThemeData&) { return withAlpha(color, 0.14); }, 10, {});
@@ -665,9 +659,7 @@ QWidget* RootPoolPickerSheet::buildIndexColumn() {
         e->setObjectName(QStringLiteral("indexEntry:") + title);
         e->setProperty("selected", selected);
         e->setAccessibleName(title);
-        auto* row = new QHBoxLayout(e);
-        row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(10);
+        auto* row = cardRow(e, {10, 8, 10, 8}, 10);
         row->addWidget(iconBox(icon, color, kIndexIconBox));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);

@@ -219,9 +219,7 @@ QWidget* assistantHeader(const std::optional<QString>& agentId, const QString& t
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("assistantHeader"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(kItemGap);
+    auto* h = cardRow(row, {0, 0, 0, 0}, kItemGap);
     h->addWidget(new AgentAvatar(agentId, kHeaderAvatar));
     QLabel* name = textLabel(title, t.textTheme.labelLarge, TextTone::onSurfaceVariant, {}, false);
     name->setObjectName(QStringLiteral("assistantTitle"));

@@ -66,9 +66,7 @@ public:
         setAccessibleName(s.prompt);
         setCursor(Qt::PointingHandCursor);
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kCardPadding);
-        row->setSpacing(kChatEmptyStateCardGap);
+        auto* row = cardRow(this, kCardPadding, kChatEmptyStateCardGap);
         QWidget* icon = agentIcon(s.agentId, [](const ThemeData& th) { return th.colorScheme.primary; }, kCardIcon);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon, 0, Qt::AlignTop);

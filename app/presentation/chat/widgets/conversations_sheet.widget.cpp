@@ -60,9 +60,7 @@ public:
         setFixedHeight(kTileHeight);
         setCursor(Qt::PointingHandCursor);
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kTilePadding);
-        row->setSpacing(kTileGap);
+        auto* row = cardRow(this, kTilePadding, kTileGap);
         auto* avatar = new AgentAvatar(conversation_->agentId, kTileAvatar);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(avatar);

@@ -215,9 +215,7 @@ QWidget* stepRow(const AgentRunStep& s) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("runStepRow"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(kRunTimelineGap);
+    auto* h = cardRow(row, {0, 0, 0, 0}, kRunTimelineGap);
     QWidget* mark = statusMark(s.status);
     mark->setObjectName(QStringLiteral("stepStatus"));
     h->addWidget(mark, 0, Qt::AlignTop);

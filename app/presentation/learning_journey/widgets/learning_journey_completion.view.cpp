@@ -339,9 +339,9 @@ QWidget* LearningJourneyCompletionView::restartCard() {
     });
     card->setObjectName(QStringLiteral("journeyRestart"));
     const ThemeData& t = AppTheme::of(this);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding);
-    row->setSpacing(12);
+    auto* row = cardRow(card,
+                        {kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding,
+                         kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding}, 12);
     auto* icon = new AppIcon(QStringLiteral("refresh-cw"), 24, [](const ThemeData& th) { return th.colorScheme.primary; });
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);

@@ -456,9 +456,7 @@ QString LearningJourneyScopeSheetContent::contextLine() {
 QWidget* LearningJourneyScopeSheetContent::buildHeader() {
     const ThemeData& t = AppTheme::of(this);
     auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kHeaderGap);
+    auto* row = cardRow(header, {0, 0, 0, 0}, kHeaderGap);
     if (custom_) row->addWidget(new BackChip([this] { backToGrid(); }), 0, Qt::AlignVCenter);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);

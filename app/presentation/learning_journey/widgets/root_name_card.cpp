@@ -205,9 +205,7 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
         auto* bar = new QWidget;
         bar->setObjectName(QStringLiteral("meaningReadOn"));
         bar->setFixedHeight(kBarHeight);
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
+        auto* row = cardRow(bar, {0, 0, 0, 0}, 4);
         row->addStretch(1);
         row->addWidget(new InkText(QStringLiteral("تابع القراءة"), t.textTheme.labelLarge.withWeight(700),
                                    [](const ThemeData& th) { return th.colorScheme.primary; }));

@@ -135,9 +135,7 @@ BuilderStageCard::BuilderStageCard(BuilderStage stage, std::optional<qint64> eff
     static const ArabicNoun kNewRoots = nouns::root().described({"جديد", "جديدًا", "جديدان", "جديدين", "جديدة"});
     countLine_ = deduplicated ? arabicCount(shown, kNewRoots) + QStringLiteral(" · حُذف المكرر من ") + QString::number(stage.rootsCount)
                               : arabicCount(shown, nouns::root());
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kCardPadH, kCardPadV, kCardPadH / 2, kCardPadV);
-    row->setSpacing(6);
+    auto* row = cardRow(this, {kCardPadH, kCardPadV, kCardPadH / 2, kCardPadV}, 6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* first = new QHBoxLayout;
@@ -210,9 +208,7 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
     setObjectName(QStringLiteral("builderRemainingCard"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kCardPadH, kCardPadV, kCardPadH, kCardPadV);
-    row->setSpacing(8);
+    auto* row = cardRow(this, {kCardPadH, kCardPadV, kCardPadH, kCardPadV}, 8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(QStringLiteral("الجذور المتبقية"), pathFont(this, kCardTitleSize, QFont::Bold), TextTone::textStrong));

@@ -353,9 +353,7 @@ QWidget* TopicPickerSheet::buildTabs() {
     const bool distinctive = c.distinctiveTab.get();
     const std::optional<qint64> selected = c.selectedIndexId.get();
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kTabGap);
+    auto* row = cardRow(strip, {0, 0, 0, 0}, kTabGap);
     QPointer<TopicPickerSheet> self(this);
     row->addWidget(new PickerChip(QStringLiteral("المميزة"), distinctive, true, kTabHeight,
                                   [self] {
@@ -429,9 +427,7 @@ QWidget* TopicPickerSheet::buildIndexContent() {
     if (types.size() >= 2) {
         auto* pills = new QWidget;
         pills->setObjectName(QStringLiteral("typePills"));
-        auto* row = new QHBoxLayout(pills);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        auto* row = cardRow(pills, {0, 0, 0, 0}, 6);
         for (const RootTopicTypeModel& type : types) {
             const qint64 id = type.typeId;
             row->addWidget(new PickerChip(type.typeName, selectedType == id, false, kPillHeight, [self, id] {

@@ -320,9 +320,7 @@ public:
                                   [this] { onChanged_(value_ + 1); });
         minus_->setAccessibleName(QStringLiteral("إنقاص"));
         plus_->setAccessibleName(QStringLiteral("زيادة"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(1, 1, 1, 1);
-        row->setSpacing(0);
+        auto* row = cardRow(this, {1, 1, 1, 1}, 0);
         row->addWidget(minus_);
         row->addSpacing(kStepperValueSlot);
         row->addWidget(plus_);
@@ -566,9 +564,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
         sync();
     });
     auto* repeats = new QWidget;
-    auto* repeatRow = new QHBoxLayout(repeats);
-    repeatRow->setContentsMargins(0, 0, 0, 0);
-    repeatRow->setSpacing(kRepeatGap);
+    auto* repeatRow = cardRow(repeats, {0, 0, 0, 0}, kRepeatGap);
     repeatRow->addWidget(rangeStepper_);
     repeatRow->addWidget(infiniteChip_, 1);
     section(QStringLiteral("repeat"), QStringLiteral("تكرار المقطع"), repeats);

@@ -164,9 +164,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     auto* cardBody = new QWidget;
     auto* cardLines = cardColumn(cardBody, {0, 0, 0, 0}, 0);
     labels_ = new QWidget;
-    auto* labelsRow = new QHBoxLayout(labels_);
-    labelsRow->setContentsMargins(0, 0, 0, 0);
-    labelsRow->setSpacing(0);
+    auto* labelsRow = cardRow(labels_, {0, 0, 0, 0}, 0);
     const char* const captions[4] = {"جزء", "سورة", "صفحة", "آية"};
     for (int i = 0; i < 4; ++i) {
         auto* label = new MushafMiniLabel(spec, QString::fromUtf8(captions[i]));
@@ -229,10 +227,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     inner->setAutoFillBackground(false);  // setWidget turns it on; the glass shows through
     // Placed by hand, not by a layout: a layout would answer for this widget's height, and the
     // sheet's height is its content's, capped by the window.
-    // A dialog or side panel rounds all its corners; a bottom sheet only those at the top.
-    const MushafCorners corners = asBottomSheet ? MushafCorners::top(MushafSheetShell::kSheetRadius)
-                                                : MushafCorners::all(MushafSheetShell::kSheetRadius);
-    shell_ = new MushafSheetShell(spec, scroll, corners, true, this);
+    shell_ = new MushafSheetShell(spec, scroll, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
 }
 
 void MushafNavigationSheet::resizeEvent(QResizeEvent*) { shell_->setGeometry(rect()); }

@@ -159,9 +159,7 @@ protected:
 // A label, a hairline filling the width and a count badge.
 QWidget* sectionLabel(const GlassPalette& spec, const QString& label, int count) {
     auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(kLabelInsets);
-    row->setSpacing(0);
+    auto* row = cardRow(box, kLabelInsets, 0);
     auto* text = new MushafMiniLabel(spec, label, {}, Qt::AlignVCenter | Qt::AlignLeading);
     text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     text->setFixedWidth(text->sizeHint().width());

@@ -380,9 +380,7 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
     auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
 
     topBar_ = new QWidget;
-    auto* top = new QHBoxLayout(topBar_);
-    top->setContentsMargins(12, 8, 12, 8);
-    top->setSpacing(12);
+    auto* top = cardRow(topBar_, {12, 8, 12, 8}, 12);
     auto* close = new IconButton(QStringLiteral("x"), 22, 40);
     close->setObjectName(QStringLiteral("flashcardsClose"));
     close->setToolTip(QStringLiteral("إنهاء"));

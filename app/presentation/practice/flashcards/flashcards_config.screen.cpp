@@ -99,9 +99,7 @@ protected:
 QWidget* ruleRow(const QString& icon, const QString& title, const QString& text) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
+    auto* l = cardRow(row, {0, 0, 0, 0}, 12);
     l->addWidget(new RuleTile(icon), 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
@@ -252,9 +250,7 @@ QWidget* FlashcardsConfigScreen::buildPoolRow() {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new PoolRow([this] { pickPool(); });
     row->setObjectName(QStringLiteral("flashcardsPoolRow"));
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(12, 8, 12, 8);
-    l->setSpacing(10);
+    auto* l = cardRow(row, {12, 8, 12, 8}, 10);
     poolIconView_ = new platform::SvgIconView(appIconPath(QStringLiteral("folder")), FcPalette::kAccent, 20);
     l->addWidget(poolIconView_);
     poolText_ = textLabel(QString(), t.textTheme.bodyMedium.withWeight(700), TextTone::onSurface, {}, false);

@@ -139,9 +139,7 @@ public:
     explicit SearchBox(ReviewController* controller) {
         setObjectName(QStringLiteral("review.search"));
         setFixedHeight(kSearchHeight);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 0, 12, 0);
-        row->setSpacing(8);
+        auto* row = cardRow(this, {12, 0, 12, 0}, 8);
         row->addWidget(new AppIcon(QStringLiteral("search"), 20, [](const ThemeData& t) { return muted(t); }));
         edit_ = new QLineEdit(controller->query.peek(), this);
         edit_->setObjectName(QStringLiteral("review.search.field"));
@@ -242,9 +240,7 @@ QWidget* body(ReviewController* controller, WindowClass cls) {
     if (!wide) return column;
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("review.wide"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {0, 0, 0, 0}, 0);
     h->addWidget(column, 1);
     auto* panelBox = new QVBoxLayout;
     panelBox->setContentsMargins(kPanelEnd, kPanelTop, 0, kPanelBottom);  // the end edge is the left one

@@ -101,9 +101,7 @@ public:
     ZoomControls(GlassPalette spec, std::function<void()> smaller, std::function<void()> larger)
         : QWidget(), MushafGlassElement(spec) {
         setObjectName(QStringLiteral("zoomControls"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(2, 2, 2, 2);
-        row->setSpacing(0);
+        auto* row = cardRow(this, {2, 2, 2, 2}, 0);
         auto* out = new GlassIconButton(spec, QStringLiteral("zoom-out"), std::move(smaller), QStringLiteral("تصغير"),
                                         kZoomIcon, [](const GlassPalette& s) { return s.accent; });
         out->setObjectName(QStringLiteral("zoomOut"));

@@ -290,9 +290,7 @@ void AyahShareSheet::build() {
     // Style rows
     if (ayah_) {
         verseThumbRow_ = new QWidget;
-        auto* h = new QHBoxLayout(verseThumbRow_);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(6);
+        auto* h = cardRow(verseThumbRow_, {0, 0, 0, 0}, 6);
         for (AyahShareStyle s : allAyahShareStyles()) {
             auto* thumb = new StyleThumb(styleLabel(s), verseThumbRow_);
             thumb->setObjectName(QStringLiteral("thumb.") + styleName(s));
@@ -304,9 +302,7 @@ void AyahShareSheet::build() {
     }
     if (root_) {
         rootThumbRow_ = new QWidget;
-        auto* h = new QHBoxLayout(rootThumbRow_);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(6);
+        auto* h = cardRow(rootThumbRow_, {0, 0, 0, 0}, 6);
         for (RootShareStyle s : allRootShareStyles()) {
             if (!availableFor(s, *root_)) continue;
             auto* thumb = new StyleThumb(styleLabel(s), rootThumbRow_);

@@ -62,9 +62,7 @@ QWidget* coachActions(platform::CoachMarkController& coach, std::function<void()
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("coach.actions"));
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the buttons keep their height in a short band
-    auto* box = new QHBoxLayout(row);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(kButtonGap);
+    auto* box = cardRow(row, {0, 0, 0, 0}, kButtonGap);
     auto* later = new QPushButton(laterLabel);
     later->setObjectName(QStringLiteral("coach.later"));
     later->setAutoDefault(true);  // Enter presses it when it has the keys, as Space does

@@ -69,9 +69,7 @@ public:
         setLayoutDirection(Qt::RightToLeft);
         if (onTap_) setCursor(Qt::PointingHandCursor);
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kBoxInset, kBoxInset, kBoxInset, kBoxInset);
-        row->setSpacing(kSmallGap);
+        auto* row = cardRow(this, {kBoxInset, kBoxInset, kBoxInset, kBoxInset}, kSmallGap);
         row->addWidget(new AppIcon(QStringLiteral("lock"), 20, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }));
         row->addWidget(textLabel(message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant), 1);
         onThemeChanged(this);
@@ -337,9 +335,7 @@ QWidget* FiltersBody::buildFilterHeader(int n, const QString& title, bool hasDat
     auto* rowBox = new QWidget;
     rowBox->setObjectName(QStringLiteral("filters.header.%1").arg(n));
     rowBox->setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout(rowBox);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSmallGap);
+    auto* row = cardRow(rowBox, {0, 0, 0, 0}, kSmallGap);
     auto toggle = [this, n] {
         FiltersController* c = controller();
         if (!c) return;

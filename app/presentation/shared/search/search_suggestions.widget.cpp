@@ -188,9 +188,7 @@ QWidget* twoLineRow(SuggestionRow* row, QWidget* leading, const QString& title, 
     if (quranTitle) ensureAyahFontsLoaded();
     const TextStyle titleStyle = quranTitle ? theme.appTextStyles.quranText.withSize(20).withWeight(700).withHeight(1.2)
                                             : theme.textTheme.bodyLarge;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(kRowInset, 0, kRowInset, 0);
-    line->setSpacing(kRowGap);
+    auto* line = cardRow(row, {kRowInset, 0, kRowInset, 0}, kRowGap);
     if (leading) line->addWidget(leading);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

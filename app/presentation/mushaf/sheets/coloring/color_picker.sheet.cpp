@@ -390,9 +390,7 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     auto* bodyLayout = cardColumn(body, {0, 0, 0, 0}, 0);
     bodyLayout->addWidget(scroll_, 1);
     bodyLayout->addWidget(footer_);
-    const MushafCorners corners = asBottomSheet ? MushafCorners::top(MushafSheetShell::kSheetRadius)
-                                                : MushafCorners::all(MushafSheetShell::kSheetRadius);
-    shell_ = new MushafSheetShell(spec, body, corners, true, this);
+    shell_ = new MushafSheetShell(spec, body, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     refresh();
 }
 

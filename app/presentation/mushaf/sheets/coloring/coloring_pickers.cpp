@@ -118,12 +118,6 @@ int naturalBody(QWidget* w, int width) {
     return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
 }
 
-// The content of a picker's glass frame: a grabber for bottom sheets, and the rest laid by
-// the picker.
-MushafCorners cornersFor(bool bottom) {
-    return bottom ? MushafCorners::top(MushafSheetShell::kSheetRadius) : MushafCorners::all(MushafSheetShell::kSheetRadius);
-}
-
 // Shows a picker in the reader's presentation; completes with what it was closed with.
 template <class Picker>
 QCoro::Task<QVariant> showPicker() {
@@ -271,7 +265,7 @@ RootPickerSheet::RootPickerSheet(bool asBottomSheet, QWidget* parent) : QWidget(
     listBox->addWidget(list_);
     column->addLayout(listBox, 1);
     column->addSpacing(kBodyFoot);
-    shell_ = new MushafSheetShell(spec, inner, cornersFor(asBottomSheet), true, this);
+    shell_ = new MushafSheetShell(spec, inner, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     detach(loadRoots());
 }
 
@@ -408,7 +402,7 @@ GroupPickerSheet::GroupPickerSheet(bool asBottomSheet, QWidget* parent) : QWidge
     bodyLayout_ = new QVBoxLayout(inner);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     bodyLayout_->setSpacing(0);
-    shell_ = new MushafSheetShell(spec, inner, cornersFor(asBottomSheet), true, this);
+    shell_ = new MushafSheetShell(spec, inner, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     rebuild();
     detach(loadTopicIndexes());
 }

@@ -107,9 +107,7 @@ RootsColoringSheet::RootsColoringSheet(std::optional<int> initialTab, bool asBot
         segments_->setSelected(page);
     });
     column->addWidget(pages_, 1);
-    const MushafCorners corners = asBottomSheet ? MushafCorners::top(MushafSheetShell::kSheetRadius)
-                                                : MushafCorners::all(MushafSheetShell::kSheetRadius);
-    shell_ = new MushafSheetShell(spec, inner, corners, true, this);
+    shell_ = new MushafSheetShell(spec, inner, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     rebuildTabs();
     // Every edit shows once the configuration has reloaded.
     if (config_) platform::ever(config_->configVersion, this, [this] { rebuildTabs(); });

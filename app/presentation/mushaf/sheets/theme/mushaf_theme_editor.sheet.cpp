@@ -114,9 +114,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     section(QStringLiteral("palette"), QString::fromUtf8("ألوان السمة"), slotList, kCardPadding);
 
     auto* pills = new QWidget;
-    auto* pillRow = new QHBoxLayout(pills);
-    pillRow->setContentsMargins(0, 0, 0, 0);
-    pillRow->setSpacing(kPillGap);
+    auto* pillRow = cardRow(pills, {0, 0, 0, 0}, kPillGap);
     for (const MushafSurahHeaderStyle style : kHeaderStyles) {
         auto* pill = new MushafChoicePill(spec, mushafSurahHeaderStyleLabel(style), style == draft_.preset.headerStyle,
                                           [this, style] { setHeaderStyle(style); });

@@ -316,9 +316,7 @@ void MushafThemePresetsRow::rebuild() {
     auto* strip = new QWidget;
     strip->setAutoFillBackground(false);
     strip->setLayoutDirection(Qt::RightToLeft);
-    auto* l = new QHBoxLayout(strip);
-    l->setContentsMargins(kPadding);
-    l->setSpacing(kGap);
+    auto* l = cardRow(strip, kPadding, kGap);
     cards_.clear();
     const GlassPalette& s = spec();
     const QString selected = colors_->pageTheme().preset.id;

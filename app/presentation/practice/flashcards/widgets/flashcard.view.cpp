@@ -441,9 +441,7 @@ bool FlashcardView::continueBuild() {
     QScrollArea* scroll = pendingScroll_;
     pendingScroll_ = nullptr;
     if (wide_) {
-        auto* row = new QHBoxLayout(content_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(content_, {0, 0, 0, 0}, 0);
         header_->setFixedWidth(std::clamp(int(kPanelFraction * (width() - 2)), kPanelMin, kPanelMax));
         auto* headScroll = plainScrollArea();
         headScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
