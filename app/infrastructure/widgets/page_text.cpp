@@ -1,6 +1,8 @@
 #include "app/infrastructure/widgets/page_text.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextOption>
 
 namespace app {
@@ -64,6 +66,24 @@ void drawPageText(QPainter& p, const QRectF& box, const QString& text, const QTe
         o.setTextDirection(p.layoutDirection());
         p.drawText(box, text, o);
     });
+}
+
+QGlyphRun rightToLeftGlyphRun(const QRawFont& font, const QList<quint32>& glyphs, double* width) {
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    double total = 0;
+    for (const QPointF& a : advances) total += a.x();
+    QList<QPointF> positions;
+    double x = total;
+    for (const QPointF& a : advances) {
+        x -= a.x();
+        positions.append(QPointF(x, 0));
+    }
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    if (width) *width = total;
+    return run;
 }
 
 }  // namespace app

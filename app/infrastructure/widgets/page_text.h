@@ -6,11 +6,14 @@
 // right-to-left letter (a number or a Latin word keeps the order it had); the alignment keeps the
 // sides it had, so nothing moves but the order within the line.
 
+#include <QList>
 #include <QString>
 #include <Qt>
 
+class QGlyphRun;
 class QPainter;
 class QPointF;
+class QRawFont;
 class QRectF;
 class QTextOption;
 
@@ -25,5 +28,9 @@ void drawPageText(QPainter& p, const QRectF& box, int flags, const QString& text
 void drawPageText(QPainter& p, const QPointF& at, const QString& text, Qt::LayoutDirection page);
 // An option that names its direction keeps it.
 void drawPageText(QPainter& p, const QRectF& box, const QString& text, const QTextOption& option, Qt::LayoutDirection page);
+
+// The glyphs of a raw font laid right to left, the first at the right, from x 0 up to their whole
+// advance (handed back in width when asked).
+QGlyphRun rightToLeftGlyphRun(const QRawFont& font, const QList<quint32>& glyphs, double* width = nullptr);
 
 }  // namespace app

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <functional>
+
 namespace app {
 
 class TapWidget : public QWidget {
@@ -47,6 +49,19 @@ protected:
 
 private:
     bool keyFocus_ = false;
+};
+
+// A tap target that runs the action it is given; without one a tap does nothing.
+class ActionTapWidget : public TapWidget {
+public:
+    explicit ActionTapWidget(std::function<void()> onTap = {}, QWidget* parent = nullptr)
+        : TapWidget(parent), onTap_(std::move(onTap)) {}
+
+protected:
+    void tapped() override {
+        if (onTap_) onTap_();
+    }
+    std::function<void()> onTap_;
 };
 
 }  // namespace app

@@ -175,9 +175,7 @@ void ChatMessageArea::rebuild() {
 ChatThread::ChatThread(ChatController* c, double maxWidth, bool limitPickerWidth, bool showInfoButton, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("chatThread"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* picker = new AgentPicker(c, showInfoButton);
     col->addWidget(limitPickerWidth ? capped(picker, maxWidth) : picker);
     area_ = new ChatMessageArea(c, maxWidth);
@@ -189,15 +187,11 @@ ChatScreen::ChatScreen(QWidget* parent) : QWidget(parent), c_(platform::find<Cha
     setObjectName(QStringLiteral("chatScreen"));
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* bar = new SimpleAppBar(kTitle);
     bar->setObjectName(QStringLiteral("chatAppBar"));
     auto* actions = new QWidget;
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(actions, {0, 0, 0, 0}, 0);
     newButton_ = new IconButton(QStringLiteral("message-square-plus"), kBarIcon, kBarBox);
     newButton_->setObjectName(QStringLiteral("chatNewConversation"));
     newButton_->setToolTip(QStringLiteral("محادثة جديدة"));
@@ -220,9 +214,7 @@ ChatScreen::ChatScreen(QWidget* parent) : QWidget(parent), c_(platform::find<Cha
 
 QWidget* ChatScreen::buildLayout(QWidget* parent, WindowClass cls) {
     auto* body = new QWidget(parent);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(body, {0, 0, 0, 0}, 0);
     if (WindowClasses::isWide(cls)) {
         // A new pane each time the wide layout is shown, with its own minute timer.
         auto* pane = new ConversationsPane(c_);

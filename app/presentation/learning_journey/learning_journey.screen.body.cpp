@@ -81,9 +81,7 @@ QWidget* LearningJourneyScreen::buildSingle() {
     LearningJourneyController* c = controller_.get();
     auto* page = new QWidget;
     page->setObjectName("journeySingle");
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(page, {0, 0, 0, 0}, 0);
     col->addWidget(new JourneyProgressStrip(c));
     if (c->isOnKnownTail()) col->addWidget(journeyQuickCheckChip());
     QPointer<LearningJourneyController> weak = c;
@@ -205,9 +203,7 @@ QWidget* LearningJourneyScreen::buildBottomControls() {
     // The deck keeps its cards above the controls; pairs, groups and differences scroll under them.
     QWidget* box = single ? new QWidget : new ControlsScrim;
     box->setObjectName("journeyBottomControls");
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kControlsPadH, kControlsPadTop, kControlsPadH, kControlsPadBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {kControlsPadH, kControlsPadTop, kControlsPadH, kControlsPadBottom}, 0);
     if (single) {
         auto* hint = new BackSwipeHint;
         hint->setShown(c->showBackSwipeHint.peek());
@@ -216,9 +212,7 @@ QWidget* LearningJourneyScreen::buildBottomControls() {
     }
     auto* measured = new QWidget;
     measured->setObjectName("journeyMeasured");
-    auto* inner = new QVBoxLayout(measured);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(kControlsGap);
+    auto* inner = cardColumn(measured, {0, 0, 0, 0}, kControlsGap);
     if (single) {
         inner->addWidget(new SingleActionBar(
             c, c->revisionSession.peek() ? std::optional(MoveLabels::revisionSession()) : std::nullopt, true));
@@ -244,9 +238,7 @@ QWidget* LearningJourneyScreen::buildPager() {
     const auto [previous, next] = journeyPagerActions(c);
     const bool review = c->reviewMode.peek();
     auto* inner = new QWidget;
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(inner, {0, 0, 0, 0}, 0);
     auto* forward = new ActionPillButton(QStringLiteral("chevron-right"), review ? QStringLiteral("التالي")
                                                                               : QStringLiteral("تعلمت الجذر"),
                                          next, false);

@@ -59,9 +59,7 @@ LearningJourneyScreen::LearningJourneyScreen(std::shared_ptr<LearningJourneyCont
     RevisionTheme::apply(this, controller_->revisionSession.peek());
     LearningJourneyController* c = controller_.get();
 
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     bar_ = new QWidget;
     bar_->setObjectName("journeyAppBar");
     bar_->setFixedHeight(kBarHeight);

@@ -7,6 +7,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
+#include "app/presentation/revision/revision.open.h"
 #include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -135,6 +136,16 @@ QCoro::Task<> startPlanSession(bool askGoal) {
     if (auto* after = platform::tryFind<LearningService>()) {
         QCoro::Task<Result<QList<ProgressLevel>>> refresh = after->fetchProgress();
         co_await std::move(refresh);
+    }
+}
+
+QCoro::Task<> startPurposeSession(LearningPathPurpose purpose, bool askGoal) {
+    if (purpose == LearningPathPurpose::review) {
+        QCoro::Task<> starting = startRevisionSession(askGoal);
+        co_await std::move(starting);
+    } else {
+        QCoro::Task<> starting = startPlanSession(askGoal);
+        co_await std::move(starting);
     }
 }
 

@@ -20,6 +20,8 @@ QCoro::Task<> openPlanLearning();
 // Asks for the goal when askGoal or none is stored; completes after the journey closed and the
 // progress was refreshed, or at once when nothing started.
 QCoro::Task<> startPlanSession(bool askGoal = false);
+// Today's session of a plan of this purpose: the review session for review plans, else the plan's.
+QCoro::Task<> startPurposeSession(LearningPathPurpose purpose, bool askGoal = false);
 // The plan session's completion asks for the next batch of a whole goal.
 QCoro::Task<> replacePlanSessionWithNextBatch();
 // After the goal changed: refills a running plan session with a batch of the new goal.

@@ -7,7 +7,9 @@
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/learning_path.open.h"
@@ -93,9 +95,7 @@ QWidget* menuRow(const QString& icon, const QString& label, std::optional<QColor
     auto* row = new QWidget(parent);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->setFixedHeight(kMenuRowHeight);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(14, 0, 14, 0);
-    l->setSpacing(kMenuRowGap);
+    auto* l = cardRow(row, {14, 0, 14, 0}, kMenuRowGap);
     const double alpha = enabled ? 1.0 : 0.38;
     auto ink = [color, alpha](const QWidget* w) {
         return withAlpha(color.value_or(AppTheme::of(w).colorScheme.onSurface), alpha);
@@ -178,9 +178,7 @@ StageCard::StageCard(Input input, QWidget* parent) : LaidOutCard(280, parent), i
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     const RailAccent accent = railAccentOf(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kCardPadH, kCardPadV, kCardPadH, kCardPadV);
-    col->setSpacing(kCardSpacing);
+    auto* col = cardColumn(this, {kCardPadH, kCardPadV, kCardPadH, kCardPadV}, kCardSpacing);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     if (in_.block.sourceType == BlockSourceType::topicType)
@@ -307,9 +305,7 @@ StageControls::StageControls(LearningPathController* controller, PlanBlock block
                              QWidget* parent)
     : QWidget(parent), controller_(controller), block_(std::move(block)), index_(index), count_(count), custom_(custom) {
     setObjectName(QStringLiteral("stageControls"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 2);
     if (custom_ && count_ > 1) {
         handle_ = new QWidget;
         handle_->setObjectName(QStringLiteral("stageHandle"));
@@ -446,29 +442,6 @@ private:
     const PlanHero* hero_;
 };
 
-// Forwards a tap on the hero's start side.
-class TapArea : public QWidget {
-public:
-    explicit TapArea(std::function<void()> onTap) : onTap_(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        platform::routeKeyPresses(this);
-    }
-    std::function<void()> onTap_;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) {
-            platform::runKeyPress(this, [this] { onTap_(); });
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-};
-
 }  // namespace
 
 PlanHero::PlanHero(LearningPathController* controller, std::function<void()> openPlans, QWidget* parent)
@@ -477,19 +450,16 @@ PlanHero::PlanHero(LearningPathController* controller, std::function<void()> ope
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kHeroPad, kHeroPad, kHeroPad, kHeroPad);
-    col->setSpacing(kHeroBarGap);
+    auto* col = cardColumn(this, {kHeroPad, kHeroPad, kHeroPad, kHeroPad}, kHeroBarGap);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    auto* area = new TapArea([this] {
+    // Forwards a tap on the hero's start side.
+    auto* area = new ActionTapWidget([this] {
         if (openPlans_) openPlans_();
     });
     area->setObjectName(QStringLiteral("heroSwitchArea"));
     switchArea_ = area;
-    auto* start = new QVBoxLayout(area);
-    start->setContentsMargins(0, 0, 0, 0);
-    start->setSpacing(6);
+    auto* start = cardColumn(area, {0, 0, 0, 0}, 6);
     name_ = new PathText({}, kHeroNameSize, 800, {}, 2);
     name_->setObjectName(QStringLiteral("heroName"));
     start->addWidget(name_);
@@ -581,9 +551,7 @@ RemainingRailCard::RemainingRailCard(int learned, qint64 total, std::function<vo
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kCardPadH, kCardPadV, kCardPadH, kCardPadV);
-    col->setSpacing(kCardSpacing);
+    auto* col = cardColumn(this, {kCardPadH, kCardPadV, kCardPadH, kCardPadV}, kCardSpacing);
     auto* top = new QHBoxLayout;
     top->addWidget(new PathText(QStringLiteral("الجذور المتبقية"), kTitleSize, 700, {}), 1);
     if (mayExclude) {
@@ -708,9 +676,7 @@ CompletionCard::CompletionCard(LearningPathController* controller, std::function
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     const auto white = [](double a) { return [a](const QWidget*) { return withAlpha(Qt::white, a); }; };
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kCompletionPad, kCompletionPad, kCompletionPad, kCompletionPad);
-    col->setSpacing(12);
+    auto* col = cardColumn(this, {kCompletionPad, kCompletionPad, kCompletionPad, kCompletionPad}, 12);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     top->addWidget(new RotatedGem(kCompletionGem, rgb(kCompletionGemFrom), rgb(kCompletionGemTo), QStringLiteral("★")));

@@ -350,9 +350,7 @@ void StageDetail::rebuild() {
         return;
     }
     const RailAccent accent = railAccentOf(this);
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(2, 4, 8, 12);
-    col->setSpacing(kDetailGap);
+    auto* col = cardColumn(content, {2, 4, 8, 12}, kDetailGap);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     if (subject->topicType)

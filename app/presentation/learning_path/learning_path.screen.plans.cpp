@@ -14,6 +14,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/learning_path.open.h"
@@ -28,10 +29,8 @@
 #include "platform/views/swipe_dismiss.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -107,18 +106,15 @@ QWidget* gemWithIcon(RailGemStyle style, double size, const QString& icon, int i
 }
 
 // A tappable box whose look the caller paints through a function.
-class TapBox : public QWidget {
+class TapBox : public ActionTapWidget {
 public:
     using Painter = std::function<void(QPainter&, const QWidget*)>;
-    TapBox(Painter painter, std::function<void()> onTap) : painter_(std::move(painter)), onTap_(std::move(onTap)) {
-        if (onTap_) {
-            setCursor(Qt::PointingHandCursor);
-            setFocusPolicy(Qt::StrongFocus);
+    TapBox(Painter painter, std::function<void()> onTap) : ActionTapWidget(std::move(onTap)), painter_(std::move(painter)) {
+        if (!onTap_) {
+            unsetCursor();
+            setFocusPolicy(Qt::NoFocus);
         }
         onThemeChanged(this);
-    }
-    void tap() {
-        if (onTap_) onTap_();
     }
     bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
     int heightForWidth(int w) const override { return layout() ? layout()->totalHeightForWidth(w) : -1; }
@@ -134,20 +130,9 @@ protected:
             p.strokePath(ring, QPen(withAlpha(AppTheme::of(this).colorScheme.primary, 0.5), 1.5));
         }
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (onTap_ && !e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-            tap();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
 
 private:
     Painter painter_;
-    std::function<void()> onTap_;
 };
 
 void roundedFill(QPainter& p, const QRectF& r, double radius, const QColor& fill, const QColor& outline = {}) {
@@ -167,9 +152,7 @@ QWidget* platformPlanTag() {
         {});
     tag->setObjectName(QStringLiteral("platformPlanTag"));
     tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* l = new QHBoxLayout(tag);
-    l->setContentsMargins(8, 2, 8, 2);
-    l->setSpacing(4);
+    auto* l = cardRow(tag, {8, 2, 8, 2}, 4);
     l->addWidget(new AppIcon(QStringLiteral("diamond"), kTagIcon, [tag](const ThemeData&) { return tealFor(tag); }));
     l->addWidget(new PathText(QStringLiteral("من Tavrel"), 10.5, 700, [](const QWidget* w) { return tealFor(w); }));
     tag->setFixedHeight(20);
@@ -189,17 +172,12 @@ QWidget* sectionLabel(const QString& text) {
 
 QCoro::Task<> joinAndStart(QPointer<LearningPathController> controller, LearningPlan plan) {
     if (!controller) co_return;
-    const bool review = isReview(controller);
+    const LearningPathPurpose purpose = controller->purpose;
     QCoro::Task<bool> joining = controller->enroll(plan);
     const bool joined = co_await std::move(joining);
     if (!joined) co_return;
-    if (review) {
-        QCoro::Task<> starting = startRevisionSession(true);
-        co_await std::move(starting);
-    } else {
-        QCoro::Task<> starting = startPlanSession(true);
-        co_await std::move(starting);
-    }
+    QCoro::Task<> starting = startPurposeSession(purpose, true);
+    co_await std::move(starting);
 }
 
 // One platform plan in the picker.
@@ -220,9 +198,7 @@ QWidget* planCard(LearningPathController* c, const LearningPlan& plan) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     card->setSizePolicy(policy);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kPlanCardPad, kPlanCardPad, kPlanCardPad, kPlanCardPad + 2);
-    col->setSpacing(10);
+    auto* col = cardColumn(card, {kPlanCardPad, kPlanCardPad, kPlanCardPad, kPlanCardPad + 2}, 10);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     const ThemeData& t = AppTheme::of(nullptr);
@@ -298,9 +274,7 @@ void PlanPicker::rebuild() {
         empty_ = true;
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("pickerEmpty"));
-        auto* l = new QVBoxLayout(box);
-        l->setContentsMargins(32, 24, 32, 24);
-        l->setSpacing(10);
+        auto* l = cardColumn(box, {32, 24, 32, 24}, 10);
         l->addStretch(1);
         l->addWidget(new AppIcon(QStringLiteral("diamond"), kEmptyIcon,
                                  [](const ThemeData& t) { return withAlpha(t.colorScheme.onSurfaceVariant, 0.45); }),
@@ -320,9 +294,7 @@ void PlanPicker::rebuild() {
         auto* outer = new QWidget;
         outer->setAutoFillBackground(false);
         auto* inner = new QWidget;
-        auto* col = new QVBoxLayout(inner);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(kPickerGap);
+        auto* col = cardColumn(inner, {0, 0, 0, 0}, kPickerGap);
         col->addWidget(new PathText(review ? QStringLiteral("اختر خطة مراجعتك") : QStringLiteral("اختر رحلتك"), 22, 800, {}));
         col->addWidget(new PathText(review ? QStringLiteral("اختر ما تراجعه: كل ما تعلّمته، أو ما تختاره من الفهارس")
                                            : QStringLiteral("رحلة التعلم ترتّب جذور القرآن مراحل متسلسلة، وتكمل معك حتى آخر جذر"),
@@ -352,16 +324,12 @@ void PlanPicker::rebuild() {
 namespace {
 
 // The daily goal: the stored number (or "هدفك اليومي") and " · تغيير"; a tap asks for a new one.
-class GoalPill : public QWidget {
+class GoalPill : public TapWidget {
 public:
     explicit GoalPill(LearningPathController* controller) : controller_(controller) {
         setObjectName(QStringLiteral("goalPill"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(32);
-        auto* l = new QHBoxLayout(this);
-        l->setContentsMargins(12, 0, 12, 0);
-        l->setSpacing(6);
+        auto* l = cardRow(this, {12, 0, 12, 0}, 6);
         l->addWidget(new AppIcon(QStringLiteral("flag"), 14, [](const ThemeData& t) { return t.colorScheme.primary; }));
         value_ = new PathText({}, 12.5, 700, {});
         value_->setObjectName(QStringLiteral("goalPillValue"));
@@ -404,16 +372,7 @@ protected:
         roundedFill(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, withAlpha(primary, 0.08),
                     withAlpha(primary, hasFocus() ? 0.6 : 0.25));
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) change();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-            change();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
+    void tapped() override { change(); }
 
 private:
     QPointer<LearningPathController> controller_;
@@ -468,9 +427,7 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
         },
         {});
     card->setObjectName(QStringLiteral("sheetHeroCard"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(14, 14, 14, 14);
-    col->setSpacing(10);
+    auto* col = cardColumn(card, {14, 14, 14, 14}, 10);
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(gemWithIcon(RailGemStyle::current, kHeroGem, QStringLiteral("diamond"), kHeroGemIcon));
@@ -525,10 +482,7 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
     go->setObjectName(QStringLiteral("sheetHeroGo"));
     QObject::connect(go, &QAbstractButton::clicked, go, [close, review] {
         if (close) close();
-        if (review)
-            startRevisionSession(false);
-        else
-            startPlanSession(false);
+        startPurposeSession(review ? LearningPathPurpose::review : LearningPathPurpose::learn, false);
     });
     bottom->addWidget(go);
     col->addLayout(bottom);
@@ -551,9 +505,7 @@ QWidget* sheetPlanRow(LearningPathController* c, const LearningPlan& plan, std::
         });
     content->setObjectName(QStringLiteral("sheetPlanRowContent"));
     content->setMinimumHeight(kRowHeight);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(12, 6, 8, 6);
-    row->setSpacing(10);
+    auto* row = cardRow(content, {12, 6, 8, 6}, 10);
     row->addWidget(new RailGem(custom ? RailGemStyle::todo : RailGemStyle::done, kRowGem));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -625,9 +577,7 @@ QWidget* sheetJoinableRow(LearningPathController* c, const LearningPlan& plan, s
         {});
     content->setObjectName(QStringLiteral("sheetJoinableRow"));
     content->setMinimumHeight(kRowHeight);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(12, 6, 10, 6);
-    row->setSpacing(10);
+    auto* row = cardRow(content, {12, 6, 10, 6}, 10);
     row->addWidget(new RailGem(RailGemStyle::done, kRowGem));
     row->addWidget(new PathText(plan.name, 14, 700, {}), 1);
     auto* join = new PathButton(QStringLiteral("انضمّ"), PathButton::Look{{}, [](const QWidget* w) { return tealFor(w); },
@@ -729,9 +679,7 @@ void PlansPanel::rebuild() {
     if (auto* pill = static_cast<GoalPill*>(goal_.data())) pill->refresh();
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kLearningPathPlansRowGap);
+    auto* col = cardColumn(list, {0, 0, 0, 0}, kLearningPathPlansRowGap);
     if (active) col->addWidget(sheetHeroCard(c, *active, close_));
     if (!others.isEmpty()) {
         col->addSpacing(4);

@@ -66,9 +66,7 @@ LearningPathBuilderScreen::LearningPathBuilderScreen(QWidget* parent)
     setObjectName(QStringLiteral("learningPathBuilder"));
     const bool review = controller_->purpose == LearningPathPurpose::review;
     RevisionTheme::apply(this, review);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new SimpleAppBar(review ? QStringLiteral("خطة مراجعة جديدة") : QStringLiteral("رحلة جديدة")));
     body_ = new QWidget(this);
     row_ = new QHBoxLayout(body_);
@@ -82,9 +80,7 @@ LearningPathBuilderScreen::LearningPathBuilderScreen(QWidget* parent)
     scroll_->setObjectName(QStringLiteral("builderRail"));
     auto* column = new QWidget;
     column->setAutoFillBackground(false);
-    auto* items = new QVBoxLayout(column);
-    items->setContentsMargins(kRailSidePad, kRailTopGap, kRailSidePad, kRailBottomRoom);
-    items->setSpacing(0);
+    auto* items = cardColumn(column, {kRailSidePad, kRailTopGap, kRailSidePad, kRailBottomRoom}, 0);
     auto* hero = new BuilderNameHero(*controller_);
     nameField_ = hero->field();
     items->addWidget(hero);
@@ -204,9 +200,7 @@ QWidget* LearningPathBuilderScreen::buildRailItems() {
     const bool included = c.includesRemaining();
     const int n = int(stages.size());
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
     std::weak_ptr<LearningPathBuilderController> weak = controller_;
     // The stages reorder by their handle at once, or by a long press anywhere on a row.
     auto* stageColumn = new platform::ReorderableColumn;

@@ -483,9 +483,7 @@ MapScreen::MapScreen(QWidget* parent) : QWidget(parent) {
     auto& registry = platform::Registry::instance();
     if (registry.isRegistered<MapController>()) controller_ = registry.findShared<MapController>();
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    auto* root = cardColumn(this, {0, 0, 0, 0}, 0);
     root->addWidget(new SimpleAppBar(QString::fromUtf8(kTitle)));
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -503,9 +501,7 @@ MapScreen::MapScreen(QWidget* parent) : QWidget(parent) {
     headerRow_->setContentsMargins(kHeaderPadding, kHeaderPadding / 2, kHeaderPadding, kHeaderPadding / 2);
     typeRow_ = new QWidget;
     typeRow_->setObjectName(QStringLiteral("map.typeRow"));
-    auto* row = new QHBoxLayout(typeRow_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kHeaderGap);
+    auto* row = cardRow(typeRow_, {0, 0, 0, 0}, kHeaderGap);
     row->addWidget(textLabel(QString::fromUtf8(kTypeCaption), AppTheme::of(this).textTheme.titleSmall, TextTone::onSurface,
                              {}, false));
     types_ = new QComboBox;

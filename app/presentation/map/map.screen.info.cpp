@@ -83,9 +83,7 @@ void MapScreen::showTypeInfo() {
         col->setContentsMargins(0, 8, 0, 0);
         col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
         auto* body = new QWidget;
-        auto* inner = new QVBoxLayout(body);
-        inner->setContentsMargins(kBodyPadding, 8, kBodyPadding, kBodyPadding);
-        inner->setSpacing(12);
+        auto* inner = cardColumn(body, {kBodyPadding, 8, kBodyPadding, kBodyPadding}, 12);
         auto* heading = textLabel(name, AppTheme::of(nullptr).textTheme.titleMedium.withWeight(700), TextTone::onSurface, {}, false);
         heading->setObjectName(QStringLiteral("map.typeInfo.title"));
         inner->addLayout(titledRow(new AppIcon(QStringLiteral("info"), kHeadingIcon,

@@ -2,6 +2,7 @@
 
 #include "app/data/services/coach.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/coaching/flow_tutorial.h"
 #include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/shared/coaching/coach_targets.h"
@@ -102,9 +103,7 @@ platform::CoachMarkOverlay* MushafTour::show(QWidget* context, const QList<Musha
         content.builder = [step](platform::CoachMarkController& coach) -> QWidget* {
             auto* w = new QWidget;
             w->setLayoutDirection(Qt::RightToLeft);
-            auto* column = new QVBoxLayout(w);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(kMushafTourGap);
+            auto* column = cardColumn(w, {0, 0, 0, 0}, kMushafTourGap);
             column->addWidget(coachTitle(step.title, /*extraBold=*/true));
             column->addWidget(coachText(step.body, Qt::AlignLeading | Qt::AlignVCenter, false, kBodyLineHeight));
             QPointer<QObject> alive(dynamic_cast<QObject*>(&coach));

@@ -2,6 +2,7 @@
 
 #include "app/data/services/coach.service.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/practice/practice.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/time/clock.h"
@@ -39,9 +40,7 @@ void PracticeHubController::openTafakkur() {
     bar.message = QStringLiteral("بطاقات التفكر قيد التجهيز");
     bar.content = [] {
         auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(16, 12, 16, 12);
-        col->setSpacing(2);
+        auto* col = cardColumn(box, {16, 12, 16, 12}, 2);
         auto* title = new QLabel(QStringLiteral("قريباً"));
         QFont f = title->font();
         f.setBold(true);

@@ -66,9 +66,7 @@ private:
 QWidget* featureRow(const QString& icon, const QString& label, const QString& line) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
+    auto* l = cardRow(row, {0, 0, 0, 0}, 12);
     l->addWidget(new TintedIcon(icon, 40, false));
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
@@ -119,9 +117,7 @@ PracticeHubScreen::PracticeHubScreen(std::shared_ptr<PracticeHubController> cont
     if (!controller_ && platform::Registry::instance().isRegistered<PracticeHubController>())
         controller_ = platform::Registry::instance().findShared<PracticeHubController>();
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("التدرّب")));
     scroll_ = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     // The page shows the screen's own background, painted in the theme's colour.
@@ -132,9 +128,7 @@ PracticeHubScreen::PracticeHubScreen(std::shared_ptr<PracticeHubController> cont
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(kSide, kTop, kSide, kBottom);
     column_ = new QWidget;
-    auto* c = new QVBoxLayout(column_);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(0);
+    auto* c = cardColumn(column_, {0, 0, 0, 0}, 0);
     c->addWidget(textLabel(QStringLiteral("اختر طريقة التدرّب"), t.textTheme.headlineSmall.withWeight(800), TextTone::onSurface));
     c->addSpacing(4);
     c->addWidget(textLabel(QStringLiteral("اختبر معلوماتك أو راجع الجذور التي تعلمتها"), t.textTheme.bodyMedium,
@@ -198,9 +192,7 @@ PracticeWelcomeDialog::PracticeWelcomeDialog(QWidget* parent) : QWidget(parent) 
     setObjectName(QStringLiteral("practiceWelcome"));
     setFixedWidth(kDialogWidth);
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 24, 24, 20);
-    col->setSpacing(12);
+    auto* col = cardColumn(this, {24, 24, 24, 20}, 12);
     col->addWidget(new TintedIcon(QStringLiteral("graduation-cap"), kCapDisc, true), 0, Qt::AlignHCenter);
     col->addWidget(textLabel(QStringLiteral("مرحباً بك في التدرّب"), t.textTheme.titleLarge.withWeight(800), TextTone::onSurface,
                              Qt::AlignCenter));

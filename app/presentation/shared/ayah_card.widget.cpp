@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -68,9 +69,7 @@ QWidget* menuRow(const char* iconPath, const QString& label, const ThemeData& th
     auto* row = new QWidget(parent);
     row->setLayoutDirection(Qt::RightToLeft);
     row->setFixedHeight(kMenuLineHeight);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 0, 12, 0);
-    layout->setSpacing(kMenuGap);
+    auto* layout = cardRow(row, {12, 0, 12, 0}, kMenuGap);
     const QString name = QFileInfo(QString::fromLatin1(iconPath)).completeBaseName();
     layout->addWidget(new AppIcon(name, kMenuIconSize, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }, row));
     auto* text = new QLabel(label, row);
@@ -332,9 +331,7 @@ AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent, std::unique_ptr<A
     setSizePolicy(policy);
     // The header and the verse sit in the card's own layout: a widget between them would answer
     // its size hint with the verse laid out once more at the hint's width, for every card made.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
-    layout->setSpacing(0);
+    auto* layout = cardColumn(this, {kCardMargin, kCardMargin, kCardMargin, kCardMargin}, 0);
 
     if (settings_.sourceTag) {
         header_ = new QLabel(QStringLiteral("سورة ") + settings_.ayah.surahName.value_or(QString()), this);

@@ -74,9 +74,7 @@ private:
 QWidget* featureRow(const GuestSignInFeature& feature) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(kTileGap);
+    auto* l = cardRow(row, {0, 0, 0, 0}, kTileGap);
     l->addWidget(new IconBadge(
                      feature.icon, kTileSize, kTileIconSize, kTileRadius,
                      [](const ThemeData& t) { return t.appColors.primarySurface; },
@@ -108,9 +106,7 @@ GuestSignInPrompt::GuestSignInPrompt(QString title, QString message, QList<Guest
                                      std::function<void()> onSignIn, QString icon, QWidget* parent)
     : QWidget(parent) {
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new IconBadge(
                        icon, kHeroDiameter, kHeroIconSize, std::nullopt,
                        [](const ThemeData& t) {
@@ -161,9 +157,7 @@ QCoro::Task<std::optional<bool>> showGuestProgressSignInSheet(std::function<void
         auto* body = new QWidget;
         body->setObjectName("guestProgressSheet");
         RevisionTheme::apply(body, review);
-        auto* col = new QVBoxLayout(body);
-        col->setContentsMargins(kSheetPadding, 0, kSheetPadding, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(body, {kSheetPadding, 0, kSheetPadding, 0}, 0);
         col->addWidget(new SheetGrabber(QMargins(0, 12, 0, 12)), 0, Qt::AlignHCenter);
         QPointer<QWidget> self = body;
         col->addWidget(new GuestSignInPrompt(title, message, guestProgressFeatures(),

@@ -140,9 +140,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setLayoutDirection(Qt::RightToLeft);
         const QColor ink = a_.fill ? withLightness(*a_.fill, kFillInkLightness) : QColor(Qt::white);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kActionPadAcross, kActionPadDown, kActionPadAcross, kActionPadDown);
-        row->setSpacing(kActionIconGap);
+        auto* row = cardRow(this, {kActionPadAcross, kActionPadDown, kActionPadAcross, kActionPadDown}, kActionIconGap);
         row->addStretch(1);
         if (!a_.icon.isEmpty()) row->addWidget(new AppIcon(a_.icon, kActionIconSize, [ink](const ThemeData&) { return ink; }));
         auto* label = new QLabel(a_.label);
@@ -244,9 +242,7 @@ RootFlipCardOverlay::RootFlipCardOverlay(Options options, QWidget* parent)
     // The front: the badge, the spaced-out root and the hint to tap.
     auto* front = new FlipCardShell(o_.color, std::nullopt);
     front->setObjectName(QStringLiteral("flip.front"));
-    auto* fcol = new QVBoxLayout(front);
-    fcol->setContentsMargins(kShellInset, kShellInset, kShellInset, kShellInset);
-    fcol->setSpacing(0);
+    auto* fcol = cardColumn(front, {kShellInset, kShellInset, kShellInset, kShellInset}, 0);
     if (o_.frontBadge) fcol->addWidget(o_.frontBadge, 0, Qt::AlignTop | Qt::AlignLeading);
     fcol->addStretch(1);
     const ThemeData& t = AppTheme::of(nullptr);
@@ -285,9 +281,7 @@ void RootFlipCardOverlay::buildBack() {
     }
     auto* back = new FlipCardShell(o_.color, o_.backGradient);
     back->setObjectName(QStringLiteral("flip.back"));
-    auto* col = new QVBoxLayout(back);
-    col->setContentsMargins(kShellInset, kShellInset, kShellInset, kShellInset);
-    col->setSpacing(0);
+    auto* col = cardColumn(back, {kShellInset, kShellInset, kShellInset, kShellInset}, 0);
     const ThemeData& t = AppTheme::of(nullptr);
     RootNameWidget::Options name;
     name.text = o_.root;

@@ -97,9 +97,7 @@ RootGlance::RootGlance(Options options, QWidget* parent) : QWidget(parent), o_(s
     setObjectName(QStringLiteral("rootGlance"));
     heading_ = o_.heading;
     if (heading_) heading_->setParent(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     load();
 }
 
@@ -136,13 +134,9 @@ void RootGlance::load() {
     clearBody();
     state_ = State::loading;
     body_ = new QWidget(this);
-    auto* bones = new QVBoxLayout(body_);
-    bones->setContentsMargins(0, 0, 0, 0);
-    bones->setSpacing(kBoneGap);
+    auto* bones = cardColumn(body_, {0, 0, 0, 0}, kBoneGap);
     auto* inner = new QWidget;
-    auto* innerCol = new QVBoxLayout(inner);
-    innerCol->setContentsMargins(0, 0, 0, 0);
-    innerCol->setSpacing(kBoneGap);
+    auto* innerCol = cardColumn(inner, {0, 0, 0, 0}, kBoneGap);
     innerCol->addWidget(new SkeletonBone(std::nullopt, kBoneHeight, kBoneRadius));
     innerCol->addWidget(new SkeletonBone(kShortBoneWidth, kBoneHeight, kBoneRadius), 0, Qt::AlignLeading);
     bones->addWidget(new SkeletonPulse(inner));
@@ -180,9 +174,7 @@ void RootGlance::present(const RootGlanceData& data) {
     state_ = State::shown;
     const ThemeData& t = AppTheme::of(this);
     body_ = new QWidget(this);
-    auto* col = new QVBoxLayout(body_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(body_, {0, 0, 0, 0}, 0);
     if (heading_) {
         col->addWidget(heading_);
         heading_->show();

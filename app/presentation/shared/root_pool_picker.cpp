@@ -160,9 +160,7 @@ QWidget* rowTile(const QString& title, const QString& subtitle, const QString& i
     auto* tile = new Tile([](const ThemeData& t) { return t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface; },
                           kRowRadius, std::move(onTap));
     tile->setObjectName(QStringLiteral("rowTile:") + title);
-    auto* l = new QHBoxLayout(tile);
-    l->setContentsMargins(12, 10, 12, 10);
-    l->setSpacing(12);
+    auto* l = cardRow(tile, {12, 10, 12, 10}, 12);
     if (!icon.isEmpty()) l->addWidget(iconBox(icon, c, kIconBox));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -177,9 +175,7 @@ QWidget* messageState(const QString& icon, const QString& message, const QString
     const ThemeData& t = AppTheme::of(nullptr);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.message"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kInset, 32, kInset, 32);
-    col->setSpacing(12);
+    auto* col = cardColumn(box, {kInset, 32, kInset, 32}, 12);
     col->addWidget(new AppIcon(icon, kMessageIcon, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }), 0,
                    Qt::AlignHCenter);
     auto* text = textLabel(message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
@@ -224,9 +220,7 @@ RootPoolPickerSheet::RootPoolPickerSheet(QColor accent, bool includeGroups, std:
     : QWidget(parent), accent_(accent), includeGroups_(includeGroups), result_(std::move(result)) {
     setObjectName(QStringLiteral("rootPoolPicker"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     onThemeChanged(this);
     rebuild();
     loadHome();
@@ -479,9 +473,7 @@ QWidget* RootPoolPickerSheet::buildHeader() {
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.header"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(kInset, kGap, kInset, kGap);
-    row->setSpacing(kGap);
+    auto* row = cardRow(box, {kInset, kGap, kInset, kGap}, kGap);
     QString title = QString::fromUtf8(kTitle);
     if (view_ == View::topics) {
         auto* back = new IconButton(QStringLiteral("arrow-right"), 22, 40);
@@ -503,9 +495,7 @@ QWidget* RootPoolPickerSheet::buildHeader() {
 QWidget* RootPoolPickerSheet::buildSheet() {
     auto* box = new QWidget;
     box->setObjectName(layout_ == Layout::narrowSheet ? QStringLiteral("picker.narrowSheet") : QStringLiteral("picker.narrowDialog"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, kInset);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, kInset}, 0);
     if (layout_ == Layout::narrowSheet) {
         col->addWidget(new SheetGrabber(QMargins(0, 10, 0, 4)), 0, Qt::AlignHCenter);
         if (QWidget* w = window()) box->setMaximumHeight(int(w->height() * kSheetHeightShare));
@@ -530,17 +520,13 @@ QWidget* RootPoolPickerSheet::section(const QString& key, const QString& title, 
                          kRowRadius, {});
     box->setObjectName(QStringLiteral("section:") + title);
     box->setProperty("open", open);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
     auto* head = new Tile({}, kRowRadius, [this, key, open] {
         expanded_.insert(key, !open);
         scheduleRebuild();
     });
     head->setObjectName(QStringLiteral("section.header"));
-    auto* row = new QHBoxLayout(head);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
+    auto* row = cardRow(head, {12, 10, 12, 10}, 12);
     row->addWidget(iconBox(icon, color, kIconBox));
     row->addWidget(passive(textLabel(title, t.textTheme.titleSmall, TextTone::onSurface, {}, false)), 1);
     auto* pill = new Tile([color](const ThemeData&) { return withAlpha(color, 0.14); }, 10, {});
@@ -568,9 +554,7 @@ QWidget* RootPoolPickerSheet::buildHome() {
         return messageState(QStringLiteral("folder-open"), QStringLiteral("لا توجد مجموعات أو مواضيع بعد"), {}, {});
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.home"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kInset, 0, kInset, 0);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(box, {kInset, 0, kInset, 0}, kGap);
     if (groupsFailure_) col->addWidget(buildGroupsFailure());
     if (!groups_.isEmpty()) {
         QList<QWidget*> rows;
@@ -602,9 +586,7 @@ QWidget* RootPoolPickerSheet::buildTopics() {
                             {});
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.topics"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kInset, 0, kInset, 0);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(box, {kInset, 0, kInset, 0}, kGap);
     for (int i = 0; i < groups.size(); ++i) {
         const PoolTopicGroup& g = groups.at(i);
         if (!g.title) {
@@ -629,9 +611,7 @@ QWidget* RootPoolPickerSheet::buildGroupsDetail() {
     auto* card = new Tile([](const ThemeData& t) { return t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface; },
                           kRowRadius, {});
     card->setObjectName(QStringLiteral("picker.groupsDetail"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(0, kGap, 0, kGap);
-    col->setSpacing(0);
+    auto* col = cardColumn(card, {0, kGap, 0, kGap}, 0);
     for (const GroupModel& g : groups_)
         col->addWidget(insetRow(g.name.value_or(QStringLiteral("مجموعة")), arabicCount(rootCountOf(g), nouns::root()),
                                 [this, g] { pickGroup(g); }));
@@ -671,9 +651,7 @@ QWidget* RootPoolPickerSheet::buildIndexColumn() {
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.indexColumn"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kGap, kGap, kGap, kGap);
-    col->setSpacing(4);
+    auto* col = cardColumn(box, {kGap, kGap, kGap, kGap}, 4);
     auto entry = [&](const QString& title, const QString& subtitle, const QString& icon, QColor color, bool selected,
                      std::function<void()> onTap) {
         auto* e = new Tile([selected, color](const ThemeData&) { return selected ? withAlpha(color, 0.12) : QColor(); }, 12,
@@ -681,9 +659,7 @@ QWidget* RootPoolPickerSheet::buildIndexColumn() {
         e->setObjectName(QStringLiteral("indexEntry:") + title);
         e->setProperty("selected", selected);
         e->setAccessibleName(title);
-        auto* row = new QHBoxLayout(e);
-        row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(10);
+        auto* row = cardRow(e, {10, 8, 10, 8}, 10);
         row->addWidget(iconBox(icon, color, kIndexIconBox));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -711,9 +687,7 @@ QWidget* RootPoolPickerSheet::buildListDetail() {
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.wide"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(kInset, kGap, kGap, kGap);
     const QColor accent = accent_;

@@ -190,9 +190,7 @@ QWidget* AgentPicker::build() {
         return strip;
     }
     strip->setFixedHeight(stripHeight());
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(kStripPadding);
-    row->setSpacing(kPillGap);
+    auto* row = cardRow(strip, kStripPadding, kPillGap);
     if (loading) {
         strip->setObjectName(QStringLiteral("agentPickerLoading"));
         const QFont f = AppTheme::of(nullptr).textTheme.labelLarge.font();
@@ -209,9 +207,7 @@ QWidget* AgentPicker::build() {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* pills = new QWidget;
     pills->setAutoFillBackground(false);
-    auto* h = new QHBoxLayout(pills);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(kPillGap);
+    auto* h = cardRow(pills, {0, 0, 0, 0}, kPillGap);
     for (const AgentCapability& a : agents) h->addWidget(new AgentPill(a, c_));
     h->addStretch(1);
     scroll->setWidget(pills);
@@ -274,9 +270,7 @@ bool AgentInfoCard::event(QEvent* e) {
 void AgentInfoCard::build() {
     built_ = true;
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(padding_);
-    col->setSpacing(kCardGap);
+    auto* col = cardColumn(this, padding_, kCardGap);
     auto* head = new QHBoxLayout;
     head->setSpacing(kCardGap);
     head->addWidget(new AgentAvatar(agent_.agentId, kCardAvatar));

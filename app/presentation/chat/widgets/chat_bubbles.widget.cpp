@@ -219,9 +219,7 @@ QWidget* assistantHeader(const std::optional<QString>& agentId, const QString& t
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("assistantHeader"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(kItemGap);
+    auto* h = cardRow(row, {0, 0, 0, 0}, kItemGap);
     h->addWidget(new AgentAvatar(agentId, kHeaderAvatar));
     QLabel* name = textLabel(title, t.textTheme.labelLarge, TextTone::onSurfaceVariant, {}, false);
     name->setObjectName(QStringLiteral("assistantTitle"));
@@ -243,9 +241,7 @@ QWidget* errorCard(const QString& text, std::function<void()> onRetry) {
     auto* card = new ErrorCard;
     card->setObjectName(QStringLiteral("errorCard"));
     onThemeChanged(card);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kErrorPadding);
-    col->setSpacing(4);
+    auto* col = cardColumn(card, kErrorPadding, 4);
     auto* row = new QHBoxLayout;
     row->setSpacing(kItemGap);
     row->addWidget(new AppIcon(QStringLiteral("triangle-alert"), kErrorIcon, [](const ThemeData& th) { return th.colorScheme.error; }),
@@ -270,9 +266,7 @@ QWidget* errorCard(const QString& text, std::function<void()> onRetry) {
 AssistantMessageView::AssistantMessageView(ChatController* c, AgentChatMessagePtr message, bool isLatest, QWidget* parent)
     : QWidget(parent), message_(std::move(message)) {
     setObjectName(message_->isError ? QStringLiteral("assistantError") : QStringLiteral("assistantMessage"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kItemGap);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, kItemGap);
     QPointer<ChatController> controller(c);
     AgentChatMessagePtr m = message_;
     // The title follows the agents when they arrive.
@@ -304,9 +298,7 @@ AssistantMessageView::AssistantMessageView(ChatController* c, AgentChatMessagePt
 
 StreamingMessageView::StreamingMessageView(ChatController* c, QWidget* parent) : QWidget(parent), c_(c) {
     setObjectName(QStringLiteral("streamingMessage"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kItemGap);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, kItemGap);
     QPointer<ChatController> controller(c);
     col->addWidget(new platform::RebuildBox([controller]() -> QWidget* {
         if (!controller) return new QWidget;

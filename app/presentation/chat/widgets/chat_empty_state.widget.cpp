@@ -66,9 +66,7 @@ public:
         setAccessibleName(s.prompt);
         setCursor(Qt::PointingHandCursor);
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kCardPadding);
-        row->setSpacing(kChatEmptyStateCardGap);
+        auto* row = cardRow(this, kCardPadding, kChatEmptyStateCardGap);
         QWidget* icon = agentIcon(s.agentId, [](const ThemeData& th) { return th.colorScheme.primary; }, kCardIcon);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon, 0, Qt::AlignTop);
@@ -141,9 +139,7 @@ ChatEmptyState::ChatEmptyState(ChatController* c, QWidget* parent) : QWidget(par
     outer->addWidget(scroll);
     auto* column = new EmptyColumn;
     column->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(column, {kPadding, kPadding, kPadding, kPadding}, kGap);
     col->addStretch(1);
     col->addWidget(new GradientCircle, 0, Qt::AlignHCenter);
     QLabel* heading = textLabel(QStringLiteral("مرحباً بك في مساعد Tavrel"), t.textTheme.titleLarge.withWeight(700),

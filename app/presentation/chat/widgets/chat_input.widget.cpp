@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/chat/controllers/chat.controller.h"
 #include "app/presentation/chat/widgets/chat_bubbles.widget.h"
 #include "platform/async/detach.h"
@@ -133,10 +134,11 @@ void SendStopButton::paintEvent(QPaintEvent*) {
 ChatInputBar::ChatInputBar(ChatController* c, QWidget* parent) : QWidget(parent), c_(c) {
     setObjectName(QStringLiteral("chatInputBar"));
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(kBarMargins.left() + kPillPadding.left(), kBarMargins.top() + kPillPadding.top(),
-                              kBarMargins.right() + kPillPadding.right(), kBarMargins.bottom() + kPillPadding.bottom());
-    outer->setSpacing(kChatInputGap);
+    auto* outer = cardRow(this,
+                          {kBarMargins.left() + kPillPadding.left(),
+                           kBarMargins.top() + kPillPadding.top(),
+                           kBarMargins.right() + kPillPadding.right(),
+                           kBarMargins.bottom() + kPillPadding.bottom()}, kChatInputGap);
     field_ = new QPlainTextEdit;
     field_->setObjectName(QStringLiteral("composer"));
     field_->setProperty("role", QStringLiteral("bare"));

@@ -60,9 +60,7 @@ public:
         setFixedHeight(kTileHeight);
         setCursor(Qt::PointingHandCursor);
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kTilePadding);
-        row->setSpacing(kTileGap);
+        auto* row = cardRow(this, kTilePadding, kTileGap);
         auto* avatar = new AgentAvatar(conversation_->agentId, kTileAvatar);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(avatar);
@@ -183,9 +181,7 @@ ConversationsList::ConversationsList(ChatController* c, bool inSheet, std::optio
     : QWidget(parent), c_(c), inSheet_(inSheet), now_(std::move(now)) {
     setObjectName(inSheet ? QStringLiteral("conversationsSheetList") : QStringLiteral("conversationsPaneList"));
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kHeaderPadding);
     QLabel* title = textLabel(QStringLiteral("المحادثات"), t.textTheme.titleMedium.withWeight(700), TextTone::onSurface, {}, false);
@@ -225,9 +221,7 @@ QWidget* ConversationsList::buildList() {
     if (shown.isEmpty()) {
         auto* empty = new QWidget;
         empty->setObjectName(QStringLiteral("conversationsEmpty"));
-        auto* col = new QVBoxLayout(empty);
-        col->setContentsMargins(kEmptyPadding);
-        col->setSpacing(kEmptyGap);
+        auto* col = cardColumn(empty, kEmptyPadding, kEmptyGap);
         col->addWidget(new AppIcon(QStringLiteral("messages-square"), kEmptyIcon,
                                    [](const ThemeData& th) { return th.colorScheme.outlineVariant; }),
                        0, Qt::AlignHCenter);
@@ -238,9 +232,7 @@ QWidget* ConversationsList::buildList() {
     const QDateTime now = now_.value_or(currentTime());
     auto* tiles = new QWidget;
     tiles->setObjectName(QStringLiteral("conversationTiles"));
-    auto* col = new QVBoxLayout(tiles);
-    col->setContentsMargins(4, 0, 4, 8);
-    col->setSpacing(2);
+    auto* col = cardColumn(tiles, {4, 0, 4, 8}, 2);
     for (const auto& conv : shown) col->addWidget(new ConversationTile(c_, conv, conversationTimeLabel(conv->updatedAt, now), inSheet_));
     if (inSheet_) return tiles;  // as tall as its tiles
     col->addStretch(1);

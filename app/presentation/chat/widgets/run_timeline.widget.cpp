@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "platform/accessibility/semantics.h"
@@ -214,9 +215,7 @@ QWidget* stepRow(const AgentRunStep& s) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("runStepRow"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(kRunTimelineGap);
+    auto* h = cardRow(row, {0, 0, 0, 0}, kRunTimelineGap);
     QWidget* mark = statusMark(s.status);
     mark->setObjectName(QStringLiteral("stepStatus"));
     h->addWidget(mark, 0, Qt::AlignTop);
@@ -271,9 +270,7 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
     card->setObjectName(QStringLiteral("runTimelineCard"));
     onThemeChanged(card);
     outer->addWidget(card);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kRunTimelineCardPadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(card, kRunTimelineCardPadding, 0);
     header_ = new TimelineHeader(live, card);
     header_->onTap = [this] { toggle(); };
     col->addWidget(header_);

@@ -208,9 +208,7 @@ SingleRootsBrowseScreen::SingleRootsBrowseScreen(QString title, QList<RootSearch
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 8, 8);
     auto* back = new IconButton(QStringLiteral("arrow-right"), 22, 40);
@@ -324,9 +322,7 @@ QWidget* SingleRootsBrowseScreen::meaningCard(const RootSearchResult& root) {
     const ThemeData& t = AppTheme::of(this);
     auto* card = new RaisedCard;
     card->setObjectName(QStringLiteral("browseMeaningCard"));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-    col->setSpacing(10);
+    auto* col = cardColumn(card, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, 10);
     auto* head = new QHBoxLayout;
     RootNameWidget::Options name;
     name.text = root.root;
@@ -351,9 +347,7 @@ QWidget* SingleRootsBrowseScreen::carouselCard(const RootSearchResult& root) {
     // The scroll bar stays inside the rounded outline.
     outer->setContentsMargins(kCardScrollInsetH, kCardScrollInsetV, kCardScrollInsetH, kCardScrollInsetV);
     auto* inner = new QWidget;
-    auto* col = new QVBoxLayout(inner);
-    col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-    col->setSpacing(12);
+    auto* col = cardColumn(inner, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, 12);
     RootNameWidget::Options name;
     name.text = root.root;
     name.style = t.textTheme.headlineMedium.withWeight(900);
@@ -401,9 +395,7 @@ QWidget* SingleRootsBrowseScreen::buildCarousel() {
     const bool wide = width() >= kWideFrom;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("browseCarousel"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, kSliderRoom, 0, int(GetSizes::bottomPadding()));
-    col->setSpacing(kSliderRoom);
+    auto* col = cardColumn(box, {0, kSliderRoom, 0, int(GetSizes::bottomPadding())}, kSliderRoom);
     auto* stage = new QWidget;
     auto* stageLayout = new QGridLayout(stage);
     stageLayout->setContentsMargins(0, 0, 0, 0);

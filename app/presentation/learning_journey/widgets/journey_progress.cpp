@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/shared/journey/single_action_button.widget.h"
@@ -299,9 +300,7 @@ SingleActionBar::SingleActionBar(LearningJourneyController* controller, std::opt
     setObjectName(QStringLiteral("singleActionBar"));
     const MoveLabels names = labels.value_or(MoveLabels::learning());
     auto* inner = new QWidget;
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kBarSpacing);
+    auto* row = cardRow(inner, {0, 0, 0, 0}, kBarSpacing);
     for (SwipeDeckAction move : {SwipeDeckAction::next, SwipeDeckAction::revision, SwipeDeckAction::skip, SwipeDeckAction::back}) {
         auto* b = new SingleActionButton(moveIcon(move), names.of(move), moveColor(move), {}, false,
                                          showKeyHints ? std::optional<QString>(moveKeyHint(move)) : std::nullopt);

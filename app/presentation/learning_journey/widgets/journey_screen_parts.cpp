@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/shared/journey/tap_ripple.h"
 #include "app/presentation/learning_journey/widgets/pocket_map_button.h"
@@ -59,9 +60,7 @@ public:
         platform::routeKeyPresses(this);
         setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
         setMaximumWidth(kTitleMaxWidth);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kTitlePadH, kTitlePadV, kTitlePadH, kTitlePadV);
-        row->setSpacing(kTitleArrowGap);
+        auto* row = cardRow(this, {kTitlePadH, kTitlePadV, kTitlePadH, kTitlePadV}, kTitleArrowGap);
         text_ = new InkText(title_, appTextTheme().titleSmall.withWeight(800), [](const ThemeData& t) {
             return t.colorScheme.onSurface;
         });

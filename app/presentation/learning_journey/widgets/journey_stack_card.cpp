@@ -130,9 +130,8 @@ JourneyStackCard::JourneyStackCard(Options options, QWidget* parent) : QWidget(p
     setAttribute(Qt::WA_StyledBackground, false);
     onThemeChanged(this);
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kCardPadding + int(kStripeWidth), kCardPadding, kCardPadding, kCardPadding);
-    col->setSpacing(kCardSpacing);
+    auto* col = cardColumn(this,
+                           {kCardPadding + int(kStripeWidth), kCardPadding, kCardPadding, kCardPadding}, kCardSpacing);
 
     // Header: the name and its count at the start, the details button at the end.
     auto* header = new QHBoxLayout;
@@ -235,9 +234,7 @@ DifferenceDomainCard::DifferenceDomainCard(QString domain, QColor accent, std::o
     setObjectName(QStringLiteral("differenceDomainCard"));
     onThemeChanged(this);
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kDomainPaddingH, kDomainPaddingV, kDomainPaddingH, kDomainPaddingV);
-    col->setSpacing(6);
+    auto* col = cardColumn(this, {kDomainPaddingH, kDomainPaddingV, kDomainPaddingH, kDomainPaddingV}, 6);
     auto* labelRow = new QHBoxLayout;
     labelRow->setSpacing(4);
     labelRow->addStretch(1);

@@ -307,9 +307,7 @@ void LearningJourneyCompletionView::rebuildOptions() {
     builtColumns_ = columns();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("journeyCompletionOptions"));
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(0, kOptionsGap, 0, 0);
-    v->setSpacing(kCellGap);
+    auto* v = cardColumn(box, {0, kOptionsGap, 0, 0}, kCellGap);
     const bool loading = c_->isLoadingSuggestions.peek() && c_->suggestions.peek().isEmpty();
     if (builtColumns_ == 1) {
         v->addWidget(restartCard());
@@ -341,9 +339,9 @@ QWidget* LearningJourneyCompletionView::restartCard() {
     });
     card->setObjectName(QStringLiteral("journeyRestart"));
     const ThemeData& t = AppTheme::of(this);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding);
-    row->setSpacing(12);
+    auto* row = cardRow(card,
+                        {kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding,
+                         kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding}, 12);
     auto* icon = new AppIcon(QStringLiteral("refresh-cw"), 24, [](const ThemeData& th) { return th.colorScheme.primary; });
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
@@ -392,9 +390,9 @@ QWidget* LearningJourneyCompletionView::suggestionCard(int index) {
     auto* card = new OptionCard([group] { replaceLearningJourneyForSuggestion(group); });
     card->setObjectName(QStringLiteral("journeySuggestion"));
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding);
-    col->setSpacing(8);
+    auto* col = cardColumn(card,
+                           {kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding,
+                            kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding}, 8);
     col->addWidget(ink(group.name, t.textTheme.titleSmall.withWeight(800), onSurface()));
     auto* row = new QHBoxLayout;
     row->addWidget(ink(QString::number(learned) + QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive),
@@ -422,9 +420,7 @@ QWidget* LearningJourneyCompletionView::suggestionsBlock() {
     }
     if (!c_->suggestions.peek().isEmpty() || c_->topicGroupCompose.peek()) {
         auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(kCellGap);
+        auto* col = cardColumn(box, {0, 0, 0, 0}, kCellGap);
         if (c_->topicGroupCompose.peek()) col->addWidget(composeCard());
         for (int i = 0; i < c_->suggestions.peek().size(); ++i) col->addWidget(suggestionCard(i));
         return box;
@@ -447,9 +443,9 @@ QWidget* LearningJourneyCompletionView::guestPrompt() {
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("journeyGuestPrompt"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding);
-    col->setSpacing(10);
+    auto* col = cardColumn(box,
+                           {kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding,
+                            kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding}, 10);
     col->addWidget(circledIcon(QStringLiteral("lock-open")), 0, Qt::AlignHCenter);
     col->addWidget(ink(QStringLiteral("سجّل الدخول لحفظ تقدمك"), t.textTheme.titleMedium.withWeight(800), onSurface(),
                        Qt::AlignHCenter));

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -105,32 +105,12 @@ QColor statusColor(LearningJourneyRootStatus s) {
 QFont fontOf(const TextStyle& style) { return style.font(); }
 
 // A tile, a chip: one tap target that paints itself.
-class Tappable : public QWidget {
+class Tappable : public ActionTapWidget {
 public:
-    explicit Tappable(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent), onTap_(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+    explicit Tappable(std::function<void()> onTap, QWidget* parent = nullptr) : ActionTapWidget(std::move(onTap), parent) {
         setAttribute(Qt::WA_Hover);
         onThemeChanged(this);
     }
-    void tap() {
-        if (isEnabled() && onTap_) onTap_();
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-            tap();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-
-private:
-    std::function<void()> onTap_;
 };
 
 class HeroTile : public Tappable {
@@ -476,9 +456,7 @@ QString LearningJourneyScopeSheetContent::contextLine() {
 QWidget* LearningJourneyScopeSheetContent::buildHeader() {
     const ThemeData& t = AppTheme::of(this);
     auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kHeaderGap);
+    auto* row = cardRow(header, {0, 0, 0, 0}, kHeaderGap);
     if (custom_) row->addWidget(new BackChip([this] { backToGrid(); }), 0, Qt::AlignVCenter);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
@@ -502,9 +480,7 @@ QWidget* LearningJourneyScopeSheetContent::buildHeader() {
 
 QWidget* LearningJourneyScopeSheetContent::buildGrid() {
     auto* grid = new QWidget;
-    auto* col = new QVBoxLayout(grid);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kGridGap);
+    auto* col = cardColumn(grid, {0, 0, 0, 0}, kGridGap);
     const bool newRemain = !hasCounts() || newCount() >= 1;
     const int total = int(roots_.size());
     QWidget* hero;
@@ -553,9 +529,7 @@ QWidget* LearningJourneyScopeSheetContent::buildGrid() {
 
 QWidget* LearningJourneyScopeSheetContent::buildCustomStage() {
     auto* stage = new QWidget;
-    auto* col = new QVBoxLayout(stage);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(stage, {0, 0, 0, 0}, 0);
     auto* wrap = new ChipWrap;
     for (LearningJourneyRootStatus s : kLearningJourneyRootStatuses) {
         const std::optional<int> count = hasCounts() ? std::optional<int>(counts().value(s)) : std::nullopt;
@@ -580,9 +554,7 @@ QWidget* LearningJourneyScopeSheetContent::buildCustomStage() {
 
 QWidget* LearningJourneyScopeSheetContent::buildStage() {
     auto* stage = new QWidget;
-    auto* col = new QVBoxLayout(stage);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(stage, {0, 0, 0, 0}, 0);
     col->addWidget(buildHeader());
     col->addSpacing(kHeaderBottomGap);
     col->addWidget(custom_ ? buildCustomStage() : buildGrid());

@@ -7,8 +7,6 @@
 #include "platform/navigation/nav.h"
 #include "platform/async/detach.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,10 +26,8 @@ constexpr double kPocketShadowAlpha = 0.10;
 
 }  // namespace
 
-PocketMapButton::PocketMapButton(LearningPathPurpose purpose, QWidget* parent) : QWidget(parent), purpose_(purpose) {
+PocketMapButton::PocketMapButton(LearningPathPurpose purpose, QWidget* parent) : TapWidget(parent), purpose_(purpose) {
     setObjectName(QStringLiteral("pocketMapButton"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(text());
     setFixedHeight(kHeight);
     onThemeChanged(this);
@@ -50,18 +46,6 @@ void PocketMapButton::activate() {
     Haptics::lightImpact();
     if (auto* nav = platform::Nav::tryInstance())
         platform::detach(nav->push(QStringLiteral("/learning-path"), QVariantMap{{QStringLiteral("purpose"), LearningPathPurposes::toApi(purpose_)}}));
-}
-
-void PocketMapButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) activate();
-}
-
-void PocketMapButton::keyPressEvent(QKeyEvent* e) {
-    if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-        activate();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void PocketMapButton::paintEvent(QPaintEvent*) {

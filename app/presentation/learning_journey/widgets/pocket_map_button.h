@@ -4,11 +4,11 @@
 
 #include "app/data/models/learning_path.model.h"
 
-#include <QWidget>
+#include "app/infrastructure/widgets/tap.widget.h"
 
 namespace app {
 
-class PocketMapButton : public QWidget {
+class PocketMapButton : public TapWidget {
     Q_OBJECT
 public:
     explicit PocketMapButton(LearningPathPurpose purpose, QWidget* parent = nullptr);
@@ -19,8 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void tapped() override { activate(); }
 
 private:
     LearningPathPurpose purpose_;

@@ -112,9 +112,7 @@ public:
         setObjectName(QStringLiteral("coveredMeaning"));
         onThemeChanged(this);
         const ThemeData& t = AppTheme::of(this);
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(20, 22, 20, 22);
-        col->setSpacing(10);
+        auto* col = cardColumn(this, {20, 22, 20, 22}, 10);
         col->addWidget(new AppIcon(QStringLiteral("eye-off"), 28, [](const ThemeData& th) { return th.colorScheme.primary; }), 0,
                        Qt::AlignHCenter);
         auto* text = new InkText(QStringLiteral("تذكّر المعنى أولًا، ثم اكشفه على البطاقة ليظهر هنا كاملًا"), t.textTheme.bodyMedium,
@@ -233,9 +231,7 @@ ReadingArticle::ReadingArticle(LearningJourneyController* controller, RootSearch
     setObjectName(QStringLiteral("readingArticle"));
     onThemeChanged(this);
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kArticlePadding, kArticlePadding, kArticlePadding, kArticlePadding);
-    col->setSpacing(kArticleSpacing);
+    auto* col = cardColumn(this, {kArticlePadding, kArticlePadding, kArticlePadding, kArticlePadding}, kArticleSpacing);
     if (showRoot) {
         RootNameWidget::Options name;
         name.text = root_.root;
@@ -312,9 +308,7 @@ ReadingOverlay::ReadingOverlay(LearningJourneyController* controller, RootSearch
     setObjectName(QStringLiteral("journeyReadingOverlay"));
     onThemeChanged(this);
     content_ = new QWidget(this);
-    auto* col = new QVBoxLayout(content_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(content_, {0, 0, 0, 0}, 0);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(kTopRowPad, kTopRowPad, kTopRowPad, 4);
     QPushButton* back = journeyButton(QStringLiteral("عودة للتعلّم"), QStringLiteral("arrow-right"), "", false,

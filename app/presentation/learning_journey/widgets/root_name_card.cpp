@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
@@ -175,9 +176,7 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("meaningPreview"));
     platform::routeKeyPresses(this);
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 8);
     auto pillTap = o_.onPickSource ? o_.onPickSource : o_.onOpen;
     auto* pill = new JourneyPill(QStringLiteral("✦ ") + o_.sourceLabel, o_.onPickSource ? QStringLiteral("chevron-down") : QString(),
                              false, pillTap);
@@ -206,9 +205,7 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
         auto* bar = new QWidget;
         bar->setObjectName(QStringLiteral("meaningReadOn"));
         bar->setFixedHeight(kBarHeight);
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
+        auto* row = cardRow(bar, {0, 0, 0, 0}, 4);
         row->addStretch(1);
         row->addWidget(new InkText(QStringLiteral("تابع القراءة"), t.textTheme.labelLarge.withWeight(700),
                                    [](const ThemeData& th) { return th.colorScheme.primary; }));

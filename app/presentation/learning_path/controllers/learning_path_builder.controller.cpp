@@ -7,7 +7,6 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.open.h"
-#include "app/presentation/revision/revision.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -452,13 +451,8 @@ QCoro::Task<> LearningPathBuilderController::save() {
     }
     if (*created) service->loadPlanStructure((*created)->id, p);
     if (auto* nav = platform::Nav::tryInstance()) nav->pop();
-    if (review) {
-        QCoro::Task<> starting = startRevisionSession(true);
-        co_await std::move(starting);
-    } else {
-        QCoro::Task<> starting = startPlanSession(true);
-        co_await std::move(starting);
-    }
+    QCoro::Task<> starting = startPurposeSession(p, true);
+    co_await std::move(starting);
 }
 
 // --- Binding -------------------------------------------------------------------------------

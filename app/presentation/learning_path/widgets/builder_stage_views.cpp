@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/css_color.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
@@ -102,9 +103,7 @@ QLabel* label(const QString& text, QFont font, TextTone tone) {
 BuilderNameHero::BuilderNameHero(LearningPathBuilderController& controller, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("builderNameHero"));
     const bool review = controller.purpose == LearningPathPurpose::review;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kHeroPadH, kHeroPadV, kHeroPadH, kHeroPadV);
-    col->setSpacing(4);
+    auto* col = cardColumn(this, {kHeroPadH, kHeroPadV, kHeroPadH, kHeroPadV}, 4);
     col->addWidget(label(review ? QStringLiteral("اسم الخطة") : QStringLiteral("اسم الرحلة"),
                          pathFont(this, kHeroLabelSize, QFont::DemiBold), TextTone::onSurfaceVariant));
     field_ = new QLineEdit(controller.nameText.peek());
@@ -136,9 +135,7 @@ BuilderStageCard::BuilderStageCard(BuilderStage stage, std::optional<qint64> eff
     static const ArabicNoun kNewRoots = nouns::root().described({"جديد", "جديدًا", "جديدان", "جديدين", "جديدة"});
     countLine_ = deduplicated ? arabicCount(shown, kNewRoots) + QStringLiteral(" · حُذف المكرر من ") + QString::number(stage.rootsCount)
                               : arabicCount(shown, nouns::root());
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kCardPadH, kCardPadV, kCardPadH / 2, kCardPadV);
-    row->setSpacing(6);
+    auto* row = cardRow(this, {kCardPadH, kCardPadV, kCardPadH / 2, kCardPadV}, 6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* first = new QHBoxLayout;
@@ -211,9 +208,7 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
     setObjectName(QStringLiteral("builderRemainingCard"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kCardPadH, kCardPadV, kCardPadH, kCardPadV);
-    row->setSpacing(8);
+    auto* row = cardRow(this, {kCardPadH, kCardPadV, kCardPadH, kCardPadV}, 8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(QStringLiteral("الجذور المتبقية"), pathFont(this, kCardTitleSize, QFont::Bold), TextTone::textStrong));
@@ -365,9 +360,7 @@ BuilderSaveBar::BuilderSaveBar(LearningPathBuilderController& controller, double
     : QWidget(parent), columnWidth_(columnWidth) {
     setObjectName(QStringLiteral("builderSaveBar"));
     const bool review = controller.purpose == LearningPathPurpose::review;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kBarPadH, kBarPadTop, kBarPadH, kBarPadBottom);
-    col->setSpacing(8);
+    auto* col = cardColumn(this, {kBarPadH, kBarPadTop, kBarPadH, kBarPadBottom}, 8);
     const std::optional<QString>& error = controller.previewError.get();
     const std::optional<PlanResolvedStructure>& preview = controller.preview.get();
     const bool included = controller.includesRemaining();

@@ -11,12 +11,11 @@
 #include "app/infrastructure/theme/revision_theme.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -148,9 +147,7 @@ class CopyPreview : public QWidget {
 public:
     explicit CopyPreview(const LearningPlan& plan, QWidget* parent = nullptr) : QWidget(parent) {
         setObjectName(QStringLiteral("clonePreview"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(kPreviewPad, kPreviewPad, kPreviewPad, kPreviewPad);
-        col->setSpacing(0);
+        auto* col = cardColumn(this, {kPreviewPad, kPreviewPad, kPreviewPad, kPreviewPad}, 0);
         auto* original = new PreviewRow(RailGemStyle::done, plan.name, QStringLiteral("الأصل — من Tavrel"));
         original->setObjectName(QStringLiteral("clonePreviewOriginal"));
         auto* copy = new PreviewRow(RailGemStyle::current, cloneNameFor(plan), QStringLiteral("نسختك — رتّبها وأضف إليها كما تشاء"));
@@ -175,13 +172,11 @@ protected:
 };
 
 // The gradient button that makes the copy; a spinner only while busy.
-class CloneButton : public QWidget {
+class CloneButton : public ActionTapWidget {
 public:
-    explicit CloneButton(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent), onTap_(std::move(onTap)) {
+    explicit CloneButton(std::function<void()> onTap, QWidget* parent = nullptr) : ActionTapWidget(std::move(onTap), parent) {
         setObjectName(QStringLiteral("cloneButton"));
         setFixedHeight(kCloneHeight);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QStringLiteral("انسخها وعدّل"));
         icon_ = new AppIcon(QStringLiteral("copy"), kCloneIconSize, [](const ThemeData&) { return QColor(Qt::white); }, this);
         spinner_ = new BusyRing(kCloneJourneySpinnerSize, kSpinnerStroke, [](const ThemeData&) { return QColor(Qt::white); }, this);
@@ -206,15 +201,8 @@ protected:
         const int x = isRightToLeft() ? int(width() - start - kCloneIconSize) : int(start);
         icon_->move(x, (height() - kCloneIconSize) / 2);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && !busy_ && rect().contains(e->position().toPoint())) onTap_();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-            if (!busy_) onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(e);
+    void tapped() override {
+        if (!busy_) ActionTapWidget::tapped();
     }
     void paintEvent(QPaintEvent*) override {
         const ThemeData& t = AppTheme::of(this);
@@ -247,7 +235,6 @@ protected:
 
 private:
     static QString label() { return QStringLiteral("انسخها وعدّل"); }
-    std::function<void()> onTap_;
     bool busy_ = false;
     AppIcon* icon_;
     BusyRing* spinner_;
@@ -262,9 +249,7 @@ CloneJourneySheetContent::CloneJourneySheetContent(LearningPlan plan, CloneActio
     : QWidget(parent), plan_(std::move(plan)), clone_(std::move(clone)), onAnswer_(std::move(onAnswer)) {
     setObjectName(QStringLiteral("cloneJourneySheet"));
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kPadSide, kPadTop, kPadSide, kPadBottom + int(GetSizes::bottomPadding()));
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {kPadSide, kPadTop, kPadSide, kPadBottom + int(GetSizes::bottomPadding())}, 0);
     col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
     col->addSpacing(kSectionGap);
 

@@ -4,8 +4,6 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/page_text.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -66,28 +64,14 @@ void DashedRRectPainter::paint(QPainter& p, const QSizeF& size) const {
 }
 
 DashedAddCard::DashedAddCard(QString title, QString subtitle, std::function<void()> onTap, int height, QWidget* parent)
-    : QWidget(parent), title_(std::move(title)), subtitle_(std::move(subtitle)), onTap_(std::move(onTap)), height_(height) {
+    : ActionTapWidget(std::move(onTap), parent), title_(std::move(title)), subtitle_(std::move(subtitle)), height_(height) {
     setFixedHeight(height_);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(title_);
     onThemeChanged(this);
 }
 
 QSize DashedAddCard::sizeHint() const { return {320, height_}; }
-
-void DashedAddCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
-void DashedAddCard::keyPressEvent(QKeyEvent* e) {
-    if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-        if (onTap_) onTap_();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
 
 void DashedAddCard::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);

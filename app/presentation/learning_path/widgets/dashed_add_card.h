@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QSizeF>
 #include <QString>
-#include <QWidget>
+#include "app/infrastructure/widgets/tap.widget.h"
 
 #include <functional>
 
@@ -31,7 +31,7 @@ private:
     double radius_;
 };
 
-class DashedAddCard : public QWidget {
+class DashedAddCard : public ActionTapWidget {
     Q_OBJECT
 public:
     DashedAddCard(QString title, QString subtitle, std::function<void()> onTap, int height, QWidget* parent = nullptr);
@@ -39,12 +39,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString title_, subtitle_;
-    std::function<void()> onTap_;
     int height_;
 };
 

@@ -6,15 +6,12 @@
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/learning_path/widgets/dashed_add_card.h"
 #include "platform/views/controls.h"
-#include "platform/accessibility/semantics.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -322,11 +319,10 @@ bool RailRow::event(QEvent* e) {
 // --- RailAddCard --------------------------------------------------------------------------
 
 RailAddCard::RailAddCard(QString title, QString subtitle, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), title_(std::move(title)), subtitle_(std::move(subtitle)), onTap_(std::move(onTap)) {
-    platform::routeKeyPresses(this);
-    if (onTap_) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+    : ActionTapWidget(std::move(onTap), parent), title_(std::move(title)), subtitle_(std::move(subtitle)) {
+    if (!onTap_) {
+        unsetCursor();
+        setFocusPolicy(Qt::NoFocus);
     }
     setAccessibleName(title_);
     onThemeChanged(this);
@@ -337,18 +333,6 @@ QSize RailAddCard::sizeHint() const {
     const int h = int(std::ceil(QFontMetricsF(bodyFont(t, kAddCardTitleSize, 700)).height() + kAddCardLineGap +
                                 QFontMetricsF(bodyFont(t, kAddCardSubtitleSize, 400)).height()));
     return {320, h + 2 * kAddCardPadV};
-}
-
-void RailAddCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && onTap_ && rect().contains(e->position().toPoint())) onTap_();
-}
-
-void RailAddCard::keyPressEvent(QKeyEvent* e) {
-    if (onTap_ && !e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-        platform::runKeyPress(this, onTap_);
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void RailAddCard::paintEvent(QPaintEvent*) {

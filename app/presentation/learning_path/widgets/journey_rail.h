@@ -4,6 +4,8 @@
 // plans sheet. Colours come from the rail accents of the theme at the view's place (violet in
 // review plans); done stages are teal and the remaining roots gold everywhere.
 
+#include "app/infrastructure/widgets/tap.widget.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
@@ -111,7 +113,7 @@ private:
 };
 
 // The dashed card that adds a stage.
-class RailAddCard : public QWidget {
+class RailAddCard : public ActionTapWidget {
     Q_OBJECT
 public:
     RailAddCard(QString title, QString subtitle, std::function<void()> onTap = {}, QWidget* parent = nullptr);
@@ -120,12 +122,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString title_, subtitle_;
-    std::function<void()> onTap_;
 };
 
 // The compact gold switch that takes the remaining roots in or out of a plan.

@@ -276,9 +276,9 @@ TopicPickerSheet::TopicPickerSheet(std::shared_ptr<LearningPathBuilderController
     // The column lives in a child, so that the sheet's own height (a share of the window) holds
     // instead of its content's.
     body_ = new QWidget(this);
-    auto* col = new QVBoxLayout(body_);
-    col->setContentsMargins(kTopicPickerPadSide, 0, kTopicPickerPadSide, embedded_ ? kTopicPickerPadSide : 0);
-    col->setSpacing(kTopicPickerSectionGap);
+    auto* col = cardColumn(body_,
+                           {kTopicPickerPadSide, 0,
+                            kTopicPickerPadSide, embedded_ ? kTopicPickerPadSide : 0}, kTopicPickerSectionGap);
     grabber_ = new SheetGrabber(QMargins(0, 10, 0, 0), body_);
     topGap_ = new QWidget(body_);
     topGap_->setFixedHeight(kTopGap - kTopicPickerSectionGap / 2);
@@ -353,9 +353,7 @@ QWidget* TopicPickerSheet::buildTabs() {
     const bool distinctive = c.distinctiveTab.get();
     const std::optional<qint64> selected = c.selectedIndexId.get();
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kTabGap);
+    auto* row = cardRow(strip, {0, 0, 0, 0}, kTabGap);
     QPointer<TopicPickerSheet> self(this);
     row->addWidget(new PickerChip(QStringLiteral("المميزة"), distinctive, true, kTabHeight,
                                   [self] {
@@ -407,9 +405,7 @@ QWidget* TopicPickerSheet::catalogueError(const Failure& failure) {
 QWidget* TopicPickerSheet::buildIndexContent() {
     LearningPathBuilderController& c = *catalog_;
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kTopicPickerSectionGap);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, kTopicPickerSectionGap);
     if (c.loadingTopics.get() || c.loadingIndexes.get()) {
         col->addStretch(1);
         col->addWidget(new BusyRing(kLoaderSize, 3), 0, Qt::AlignCenter);
@@ -431,9 +427,7 @@ QWidget* TopicPickerSheet::buildIndexContent() {
     if (types.size() >= 2) {
         auto* pills = new QWidget;
         pills->setObjectName(QStringLiteral("typePills"));
-        auto* row = new QHBoxLayout(pills);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        auto* row = cardRow(pills, {0, 0, 0, 0}, 6);
         for (const RootTopicTypeModel& type : types) {
             const qint64 id = type.typeId;
             row->addWidget(new PickerChip(type.typeName, selectedType == id, false, kPillHeight, [self, id] {
@@ -534,9 +528,7 @@ void TopicPickerSheet::clearSearch() {
 QWidget* TopicPickerSheet::buildDistinctive() {
     LearningPathBuilderController& c = *catalog_;
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kTopicPickerSectionGap);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, kTopicPickerSectionGap);
     if (c.loadingDistinctive.get()) {
         col->addStretch(1);
         col->addWidget(new BusyRing(kLoaderSize, 3), 0, Qt::AlignCenter);
@@ -558,9 +550,7 @@ QWidget* TopicPickerSheet::buildDistinctive() {
         const int n = int(topics.size());
         auto* gold = new QWidget;
         gold->setObjectName(QStringLiteral("distinctiveCard"));
-        auto* v = new QVBoxLayout(gold);
-        v->setContentsMargins(kGoldCardPad, kGoldCardPad, kGoldCardPad, kGoldCardPad);
-        v->setSpacing(6);
+        auto* v = cardColumn(gold, {kGoldCardPad, kGoldCardPad, kGoldCardPad, kGoldCardPad}, 6);
         auto* title = new QLabel(typeId ? QStringLiteral("كل الجذور المميزة — مرحلة واحدة") : QStringLiteral("كل الجذور المميزة"));
         title->setFont(pathFont(self, 15, QFont::Bold));
         setTextTone(title, TextTone::textStrong);
@@ -630,9 +620,7 @@ QWidget* TopicPickerSheet::buildSummary() {
     const auto [count, roots] = callbacks_.summary ? callbacks_.summary() : std::pair<int, qint64>{0, 0};
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("summaryBar"));
-    auto* column = new QVBoxLayout(bar);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(bar, {0, 0, 0, 0}, 0);
     // The hairline on top, in the padding above the texts.
     column->addWidget(new Hairline(Qt::Horizontal, [](const ThemeData& t) { return t.colorScheme.onSurface; },
                                    {.alpha = kSummaryLineAlpha}));

@@ -176,9 +176,7 @@ QWidget* MapNodeDetails::panel() {
     scroll->setObjectName(QStringLiteral("mapDetails.scroll"));
     auto* body = new QWidget;
     body->setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(kPanelPadding, kPanelPadding - 8, kPanelPadding, kPanelPadding);
-    col->setSpacing(kPanelGap);
+    auto* col = cardColumn(body, {kPanelPadding, kPanelPadding - 8, kPanelPadding, kPanelPadding}, kPanelGap);
     scroll->setWidget(body);
     if (!controller_ || !o_.node) return scroll;
     const MapNodeFacts f = MapNodeFacts::of(*controller_, o_.node);
@@ -258,9 +256,7 @@ QWidget* MapNodeDetails::card() {
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kCardPadding, kCardPadding - 4, kCardPadding - 4, kCardPadding);
-    col->setSpacing(kCardGap);
+    auto* col = cardColumn(box, {kCardPadding, kCardPadding - 4, kCardPadding - 4, kCardPadding}, kCardGap);
     if (!controller_ || !o_.node) return box;
     const MapNodeFacts f = MapNodeFacts::of(*controller_, o_.node);
 

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -20,9 +21,7 @@ MapZoomControls::MapZoomControls(std::function<void()> zoomIn, std::function<voi
                                  QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("map.zoomControls"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {kPadding, kPadding, kPadding, kPadding}, 0);
     const auto make = [&](const char* icon, const char* name, const char* tip, std::function<void()> action) {
         auto* b = new IconButton(QString::fromLatin1(icon), kMapZoomControlsIcon, kBox);
         b->setObjectName(QString::fromLatin1(name));

@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_find_key_helper.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
@@ -27,9 +28,7 @@ namespace {
 using platform::detach;
 
 void fill(QWidget* host, QWidget* content) {
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = cardColumn(host, {0, 0, 0, 0}, 0);
     if (content) layout->addWidget(content);
 }
 

@@ -4,6 +4,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/modes/mushaf_list_motion.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
@@ -200,9 +201,7 @@ QWidget* PageModeView::buildPagerItem(int index) {
     // The row runs right to left: the odd page is the right half.
     auto* row = new QWidget;
     row->setLayoutDirection(Qt::RightToLeft);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {0, 0, 0, 0}, 0);
     h->addWidget(makeSlot(2 * index + 1, false, 0, row, 2), 1);
     h->addWidget(makeSlot(2 * index + 2, false, 0, row, 2), 1);
     return row;

@@ -320,9 +320,7 @@ public:
                                   [this] { onChanged_(value_ + 1); });
         minus_->setAccessibleName(QStringLiteral("إنقاص"));
         plus_->setAccessibleName(QStringLiteral("زيادة"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(1, 1, 1, 1);
-        row->setSpacing(0);
+        auto* row = cardRow(this, {1, 1, 1, 1}, 0);
         row->addWidget(minus_);
         row->addSpacing(kStepperValueSlot);
         row->addWidget(plus_);
@@ -527,10 +525,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     const GlassPalette spec = mushafGlass(parent ? parent : mushafPlayerSheetContext());
     auto* sheetBody = new MushafSheetScrollBody;
     inner_ = sheetBody;
-    auto* column = new QVBoxLayout(inner_);
-    column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
-                               int(mushafSheetBottomInset(this)) + kBottomExtra);
-    column->setSpacing(0);
+    QVBoxLayout* column = sheetBody->column(kSheetPadding, kBottomExtra);
     column->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(new MushafSheetTitle(spec, QStringLiteral("خيارات الاستماع")));
@@ -543,9 +538,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
 
     // The range
     auto* range = new QWidget;
-    auto* rangeColumn = new QVBoxLayout(range);
-    rangeColumn->setContentsMargins(0, 0, 0, 0);
-    rangeColumn->setSpacing(0);
+    auto* rangeColumn = cardColumn(range, {0, 0, 0, 0}, 0);
     fromRow_ = new player_options::BoundRow(spec, QStringLiteral("من"));
     fromRow_->setObjectName(QStringLiteral("mushaf.options.from"));
     toRow_ = new player_options::BoundRow(spec, QStringLiteral("إلى"));
@@ -571,9 +564,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
         sync();
     });
     auto* repeats = new QWidget;
-    auto* repeatRow = new QHBoxLayout(repeats);
-    repeatRow->setContentsMargins(0, 0, 0, 0);
-    repeatRow->setSpacing(kRepeatGap);
+    auto* repeatRow = cardRow(repeats, {0, 0, 0, 0}, kRepeatGap);
     repeatRow->addWidget(rangeStepper_);
     repeatRow->addWidget(infiniteChip_, 1);
     section(QStringLiteral("repeat"), QStringLiteral("تكرار المقطع"), repeats);
@@ -615,10 +606,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     auto* scroll = sheetBody->intoScrollArea();
     scroll->setObjectName(QStringLiteral("mushaf.options.scroll"));
     inner_->installEventFilter(this);
-    shell_ = new MushafSheetShell(spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius));
     sync();
 }
 

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
@@ -416,9 +417,7 @@ namespace {
 
 QWidget* rowOf(std::initializer_list<QWidget*> items, std::initializer_list<int> gapsAfter = {}) {
     auto* w = new QWidget;
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(w, {0, 0, 0, 0}, 0);
     auto gap = gapsAfter.begin();
     for (QWidget* item : items) {
         row->addWidget(item, 0, Qt::AlignVCenter);
@@ -446,9 +445,7 @@ MushafPlayerPill::MushafPlayerPill(QWidget* parent) : QWidget(parent) {
     resume_->setParent(this);
     body_ = new QWidget;
     row_ = new QWidget(body_);
-    auto* row = new QHBoxLayout(row_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(row_, {0, 0, 0, 0}, 0);
     start_ = new player_pill::SlotSwitcher(reduce, resized);
     circle_ = new player_pill::PlayCircle(reduce);
     end_ = new player_pill::SlotSwitcher(reduce, resized);
@@ -583,9 +580,7 @@ void MushafPlayerPill::refresh() {
             platform::detach(MushafReciterSheet::show());
         });
         auto* holder = new QWidget;
-        auto* l = new QHBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
+        auto* l = cardRow(holder, {0, 0, 0, 0}, 0);
         l->addSpacing(kCompactGap);
         l->addWidget(reciter);
         end_->setContent(QStringLiteral("end-collapsed"), holder);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/presentation/shared/glass/mushaf_glass.style.h"
 #include "platform/navigation/nav.h"
 
 #include <QApplication>
@@ -92,6 +93,13 @@ QCoro::Task<QVariant> showMushafPlayerSheet(QString name, std::optional<MushafPl
 
 void closeMushafPlayerSheet(const QWidget* inside) {
     if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(inside);
+}
+
+QVBoxLayout* MushafSheetScrollBody::column(const QMargins& padding, int footExtra) {
+    auto* column = cardColumn(this,
+                              {padding.left(), padding.top(),
+                               padding.right(), int(mushafSheetBottomInset(this)) + footExtra}, 0);
+    return column;
 }
 
 QScrollArea* MushafSheetScrollBody::intoScrollArea() {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QScrollArea;
+class QVBoxLayout;
 
 #include <QCoro/QCoroTask>
 
@@ -47,6 +48,9 @@ public:
     // takes it for opaque, leaves the shell unpainted under it and moves it by copying its
     // pixels, dragging the shell's rounded edge and the page seen through the glass along.
     QScrollArea* intoScrollArea();
+    // Its column: the padding's sides and top, the foot clear of the bottom inset by footExtra
+    // more, and no spacing of its own.
+    QVBoxLayout* column(const QMargins& padding, int footExtra);
 };
 
 }  // namespace app

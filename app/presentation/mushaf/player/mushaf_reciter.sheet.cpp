@@ -174,9 +174,7 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
 
     auto* content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kMushafReciterSheetPadding);
-    column->setSpacing(0);
+    auto* column = cardColumn(content, kMushafReciterSheetPadding, 0);
     column->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
     column->addSpacing(kMushafReciterTitleGap);
     column->addWidget(new MushafSheetTitle(spec, QStringLiteral("القارئ")));
@@ -201,10 +199,7 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
     scroll->setObjectName(QStringLiteral("mushaf.reciter.list"));
     column->addWidget(scroll, 1);
 
-    shell_ = new MushafSheetShell(spec, content, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, content, MushafCorners::top(MushafSheetShell::kSheetRadius));
 
     if (audio_) {
         platform::ever(audio_->recitations, this, [this] { rebuild(); });

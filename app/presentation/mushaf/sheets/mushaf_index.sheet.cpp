@@ -118,9 +118,7 @@ void MushafIndexList::animateTo(int offset, int durationMs) {
 MushafIndexSurahsTab::MushafIndexSurahsTab(GlassPalette spec, std::function<void(int)> onJump, bool docked,
                                            QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec), onJump_(std::move(onJump)), docked_(docked) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
     MushafSearchField::Look look;
     look.clearTooltip = QString::fromUtf8("مسح");
     field_ = new MushafSearchField(
@@ -251,9 +249,7 @@ MushafIndexBody::MushafIndexBody(MushafIndexBodyOptions options, QWidget* parent
     setLayoutDirection(Qt::RightToLeft);
     const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(inner, {0, 0, 0, 0}, 0);
     if (options_.grabber) {
         column->addSpacing(kGrabberTop);
         grabber_ = new MushafGrabber(spec);
@@ -280,10 +276,7 @@ MushafIndexBody::MushafIndexBody(MushafIndexBodyOptions options, QWidget* parent
     pages_->addWidget(juz_);
     column->addWidget(pages_, 1);
     const MushafCorners corners = options_.docked ? MushafCorners{} : MushafCorners::top(MushafSheetShell::kSheetRadius);
-    shell_ = new MushafSheetShell(spec, inner, corners, !options_.docked);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, inner, corners, !options_.docked);
     if (options_.docked && heldChapters().isEmpty()) detach(loadChapters());
 }
 

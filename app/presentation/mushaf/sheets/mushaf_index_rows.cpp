@@ -3,6 +3,7 @@
 #include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/mushaf_font.service.h"
+#include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet_common.h"
 
 #include <QGlyphRun>
@@ -92,20 +93,8 @@ bool MushafIndexRow::paintNameGlyphs(QPainter& p, const QRectF& box) const {
     const QList<quint32> glyphs = font.glyphIndexesForString(data_.ligature);
     if (glyphs.isEmpty() || glyphs.contains(0)) return false;
     font.setPixelSize(kNameSize);
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
     double total = 0;
-    for (const QPointF& a : advances) total += a.x();
-    // Right to left: the first glyph at the start edge.
-    QList<QPointF> positions;
-    double x = total;
-    for (const QPointF& a : advances) {
-        x -= a.x();
-        positions.append(QPointF(x, 0));
-    }
-    QGlyphRun run;
-    run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
+    const QGlyphRun run = rightToLeftGlyphRun(font, glyphs, &total);
     const double lineBox = kNameSize * kNameHeight;
     const double baseline = box.center().y() - lineBox / 2 + (lineBox + font.ascent() - font.descent()) / 2;
     const double left = isRightToLeft() ? box.right() - total : box.left();

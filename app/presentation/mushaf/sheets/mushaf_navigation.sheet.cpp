@@ -129,9 +129,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     setObjectName(QStringLiteral("mushaf.navigationSheet"));
     const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(kSheetPadH, 0, kSheetPadH, int(mushafSheetBottomInset(this)));
-    column->setSpacing(0);
+    auto* column = cardColumn(inner, {kSheetPadH, 0, kSheetPadH, int(mushafSheetBottomInset(this))}, 0);
     if (asBottomSheet) {
         column->addSpacing(kGrabberTop);
         grabber_ = new MushafGrabber(spec);
@@ -164,13 +162,9 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     column->addSpacing(kSectionGap - MushafGlassCard::kShadowRoom.top());
 
     auto* cardBody = new QWidget;
-    auto* cardColumn = new QVBoxLayout(cardBody);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
+    auto* cardLines = cardColumn(cardBody, {0, 0, 0, 0}, 0);
     labels_ = new QWidget;
-    auto* labelsRow = new QHBoxLayout(labels_);
-    labelsRow->setContentsMargins(0, 0, 0, 0);
-    labelsRow->setSpacing(0);
+    auto* labelsRow = cardRow(labels_, {0, 0, 0, 0}, 0);
     const char* const captions[4] = {"جزء", "سورة", "صفحة", "آية"};
     for (int i = 0; i < 4; ++i) {
         auto* label = new MushafMiniLabel(spec, QString::fromUtf8(captions[i]));
@@ -178,13 +172,13 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         labelsRow->addWidget(label, kShares[i]);
     }
-    cardColumn->addWidget(labels_);
-    cardColumn->addSpacing(kLabelsGap);
+    cardLines->addWidget(labels_);
+    cardLines->addSpacing(kLabelsGap);
     wheelsArea_ = new QWidget;
     wheelsArea_->setFixedHeight(kWheelsHeight);
     wheelsArea_->installEventFilter(this);
     band_ = new MushafSelectionBand(spec, wheelsArea_);
-    cardColumn->addWidget(wheelsArea_);
+    cardLines->addWidget(wheelsArea_);
 
     QStringList names;
     int verses = 0;
@@ -233,10 +227,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     inner->setAutoFillBackground(false);  // setWidget turns it on; the glass shows through
     // Placed by hand, not by a layout: a layout would answer for this widget's height, and the
     // sheet's height is its content's, capped by the window.
-    // A dialog or side panel rounds all its corners; a bottom sheet only those at the top.
-    const MushafCorners corners = asBottomSheet ? MushafCorners::top(MushafSheetShell::kSheetRadius)
-                                                : MushafCorners::all(MushafSheetShell::kSheetRadius);
-    shell_ = new MushafSheetShell(spec, scroll, corners, true, this);
+    shell_ = new MushafSheetShell(spec, scroll, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
 }
 
 void MushafNavigationSheet::resizeEvent(QResizeEvent*) { shell_->setGeometry(rect()); }

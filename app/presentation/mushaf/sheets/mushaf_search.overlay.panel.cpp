@@ -159,9 +159,7 @@ protected:
 // A label, a hairline filling the width and a count badge.
 QWidget* sectionLabel(const GlassPalette& spec, const QString& label, int count) {
     auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(kLabelInsets);
-    row->setSpacing(0);
+    auto* row = cardRow(box, kLabelInsets, 0);
     auto* text = new MushafMiniLabel(spec, label, {}, Qt::AlignVCenter | Qt::AlignLeading);
     text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     text->setFixedWidth(text->sizeHint().width());
@@ -323,9 +321,7 @@ MushafSearchGroup::MushafSearchGroup(GlassPalette spec, QString name, QList<Qura
                                      QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec), name_(std::move(name)), verses_(std::move(verses)),
       onOpen_(std::move(onOpen)), onToggled_(std::move(onToggled)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, kGroupGap);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, kGroupGap}, 0);
     auto* header = new GroupHeader(spec, name_, int(verses_.size()), [this] {
         setOpen(!open_);
         if (onToggled_) onToggled_(open_);
@@ -381,9 +377,7 @@ void MushafSearchGroup::paintEvent(QPaintEvent*) {
 MushafSearchPanel::MushafSearchPanel(GlassPalette spec, MushafSearchController* search, QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec), search_(search) {
     setObjectName(QStringLiteral("search.panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(kTitleInsets.left(), kTitleInsets.top(), kTitleInsets.right(), 0);
@@ -397,9 +391,7 @@ MushafSearchPanel::MushafSearchPanel(GlassPalette spec, MushafSearchController* 
     column->addLayout(titleRow);
 
     auto* queryBody = new QWidget;
-    auto* queryColumn = new QVBoxLayout(queryBody);
-    queryColumn->setContentsMargins(0, 0, 0, 0);
-    queryColumn->setSpacing(0);
+    auto* queryColumn = cardColumn(queryBody, {0, 0, 0, 0}, 0);
     MushafSearchField::Look look;
     look.radius = 14;
     look.focusedBorderAlpha = 0.55;
@@ -497,10 +489,9 @@ void MushafSearchPanel::rebuildResults() {
     const GlassPalette& s = spec();
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kResultsInsets.left(), kResultsInsets.top(), kResultsInsets.right(),
-                               int(mushafSheetBottomInset(this)) + kResultsInsets.bottom());
-    column->setSpacing(0);
+    auto* column = cardColumn(body,
+                              {kResultsInsets.left(), kResultsInsets.top(),
+                               kResultsInsets.right(), int(mushafSheetBottomInset(this)) + kResultsInsets.bottom()}, 0);
     const QList<QuranSurah> surahs = search_->surahMatches.peek();
     const MushafSearchGroups groups = search_->resultsBySurah.peek();
     if (!resultsShown_) {

@@ -76,9 +76,7 @@ private:
 
 QWidget* vbox(int spacing = 0) {
     auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
+    auto* l = cardColumn(w, {0, 0, 0, 0}, spacing);
     return w;
 }
 
@@ -160,10 +158,7 @@ void MushafViewOptionsSheet::build() {
 
     auto* sheetBody = new MushafSheetScrollBody;
     inner_ = sheetBody;
-    auto* column = new QVBoxLayout(inner_);
-    column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
-                               int(mushafSheetBottomInset(this)) + kBottomExtra);
-    column->setSpacing(0);
+    QVBoxLayout* column = sheetBody->column(kSheetPadding, kBottomExtra);
     const QString title = QString::fromUtf8("خيارات العرض");
     if (bottom_) {
         grabber_ = new MushafGrabber(spec);
@@ -342,10 +337,7 @@ void MushafViewOptionsSheet::build() {
     auto* scroll = sheetBody->intoScrollArea();
     MouseDragScroll::apply(scroll);
     const double r = MushafSheetShell::kSheetRadius;
-    shell_ = new MushafSheetShell(spec, scroll, bottom_ ? MushafCorners::top(r) : MushafCorners{r, 0, 0, r}, true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, scroll, bottom_ ? MushafCorners::top(r) : MushafCorners{r, 0, 0, r});
 }
 
 void MushafViewOptionsSheet::refresh() {

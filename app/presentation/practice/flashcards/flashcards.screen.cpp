@@ -334,9 +334,7 @@ class SummaryTile : public QWidget {
 public:
     SummaryTile(const QString& icon, QColor color, const QString& label, QLabel*& number) {
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(8, 14, 8, 14);
-        col->setSpacing(6);
+        auto* col = cardColumn(this, {8, 14, 8, 14}, 6);
         col->addWidget(new platform::SvgIconView(appIconPath(icon), color, 22), 0, Qt::AlignCenter);
         number = textLabel(QString(), t.textTheme.headlineSmall.withWeight(800), TextTone::onSurface, Qt::AlignCenter);
         col->addWidget(number);
@@ -379,14 +377,10 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
     : QWidget(parent), controller_(std::move(controller)) {
     setObjectName(QStringLiteral("flashcardsDeck"));
     setFocusPolicy(Qt::StrongFocus);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
 
     topBar_ = new QWidget;
-    auto* top = new QHBoxLayout(topBar_);
-    top->setContentsMargins(12, 8, 12, 8);
-    top->setSpacing(12);
+    auto* top = cardRow(topBar_, {12, 8, 12, 8}, 12);
     auto* close = new IconButton(QStringLiteral("x"), 22, 40);
     close->setObjectName(QStringLiteral("flashcardsClose"));
     close->setToolTip(QStringLiteral("إنهاء"));
@@ -613,9 +607,7 @@ FlashcardsSummaryView::FlashcardsSummaryView(std::shared_ptr<FlashcardsControlle
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(20, 24, 20, 24);
     auto* inner = new QWidget;
-    auto* col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    auto* col = cardColumn(inner, {0, 0, 0, 0}, 12);
     col->addWidget(new Medal, 0, Qt::AlignHCenter);
     col->addWidget(textLabel(QStringLiteral("أحسنت!"), t.textTheme.headlineSmall.withWeight(800), TextTone::onSurface, Qt::AlignCenter));
     col->addWidget(textLabel(QStringLiteral("أنهيت جلسة مراجعة البطاقات"), t.textTheme.bodyMedium, TextTone::onSurfaceVariant,

@@ -99,9 +99,7 @@ protected:
 QWidget* ruleRow(const QString& icon, const QString& title, const QString& text) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
+    auto* l = cardRow(row, {0, 0, 0, 0}, 12);
     l->addWidget(new RuleTile(icon), 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
@@ -133,15 +131,11 @@ void FlashcardsConfigScreen::setPickerForTesting(Picker picker) { pickerOverride
 
 FlashcardsConfigScreen::FlashcardsConfigScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("flashcardsConfigScreen"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
 
     // The header band.
     auto* head = new QWidget;
-    auto* headCol = new QVBoxLayout(head);
-    headCol->setContentsMargins(0, 0, 0, 0);
-    headCol->setSpacing(10);
+    auto* headCol = cardColumn(head, {0, 0, 0, 0}, 10);
     headCol->addWidget(new FcHeroAppBar(QStringLiteral("تهيئة البطاقات"), [] { platform::nav().maybePop(); }));
     auto* headline = new QLabel(QStringLiteral("بطاقات المراجعة"));
     QFont hf = AppTheme::of(nullptr).font();
@@ -189,14 +183,10 @@ QWidget* FlashcardsConfigScreen::buildBody() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
     auto* inner = new QWidget;
-    auto* l = new QVBoxLayout(inner);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(kSectionGap);
+    auto* l = cardColumn(inner, {0, 0, 0, 0}, kSectionGap);
 
     auto* sourceBox = new QWidget;
-    auto* sourceCol = new QVBoxLayout(sourceBox);
-    sourceCol->setContentsMargins(0, 0, 0, 0);
-    sourceCol->setSpacing(kPoolRowGap);
+    auto* sourceCol = cardColumn(sourceBox, {0, 0, 0, 0}, kPoolRowGap);
     sourceControl_ = new FcSegmented({{int(FlashcardSource::suggested), QStringLiteral("مقترحة")},
                                       {int(FlashcardSource::learned), QStringLiteral("متعلّمة")},
                                       {int(FlashcardSource::group), QStringLiteral("مخصّصة")}},
@@ -243,9 +233,7 @@ QWidget* FlashcardsConfigScreen::buildBody() {
 
     // The rules card.
     auto* rules = new QWidget;
-    auto* rl = new QVBoxLayout(rules);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(12);
+    auto* rl = cardColumn(rules, {0, 0, 0, 0}, 12);
     rl->addWidget(ruleRow(QStringLiteral("eye"), QStringLiteral("اكشف تدريجياً"),
                           QStringLiteral("اضغط كل قسم لكشف إجابته بعد أن تتذكّرها")));
     rl->addWidget(new Hairline(Qt::Horizontal, Hairline::hairline));
@@ -262,9 +250,7 @@ QWidget* FlashcardsConfigScreen::buildPoolRow() {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new PoolRow([this] { pickPool(); });
     row->setObjectName(QStringLiteral("flashcardsPoolRow"));
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(12, 8, 12, 8);
-    l->setSpacing(10);
+    auto* l = cardRow(row, {12, 8, 12, 8}, 10);
     poolIconView_ = new platform::SvgIconView(appIconPath(QStringLiteral("folder")), FcPalette::kAccent, 20);
     l->addWidget(poolIconView_);
     poolText_ = textLabel(QString(), t.textTheme.bodyMedium.withWeight(700), TextTone::onSurface, {}, false);

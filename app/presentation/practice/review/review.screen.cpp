@@ -139,9 +139,7 @@ public:
     explicit SearchBox(ReviewController* controller) {
         setObjectName(QStringLiteral("review.search"));
         setFixedHeight(kSearchHeight);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 0, 12, 0);
-        row->setSpacing(8);
+        auto* row = cardRow(this, {12, 0, 12, 0}, 8);
         row->addWidget(new AppIcon(QStringLiteral("search"), 20, [](const ThemeData& t) { return muted(t); }));
         edit_ = new QLineEdit(controller->query.peek(), this);
         edit_->setObjectName(QStringLiteral("review.search.field"));
@@ -175,9 +173,7 @@ private:
 
 QWidget* header(ReviewController* controller, bool capSearch) {
     auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(w, {0, 0, 0, 0}, 0);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(kSearchSide, kSearchTop, kSearchSide, kSearchBottom);
     auto* search = new SearchBox(controller);
@@ -236,9 +232,7 @@ private:
 QWidget* body(ReviewController* controller, WindowClass cls) {
     const bool wide = WindowClasses::isWide(cls);
     auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(column, {0, 0, 0, 0}, 0);
     col->addWidget(header(controller, cls != WindowClass::compact));
     auto* grid = new ReviewGrid(controller, wide, cls == WindowClass::compact ? kCompactColumns : 0, kMaxTile);
     col->addWidget(grid, 1);
@@ -246,9 +240,7 @@ QWidget* body(ReviewController* controller, WindowClass cls) {
     if (!wide) return column;
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("review.wide"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = cardRow(row, {0, 0, 0, 0}, 0);
     h->addWidget(column, 1);
     auto* panelBox = new QVBoxLayout;
     panelBox->setContentsMargins(kPanelEnd, kPanelTop, 0, kPanelBottom);  // the end edge is the left one
@@ -269,9 +261,7 @@ QWidget* body(ReviewController* controller, WindowClass cls) {
 QWidget* emptyReview(QWidget* screen) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("review.empty"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(kEmptyPadding, kEmptyPadding, kEmptyPadding, kEmptyPadding);
-    col->setSpacing(14);
+    auto* col = cardColumn(w, {kEmptyPadding, kEmptyPadding, kEmptyPadding, kEmptyPadding}, 14);
     col->addStretch(1);
     col->addWidget(new ReviewEmptyDisc(kEmptyCircle, kEmptyIcon), 0, Qt::AlignHCenter);
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
@@ -303,9 +293,7 @@ ReviewScreen::ReviewScreen(std::optional<QString> root, QWidget* parent)
         controller_->search(root->trimmed());
         controller_->select(root->trimmed());
     }
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("مراجعة الجذور"), [this] {
         if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
     }));

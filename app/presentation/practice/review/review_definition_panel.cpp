@@ -64,9 +64,9 @@ QColor darkShade(const QColor& c) {
 QWidget* nothingSelected() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("review.panel.nothing"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding);
-    col->setSpacing(12);
+    auto* col = cardColumn(w,
+                           {kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding,
+                            kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding}, 12);
     col->addStretch(1);
     col->addWidget(new ReviewEmptyDisc(kReviewDefinitionPanelEmptyCircle, kReviewDefinitionPanelEmptyIcon), 0, Qt::AlignHCenter);
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
@@ -83,9 +83,9 @@ class RootDefinition : public QWidget {
 public:
     RootDefinition(ReviewController* controller, QString root) : controller_(controller), root_(std::move(root)) {
         setObjectName(QStringLiteral("review.panel.root"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(kReviewDefinitionPanelSide, kReviewDefinitionPanelTop, kReviewDefinitionPanelSide, kReviewDefinitionPanelBottom);
-        col->setSpacing(0);
+        auto* col = cardColumn(this,
+                               {kReviewDefinitionPanelSide, kReviewDefinitionPanelTop,
+                                kReviewDefinitionPanelSide, kReviewDefinitionPanelBottom}, 0);
         RootNameWidget::Options name;
         name.text = root_;
         name.spacedLetters = true;

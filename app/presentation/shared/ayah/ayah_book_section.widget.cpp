@@ -3,6 +3,7 @@
 #include "app/data/models/downloads/download_section.model.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/shared/ayah/tafsir_book_picker.sheet.h"
@@ -100,9 +101,7 @@ public:
     ZoomControls(GlassPalette spec, std::function<void()> smaller, std::function<void()> larger)
         : QWidget(), MushafGlassElement(spec) {
         setObjectName(QStringLiteral("zoomControls"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(2, 2, 2, 2);
-        row->setSpacing(0);
+        auto* row = cardRow(this, {2, 2, 2, 2}, 0);
         auto* out = new GlassIconButton(spec, QStringLiteral("zoom-out"), std::move(smaller), QStringLiteral("تصغير"),
                                         kZoomIcon, [](const GlassPalette& s) { return s.accent; });
         out->setObjectName(QStringLiteral("zoomOut"));
@@ -182,9 +181,7 @@ AyahBookContent::AyahBookContent(GlassPalette spec, std::optional<TafsirModel> e
                                  QString emptyText, std::function<void()> openInReader, QWidget* parent)
     : QWidget(parent), MushafGlassElement(spec) {
     setObjectName(QStringLiteral("ayahBookContent"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     const QString text = entry ? entry->data.value_or(QString()).trimmed() : QString();
     if (text.isEmpty()) {
         state_ = QStringLiteral("empty");
@@ -232,9 +229,7 @@ QWidget* AyahBookSection::build() {
     chipLabel_.clear();
     auto* preview = platform::tryFind<AyahRootPreviewController>(tag_);
     auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(body, {0, 0, 0, 0}, 0);
     if (!preview) {
         state_ = QStringLiteral("none");
         col->addWidget(ayahBookHint(spec_, emptyText_));

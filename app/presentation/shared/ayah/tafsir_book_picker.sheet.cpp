@@ -360,9 +360,7 @@ TafsirBookCategorySheet::TafsirBookCategorySheet(TafsirBookPickerArgs args, QWid
     setObjectName(QStringLiteral("tafsirBookPicker"));
     const GlassPalette spec = mushafGlass(this);
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 10, 0, 0);
-    col->setSpacing(10);
+    auto* col = cardColumn(content, {0, 10, 0, 0}, 10);
     col->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
 
     // The header: a book icon on an accent-tinted square, the title, the close button.

@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"
 #include "app/presentation/shared/ayah_share/ayah_share_reciter.sheet.h"
 #include "app/presentation/shared/ayah_share/root_share_card.h"
@@ -223,9 +224,7 @@ QList<RootShareStyle> AyahShareSheet::shownRootStyles() const { return rootThumb
 
 void AyahShareSheet::build() {
     auto* column = new QWidget;
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto* v = cardColumn(column, {0, 0, 0, 0}, 0);
 
     // Header
     auto* header = new QHBoxLayout;
@@ -291,9 +290,7 @@ void AyahShareSheet::build() {
     // Style rows
     if (ayah_) {
         verseThumbRow_ = new QWidget;
-        auto* h = new QHBoxLayout(verseThumbRow_);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(6);
+        auto* h = cardRow(verseThumbRow_, {0, 0, 0, 0}, 6);
         for (AyahShareStyle s : allAyahShareStyles()) {
             auto* thumb = new StyleThumb(styleLabel(s), verseThumbRow_);
             thumb->setObjectName(QStringLiteral("thumb.") + styleName(s));
@@ -305,9 +302,7 @@ void AyahShareSheet::build() {
     }
     if (root_) {
         rootThumbRow_ = new QWidget;
-        auto* h = new QHBoxLayout(rootThumbRow_);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(6);
+        auto* h = cardRow(rootThumbRow_, {0, 0, 0, 0}, 6);
         for (RootShareStyle s : allRootShareStyles()) {
             if (!availableFor(s, *root_)) continue;
             auto* thumb = new StyleThumb(styleLabel(s), rootThumbRow_);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "platform/views/svg_icon.h"
@@ -65,9 +66,7 @@ private:
 AyahShareReciterSheet::AyahShareReciterSheet(ReciterRef current, QWidget* parent) : QWidget(parent) {
     setLayoutDirection(Qt::RightToLeft);
     auto* list = new QWidget;
-    auto* v = new QVBoxLayout(list);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto* v = cardColumn(list, {0, 0, 0, 0}, 0);
     for (const EveryayahReciter& r : everyayahReciters()) {
         auto* row = new ReciterRow(r, r.id == current.id, list);
         row->setObjectName(QStringLiteral("reciter.") + r.id);

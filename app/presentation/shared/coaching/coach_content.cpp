@@ -62,9 +62,7 @@ QWidget* coachActions(platform::CoachMarkController& coach, std::function<void()
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("coach.actions"));
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the buttons keep their height in a short band
-    auto* box = new QHBoxLayout(row);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(kButtonGap);
+    auto* box = cardRow(row, {0, 0, 0, 0}, kButtonGap);
     auto* later = new QPushButton(laterLabel);
     later->setObjectName(QStringLiteral("coach.later"));
     later->setAutoDefault(true);  // Enter presses it when it has the keys, as Space does
@@ -112,9 +110,7 @@ QScrollArea* coachScroll(QWidget* content) {
 
 QWidget* coachEntries(const QList<CoachEntry>& entries) {
     auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kEntryGap);
+    auto* column = cardColumn(list, {0, 0, 0, 0}, kEntryGap);
     const QColor accent = AppTheme::of(nullptr).colorScheme.secondary;
     for (const CoachEntry& e : entries) {
         auto* item = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include "app/data/services/coach.service.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/coaching/coach_targets.h"
 #include "app/presentation/shared/coaching/coach_content.h"
 #include "app/presentation/shared/filters/filters_widgets.h"
@@ -134,9 +135,7 @@ FlowStep FlowTutorial::step(Items body, QString id, QString key, OnNext onNext, 
         QWidget* w = band(column);
         column->setContentsMargins(kSide, kEdge, kSide, kSide);
         auto* items = new QWidget;
-        auto* itemsColumn = new QVBoxLayout(items);
-        itemsColumn->setContentsMargins(0, 0, 0, 0);
-        itemsColumn->setSpacing(kGap);
+        auto* itemsColumn = cardColumn(items, {0, 0, 0, 0}, kGap);
         if (*movedDown) {
             itemsColumn->addWidget(coachTitle(title));
             if (upButton) upButton(itemsColumn);

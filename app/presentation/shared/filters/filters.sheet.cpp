@@ -69,9 +69,7 @@ public:
         setLayoutDirection(Qt::RightToLeft);
         if (onTap_) setCursor(Qt::PointingHandCursor);
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kBoxInset, kBoxInset, kBoxInset, kBoxInset);
-        row->setSpacing(kSmallGap);
+        auto* row = cardRow(this, {kBoxInset, kBoxInset, kBoxInset, kBoxInset}, kSmallGap);
         row->addWidget(new AppIcon(QStringLiteral("lock"), 20, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }));
         row->addWidget(textLabel(message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant), 1);
         onThemeChanged(this);
@@ -160,9 +158,7 @@ int indexOfId(const QList<QuranSurah>& list, int id) {
 FiltersBody::FiltersBody(Options options, QWidget* parent) : QWidget(parent), o_(std::move(options)) {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("filtersBody"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = cardColumn(this, {0, 0, 0, 0}, 0);
     scroll_ = plainScrollArea();
     outer->addWidget(scroll_, 1);
     if (o_.onApply) {
@@ -237,9 +233,8 @@ void FiltersBody::rebuild() {
 
     auto* content = new QWidget;
     content->setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(o_.contentInsets.left(), o_.contentInsets.top(), o_.contentInsets.right(), kSectionGap);
-    col->setSpacing(0);
+    auto* col = cardColumn(content,
+                           {o_.contentInsets.left(), o_.contentInsets.top(), o_.contentInsets.right(), kSectionGap}, 0);
 
     const FilterParams& f = c->params();
     const int open = c->openSection.peek();
@@ -336,15 +331,11 @@ QWidget* FiltersBody::buildFilterHeader(int n, const QString& title, bool hasDat
     box->setObjectName(QStringLiteral("filters.section.%1").arg(n));
     box->setProperty("hasData", hasData);
     box->setProperty("open", open);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
     auto* rowBox = new QWidget;
     rowBox->setObjectName(QStringLiteral("filters.header.%1").arg(n));
     rowBox->setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout(rowBox);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSmallGap);
+    auto* row = cardRow(rowBox, {0, 0, 0, 0}, kSmallGap);
     auto toggle = [this, n] {
         FiltersController* c = controller();
         if (!c) return;
@@ -401,9 +392,7 @@ QWidget* FiltersBody::buildMorphologicalFormsSection() {
     const FilterParams& f = controller()->params();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("filters.forms"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, kSmallGap, 0, 0);
-    col->setSpacing(kSmallGap);
+    auto* col = cardColumn(box, {0, kSmallGap, 0, 0}, kSmallGap);
     auto addGroup = [&](const QString& heading, const QStringList& lemmas, const QStringList& chosen, bool noun,
                         const QString& none) {
         col->addWidget(textLabel(heading, t.textTheme.titleSmall, TextTone::onSurface));
@@ -475,9 +464,7 @@ QWidget* FiltersBody::buildAdvanceFilter() {
     }
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("filters.advanced"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kBoxInset, 0, kBoxInset, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {kBoxInset, 0, kBoxInset, 0}, 0);
     if (!f.partOfSpeech.isEmpty() || !f.nounForms.isEmpty() || !f.verbForms.isEmpty()) {
         auto* label = new KindLabel(kindText(f.partOfSpeech), !f.partOfSpeech.isEmpty());
         label->setObjectName(QStringLiteral("filters.kindLabel"));
@@ -645,9 +632,7 @@ QWidget* FiltersBody::buildRangeSection() {
     const FilterRange& r = c->params().range;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("filters.range"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, kSmallGap, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, kSmallGap, 0, 0}, 0);
     const int selected = r.type ? int(*r.type) : -1;
     auto* toggle = new SegmentedToggle({QStringLiteral("سورة"), QStringLiteral("جزء"), QStringLiteral("مجال")}, selected,
                                        kRangeSegmentWidth, kRangeFontPx, [this](int i) {
@@ -751,9 +736,7 @@ QWidget* FiltersBody::buildContextSection() {
 FiltersSheet::FiltersSheet(RootSearchResult result, QWidget* parent) : QWidget(parent) {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("filtersSheet"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new SheetGrabber(QMargins(0, 10, 0, 10)), 0, Qt::AlignHCenter);
     FiltersBody::Options o;
     o.result = std::move(result);

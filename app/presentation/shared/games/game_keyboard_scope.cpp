@@ -1,6 +1,7 @@
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 
 #include "app/infrastructure/layout/focus.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/game_keys.h"
 
 #include <QApplication>
@@ -16,9 +17,7 @@ GameKeyboardScope::GameKeyboardScope(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("GameKeyboardScope"));
     // Clicks focus it; Tab never stops on it.
     setFocusPolicy(Qt::ClickFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = cardColumn(this, {0, 0, 0, 0}, 0);
     qApp->installEventFilter(this);
 }
 

@@ -1,5 +1,7 @@
 #include "app/presentation/shared/games/games_dark.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -48,9 +50,7 @@ void clearScrollArea(QScrollArea* area) {
 }
 
 GamesDark::GamesDark(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto* v = cardColumn(this, {0, 0, 0, 0}, 0);
     if (child_) v->addWidget(child_);
     apply(this);
 }

@@ -63,9 +63,7 @@ void GlassNavDrawer::rebuild(bool force) {
     column->addSpacing(kHeaderGap);
 
     auto* rows = new QWidget;
-    auto* rl = new QVBoxLayout(rows);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(0);
+    auto* rl = cardColumn(rows, {0, 0, 0, 0}, 0);
     const QList<Place> all = places();
     for (int i = 0; i < all.size(); ++i) {
         if (i) rl->addWidget(mushafHairline());

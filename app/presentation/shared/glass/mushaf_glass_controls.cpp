@@ -1,5 +1,7 @@
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
+
 #include "platform/accessibility/semantics.h"
 #include "platform/views/controls.h"
 #include "platform/views/curves.h"
@@ -440,14 +442,10 @@ const char* const kTypeBodyName = "typeSectionBody";
 
 QWidget* typeSectionColumn(QList<QWidget*> children) {
     auto* column = new QWidget;
-    auto* l = new QVBoxLayout(column);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    auto* l = cardColumn(column, {0, 0, 0, 0}, 0);
     auto* body = new QWidget(column);
     body->setObjectName(QString::fromLatin1(kTypeBodyName));
-    auto* bl = new QVBoxLayout(body);
-    bl->setContentsMargins(kTypeBodyInset);
-    bl->setSpacing(0);
+    auto* bl = cardColumn(body, kTypeBodyInset, 0);
     for (QWidget* c : children) bl->addWidget(c);
     return column;
 }

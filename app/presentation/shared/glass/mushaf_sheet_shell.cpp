@@ -5,6 +5,7 @@
 #include "platform/views/backdrop_group.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -16,6 +17,15 @@ MushafSheetShell::MushafSheetShell(GlassPalette spec, QWidget* content, MushafCo
     onThemeChanged(this, [this] { refreshSpec(); });
     if (auto* config = platform::tryFind<MushafColorConfigService>())
         platform::ever(config->configVersion, this, [this] { refreshSpec(); });
+}
+
+MushafSheetShell* MushafSheetShell::fill(QWidget* host, GlassPalette spec, QWidget* content, MushafCorners corners,
+                                         bool floating) {
+    auto* shell = new MushafSheetShell(std::move(spec), content, corners, floating);
+    auto* l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(shell);
+    return shell;
 }
 
 void MushafSheetShell::refreshSpec() { applySpecBelow(this, mushafGlass(this)); }

@@ -15,9 +15,16 @@ class MushafSheetShell : public GlassBase, public MushafGlassElement {
 public:
     static constexpr double kBlurSigma = 24;
     static constexpr double kSheetRadius = 28;  // the top corners of sheets that rise from the bottom
+    // A bottom sheet rounds only its top corners; a dialog or side panel all four.
+    static MushafCorners sheetCorners(bool bottomSheet) {
+        return bottomSheet ? MushafCorners::top(kSheetRadius) : MushafCorners::all(kSheetRadius);
+    }
 
     MushafSheetShell(GlassPalette spec, QWidget* content, MushafCorners corners, bool floating,
                      QWidget* parent = nullptr);
+    // A shell round content, laid edge to edge as the host's only child.
+    static MushafSheetShell* fill(QWidget* host, GlassPalette spec, QWidget* content, MushafCorners corners,
+                                  bool floating = true);
 
     QWidget* content() const { return child(); }
     MushafCorners corners() const { return corners_; }

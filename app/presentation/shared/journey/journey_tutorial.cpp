@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/journey/journey_moves.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
@@ -126,14 +127,10 @@ TutorialHint::TutorialHint(QString icon, QString title, QString hint, QColor col
     : QWidget(parent), title_(std::move(title)), hint_(std::move(hint)) {
     setObjectName(QStringLiteral("tutorialHint"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 4);
     auto* iconView = new platform::SvgIconView(appIconPath(icon), color, kJourneyTutorialHintIcon);
     auto* text = new QWidget;
-    auto* textCol = new QVBoxLayout(text);
-    textCol->setContentsMargins(0, 0, 0, 0);
-    textCol->setSpacing(2);
+    auto* textCol = cardColumn(text, {0, 0, 0, 0}, 2);
     textCol->addWidget(whiteText(title_, appTextTheme().titleSmall.withWeight(800)));
     textCol->addWidget(whiteText(hint_, appTextTheme().labelSmall, kHintSubAlpha));
     if (iconFirst) col->addWidget(iconView, 0, Qt::AlignHCenter);
@@ -156,9 +153,7 @@ SingleTutorialOverlay::SingleTutorialOverlay(std::function<void()> onDismiss, QM
                               hint("اسحب لليمين · أو →", "اسحب لليمين"), moveColor(SwipeDeckAction::next), true, this);
 
     centre_ = new QWidget(this);
-    auto* col = new QVBoxLayout(centre_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(centre_, {0, 0, 0, 0}, 0);
     col->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("hand-grab")), Qt::white, kSwipeIcon), 0,
                    Qt::AlignHCenter);
     col->addSpacing(12);

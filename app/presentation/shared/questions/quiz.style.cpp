@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/accessibility/semantics.h"
@@ -106,9 +107,7 @@ QuizHeroAppBar::QuizHeroAppBar(QString title, std::function<void()> onBack, QWid
     : QWidget(parent), title_(std::move(title)) {
     setObjectName(QStringLiteral("quiz.heroBar"));
     setFixedHeight(kBarHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 0);
     back_ = new QuizBackLink([](const ThemeData&) { return withAlpha(Qt::white, kBackOpacity); }, QFont::DemiBold, this);
     back_->setObjectName(QStringLiteral("quiz.back"));
     back_->setFixedWidth(kEndBlank);

@@ -183,9 +183,7 @@ void DefinitionsPickerSheet::build() {
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("definitionsPicker.content"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kDefinitionsPadding);
-    column->setSpacing(12);
+    auto* column = cardColumn(content, kDefinitionsPadding, 12);
     if (bottom) column->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
 
     auto* header = new QHBoxLayout;
@@ -388,9 +386,7 @@ DefinitionSourceTile::DefinitionSourceTile(State state, std::function<void()> on
     setObjectName(QStringLiteral("definitionSourceTile"));
     setCursor(state_.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     const ThemeData& t = AppTheme::of(this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kRowPadding, kRowPadding, kRowPadding / 2, kRowPadding);
-    row->setSpacing(6);
+    auto* row = cardRow(this, {kRowPadding, kRowPadding, kRowPadding / 2, kRowPadding}, 6);
     if (state_.isDefault) {
         row->addWidget(new AppIcon(QStringLiteral("check"), kRowIcon, [](const ThemeData& th) { return details_style::accentInk(th); }),
                        0, Qt::AlignVCenter);

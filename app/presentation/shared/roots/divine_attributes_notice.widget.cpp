@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
@@ -94,9 +95,7 @@ private:
 
 DivineAttributesNoticeCard::DivineAttributesNoticeCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("divineNoticeCard"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* header = new NoticeHeader(this);
     header_ = header;
     connect(header, &QAbstractButton::clicked, this, [this] { toggle(); });

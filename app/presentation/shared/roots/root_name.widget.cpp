@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/roots/root_actions_ports.h"
 #include "platform/accessibility/semantics.h"
 
@@ -37,9 +38,7 @@ RootNameWidget::RootNameWidget(Options options, QWidget* parent) : QWidget(paren
     if (options_.letterSpacing) name_->setLetterSpacing(*options_.letterSpacing);
     if (options_.glow) name_->setGlow(options_.glow, 9);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 0);
     const bool bare = !options_.fan && (!options_.showAddToGroup || trimmed_.isEmpty());
     if (bare) {
         row->addWidget(name_);
@@ -71,9 +70,7 @@ RootNameWidget::RootNameWidget(Options options, QWidget* parent) : QWidget(paren
 
 QWidget* RootNameWidget::trailingSlot(bool interactive) {
     auto* slot = new QWidget;
-    auto* row = new QHBoxLayout(slot);
-    row->setContentsMargins(kTrailingGap, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(slot, {kTrailingGap, 0, 0, 0}, 0);
     if (options_.fan && interactive) {
         row->addWidget(options_.fan);
     } else {
@@ -108,9 +105,7 @@ GlassPill::Style RootMeaningGlassChip::chipStyle(bool inPane) {
 
 static QWidget* chipBody(const QString& text, QWidget* icon, RootMeaningGlassChip::ColorOf color) {
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
+    auto* row = cardRow(body, {0, 0, 0, 0}, 5);
     if (icon) row->addWidget(icon);
     TextStyle style = appTextTheme().labelMedium.withSize(12.5).withWeight(600);
     auto ink = color ? color : [](const ThemeData& t) {

@@ -1,6 +1,7 @@
 #include "app/presentation/shared/roots/root_stats.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 
@@ -73,9 +74,7 @@ void RootStatTile::paintEvent(QPaintEvent*) {
 RootStatsTilesRow::RootStatsTilesRow(const std::optional<RootSearchResult>& result, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("rootStatsTilesRow"));
     const QList<RootHeaderStat> stats = rootHeaderStats(result);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(7);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 7);
     for (const RootHeaderStat& s : stats) {
         auto* tile = new RootStatTile(s.value, s.label, s.dimmed);
         tiles_.append(tile);
@@ -90,9 +89,7 @@ RootStatsTilesRow::RootStatsTilesRow(const std::optional<RootSearchResult>& resu
 
 RootDetailStatsRow::RootDetailStatsRow(const std::optional<RootSearchResult>& result, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("rootDetailStatsRow"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 8);
     for (const RootHeaderStat& s : rootHeaderStats(result)) {
         auto* card = new StatsDataCard(QString::number(s.value), s.label);
         if (s.dimmed) {

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/roots/root_name.widget.h"
@@ -245,9 +246,7 @@ RootSearchCardWidget::RootSearchCardWidget(RootSearchCard card, std::function<vo
     setSizePolicy(policy);
     const ThemeData& theme = AppTheme::of(this);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-    column->setSpacing(kCardGap);
+    auto* column = cardColumn(this, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, kCardGap);
     auto* head = new QHBoxLayout;
     head->setSpacing(kCardGap);
     RootNameWidget::Options name;

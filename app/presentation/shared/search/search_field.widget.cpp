@@ -3,6 +3,7 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -41,9 +42,7 @@ public:
         setObjectName(QStringLiteral("searchField.index"));
         setCursor(Qt::PointingHandCursor);
         setToolTip(QString::fromUtf8("الفهرس"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(4, 0, 4, 0);
-        row->setSpacing(4);
+        auto* row = cardRow(this, {4, 0, 4, 0}, 4);
         auto* icon = new AppIcon(QStringLiteral("index"), 18, [](const ThemeData& t) { return t.colorScheme.primary; });
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon);
@@ -90,9 +89,7 @@ SearchField::SearchField(Options options, QWidget* parent) : QWidget(parent), op
     setCursor(Qt::IBeamCursor);
     setMinimumHeight(kMinBarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kBarInset, 0, kBarInset / 2, 0);
-    row->setSpacing(kBarGap);
+    auto* row = cardRow(this, {kBarInset, 0, kBarInset / 2, 0}, kBarGap);
     auto tint = options_.color;
     auto* magnifier = new AppIcon(QStringLiteral("search"), kIconSize, [tint](const ThemeData& t) {
         if (tint) return tint(t);

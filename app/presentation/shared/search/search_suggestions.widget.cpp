@@ -157,20 +157,7 @@ protected:
             return;
         }
         font.setPixelSize(glyphBox.height() * 1.1);
-        QList<QPointF> positions;
-        double x = 0;
-        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-        double total = 0;
-        for (const QPointF& a : advances) total += a.x();
-        x = total;
-        for (const QPointF& a : advances) {
-            x -= a.x();
-            positions.append(QPointF(x, 0));
-        }
-        QGlyphRun run;
-        run.setRawFont(font);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
+        const QGlyphRun run = rightToLeftGlyphRun(font, glyphs);
         const QRectF bounds = run.boundingRect();
         const double scale = std::min(1.0, glyphBox.width() / std::max(1.0, bounds.width()));
         p.translate(glyphBox.right() - bounds.right() * scale, glyphBox.center().y() - bounds.center().y() * scale);
@@ -201,9 +188,7 @@ QWidget* twoLineRow(SuggestionRow* row, QWidget* leading, const QString& title, 
     if (quranTitle) ensureAyahFontsLoaded();
     const TextStyle titleStyle = quranTitle ? theme.appTextStyles.quranText.withSize(20).withWeight(700).withHeight(1.2)
                                             : theme.textTheme.bodyLarge;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(kRowInset, 0, kRowInset, 0);
-    line->setSpacing(kRowGap);
+    auto* line = cardRow(row, {kRowInset, 0, kRowInset, 0}, kRowGap);
     if (leading) line->addWidget(leading);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -231,9 +216,7 @@ SearchSuggestionsView::SearchSuggestionsView(SearchField* field, QWidget* layer)
     auto* frame = new PanelFrame(this);
     panel_ = frame;
     panel_->setObjectName(QStringLiteral("searchSuggestions.panel"));
-    auto* column = new QVBoxLayout(panel_);
-    column->setContentsMargins(1, 1, 1, kPanelRadius / 2);
-    column->setSpacing(0);
+    auto* column = cardColumn(panel_, {1, 1, 1, kPanelRadius / 2}, 0);
     auto* header = new QWidget;
     header->setFixedHeight(kHeaderHeight);
     auto* headRow = new QHBoxLayout(header);
@@ -436,9 +419,7 @@ void SearchSuggestionsView::showRecentOrHint() {
     entryChoices_.clear();
     const ThemeData& theme = AppTheme::of(this);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
-    column->setSpacing(0);
+    auto* column = cardColumn(body, {kBodyInset, kBodyInset, kBodyInset, kBodyInset}, 0);
     auto* head = new QHBoxLayout;
     head->addWidget(textLabel(QString::fromUtf8("البحث السابق"), theme.textTheme.titleSmall, TextTone::onSurface,
                               Qt::AlignLeading | Qt::AlignVCenter, false));
@@ -482,9 +463,7 @@ void SearchSuggestionsView::showWords(QList<QuranWord> words) {
     entryWidgets_.clear();
     entryChoices_.clear();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
-    column->setSpacing(0);
+    auto* column = cardColumn(body, {kBodyInset, kBodyInset, kBodyInset, kBodyInset}, 0);
     for (const QuranWord& word : words_) {
         const bool choosable = word.base && !word.base->trimmed().isEmpty() && word.type != WordType::end;
         std::function<void()> choose;
@@ -544,9 +523,7 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
     // The new body is made where it will live, and each card in its grid: moving a made tree
     // works its style out again for every widget in it.
     auto* body = new QWidget(scroll_->viewport());
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
-    column->setSpacing(kCardsGap);
+    auto* column = cardColumn(body, {kBodyInset, kBodyInset, kBodyInset, kBodyInset}, kCardsGap);
     auto* grid = new RootCardGrid({}, body);
     grid->setHintWidth(gridWidth);
     column->addWidget(grid);

@@ -277,9 +277,7 @@ void ColorGradientSlider::mouseMoveEvent(QMouseEvent* e) {
 
 ColorOklchSliders::ColorOklchSliders(GlassPalette spec, std::function<void(Change)> onChange, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSliderGap);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, kSliderGap);
     auto labelled = [&](const char* label, ColorGradientSlider* slider) {
         auto* box = new QVBoxLayout;
         box->setSpacing(kLabelGap);
@@ -329,9 +327,7 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     const GlassPalette spec = mushafGlass(this);
 
     inner_ = new QWidget;
-    auto* column = new QVBoxLayout(inner_);
-    column->setContentsMargins(kSideInset, 0, kSideInset, kScrollFoot);
-    column->setSpacing(0);
+    auto* column = cardColumn(inner_, {kSideInset, 0, kSideInset, kScrollFoot}, 0);
     if (asBottomSheet) {
         column->addSpacing(kGrabberTop);
         column->addWidget(new MushafGrabber(spec));
@@ -353,17 +349,13 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     column->addWidget(new MushafSectionTitle(spec, QStringLiteral("paintbrush"), QString::fromUtf8("لون مخصص")));
     column->addSpacing(kSectionGap);
     auto* manualCard = new QWidget;
-    auto* manualColumn = new QVBoxLayout(manualCard);
-    manualColumn->setContentsMargins(0, 0, 0, 0);
-    manualColumn->setSpacing(0);
+    auto* manualColumn = cardColumn(manualCard, {0, 0, 0, 0}, 0);
     manualRow_ = new MushafSwitchRow(spec, QString::fromUtf8("ضبط يدوي"), QString::fromUtf8("أي لون بين ألوان اللوحة"),
                                      manual_, [this](bool on) { setManual(on); });
     manualRow_->setObjectName(QStringLiteral("colorPicker.manual"));
     manualColumn->addWidget(manualRow_);
     manualBody_ = new QWidget;
-    auto* bodyColumn = new QVBoxLayout(manualBody_);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
+    auto* bodyColumn = cardColumn(manualBody_, {0, 0, 0, 0}, 0);
     bodyColumn->addWidget(mushafHairline());
     auto* slidersBox = new QWidget;
     auto* slidersLayout = new QVBoxLayout(slidersBox);
@@ -381,9 +373,7 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     inner_->setAutoFillBackground(false);
 
     footer_ = new QWidget;
-    auto* footerColumn = new QVBoxLayout(footer_);
-    footerColumn->setContentsMargins(0, 0, 0, 0);
-    footerColumn->setSpacing(0);
+    auto* footerColumn = cardColumn(footer_, {0, 0, 0, 0}, 0);
     footerColumn->addWidget(mushafHairline());
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(kFooterInsets);
@@ -397,14 +387,10 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     footerColumn->addLayout(buttons);
 
     auto* body = new QWidget;
-    auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
+    auto* bodyLayout = cardColumn(body, {0, 0, 0, 0}, 0);
     bodyLayout->addWidget(scroll_, 1);
     bodyLayout->addWidget(footer_);
-    const MushafCorners corners = asBottomSheet ? MushafCorners::top(MushafSheetShell::kSheetRadius)
-                                                : MushafCorners::all(MushafSheetShell::kSheetRadius);
-    shell_ = new MushafSheetShell(spec, body, corners, true, this);
+    shell_ = new MushafSheetShell(spec, body, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     refresh();
 }
 

@@ -118,12 +118,6 @@ int naturalBody(QWidget* w, int width) {
     return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
 }
 
-// The content of a picker's glass frame: a grabber for bottom sheets, and the rest laid by
-// the picker.
-MushafCorners cornersFor(bool bottom) {
-    return bottom ? MushafCorners::top(MushafSheetShell::kSheetRadius) : MushafCorners::all(MushafSheetShell::kSheetRadius);
-}
-
 // Shows a picker in the reader's presentation; completes with what it was closed with.
 template <class Picker>
 QCoro::Task<QVariant> showPicker() {
@@ -246,13 +240,9 @@ RootPickerSheet::RootPickerSheet(bool asBottomSheet, QWidget* parent) : QWidget(
     setSizePolicy(policy);
     const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(inner, {0, 0, 0, 0}, 0);
     header_ = new QWidget;
-    auto* head = new QVBoxLayout(header_);
-    head->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
-    head->setSpacing(0);
+    auto* head = cardColumn(header_, {kColoringPickersSideInset, 0, kColoringPickersSideInset, 0}, 0);
     if (asBottomSheet) {
         head->addSpacing(kColoringPickersGrabberTop);
         head->addWidget(new MushafGrabber(spec));
@@ -275,7 +265,7 @@ RootPickerSheet::RootPickerSheet(bool asBottomSheet, QWidget* parent) : QWidget(
     listBox->addWidget(list_);
     column->addLayout(listBox, 1);
     column->addSpacing(kBodyFoot);
-    shell_ = new MushafSheetShell(spec, inner, cornersFor(asBottomSheet), true, this);
+    shell_ = new MushafSheetShell(spec, inner, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     detach(loadRoots());
 }
 
@@ -412,7 +402,7 @@ GroupPickerSheet::GroupPickerSheet(bool asBottomSheet, QWidget* parent) : QWidge
     bodyLayout_ = new QVBoxLayout(inner);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     bodyLayout_->setSpacing(0);
-    shell_ = new MushafSheetShell(spec, inner, cornersFor(asBottomSheet), true, this);
+    shell_ = new MushafSheetShell(spec, inner, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     rebuild();
     detach(loadTopicIndexes());
 }
@@ -574,10 +564,9 @@ QWidget* GroupPickerSheet::buildGroupList(const GlassPalette& spec) {
         });
     }
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(kColoringPickersSideInset - MushafGlassCard::kShadowRoom.left(), 0,
-                               kColoringPickersSideInset - MushafGlassCard::kShadowRoom.right(), 0);
-    column->setSpacing(kCardGap);
+    auto* column = cardColumn(inner,
+                              {kColoringPickersSideInset - MushafGlassCard::kShadowRoom.left(), 0,
+                               kColoringPickersSideInset - MushafGlassCard::kShadowRoom.right(), 0}, kCardGap);
     if (type_ == IndexGroupType::userGroup) {
         if (!userGroups_) return inner;
         if (userGroups_->isEmpty())
@@ -651,9 +640,7 @@ void GroupPickerSheet::rebuild() {
     const GlassPalette spec = mushafGlass(this);
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("groupPicker.header"));
-    auto* headColumn = new QVBoxLayout(head);
-    headColumn->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
-    headColumn->setSpacing(0);
+    auto* headColumn = cardColumn(head, {kColoringPickersSideInset, 0, kColoringPickersSideInset, 0}, 0);
     if (asBottomSheet_) {
         headColumn->addSpacing(kColoringPickersGrabberTop);
         headColumn->addWidget(new MushafGrabber(spec));

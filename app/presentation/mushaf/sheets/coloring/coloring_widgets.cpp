@@ -227,9 +227,7 @@ EmptyTab::EmptyTab(GlassPalette spec, QString icon, QString message, QString act
     const GlassPalette& s = this->spec();
     auto* scroll = plainScrollArea(this);
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(kSideInset, 0, kSideInset, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(inner, {kSideInset, 0, kSideInset, 0}, 0);
     column->addStretch(1);
     column->addWidget(new IconTile(std::move(icon)), 0, Qt::AlignHCenter);
     column->addSpacing(kMessageTop);
@@ -255,9 +253,7 @@ EmptyTab::EmptyTab(GlassPalette spec, QString icon, QString message, QString act
 GlassNumberField::GlassNumberField(GlassPalette spec, QString label, bool autofocus, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), autofocus_(autofocus) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kLabelGap);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, kLabelGap);
     column->addWidget(new MushafMiniLabel(this->spec(), std::move(label), {}, Qt::AlignVCenter | Qt::AlignLeading));
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("numberField.box"));
@@ -433,9 +429,7 @@ QList<QWidget*> separatedRows(const QList<QWidget*>& rows) {
 
 QWidget* separatedColumn(const QList<QWidget*>& rows) {
     auto* w = new QWidget;
-    auto* column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(w, {0, 0, 0, 0}, 0);
     for (QWidget* row : separatedRows(rows)) column->addWidget(row);
     return w;
 }
@@ -487,9 +481,7 @@ NumberEntryDialog::NumberEntryDialog(QString title, QStringList labels, QString 
     setObjectName(QStringLiteral("numberEntryDialog"));
     const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(kPadding);
-    column->setSpacing(0);
+    auto* column = cardColumn(inner, kPadding, 0);
     column->addWidget(new MushafSheetTitle(spec, title_));
     column->addSpacing(kTitleGap);
     for (int i = 0; i < labels.size(); ++i) {
@@ -511,10 +503,7 @@ NumberEntryDialog::NumberEntryDialog(QString title, QStringList labels, QString 
     buttons->addWidget(confirm_, 1);
     buttons->addWidget(cancel_, 1);
     column->addLayout(buttons);
-    shell_ = new MushafSheetShell(spec, inner, MushafCorners::all(kRadius), true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, inner, MushafCorners::all(kRadius));
 }
 
 QStringList NumberEntryDialog::texts() const {

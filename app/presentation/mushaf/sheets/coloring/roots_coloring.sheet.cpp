@@ -4,6 +4,7 @@
 #include "app/infrastructure/services/app_review_prompt.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring_pickers.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
@@ -64,9 +65,7 @@ RootsColoringSheet::RootsColoringSheet(std::optional<int> initialTab, bool asBot
 
     const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(inner, {0, 0, 0, 0}, 0);
     auto* head = new QVBoxLayout;
     head->setContentsMargins(kRootsColoringSideInset, 0, kRootsColoringSideInset, 0);
     head->setSpacing(0);
@@ -108,9 +107,7 @@ RootsColoringSheet::RootsColoringSheet(std::optional<int> initialTab, bool asBot
         segments_->setSelected(page);
     });
     column->addWidget(pages_, 1);
-    const MushafCorners corners = asBottomSheet ? MushafCorners::top(MushafSheetShell::kSheetRadius)
-                                                : MushafCorners::all(MushafSheetShell::kSheetRadius);
-    shell_ = new MushafSheetShell(spec, inner, corners, true, this);
+    shell_ = new MushafSheetShell(spec, inner, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     rebuildTabs();
     // Every edit shows once the configuration has reloaded.
     if (config_) platform::ever(config_->configVersion, this, [this] { rebuildTabs(); });

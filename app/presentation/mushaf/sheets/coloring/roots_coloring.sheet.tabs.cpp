@@ -44,11 +44,11 @@ bool signedIn() { return AuthState::isLoggedIn().peek(); }
 
 // The column's own insets: cards keep room for their shadows inside the side inset.
 QVBoxLayout* pageColumn(QWidget* content) {
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kRootsColoringTabsSideInset - MushafGlassCard::kShadowRoom.left(), kTopInset,
+    auto* column = cardColumn(content,
+                              {kRootsColoringTabsSideInset - MushafGlassCard::kShadowRoom.left(),
+                               kTopInset,
                                kRootsColoringTabsSideInset - MushafGlassCard::kShadowRoom.right(),
-                               int(mushafSheetBottomInset(content)));
-    column->setSpacing(0);
+                               int(mushafSheetBottomInset(content))}, 0);
     return column;
 }
 

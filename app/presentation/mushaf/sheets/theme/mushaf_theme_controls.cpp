@@ -3,6 +3,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -243,9 +244,7 @@ MushafConfirmDeleteDialog::MushafConfirmDeleteDialog(GlassPalette spec, QString 
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(kWidth);
     auto* column = new QWidget;
-    auto* l = new QVBoxLayout(column);
-    l->setContentsMargins(kPadding);
-    l->setSpacing(0);
+    auto* l = cardColumn(column, kPadding, 0);
     auto* title = new MushafSheetTitle(spec, titleFor(themeName));
     l->addWidget(title);
     l->addSpacing(kDialogTitleGap);
@@ -265,10 +264,7 @@ MushafConfirmDeleteDialog::MushafConfirmDeleteDialog(GlassPalette spec, QString 
     actions->addWidget(cancel_, 1);
     actions->addWidget(delete_, 1);
     l->addLayout(actions);
-    auto* shell = new MushafSheetShell(spec, column, MushafCorners::all(kRadius), true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
+    MushafSheetShell::fill(this, spec, column, MushafCorners::all(kRadius));
 }
 
 void MushafConfirmDeleteDialog::paintEvent(QPaintEvent*) {}

@@ -78,10 +78,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
 
     auto* sheetBody = new MushafSheetScrollBody;
     inner_ = sheetBody;
-    auto* column = new QVBoxLayout(inner_);
-    column->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
-                               int(mushafSheetBottomInset(this)) + kBottomExtra);
-    column->setSpacing(0);
+    QVBoxLayout* column = sheetBody->column(kSheetPadding, kBottomExtra);
     column->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
     column->addSpacing(kGrabberGap);
     cancel_ = new MushafSheetAction(spec, QString::fromUtf8("إلغاء"), false, false, std::nullopt,
@@ -106,9 +103,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     section(QStringLiteral("pencil"), QString::fromUtf8("اسم السمة"), name_, kFieldCardPadding);
 
     auto* slotList = new QWidget;
-    auto* slotColumn = new QVBoxLayout(slotList);
-    slotColumn->setContentsMargins(0, 0, 0, 0);
-    slotColumn->setSpacing(0);
+    auto* slotColumn = cardColumn(slotList, {0, 0, 0, 0}, 0);
     for (int i = 0; i < kMushafThemeSlotCount; ++i) {
         const auto slot = MushafThemeColorSlot(i);
         if (i) slotColumn->addWidget(mushafHairline());
@@ -119,9 +114,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     section(QStringLiteral("palette"), QString::fromUtf8("ألوان السمة"), slotList, kCardPadding);
 
     auto* pills = new QWidget;
-    auto* pillRow = new QHBoxLayout(pills);
-    pillRow->setContentsMargins(0, 0, 0, 0);
-    pillRow->setSpacing(kPillGap);
+    auto* pillRow = cardRow(pills, {0, 0, 0, 0}, kPillGap);
     for (const MushafSurahHeaderStyle style : kHeaderStyles) {
         auto* pill = new MushafChoicePill(spec, mushafSurahHeaderStyleLabel(style), style == draft_.preset.headerStyle,
                                           [this, style] { setHeaderStyle(style); });
@@ -142,10 +135,7 @@ MushafThemeEditorSheet::MushafThemeEditorSheet(MushafCustomTheme theme, bool isN
     column->addStretch(1);
 
     auto* scroll = sheetBody->intoScrollArea();
-    shell_ = new MushafSheetShell(spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(shell_);
+    shell_ = MushafSheetShell::fill(this, spec, scroll, MushafCorners::top(MushafSheetShell::kSheetRadius));
 }
 
 MushafThemeEditorSheet::~MushafThemeEditorSheet() = default;

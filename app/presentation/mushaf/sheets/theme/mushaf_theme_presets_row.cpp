@@ -316,9 +316,7 @@ void MushafThemePresetsRow::rebuild() {
     auto* strip = new QWidget;
     strip->setAutoFillBackground(false);
     strip->setLayoutDirection(Qt::RightToLeft);
-    auto* l = new QHBoxLayout(strip);
-    l->setContentsMargins(kPadding);
-    l->setSpacing(kGap);
+    auto* l = cardRow(strip, kPadding, kGap);
     cards_.clear();
     const GlassPalette& s = spec();
     const QString selected = colors_->pageTheme().preset.id;
@@ -389,19 +387,18 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
     if (auto* colors = platform::tryFind<MushafColorConfigService>()) custom_ = colors->customThemeById(preset.id);
     const GlassPalette spec = mushafGlass(parent ? parent : mushafPlayerSheetContext());
     column_ = new QWidget;
-    auto* l = new QVBoxLayout(column_);
-    l->setContentsMargins(kMushafThemePresetsRowSheetPadding.left(), kMushafThemePresetsRowSheetPadding.top(), kMushafThemePresetsRowSheetPadding.right(),
-                          int(mushafSheetBottomInset(this)) + kMushafThemePresetsRowBottomExtra);
-    l->setSpacing(0);
+    auto* l = cardColumn(column_,
+                         {kMushafThemePresetsRowSheetPadding.left(),
+                          kMushafThemePresetsRowSheetPadding.top(),
+                          kMushafThemePresetsRowSheetPadding.right(),
+                          int(mushafSheetBottomInset(this)) + kMushafThemePresetsRowBottomExtra}, 0);
     l->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
     l->addSpacing(kMushafThemePresetsRowGrabberGap);
     l->addWidget(new MushafSheetTitle(spec, preset.nameAr));
     l->addSpacing(kMushafThemePresetsRowTitleGap);
 
     auto* box = new QWidget;
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = cardColumn(box, {0, 0, 0, 0}, 0);
     const auto add = [&](QAbstractButton* row) {
         if (!rows_.isEmpty()) rows->addWidget(mushafHairline());
         rows_.append(row);
@@ -435,10 +432,7 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
                              }));
     }
     l->addWidget(new MushafGlassCard(spec, box, kMushafThemePresetsRowCardPadding));
-    auto* shell = new MushafSheetShell(spec, column_, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
+    MushafSheetShell::fill(this, spec, column_, MushafCorners::top(MushafSheetShell::kSheetRadius));
 }
 
 QSize MushafThemeActionsSheet::sizeHint() const { return layout()->totalSizeHint(); }

@@ -63,22 +63,7 @@ QFont numberFont() {
 
 // The glyph run of a text in a raw font, its first glyph at the right (right to left).
 QGlyphRun glyphRunOf(const QRawFont& font, const QString& text, double* width) {
-    QGlyphRun run;
-    const QList<quint32> glyphs = font.glyphIndexesForString(text);
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-    double total = 0;
-    for (const QPointF& a : advances) total += a.x();
-    QList<QPointF> positions;
-    double x = total;
-    for (const QPointF& a : advances) {
-        x -= a.x();
-        positions.append(QPointF(x, 0));
-    }
-    run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    if (width) *width = total;
-    return run;
+    return rightToLeftGlyphRun(font, font.glyphIndexesForString(text), width);
 }
 
 }  // namespace

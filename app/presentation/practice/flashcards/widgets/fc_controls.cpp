@@ -83,9 +83,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QStringLiteral("رجوع"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 4, 0, 4);
-        row->setSpacing(2);
+        auto* row = cardRow(this, {0, 4, 0, 4}, 2);
         // The chevron points back: to the right in a right-to-left layout.
         auto* icon = new platform::SvgIconView(appIconPath(QStringLiteral("chevron-right")), withAlpha(Qt::white, kBackOpacity),
                                                kBackIconSize);

@@ -142,9 +142,7 @@ private:
 QWidget* statPill(qint64 value, const QString& label) {
     auto* w = new QWidget;
     w->setFixedWidth(kStatWidth);
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 6, 0, 6);
-    col->setSpacing(0);
+    auto* col = cardColumn(w, {0, 6, 0, 6}, 0);
     col->addWidget(plain(AppUtils::toArabicNumbers(value), 16, 700, Qt::white));
     col->addWidget(plain(label, 11, 500, whiteA(0.7)));
     w->setStyleSheet(QStringLiteral("background:rgba(255,255,255,26);border-radius:14px;"));
@@ -249,9 +247,7 @@ FlashcardView::FlashcardView(int index, FlashcardsController* controller, Flashc
     : QWidget(parent), index_(index), controller_(controller), config_(std::move(config)), onNext_(std::move(onNext)),
       keys_(keys) {
     setObjectName(QStringLiteral("flashcardView"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(1, 1, 1, 1);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {1, 1, 1, 1}, 0);
     if (controller_) {
         controller_->ensureLoaded(index_);
         connect(&controller_->cards, &platform::RxBase::changed, this, [this] {
@@ -445,9 +441,7 @@ bool FlashcardView::continueBuild() {
     QScrollArea* scroll = pendingScroll_;
     pendingScroll_ = nullptr;
     if (wide_) {
-        auto* row = new QHBoxLayout(content_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(content_, {0, 0, 0, 0}, 0);
         header_->setFixedWidth(std::clamp(int(kPanelFraction * (width() - 2)), kPanelMin, kPanelMax));
         auto* headScroll = plainScrollArea();
         headScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
@@ -460,9 +454,7 @@ bool FlashcardView::continueBuild() {
         row->addWidget(scroll, 1);
         header_ = headScroll;
     } else {
-        auto* col = new QVBoxLayout(content_);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(content_, {0, 0, 0, 0}, 0);
         col->addWidget(header_);
         col->addWidget(scroll, 1);
     }
@@ -473,9 +465,7 @@ bool FlashcardView::continueBuild() {
 QWidget* FlashcardView::buildHeader(const Flashcard& c) {
     auto* band = new HeaderBand(wide_);
     band->setObjectName(QStringLiteral("flashcardHeader"));
-    auto* col = new QVBoxLayout(band);
-    col->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
-    col->setSpacing(12);
+    auto* col = cardColumn(band, {kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding}, 12);
     if (wide_) col->addStretch(1);
     const std::optional<RootSearchResult>& d = body_ == Body::ready ? c.details : std::nullopt;
 
@@ -594,9 +584,7 @@ QWidget* FlashcardView::buildAnswer(FlashcardPart part, const Flashcard& c) {
         const QString definition = d.lisan.value_or(QString()).trimmed();
         if (d.semanticMeanings.isEmpty() && definition.isEmpty()) return emptyAnswer(QStringLiteral("لا يوجد معنى مسجّل لهذا الجذر"));
         auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(kDefinitionGap);
+        auto* col = cardColumn(box, {0, 0, 0, 0}, kDefinitionGap);
         if (!d.semanticMeanings.isEmpty()) {
             QList<QWidget*> chips;
             for (const QString& m : d.semanticMeanings) {
@@ -615,9 +603,7 @@ QWidget* FlashcardView::buildAnswer(FlashcardPart part, const Flashcard& c) {
 
 QWidget* FlashcardView::buildReadyBody(const Flashcard& c) {
     auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(kBodyPadding, kBodyPadding, kBodyPadding, kBodyPadding);
-    col->setSpacing(kPartGap);
+    auto* col = cardColumn(body, {kBodyPadding, kBodyPadding, kBodyPadding, kBodyPadding}, kPartGap);
     for (FlashcardPart part : flashcardRevealOrder(config_.front)) {
         if (part == FlashcardPart::root) {
             if (const auto letters = flashcardSpelledLetters(*c.details)) {

@@ -205,16 +205,12 @@ LetterRevealSection::LetterRevealSection(const QString& title, QStringList lette
                                          std::function<void()> onReveal, QColor accent, QWidget* parent)
     : QWidget(parent), letters_(std::move(letters)), revealed_(revealed), accent_(accent) {
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kBoxGap);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, kBoxGap);
     head_ = new Head(title, accent);
     col->addWidget(head_);
     box_ = new Box(accent, std::move(onReveal));
     box_->setObjectName(QStringLiteral("letterBox"));
-    auto* boxCol = new QVBoxLayout(box_);
-    boxCol->setContentsMargins(kBoxPadding, kBoxPadding, kBoxPadding, kBoxPadding);
-    boxCol->setSpacing(kHintGap);
+    auto* boxCol = cardColumn(box_, {kBoxPadding, kBoxPadding, kBoxPadding, kBoxPadding}, kHintGap);
     // The slots follow the reading order: the first letter at the start (the right).
     auto* row = new QHBoxLayout;
     row->setSpacing(kSlotGap - 8);

@@ -99,9 +99,7 @@ public:
 RevealSection::RevealSection(const QString& title, bool revealed, std::function<void()> onReveal, QWidget* content,
                              QColor accent, QWidget* parent)
     : QWidget(parent), title_(title), revealed_(revealed), content_(content) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kAreaGap);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, kAreaGap);
     // A part shown from the start shows its check at once.
     titleRow_ = new TitleRow(title, accent, revealed);
     col->addWidget(titleRow_);
