@@ -97,7 +97,7 @@ RootGlance::RootGlance(Options options, QWidget* parent) : QWidget(parent), o_(s
     setObjectName(QStringLiteral("rootGlance"));
     heading_ = o_.heading;
     if (heading_) heading_->setParent(this);
-    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
+    cardColumn(this, {0, 0, 0, 0}, 0);
     load();
 }
 

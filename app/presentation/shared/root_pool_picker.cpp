@@ -220,7 +220,7 @@ RootPoolPickerSheet::RootPoolPickerSheet(QColor accent, bool includeGroups, std:
     : QWidget(parent), accent_(accent), includeGroups_(includeGroups), result_(std::move(result)) {
     setObjectName(QStringLiteral("rootPoolPicker"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
+    cardColumn(this, {0, 0, 0, 0}, 0);
     onThemeChanged(this);
     rebuild();
     loadHome();

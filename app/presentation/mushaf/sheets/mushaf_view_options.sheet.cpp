@@ -76,7 +76,7 @@ private:
 
 QWidget* vbox(int spacing = 0) {
     auto* w = new QWidget;
-    auto* l = cardColumn(w, {0, 0, 0, 0}, spacing);
+    cardColumn(w, {0, 0, 0, 0}, spacing);
     return w;
 }
 

@@ -17,7 +17,7 @@ GameKeyboardScope::GameKeyboardScope(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("GameKeyboardScope"));
     // Clicks focus it; Tab never stops on it.
     setFocusPolicy(Qt::ClickFocus);
-    auto* layout = cardColumn(this, {0, 0, 0, 0}, 0);
+    cardColumn(this, {0, 0, 0, 0}, 0);
     qApp->installEventFilter(this);
 }
 

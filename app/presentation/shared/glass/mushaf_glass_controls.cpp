@@ -442,7 +442,7 @@ const char* const kTypeBodyName = "typeSectionBody";
 
 QWidget* typeSectionColumn(QList<QWidget*> children) {
     auto* column = new QWidget;
-    auto* l = cardColumn(column, {0, 0, 0, 0}, 0);
+    cardColumn(column, {0, 0, 0, 0}, 0);
     auto* body = new QWidget(column);
     body->setObjectName(QString::fromLatin1(kTypeBodyName));
     auto* bl = cardColumn(body, kTypeBodyInset, 0);

@@ -247,7 +247,7 @@ FlashcardView::FlashcardView(int index, FlashcardsController* controller, Flashc
     : QWidget(parent), index_(index), controller_(controller), config_(std::move(config)), onNext_(std::move(onNext)),
       keys_(keys) {
     setObjectName(QStringLiteral("flashcardView"));
-    auto* col = cardColumn(this, {1, 1, 1, 1}, 0);
+    cardColumn(this, {1, 1, 1, 1}, 0);
     if (controller_) {
         controller_->ensureLoaded(index_);
         connect(&controller_->cards, &platform::RxBase::changed, this, [this] {
