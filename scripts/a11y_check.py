@@ -100,7 +100,32 @@ def run_action(node, name):
     raise RuntimeError("%s offers no %s (it offers %s)" % (describe(node), name, ", ".join(names)))
 
 
-def wait_for(what, timeout=20.0):
+def session_call(*args):
+    """One call on the session bus by dbus-send; its reply, or "" when it failed."""
+    try:
+        done = subprocess.run(["dbus-send", "--session", "--print-reply"] + list(args),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+    except subprocess.TimeoutExpired:
+        return ""
+    return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else ""
+
+
+def a11y_bus_ready():
+    """The launcher holds its name on the session bus and hands out the accessibility bus.
+
+    Asked before its name has an owner, the session bus would start a second launcher, and the
+    app and this check could each end up on a bus of their own.
+    """
+    owned = session_call("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+    if "boolean true" not in owned:
+        return False
+    address = session_call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    return "unix:" in address
+
+
+def wait_for(what, timeout=20.0, hopeless=None):
+    """What what() gives once it gives something, or None after timeout or once hopeless()."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         try:
@@ -109,6 +134,8 @@ def wait_for(what, timeout=20.0):
             found = None
         if found:
             return found
+        if hopeless and hopeless():
+            return None
         time.sleep(0.25)
     return None
 
@@ -128,8 +155,9 @@ def main():
     app = None
     home = None
     try:
-        time.sleep(1.0)
-        if bus.poll() is not None:
+        # Until the launcher answers, not for a fixed time: a busy machine starts it late.
+        ready = wait_for(a11y_bus_ready, 60, hopeless=lambda: bus.poll() is not None)
+        if not ready:
             say("skipped: the accessibility bus did not start")
             return SKIP
         try:
@@ -163,7 +191,8 @@ def main():
                     return child
             return None
 
-        tree = wait_for(ours, 40)
+        # Until the app is on the bus or has ended: a start on a busy machine may take long.
+        tree = wait_for(ours, 120, hopeless=lambda: app.poll() is not None)
         if not tree:
             say("FAILED: the app never appeared on the accessibility bus")
             # What the app said and whether it still ran, for the one who reads the failure.
