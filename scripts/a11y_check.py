@@ -11,7 +11,9 @@ Exit codes: 0 passed, 1 failed, 77 when the bus or the display cannot be started
 """
 
 import os
+import random
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -27,24 +29,46 @@ def say(text):
     print(text, flush=True)
 
 
+# Display numbers of this check: clear of the low ones that servers started by number, or by
+# -displayfd (which counts up from 0), take. A server that ends as another starts on its number
+# can take the newcomer's socket with it, and the app then finds no display.
+DISPLAYS = range(300, 1000)
+
+
+def display_answers(number):
+    """The server of that display takes a connection on its socket."""
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(5)
+            s.connect("/tmp/.X11-unix/X%d" % number)
+        return True
+    except OSError:
+        return False
+
+
 def start_display():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.time() + 15
-    while time.time() < deadline and not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip():
-        xvfb.kill()
-        return None, None
-    return xvfb, ":" + number.decode().strip()
+    for _ in range(10):
+        number = random.choice(DISPLAYS)
+        if os.path.exists("/tmp/.X%d-lock" % number):
+            continue
+        xvfb = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Until it takes a connection, or it ended: the number was taken meanwhile.
+        if wait_for(lambda: display_answers(number), 30, hopeless=lambda: xvfb.poll() is not None):
+            return xvfb, ":%d" % number
+        stop(xvfb)
+    return None, None
+
+
+def stop(process):
+    """Ends the process and waits for it, so that nothing of it outlives this check."""
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def walk(node, depth=0, limit=14, out=None):
@@ -251,13 +275,9 @@ def main():
         return 0
     finally:
         if app:
-            app.terminate()
-            try:
-                app.wait(10)
-            except subprocess.TimeoutExpired:
-                app.kill()
-        bus.terminate()
-        xvfb.terminate()
+            stop(app)
+        stop(bus)
+        stop(xvfb)
         # Each run's home is its own: none is left behind.
         if home:
             shutil.rmtree(home, ignore_errors=True)
