@@ -11,7 +11,6 @@ Exit codes: 0 passed, 1 failed, 77 when the bus or the display cannot be started
 """
 
 import os
-import random
 import shutil
 import socket
 import subprocess
@@ -29,12 +28,6 @@ def say(text):
     print(text, flush=True)
 
 
-# Display numbers of this check: clear of the low ones that servers started by number, or by
-# -displayfd (which counts up from 0), take. A server that ends as another starts on its number
-# can take the newcomer's socket with it, and the app then finds no display.
-DISPLAYS = range(300, 1000)
-
-
 def display_answers(number):
     """The server of that display takes a connection on its socket."""
     try:
@@ -47,18 +40,26 @@ def display_answers(number):
 
 
 def start_display():
-    for _ in range(10):
-        number = random.choice(DISPLAYS)
-        if os.path.exists("/tmp/.X%d-lock" % number):
-            continue
-        xvfb = subprocess.Popen(
-            ["Xvfb", ":%d" % number, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Until it takes a connection, or it ended: the number was taken meanwhile.
-        if wait_for(lambda: display_answers(number), 30, hopeless=lambda: xvfb.poll() is not None):
-            return xvfb, ":%d" % number
-        stop(xvfb)
-    return None, None
+    read_end, write_end = os.pipe()
+    # No reset when its last client leaves (the bus launcher, which sets a property on the root
+    # window and goes): an app that connects while the server resets finds no display, and on a
+    # busy machine the reset takes long enough for that.
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24", "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.time() + 15
+    while time.time() < deadline and not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        xvfb.kill()
+        return None, None
+    return xvfb, ":" + number.decode().strip()
 
 
 def stop(process):
@@ -203,9 +204,6 @@ def main():
             # otherwise take the start over and this one would end at once.
             "XDG_RUNTIME_DIR": runtime, "TMPDIR": runtime,
         })
-        app_log = open(os.path.join(home, "app.log"), "wb")
-        app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=app_log)
         desktop = pyatspi.Registry.getDesktop(0)
 
         def ours():
@@ -215,8 +213,23 @@ def main():
                     return child
             return None
 
-        # Until the app is on the bus or has ended: a start on a busy machine may take long.
-        tree = wait_for(ours, 120, hopeless=lambda: app.poll() is not None)
+        # An app that found no X display while the server answers is started again, twice at
+        # most: the display failed it, not the app, and what follows checks what the app shows.
+        tree = None
+        for attempt in range(3):
+            app_log = open(os.path.join(home, "app.log"), "wb")
+            app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=app_log)
+            # Until the app is on the bus or has ended: a start on a busy machine may take long.
+            tree = wait_for(ours, 120, hopeless=lambda: app.poll() is not None)
+            if tree or app.poll() is None:
+                break
+            app_log.flush()
+            with open(os.path.join(home, "app.log"), "rb") as log:
+                refused = b"could not connect to display" in log.read()
+            if not refused or not display_answers(int(display[1:])) or attempt == 2:
+                break
+            say("the app found no X display on %s, whose server answers: starting it again" % display)
         if not tree:
             say("FAILED: the app never appeared on the accessibility bus")
             # What the app said and whether it still ran, for the one who reads the failure.
@@ -226,6 +239,10 @@ def main():
             with open(os.path.join(home, "app.log"), "rb") as log:
                 for line in log.read().decode("utf-8", "replace").splitlines()[-20:]:
                     say("  " + line)
+            number = int(display[1:])
+            say("the X server on %s %s; its socket %s" % (
+                display, "still runs" if xvfb.poll() is None else "ended with code %s" % xvfb.returncode,
+                "answers" if display_answers(number) else "does not answer"))
             return 1
         # What a screen reader reads first.
         skip = wait_for(lambda: find(tree, lambda n: n.name == SKIP_BUTTON), 30)
