@@ -12,6 +12,7 @@ Exit codes: 0 passed, 1 failed, 77 when the bus or the display cannot be started
 
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -27,10 +28,24 @@ def say(text):
     print(text, flush=True)
 
 
+def display_answers(number):
+    """The server of that display takes a connection on its socket."""
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(5)
+            s.connect("/tmp/.X11-unix/X%d" % number)
+        return True
+    except OSError:
+        return False
+
+
 def start_display():
     read_end, write_end = os.pipe()
+    # No reset when its last client leaves (the bus launcher, which sets a property on the root
+    # window and goes): an app that connects while the server resets finds no display, and on a
+    # busy machine the reset takes long enough for that.
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24", "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -45,6 +60,16 @@ def start_display():
         xvfb.kill()
         return None, None
     return xvfb, ":" + number.decode().strip()
+
+
+def stop(process):
+    """Ends the process and waits for it, so that nothing of it outlives this check."""
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def walk(node, depth=0, limit=14, out=None):
@@ -100,7 +125,32 @@ def run_action(node, name):
     raise RuntimeError("%s offers no %s (it offers %s)" % (describe(node), name, ", ".join(names)))
 
 
-def wait_for(what, timeout=20.0):
+def session_call(*args):
+    """One call on the session bus by dbus-send; its reply, or "" when it failed."""
+    try:
+        done = subprocess.run(["dbus-send", "--session", "--print-reply"] + list(args),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+    except subprocess.TimeoutExpired:
+        return ""
+    return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else ""
+
+
+def a11y_bus_ready():
+    """The launcher holds its name on the session bus and hands out the accessibility bus.
+
+    Asked before its name has an owner, the session bus would start a second launcher, and the
+    app and this check could each end up on a bus of their own.
+    """
+    owned = session_call("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+    if "boolean true" not in owned:
+        return False
+    address = session_call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    return "unix:" in address
+
+
+def wait_for(what, timeout=20.0, hopeless=None):
+    """What what() gives once it gives something, or None after timeout or once hopeless()."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         try:
@@ -109,6 +159,8 @@ def wait_for(what, timeout=20.0):
             found = None
         if found:
             return found
+        if hopeless and hopeless():
+            return None
         time.sleep(0.25)
     return None
 
@@ -128,8 +180,9 @@ def main():
     app = None
     home = None
     try:
-        time.sleep(1.0)
-        if bus.poll() is not None:
+        # Until the launcher answers, not for a fixed time: a busy machine starts it late.
+        ready = wait_for(a11y_bus_ready, 60, hopeless=lambda: bus.poll() is not None)
+        if not ready:
             say("skipped: the accessibility bus did not start")
             return SKIP
         try:
@@ -151,9 +204,6 @@ def main():
             # otherwise take the start over and this one would end at once.
             "XDG_RUNTIME_DIR": runtime, "TMPDIR": runtime,
         })
-        app_log = open(os.path.join(home, "app.log"), "wb")
-        app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=app_log)
         desktop = pyatspi.Registry.getDesktop(0)
 
         def ours():
@@ -163,7 +213,23 @@ def main():
                     return child
             return None
 
-        tree = wait_for(ours, 40)
+        # An app that found no X display while the server answers is started again, twice at
+        # most: the display failed it, not the app, and what follows checks what the app shows.
+        tree = None
+        for attempt in range(3):
+            app_log = open(os.path.join(home, "app.log"), "wb")
+            app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=app_log)
+            # Until the app is on the bus or has ended: a start on a busy machine may take long.
+            tree = wait_for(ours, 120, hopeless=lambda: app.poll() is not None)
+            if tree or app.poll() is None:
+                break
+            app_log.flush()
+            with open(os.path.join(home, "app.log"), "rb") as log:
+                refused = b"could not connect to display" in log.read()
+            if not refused or not display_answers(int(display[1:])) or attempt == 2:
+                break
+            say("the app found no X display on %s, whose server answers: starting it again" % display)
         if not tree:
             say("FAILED: the app never appeared on the accessibility bus")
             # What the app said and whether it still ran, for the one who reads the failure.
@@ -173,6 +239,10 @@ def main():
             with open(os.path.join(home, "app.log"), "rb") as log:
                 for line in log.read().decode("utf-8", "replace").splitlines()[-20:]:
                     say("  " + line)
+            number = int(display[1:])
+            say("the X server on %s %s; its socket %s" % (
+                display, "still runs" if xvfb.poll() is None else "ended with code %s" % xvfb.returncode,
+                "answers" if display_answers(number) else "does not answer"))
             return 1
         # What a screen reader reads first.
         skip = wait_for(lambda: find(tree, lambda n: n.name == SKIP_BUTTON), 30)
@@ -222,13 +292,9 @@ def main():
         return 0
     finally:
         if app:
-            app.terminate()
-            try:
-                app.wait(10)
-            except subprocess.TimeoutExpired:
-                app.kill()
-        bus.terminate()
-        xvfb.terminate()
+            stop(app)
+        stop(bus)
+        stop(xvfb)
         # Each run's home is its own: none is left behind.
         if home:
             shutil.rmtree(home, ignore_errors=True)

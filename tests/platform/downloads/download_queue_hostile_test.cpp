@@ -106,9 +106,11 @@ TEST_F(HostileQueueTest, AStalledTransferFailsAndIsRetriedByTheQueuesRules) {
         HostileServer server(tc.plan);
         run(tc.name, task(QString::fromLatin1(tc.name).split(':').first() + QString::number(&tc - cases),
                           QUrl(server.url("/pack.zip")), 1));
-        EXPECT_EQ(events.count("waitingToRetry"), 1);
-        EXPECT_EQ(events.last(), "failed");
-        // The queue gave up, not the peer; once per attempt.
+        EXPECT_EQ(events.count("waitingToRetry"), 1) << events.join(',').toStdString();
+        EXPECT_EQ(events.last(), "failed") << errors.join(QStringLiteral("; ")).toStdString();
+        // The queue gave up, not the peer; once per attempt. The server takes a connection on this
+        // thread's next turns: on a busy machine the last attempt may give up before it is counted.
+        EXPECT_TRUE(FakeService::waitUntil([&] { return server.connections() >= 2; }, 10000));
         EXPECT_FALSE(server.stopped());
         EXPECT_EQ(server.connections(), 2);
         EXPECT_LT(peakGrowthKiB, kMemoryGrowthBoundKiB);

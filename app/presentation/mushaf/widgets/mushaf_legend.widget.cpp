@@ -202,4 +202,11 @@ QSize MushafOccurrenceLegend::sizeHint() const {
     return {std::min(row.width(), kMaxWidth), row.height()};
 }
 
+QSize MushafOccurrenceLegend::minimumSizeHint() const {
+    // The scroll area's own minimum makes room for scroll bars that never show: a legend smaller
+    // than that (the lone edit button) would keep a wider box than what it holds.
+    const QSize row = row_ ? row_->sizeHint() : QSize();
+    return {std::min(row.width(), QScrollArea::minimumSizeHint().width()), row.height()};
+}
+
 }  // namespace app

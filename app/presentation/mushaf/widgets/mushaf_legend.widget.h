@@ -65,6 +65,7 @@ public:
     int dividerCount() const;
     QAbstractButton* editButton() const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     void rebuild();

@@ -168,11 +168,16 @@ TEST_F(AyahStudyTest, TheBookChoiceSurvivesARestart) {
 
 TEST_F(AyahStudyTest, OfTwoVersesAskedQuicklyOnlyTheSecondApplies) {
     monitor->set({"wifi"});
+    // The first verse's answer, should it be asked for, is held until the second has applied.
+    auto held = std::make_shared<QList<QPointer<testing_support::FakeExchange>>>();
+    service.onDeferred("GET", "/v3/tafsir/verse/9", [held](testing_support::FakeExchange* x) { held->append(x); });
     auto* c = preview();
-    c->loadBooksIfNeeded(QStringLiteral("2:2"));
-    c->loadBooksIfNeeded(QStringLiteral("2:3"));
-    waitIdle(c);
-    FakeService::waitUntil([] { return false; }, 150);
+    auto first = c->loadBooksIfNeeded(QStringLiteral("2:2"));
+    auto second = c->loadBooksIfNeeded(QStringLiteral("2:3"));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return second.isReady(); }, 60000));
+    for (const auto& x : *held)
+        if (x) x->respond(FakeResponse::json(onlineTafsir(9)));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return first.isReady(); }, 60000));
     EXPECT_EQ(c->booksVerseKey(), "2:3");
     EXPECT_FALSE(c->isBooksLoading.peek());
     ASSERT_TRUE(c->selectedTafsirModel());

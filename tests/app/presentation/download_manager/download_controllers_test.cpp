@@ -81,19 +81,24 @@ TEST_F(DownloadControllersTest, DownloadAllReportsHowManyStarted) {
     auto c = section(DownloadSection::definitions);
     ASSERT_EQ(c->pendingDefinitions().count, 5);
     EXPECT_EQ(c->pendingDefinitions().bytes, 5 * 10 * 1024);
+    const auto failedRows = [&] {
+        return std::count_if(c->items.peek().begin(), c->items.peek().end(), [](const auto& r) { return r.failed; });
+    };
     testing_support::runTask(c->downloadAllDefinitions());
     EXPECT_EQ(snacks(), QStringList{"بدأ تنزيل 3 من 5"});
     EXPECT_EQ(c->batchDone.peek(), 5);
     EXPECT_EQ(c->batchTotal.peek(), 5);
     EXPECT_FALSE(c->batchRunning.peek());
-    // The three queued rows are busy now; the two refused ones failed and are pending again.
+    // The three queued rows are busy now; the two refused ones failed and are pending again. A
+    // rebuild the queue's news began may still be under way: the list follows once it ends.
+    EXPECT_TRUE(FakeService::waitUntil([&] { return c->pendingDefinitions().count == 2 && failedRows() == 2; }, 30000));
     EXPECT_EQ(c->pendingDefinitions().count, 2);
-    const auto failed = std::count_if(c->items.peek().begin(), c->items.peek().end(), [](const auto& r) { return r.failed; });
-    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(failedRows(), 2);
 
     queue->refusedSuffixes.clear();
     testing_support::runTask(c->downloadAllDefinitions());
     EXPECT_EQ(snacks(), QStringList{"بدأ تنزيل مصدران"});
+    ASSERT_TRUE(FakeService::waitUntil([&] { return c->pendingDefinitions().count == 0; }, 30000));
     testing_support::runTask(c->downloadAllDefinitions());  // nothing pending: no message, batch kept
     EXPECT_EQ(snacks(), QStringList());
     EXPECT_EQ(c->batchTotal.peek(), 2);

@@ -21,7 +21,9 @@
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,28 @@ public:
         auto base = DownloadQueue::enqueue(task);
         co_return co_await std::move(base);
     }
+};
+
+// Every snack bar's text as the bar shows: a bar lasts two seconds, which a busy machine can spend
+// before the test reads it.
+class SnackRecorder final : public QObject {
+public:
+    explicit SnackRecorder(platform::NavRoot* root) : root_(root) { QCoreApplication::instance()->installEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && root_ && watched == root_->nav().currentSnackBar() && watched != last_) {
+            last_ = watched;
+            for (QLabel* l : static_cast<QWidget*>(watched)->findChildren<QLabel*>())
+                if (!l->text().isEmpty()) shown << l->text();
+        }
+        return false;
+    }
+
+private:
+    QPointer<platform::NavRoot> root_;
+    QPointer<QObject> last_;
 };
 
 class DownloadEnvTest : public ::testing::Test {
@@ -69,12 +93,14 @@ protected:
         root->setLayoutDirection(Qt::RightToLeft);
         root->nav().setAnimationsEnabled(false);
         root->nav().setRoutes(routes());
+        snackRecorder = std::make_unique<SnackRecorder>(root.get());
         navtest::resultOf(root->nav().offAll("/main"));
         root->show();
         navtest::settle();
     }
     void TearDown() override {
         testing_support::FakeService::waitUntil([] { return false; }, 50);
+        snackRecorder.reset();
         root.reset();
         navtest::settle();
         auto& r = platform::Registry::instance();
@@ -88,16 +114,14 @@ protected:
         r.remove<app::OfflineDownloadService>({}, true);
         r.remove<app::OfflineDatabase>({}, true);
     }
+    // The texts of the snack bars shown since the last call; the bars still up are closed.
     QStringList snacks() {
-        QStringList out;
         navtest::settle();
-        while (QWidget* bar = root->nav().currentSnackBar()) {
-            for (QLabel* l : bar->findChildren<QLabel*>())
-                if (!l->text().isEmpty()) out << l->text();
+        while (root->nav().currentSnackBar()) {
             root->nav().closeSnackBar();
             navtest::settle();
         }
-        return out;
+        return std::exchange(snackRecorder->shown, {});
     }
     platform::sql::Database& db() { return odb.database().database(); }
     void installSource(qint64 id, const QString& name) {
@@ -116,6 +140,7 @@ protected:
     std::unique_ptr<PickyQueue> queue;
     std::shared_ptr<app::BackgroundDownloadCoordinator> coordinator;
     std::unique_ptr<platform::NavRoot> root;
+    std::unique_ptr<SnackRecorder> snackRecorder;
 };
 
 inline QJsonArray sources(int n) {

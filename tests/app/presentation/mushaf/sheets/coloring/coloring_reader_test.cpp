@@ -426,6 +426,34 @@ TEST_F(ColoringReaderTest, WithNothingColouredTheLegendOffersItsEditButton) {
     ASSERT_TRUE(waitFor([&] { return nav_->findChild<RootsColoringSheet*>() != nullptr; }));
 }
 
+TEST_F(ColoringReaderTest, AtANarrowWindowTheLegendShrinksToItsLoneEditButtonWhichTakesARealClick) {
+    // Too narrow for the count chips: the legend is squeezed between the menu and search buttons.
+    openReader({300, 700}, ThemeMode::light);
+    MushafOccurrenceLegend* legend = screen->chrome()->legend();
+    ASSERT_TRUE(legend);
+    ASSERT_FALSE(legend->chips().isEmpty());
+    const int squeezed = legend->width();
+    for (const auto& [key, enabled] : shipped->colors->occurrenceEnabled())
+        if (enabled) testing_support::runTask(shipped->colors->toggleColorOccurences(key));
+    ASSERT_TRUE(waitFor([&] { return legend->chips().isEmpty() && legend->editButton(); }));
+    QAbstractButton* edit = legend->editButton();
+    // The legend shrinks to the button and its margins, no wider.
+    ASSERT_TRUE(waitFor([&] { return legend->width() == legend->sizeHint().width(); }))
+        << legend->width() << " wide for " << legend->sizeHint().width();
+    EXPECT_LT(legend->width(), squeezed);
+    // A press at the button's centre, the event loop running, the release, through the window.
+    QWindow* window = nav_->windowHandle();
+    ASSERT_TRUE(window);
+    const QPoint at = edit->mapTo(nav_.get(), edit->rect().center());
+    QWidget* under = nav_->childAt(at);
+    EXPECT_TRUE(under == edit || edit->isAncestorOf(under)) << (under ? under->metaObject()->className() : "nothing");
+    QTest::mouseMove(window, at);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    settle(6);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitFor([&] { return nav_->findChild<RootsColoringSheet*>() != nullptr; }));
+}
+
 TEST_F(ColoringReaderTest, TheReadersArgumentsCanAskForTheSheet) {
     openReader({800, 1000}, ThemeMode::light,
                {.target = PageTarget{1}, .openColoringSheet = true, .coloringTab = 2, .keepsPlace = true});
