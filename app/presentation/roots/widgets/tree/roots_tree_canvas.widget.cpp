@@ -457,6 +457,7 @@ void RootsTreeCanvas::ensureModel() {
         lastReportedFit_.reset();
         frameKey_.reset();
         sprites_->byLeaf.clear();
+        labelsByLeaf_.clear();
     }
     scheduleLayoutReport();
 }
@@ -534,6 +535,7 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
     if (labelsDark_ != dark || labelInk_ != std::pair(theme.colorScheme.surface, theme.colorScheme.onSurface)) {
         labels_.clear();
         labelImages_.clear();
+        labelsByLeaf_.clear();
         labelsDark_ = dark;
         labelInk_ = {theme.colorScheme.surface, theme.colorScheme.onSurface};
     }
@@ -818,13 +820,24 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::opti
 }
 
 void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> V) {
+    // The pictures are copied in the view's pixels: one change of the painter's transform for all.
+    const QTransform camera = p.transform();
+    p.save();
+    p.resetTransform();
     for (const TreeLeaf& leaf : model_->leaves) {
         if (hidden_ && leaf.root == *hidden_) continue;
         if (leaf.reveal > detail_) continue;
         if (V && !V->adjusted(-kLabelCullMargin, -kLabelCullMargin, kLabelCullMargin, kLabelCullMargin).contains(leaf.position))
             continue;
-        paintLabel(p, leaf, fit, highlighted_ && leaf.root == *highlighted_);
+        if (highlighted_ && leaf.root == *highlighted_) {
+            p.setTransform(camera);
+            paintLabel(p, leaf, fit, true);
+            p.resetTransform();
+        } else {
+            drawLabelPicture(p, camera, leaf, fit);
+        }
     }
+    p.restore();
 }
 
 void RootsTreeCanvas::paintLabelLayer(const TreeFit& fit, std::optional<QRectF> V, std::optional<QRectF> area, qreal dpr) {
@@ -843,48 +856,68 @@ void RootsTreeCanvas::paintLabelLayer(const TreeFit& fit, std::optional<QRectF> 
     paintLabels(lp, fit, V);
 }
 
+const RootsTreeCanvas::LabelPicture& RootsTreeCanvas::labelPicture(const TreeLeaf& leaf, qreal dpr) {
+    const size_t i = size_t(&leaf - model_->leaves.data());
+    if (labelsByLeaf_.size() != model_->leaves.size()) labelsByLeaf_.assign(model_->leaves.size(), std::nullopt);
+    if (const std::optional<LabelPicture>& known = labelsByLeaf_[i]) return *known;
+    const ThemeData& theme = AppTheme::of(this);
+    const bool dark = theme.isDark();
+    const QStaticText& text = labelFor(leaf.root);
+    const QSizeF ts = text.size();
+    // The backing's box from its top; under a leaf it starts a gap below the blade.
+    const QRectF box(-ts.width() / 2 - kLabelPadX, 0, ts.width() + 2 * kLabelPadX, ts.height() + kLabelPadY);
+    // A label is the same picture at every zoom: drawn once, then copied into each frame.
+    auto it = labelImages_.find(leaf.root);
+    if (it == labelImages_.end()) {
+        QImage image((box.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        // The picture starts at the top of the backing.
+        ip.translate(-box.left(), 0);
+        ip.setPen(Qt::NoPen);
+        ip.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
+        ip.drawRoundedRect(box, kLabelRadius, kLabelRadius);
+        ip.setPen(theme.colorScheme.onSurface);
+        // The font the text was laid out with: another would lay it out again, at its size.
+        ip.setFont(labelFont());
+        ip.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(kLabelPadY / 2)), text);
+        ip.end();
+        it = labelImages_.insert(leaf.root, image);
+    }
+    return *(labelsByLeaf_[i] = LabelPicture{box.left(), *it});
+}
+
+void RootsTreeCanvas::drawLabelPicture(QPainter& p, const QTransform& camera, const TreeLeaf& leaf, const TreeFit& fit) {
+    const LabelPicture& picture = labelPicture(leaf, p.device()->devicePixelRatioF());
+    // In screen pixels: the text keeps the transform it was laid out for, so it is drawn from its
+    // cached glyphs at every zoom.
+    const QPointF at = camera.map(leaf.position * fit.scale + fit.offset);
+    const double R = leafRadius(leaf.radius, model_->meanLeafRadius, zoom_) * zoom_ * fit.scale + kLabelGap;
+    p.drawImage(QPointF(std::round(at.x()) + picture.left, std::round(at.y()) + R), picture.image);
+}
+
 void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFit& fit, bool highlighted) {
+    if (!highlighted) {
+        const QTransform camera = p.transform();
+        p.save();
+        p.resetTransform();
+        drawLabelPicture(p, camera, leaf, fit);
+        p.restore();
+        return;
+    }
     const ThemeData& theme = AppTheme::of(this);
     const bool dark = theme.isDark();
     const QStaticText& text = labelFor(leaf.root);
     const QSizeF ts = text.size();
     const double z = zoom_;
-    // In screen pixels: the text keeps the transform it was laid out for, so it is drawn from its
-    // cached glyphs at every zoom.
     const QPointF at = p.transform().map(leaf.position * fit.scale + fit.offset);
     const double R = leafRadius(leaf.radius, model_->meanLeafRadius, z) * z * fit.scale + kLabelGap;
     const QRectF box(-ts.width() / 2 - kLabelPadX, R, ts.width() + 2 * kLabelPadX, ts.height() + kLabelPadY);
-    if (!highlighted) {
-        // A label is the same picture at every zoom: drawn once, then copied into each frame.
-        const qreal dpr = p.device()->devicePixelRatioF();
-        auto it = labelImages_.find(leaf.root);
-        if (it == labelImages_.end()) {
-            QImage image((box.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::transparent);
-            QPainter ip(&image);
-            ip.setRenderHint(QPainter::Antialiasing);
-            // The picture starts at the top of the backing.
-            ip.translate(-box.left(), 0);
-            ip.setPen(Qt::NoPen);
-            ip.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
-            ip.drawRoundedRect(box.translated(0, -R), kLabelRadius, kLabelRadius);
-            ip.setPen(theme.colorScheme.onSurface);
-            // The font the text was laid out with: another would lay it out again, at its size.
-            ip.setFont(labelFont());
-            ip.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(kLabelPadY / 2)), text);
-            ip.end();
-            it = labelImages_.insert(leaf.root, image);
-        }
-        p.save();
-        p.resetTransform();
-        p.drawImage(QPointF(std::round(at.x()) + box.left(), std::round(at.y()) + R), *it);
-        p.restore();
-        return;
-    }
     p.save();
     p.setTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())));
-    p.setPen(highlighted ? QPen(treeLevelColor(leaf.level, dark), kLabelOutline) : QPen(Qt::NoPen));
+    p.setPen(QPen(treeLevelColor(leaf.level, dark), kLabelOutline));
     p.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
     p.drawRoundedRect(box, kLabelRadius, kLabelRadius);
     p.setPen(theme.colorScheme.onSurface);
