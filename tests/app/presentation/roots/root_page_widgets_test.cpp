@@ -271,7 +271,7 @@ TEST(TallRoundedFill, PaintsTheSamePixelsAsOneRoundedFill) {
                         image->setDevicePixelRatio(dpr);
                         image->fill(format == QImage::Format_RGB32 ? QColor(250, 246, 240) : QColor(Qt::transparent));
                         QPainter p(image);
-                        p.setClipRect(exposed);
+                        if (exposed != QRect(0, 0, 420, 1000)) p.setClipRect(exposed);  // a whole paint has no clip of its own
                         p.setRenderHint(QPainter::Antialiasing);
                         p.setPen(Qt::NoPen);
                         p.setBrush(tint);
