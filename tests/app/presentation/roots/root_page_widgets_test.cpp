@@ -6,11 +6,13 @@
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
+#include "app/presentation/roots/screens/search_details/tall_fill.h"
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -186,6 +188,99 @@ TEST_F(RootPageWidgets, TheIndexRevealsAFocusedRowBelowTheView) {
     column.update(o);
     navtest::settle();
     EXPECT_EQ(bar->value(), 0);
+}
+
+namespace {
+// A column of one long surah name at a size, shown and laid out.
+std::unique_ptr<SurahIndexColumn> indexColumn(QSize size, QWidget* parent = nullptr) {
+    SurahIndexColumn::Options o;
+    o.entries = {{286, QString::fromUtf8("سورة الأنعام والأعراف والأنفال والتوبة"), true}, {7, "الفاتحة", false}};
+    o.focusedSurah = o.entries[0].name;
+    auto column = std::make_unique<SurahIndexColumn>(o, parent);
+    column->resize(size);
+    column->show();
+    navtest::settle();
+    return column;
+}
+}  // namespace
+
+// A row keeps its shortened name and fonts between paints: after a resize and under a theme with
+// another type scale it shows and paints what a row made there afresh does.
+TEST_F(RootPageWidgets, TheIndexRowsShortenedNameFollowsAResizeAndATheme) {
+    auto column = indexColumn({208, 300});
+    const QString full = QString::fromUtf8("سورة الأنعام والأعراف والأنفال والتوبة");
+    const QString narrow = column->shownName(1);
+    EXPECT_NE(narrow, full);  // shortened to its room
+    EXPECT_EQ(column->shownName(2), "الفاتحة");
+    EXPECT_EQ(column->shownName(9), QString());
+    const QImage narrowShot = column->row(1)->grab().toImage();
+
+    column->resize(520, 300);
+    navtest::settle();
+    EXPECT_EQ(column->shownName(1), full);
+    auto wide = indexColumn({520, 300});
+    EXPECT_EQ(column->row(1)->width(), wide->row(1)->width());
+    EXPECT_EQ(column->row(1)->grab().toImage(), wide->row(1)->grab().toImage());
+
+    column->resize(208, 300);
+    navtest::settle();
+    EXPECT_EQ(column->shownName(1), narrow);
+    EXPECT_EQ(column->row(1)->grab().toImage(), narrowShot);
+
+    // A larger body style: the name shortens further, as a row made under it shortens it.
+    ThemeData larger = AppTheme::instance().current();
+    larger.textTheme.bodyMedium = larger.textTheme.bodyMedium.withSize(larger.textTheme.bodyMedium.size + 6);
+    AppTheme::setLocalTheme(column.get(), larger);
+    column->row(1)->update();
+    navtest::settle();
+    QWidget host;
+    AppTheme::setLocalTheme(&host, larger);
+    auto fresh = indexColumn({208, 300}, &host);
+    host.resize(208, 300);
+    host.show();
+    navtest::settle();
+    EXPECT_EQ(column->shownName(1), fresh->shownName(1));
+    EXPECT_NE(column->shownName(1), narrow);
+    EXPECT_EQ(column->row(1)->grab().toImage(), fresh->row(1)->grab().toImage());
+    AppTheme::clearLocalTheme(column.get());
+    AppTheme::clearLocalTheme(&host);
+    navtest::settle();
+    EXPECT_EQ(column->shownName(1), narrow);
+
+    // The dark theme: the same name, painted in its colours as a row made there.
+    AppTheme::instance().mode = ThemeMode::dark;
+    navtest::settle();
+    auto dark = indexColumn({208, 300});
+    EXPECT_EQ(column->shownName(1), narrow);
+    EXPECT_EQ(column->row(1)->grab().toImage(), dark->row(1)->grab().toImage());
+    EXPECT_NE(column->row(1)->grab().toImage(), narrowShot);
+    AppTheme::instance().mode = ThemeMode::light;
+    navtest::settle();
+}
+
+// The tall panels of the verse list are filled in pieces: the same pixels as one rounded fill, at
+// one and two device pixels a point, whole or with only a part exposed, on opaque and clear images.
+TEST(TallRoundedFill, PaintsTheSamePixelsAsOneRoundedFill) {
+    const QColor tint(40, 90, 200, 56);
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const double dpr : {1.0, 2.0})
+            for (const QRect r : {QRect(0, 0, 400, 1800), QRect(3, -40, 250, 700), QRect(2, 1, 204, 40), QRect(0, 0, 90, 20)})
+                for (const QRect exposed : {QRect(0, 0, 420, 1000), QRect(10, 30, 200, 333), QRect(0, 640, 420, 60)}) {
+                    QImage plain(QSize(420, 1000) * dpr, format), pieces(QSize(420, 1000) * dpr, format);
+                    for (QImage* image : {&plain, &pieces}) {
+                        image->setDevicePixelRatio(dpr);
+                        image->fill(format == QImage::Format_RGB32 ? QColor(250, 246, 240) : QColor(Qt::transparent));
+                        QPainter p(image);
+                        if (exposed != QRect(0, 0, 420, 1000)) p.setClipRect(exposed);  // a whole paint has no clip of its own
+                        p.setRenderHint(QPainter::Antialiasing);
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(tint);
+                        if (image == &plain) p.drawRoundedRect(QRectF(r), 12, 12);
+                        else fillTallRoundedRect(p, r, 12, exposed);
+                    }
+                    EXPECT_EQ(plain, pieces) << "format " << int(format) << " dpr " << dpr << " rect " << r.y() << "+"
+                                             << r.height() << " exposed " << exposed.y() << "+" << exposed.height();
+                }
 }
 
 TEST(LemmasFilter, AMatchingLemmaKeepsAllItsFormsAndFoldingIgnoresMarks) {

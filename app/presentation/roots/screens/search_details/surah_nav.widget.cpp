@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/roots/screens/search_details/tall_fill.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "platform/views/curves.h"
 #include "platform/views/effects.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -72,37 +74,39 @@ public:
     }
     bool selected() const { return selected_; }
     QString name() const { return name_; }
+    // The name as the row paints it now (shortened to its room).
+    QString shownName() const { return measured().shown; }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
         if (!mark_) return;
-        const QFontMetrics fm(nameFont());
-        const int nameW = std::min(fm.horizontalAdvance(name_), width() - 2 * kRowSide - 60);
+        const int nameW = std::min(measured().nameWidth, width() - 2 * kRowSide - 60);
         const int x = width() - kRowSide - nameW - kMarkGap - kMarkSize;  // right to left: after the name
         mark_->setGeometry(x, (height() - kBarBottom - kMarkSize) / 2, kMarkSize, kMarkSize);
     }
-    void paintEvent(QPaintEvent*) override {
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::ApplicationFontChange) measured_.width = -1;
+        QWidget::changeEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override {
         const ThemeData& t = AppTheme::of(this);
+        const Measured& m = measured();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (selected_) {
             p.setPen(Qt::NoPen);
             p.setBrush(details_style::withAlpha(t.colorScheme.primary, kSelectedTint));
-            p.drawRoundedRect(rect().adjusted(2, 1, -2, -1), kRowRadius, kRowRadius);
+            fillTallRoundedRect(p, rect().adjusted(2, 1, -2, -1), kRowRadius, e->rect());
         }
         const QRect line(kRowSide, 0, width() - 2 * kRowSide, height() - kBarBottom - kBarHeight);
-        p.setFont(countFont());
+        p.setFont(m.countFont);
         p.setPen(t.appColors.textMuted.isValid() ? t.appColors.textMuted : t.colorScheme.onSurfaceVariant);
-        const QString count = QString::number(count_);
-        const int countW = QFontMetrics(countFont()).horizontalAdvance(count);
-        drawPageText(p, QRect(line.left(), line.top(), countW, line.height()), Qt::AlignVCenter | Qt::AlignLeft, count, layoutDirection());
-        p.setFont(nameFont());
+        drawPageText(p, QRect(line.left(), line.top(), m.countWidth, line.height()), Qt::AlignVCenter | Qt::AlignLeft, m.count,
+                     layoutDirection());
+        p.setFont(m.nameFont);
         p.setPen(selected_ ? t.colorScheme.primary : t.colorScheme.onSurface);
-        const QRect nameBox(line.left() + countW + 8, line.top(), line.width() - countW - 8 - (mark_ ? kMarkSize + kMarkGap : 0),
-                            line.height());
-        const QString shown = QFontMetrics(nameFont()).elidedText(name_, Qt::ElideRight, nameBox.width());
-        drawPageText(p, QRect(line.left() + countW + 8, line.top(), line.width() - countW - 8, line.height()),
-                     Qt::AlignVCenter | Qt::AlignRight, shown, layoutDirection());
+        drawPageText(p, QRect(line.left() + m.countWidth + 8, line.top(), line.width() - m.countWidth - 8, line.height()),
+                     Qt::AlignVCenter | Qt::AlignRight, m.shown, layoutDirection());
         // The bar starts at the row's start edge, the right one.
         const QRectF track(kRowSide, height() - kBarBottom - kBarHeight, width() - 2 * kRowSide, kBarHeight);
         p.setPen(Qt::NoPen);
@@ -119,17 +123,42 @@ protected:
     }
 
 private:
-    QFont nameFont() const {
+    // The fonts and the shortened name, made again when the width or the theme's text styles
+    // change: the index paints every row on each frame of the page around it, and the fonts
+    // and the shortening cost more than the drawing.
+    struct Measured {
+        int width = -1;
+        TextStyle nameStyle, countStyle;
+        QFont nameFont, countFont;
+        QString count, shown;
+        int countWidth = 0, nameWidth = 0;
+    };
+    const Measured& measured() const {
         const ThemeData& t = AppTheme::of(this);
-        return t.textTheme.bodyMedium.withWeight(selected_ ? 800 : 500).font();
+        const TextStyle nameStyle = t.textTheme.bodyMedium.withWeight(selected_ ? 800 : 500);
+        const TextStyle& countStyle = t.textTheme.labelSmall;
+        Measured& m = measured_;
+        if (m.width == width() && m.nameStyle == nameStyle && m.countStyle == countStyle) return m;
+        m.width = width();
+        m.nameStyle = nameStyle;
+        m.countStyle = countStyle;
+        m.nameFont = nameStyle.font();
+        m.countFont = countStyle.font();
+        m.count = QString::number(count_);
+        const QFontMetrics names(m.nameFont);
+        m.countWidth = QFontMetrics(m.countFont).horizontalAdvance(m.count);
+        m.nameWidth = names.horizontalAdvance(name_);
+        const int room = width() - 2 * kRowSide - m.countWidth - 8 - (mark_ ? kMarkSize + kMarkGap : 0);
+        m.shown = names.elidedText(name_, Qt::ElideRight, room);
+        return m;
     }
-    QFont countFont() const { return AppTheme::of(this).textTheme.labelSmall.font(); }
     QString name_;
     int count_;
     double fraction_;
     bool selected_;
     std::function<void()> onTap_;
     AppIcon* mark_ = nullptr;
+    mutable Measured measured_;
 };
 
 }  // namespace
@@ -226,6 +255,10 @@ int SurahIndexColumn::selectedRow() const {
 }
 
 QWidget* SurahIndexColumn::row(int i) const { return rows_.value(i); }
+
+QString SurahIndexColumn::shownName(int i) const {
+    return i >= 0 && i < rows_.size() ? static_cast<SurahIndexRow*>(rows_[i])->shownName() : QString();
+}
 
 void SurahIndexColumn::revealFocus() {
     if (!scroll_->widget()) return;

@@ -55,6 +55,8 @@ public:
     // Row 0 is "كل السور"; -1 when nothing is selected.
     int selectedRow() const;
     QWidget* row(int i) const;
+    // The name row i paints now, shortened to the room it has ("" past the rows).
+    QString shownName(int i) const;
     QScrollArea* scroller() const { return scroll_; }
     bool showsSkeleton() const { return skeleton_ != nullptr; }
     static double barFraction(const QList<SurahNavEntry>& entries, int entry);

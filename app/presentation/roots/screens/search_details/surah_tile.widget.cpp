@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/roots/screens/search_details/tall_fill.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/accessibility/semantics.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -501,19 +503,20 @@ bool SurahTile::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void SurahTile::paintEvent(QPaintEvent*) {
+void SurahTile::paintEvent(QPaintEvent* e) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const QRectF tile = QRectF(rect()).adjusted(0, 0, 0, -kTileGap);
+    // An open tile is as tall as its verses: filled in pieces this thread blends by itself.
+    const QRect tile = rect().adjusted(0, 0, 0, -kTileGap);
     if (!o_.skeleton) {
         p.setBrush(details_style::withAlpha(t.colorScheme.primaryContainer, kTileTint));
-        p.drawRoundedRect(tile, kTileRadius, kTileRadius);
+        fillTallRoundedRect(p, tile, kTileRadius, e->rect());
         return;
     }
     p.setBrush(details_style::withAlpha(t.colorScheme.primaryContainer, kSkeletonTint));
-    p.drawRoundedRect(tile, kTileRadius, kTileRadius);
+    fillTallRoundedRect(p, tile, kTileRadius, e->rect());
     // The bones where the title and the chevron would be (right to left: the title on the right).
     const QColor bone = details_style::withAlpha(t.colorScheme.onSurface, kBoneOpacity);
     p.setBrush(bone);

@@ -62,12 +62,6 @@ constexpr int kBladeStepsSmall = 2, kBladeStepsMedium = 4, kBladeStepsLarge = 10
 constexpr double kBladeSmallPx = 6, kBladeMediumPx = 24;
 constexpr double kHighlightScale = 1.3, kHighlightOutline = 1.8, kHighlightOutlineOpacity = 0.9;
 constexpr double kRingWidth = 2.2, kRingRadius = 1.7, kRingGap = 5, kRingLift = 1.27;
-// Labels.
-constexpr double kLabelSize = 12.5, kLabelHeight = 1.1;
-constexpr int kLabelWeight = 700;
-constexpr double kLabelBackingDark = 0.78, kLabelBackingLight = 0.9;
-constexpr double kLabelCullMargin = 28, kLabelGap = 5, kLabelRadius = 8, kLabelPadX = 6, kLabelPadY = 5;
-constexpr double kLabelOutline = 1.4;
 // Hover.
 constexpr double kHoverRing = 1.4, kHoverOpacity = 0.75, kHoverRadius = 1.9, kHoverGap = 4;
 // Leaves converge to one size between these zooms.
@@ -219,13 +213,6 @@ struct PaintBands {
     std::atomic<int> next = 0;
     QSemaphore begun, done;
 };
-
-// Clears a rectangle of an image's pixels to transparent.
-void clearPixels(QImage& image, const QRect& rect) {
-    const QRect r = rect & image.rect();
-    constexpr int kBytes = 4;
-    for (int y = r.top(); y <= r.bottom(); ++y) std::memset(image.scanLine(y) + r.left() * kBytes, 0, size_t(r.width()) * kBytes);
-}
 
 }  // namespace
 
@@ -457,6 +444,7 @@ void RootsTreeCanvas::ensureModel() {
         lastReportedFit_.reset();
         frameKey_.reset();
         sprites_->byLeaf.clear();
+        labelsByLeaf_.clear();
     }
     scheduleLayoutReport();
 }
@@ -507,26 +495,6 @@ std::optional<TreeLeaf> RootsTreeCanvas::leafAt(QPointF point) {
     return best;
 }
 
-const QStaticText& RootsTreeCanvas::labelFor(const QString& root) {
-    auto it = labels_.find(root);
-    if (it != labels_.end()) return *it;
-    QStaticText text(root);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::NoWrap);
-    text.setTextOption(option);
-    text.setTextFormat(Qt::PlainText);
-    text.prepare(QTransform(), labelFont());
-    return *labels_.insert(root, text);
-}
-
-QFont RootsTreeCanvas::labelFont() const {
-    QFont font = AppTheme::of(this).font();
-    font.setPixelSize(int(std::round(kLabelSize)));
-    font.setWeight(QFont::Weight(kLabelWeight));
-    return font;
-}
-
 void RootsTreeCanvas::paintEvent(QPaintEvent*) {
     ensureModel();
     const ThemeData& theme = AppTheme::of(this);
@@ -534,6 +502,7 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
     if (labelsDark_ != dark || labelInk_ != std::pair(theme.colorScheme.surface, theme.colorScheme.onSurface)) {
         labels_.clear();
         labelImages_.clear();
+        labelsByLeaf_.clear();
         labelsDark_ = dark;
         labelInk_ = {theme.colorScheme.surface, theme.colorScheme.onSurface};
     }
@@ -814,82 +783,6 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::opti
         const double radius = hu * kRingRadius + kRingGap / z;
         p.drawEllipse(centre, radius, radius);
     }
-    p.restore();
-}
-
-void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> V) {
-    for (const TreeLeaf& leaf : model_->leaves) {
-        if (hidden_ && leaf.root == *hidden_) continue;
-        if (leaf.reveal > detail_) continue;
-        if (V && !V->adjusted(-kLabelCullMargin, -kLabelCullMargin, kLabelCullMargin, kLabelCullMargin).contains(leaf.position))
-            continue;
-        paintLabel(p, leaf, fit, highlighted_ && leaf.root == *highlighted_);
-    }
-}
-
-void RootsTreeCanvas::paintLabelLayer(const TreeFit& fit, std::optional<QRectF> V, std::optional<QRectF> area, qreal dpr) {
-    // One layer, laid on the frame at the fade's opacity, so that a backing never shows the text
-    // under it.
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (labelLayer_.size() != pixels) labelLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    labelLayer_.setDevicePixelRatio(dpr);
-    // Only the area painted now is cleared and drawn. Cleared by hand: the painter hands a large
-    // fill's rows to the thread pool, busy with the bands, and would wait for them.
-    clearPixels(labelLayer_, area ? QRectF(area->topLeft() * dpr, area->size() * dpr).toAlignedRect() : labelLayer_.rect());
-    QPainter lp(&labelLayer_);
-    if (area) lp.setClipRect(*area);
-    lp.setRenderHint(QPainter::Antialiasing);
-    lp.setTransform(camera_);
-    paintLabels(lp, fit, V);
-}
-
-void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFit& fit, bool highlighted) {
-    const ThemeData& theme = AppTheme::of(this);
-    const bool dark = theme.isDark();
-    const QStaticText& text = labelFor(leaf.root);
-    const QSizeF ts = text.size();
-    const double z = zoom_;
-    // In screen pixels: the text keeps the transform it was laid out for, so it is drawn from its
-    // cached glyphs at every zoom.
-    const QPointF at = p.transform().map(leaf.position * fit.scale + fit.offset);
-    const double R = leafRadius(leaf.radius, model_->meanLeafRadius, z) * z * fit.scale + kLabelGap;
-    const QRectF box(-ts.width() / 2 - kLabelPadX, R, ts.width() + 2 * kLabelPadX, ts.height() + kLabelPadY);
-    if (!highlighted) {
-        // A label is the same picture at every zoom: drawn once, then copied into each frame.
-        const qreal dpr = p.device()->devicePixelRatioF();
-        auto it = labelImages_.find(leaf.root);
-        if (it == labelImages_.end()) {
-            QImage image((box.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::transparent);
-            QPainter ip(&image);
-            ip.setRenderHint(QPainter::Antialiasing);
-            // The picture starts at the top of the backing.
-            ip.translate(-box.left(), 0);
-            ip.setPen(Qt::NoPen);
-            ip.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
-            ip.drawRoundedRect(box.translated(0, -R), kLabelRadius, kLabelRadius);
-            ip.setPen(theme.colorScheme.onSurface);
-            // The font the text was laid out with: another would lay it out again, at its size.
-            ip.setFont(labelFont());
-            ip.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(kLabelPadY / 2)), text);
-            ip.end();
-            it = labelImages_.insert(leaf.root, image);
-        }
-        p.save();
-        p.resetTransform();
-        p.drawImage(QPointF(std::round(at.x()) + box.left(), std::round(at.y()) + R), *it);
-        p.restore();
-        return;
-    }
-    p.save();
-    p.setTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())));
-    p.setPen(highlighted ? QPen(treeLevelColor(leaf.level, dark), kLabelOutline) : QPen(Qt::NoPen));
-    p.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
-    p.drawRoundedRect(box, kLabelRadius, kLabelRadius);
-    p.setPen(theme.colorScheme.onSurface);
-    p.setFont(labelFont());
-    p.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(R + kLabelPadY / 2)), text);
     p.restore();
 }
 

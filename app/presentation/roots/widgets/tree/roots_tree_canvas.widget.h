@@ -115,6 +115,8 @@ private:
     // pixels (none: the whole view).
     void paintLabelLayer(const TreeFit& fit, std::optional<QRectF> visible, std::optional<QRectF> area, qreal dpr);
     void paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFit& fit, bool highlighted);
+    // A label's picture under a leaf the camera places; the painter draws in the view's pixels.
+    void drawLabelPicture(QPainter& p, const QTransform& camera, const TreeLeaf& leaf, const TreeFit& fit);
     void paintHover(QPainter& p, const TreeFit& fit);
     const QStaticText& labelFor(const QString& root);
     QFont labelFont() const;
@@ -144,6 +146,14 @@ private:
     QHash<QString, QStaticText> labels_;
     // Each label's picture (its backing and text), made on first use for the theme's colours.
     QHash<QString, QImage> labelImages_;
+    // The same pictures by leaf (the model's order) with where each starts left of its leaf:
+    // a frame of many labels then looks none of them up by its text.
+    struct LabelPicture {
+        double left = 0;
+        QImage image;
+    };
+    const LabelPicture& labelPicture(const TreeLeaf& leaf, qreal dpr);
+    std::vector<std::optional<LabelPicture>> labelsByLeaf_;
     std::optional<bool> labelsDark_;
     std::pair<QColor, QColor> labelInk_;
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace app;
 using testing_support::FakeRequest;
@@ -335,6 +336,47 @@ TEST(RootsTreeScreen, ZoomedInTheLeavesShowTheirRootsOnTheirLabels) {
             }
         EXPECT_GT(ink, 400) << zoom;
     }
+}
+
+// The labels keep their pictures by leaf: after a theme switch and a new size (a new tree) they
+// show what a tree made there shows.
+TEST(RootsTreeScreen, ZoomedInLabelsFollowAThemeSwitchAndANewSizeAsANewTreeShowsThem) {
+    AppTheme::instance().transitionMs = 0;
+    const auto shot = [](QSize size, const std::function<void(TreeScreen&)>& before = {}) {
+        TreeScreen f(1642, size);
+        if (before) before(f);
+        f.screen.zoomBy(10);
+        f.frames(700);
+        f.screen.canvas()->hoveredRoot.set(std::nullopt);
+        return f.screen.canvas()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QSize size(900, 700), other(760, 640);
+    // Each shown zoomed in first, with its labels' pictures made, then switched or resized.
+    const auto switched = [&](ThemeMode to) {
+        return [to](TreeScreen& f) {
+            f.screen.zoomBy(10);
+            f.frames(700);
+            AppTheme::instance().mode = to;
+            f.frames(100);
+            f.screen.resetView();
+            f.frames(700);
+        };
+    };
+    const QImage light = shot(size);
+    const QImage lightThenDark = shot(size, switched(ThemeMode::dark));
+    const QImage dark = shot(size);
+    EXPECT_NE(dark, light);
+    EXPECT_EQ(lightThenDark, dark);
+    EXPECT_EQ(shot(size, switched(ThemeMode::light)), light);
+    const QImage resized = shot(other, [&](TreeScreen& f) {
+        f.screen.resize(size);
+        f.screen.zoomBy(10);
+        f.frames(700);
+        f.screen.resize(other);
+        f.screen.resetView();
+        f.frames(700);
+    });
+    EXPECT_EQ(resized, shot(other));
 }
 
 TEST(RootsTreeScreen, ADragMovesTheLastFrameAndPaintsOnlyWhatCameIntoViewAsAWholeFrameWould) {
