@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_line_bitmap_pool.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
 
@@ -293,6 +294,39 @@ TEST(MushafPageWidget, LinesDrawnOnThreadsAreTheLinesTheUiThreadDraws) {
             EXPECT_GT(alone, 3);
             EXPECT_EQ(threaded, 0) << "every line came from the threads";
             EXPECT_GT(MushafLinePainter::textBitmapBytes(), 0) << "the threads' lines are kept";
+        }
+    }
+}
+
+// The ayah coins of a first paint are drawn with the lines' text on the line threads and kept
+// before the paint copies them: the same pixels as coins the paint draws itself.
+TEST(MushafPageWidget, CoinsDrawnOnTheLineThreadsAreTheCoinsThePaintDraws) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (double dpr : {1.0, 2.0}) {
+        for (int page : {3, 187, 604}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            auto firstPaint = [&](bool threads) {
+                MushafPageWidget::parallelLineText() = threads;
+                PageView v(page);
+                v.view->setPage(page == 604 ? 603 : page + 1);
+                m.fonts->loadNow(v.view->page());
+                m.page(v.view->page());
+                MushafLayoutCache::instance().evictAll();
+                MushafLinePainter::dropTextBitmaps();
+                MushafSpriteCache::clear();
+                v.view->setPage(page);
+                QImage image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::black);
+                v.view->render(&image);
+                MushafPageWidget::parallelLineText() = true;
+                return image;
+            };
+            const QImage byPaint = firstPaint(false);
+            const qint64 before = MushafSpriteCache::keptJobs();
+            const QImage byThreads = firstPaint(true);
+            EXPECT_GT(MushafSpriteCache::keptJobs(), before) << "the coins came from the threads";
+            EXPECT_EQ(byThreads, byPaint);
         }
     }
 }
