@@ -331,6 +331,83 @@ TEST(MushafPageWidget, CoinsDrawnOnTheLineThreadsAreTheCoinsThePaintDraws) {
     }
 }
 
+// A turn to a page nobody shaped starts each line's text on the line threads as it shapes it,
+// placed where the last paint placed the grid; the paint takes those lines: the same pixels as
+// lines the paint draws itself.
+TEST(MushafPageWidget, LinesStartedAsTheTurnShapesThemAreTheLinesThePaintDraws) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (double dpr : {1.0, 2.0}) {
+        for (int page : {3, 187, 604}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            const int other = page == 604 ? 603 : page + 1;
+            auto turn = [&](bool threads, qint64* taken) {
+                MushafPageWidget::parallelLineText() = threads;
+                PageView v(other);
+                QImage image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                v.view->render(&image);  // places the grid
+                m.fonts->loadNow(page);
+                m.page(page);
+                MushafLayoutCache::instance().evictAll();
+                MushafLinePainter::dropTextBitmaps();
+                MushafSpriteCache::clear();
+                const qint64 before = MushafPageWidget::linesTakenFromTheTurn();
+                v.view->setPage(page);
+                image.fill(Qt::black);
+                v.view->render(&image);
+                *taken = MushafPageWidget::linesTakenFromTheTurn() - before;
+                MushafPageWidget::parallelLineText() = true;
+                return image;
+            };
+            qint64 alone = 0, taken = 0;
+            const QImage byPaint = turn(false, &alone);
+            const QImage byTurn = turn(true, &taken);
+            EXPECT_EQ(alone, 0);
+            EXPECT_GT(taken, 3) << "the paint took the lines the turn began";
+            EXPECT_EQ(byTurn, byPaint);
+        }
+    }
+}
+
+// Lines begun by a turn that is turned again, or whose view goes, before any paint are let go:
+// the next paint draws its own page as a cold paint does.
+TEST(MushafPageWidget, ATurnTurnedAgainBeforeItsPaintDropsTheLinesItBegan) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    auto fresh = [&](std::initializer_list<int> pages) {
+        for (int p : pages) {
+            m.fonts->loadNow(p);
+            m.page(p);
+        }
+        MushafLayoutCache::instance().evictAll();
+        MushafLinePainter::dropTextBitmaps();
+    };
+    QImage image(840, 1600, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    QImage expected = image;
+    {
+        PageView v(10);
+        v.view->render(&expected);
+        fresh({50});
+        v.view->setPage(50);
+        expected.fill(Qt::black);
+        v.view->render(&expected);
+    }
+    PageView v(10);
+    v.view->render(&image);
+    fresh({40, 50});
+    v.view->setPage(40);  // begins page 40's lines
+    v.view->setPage(50);  // drops them, begins page 50's
+    image.fill(Qt::black);
+    v.view->render(&image);
+    EXPECT_EQ(image, expected);
+    // A view that goes with lines under way.
+    fresh({60});
+    auto gone = std::make_unique<PageView>(10);
+    gone->view->render(&image);
+    gone->view->setPage(60);
+    gone.reset();
+}
+
 // A live paint fills its paper a band of rows ahead of each line: the same pixels as filling it
 // all first, for the whole page and for one line's repaint, at 1x and at 2x.
 TEST(MushafPageWidget, PaperFilledInBandsIsThePaperFilledAtOnce) {
