@@ -681,37 +681,21 @@ void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTex
     batch.join();
 }
 
-// Each participant takes the next line not yet taken, so that long and short lines even out. The
-// lines' slots are made up front; a line added later is published by the count, which the
-// threads read before its slot.
+// Each participant takes the next line not yet taken, so that long and short lines even out.
 struct MushafLineTextBatch::Work {
-    std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;  // a painter is the UI thread's
-    std::vector<LineLayoutPtr> layouts;  // each job's shaped line (UI thread)
+    std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
     std::vector<QImage> images;
     std::vector<std::vector<MushafSprite>> sprites;  // of each job's ornaments, in step
     std::unique_ptr<std::atomic<bool>[]> done;  // images[k] and sprites[k] are final
     std::vector<bool> adopted;  // UI thread only
     QByteArray fontBytes;
-    std::atomic<std::size_t> count = 0;
     std::atomic<std::size_t> next = 0;
-    std::atomic<bool> cancelled = false;
-    void reserve(std::size_t capacity) {
-        jobs.resize(capacity);
-        layouts.resize(capacity);
-        images.resize(capacity);
-        sprites.resize(capacity);
-        done = std::make_unique<std::atomic<bool>[]>(capacity);
-        adopted.assign(capacity, false);
-    }
     // Draws the next line nobody took with `font` (made on first use); false when none is left.
     bool drawNext(std::optional<QRawFont>& font) {
-        std::size_t k = next.load();
-        do {
-            if (k >= count.load(std::memory_order_acquire) || cancelled.load(std::memory_order_relaxed)) return false;
-        } while (!next.compare_exchange_weak(k, k + 1));
+        const std::size_t k = next++;
+        if (k >= jobs.size()) return false;
         try {
-            if (!jobs[k].second.glyphs.isEmpty())
-                images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font, fontBytes);
+            images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font, fontBytes);
             for (const MushafSpriteJob& ornament : jobs[k].second.ornaments)
                 sprites[k].push_back(MushafSpriteCache::drawJob(ornament));
         } catch (...) {
@@ -727,16 +711,8 @@ struct MushafLineTextBatch::Work {
             }
         });
     }
-    // Waits for line k, drawing lines nobody has taken meanwhile, unless the batch was cancelled.
-    void await(std::size_t k, std::optional<QRawFont>& font) {
-        while (!done[k].load(std::memory_order_acquire))
-            if (!drawNext(font)) {
-                if (next.load() <= k) return;  // never taken: cancelled
-                done[k].wait(false, std::memory_order_acquire);
-            }
-    }
     void adopt(std::size_t k) {
-        if (adopted[k] || !jobs[k].first || !done[k].load(std::memory_order_acquire)) return;
+        if (adopted[k]) return;
         adopted[k] = true;
         jobs[k].first->adoptText(jobs[k].second, images[k]);
         const auto& ornaments = jobs[k].second.ornaments;
@@ -749,101 +725,42 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
                                          const QByteArray& fontBytes, int minLines) {
     if (static_cast<int>(jobs.size()) < minLines || fontBytes.isEmpty()) return;
     linesDrawnInPaints += static_cast<qint64>(jobs.size());
-    bytes_ = room_ = lineTextJobBytes(jobs);
-    makeRoomForLineBitmaps(bytes_);
+    makeRoomForLineBitmaps(lineTextJobBytes(jobs));
     work_ = std::make_shared<Work>();
-    work_->reserve(jobs.size());
-    for (std::size_t k = 0; k < jobs.size(); ++k) {
-        work_->layouts[k] = jobs[k].first->layout();
-        work_->jobs[k] = std::move(jobs[k]);
-    }
+    work_->jobs = std::move(jobs);
+    work_->images.resize(work_->jobs.size());
+    work_->sprites.resize(work_->jobs.size());
+    work_->done = std::make_unique<std::atomic<bool>[]>(work_->jobs.size());
+    work_->adopted.assign(work_->jobs.size(), false);
     work_->fontBytes = fontBytes;
-    work_->count.store(work_->jobs.size(), std::memory_order_release);
-    useLayoutFont(work_->layouts.front());
+    // This thread draws with the page's own font when the lines share it: making another from
+    // the file costs as much as a few lines (the platform's font matching, per font made).
+    const LineLayoutPtr& first = work_->jobs.front().first->layout();
+    if (first && first->fontBytes().constData() == fontBytes.constData() && !first->glyphRuns().isEmpty())
+        if (const QRawFont own = first->glyphRuns().front().rawFont();
+            own.isValid() && own.pixelSize() == MushafFontService::kReferenceSize)
+            font_ = own;
     QThreadPool* pool = lineTextPool();
     const int threads = std::min(pool->maxThreadCount(), static_cast<int>(work_->jobs.size()) / 2);
     for (int t = 0; t < threads; ++t) running_.push_back(QtConcurrent::run(pool, [work = work_] { work->drawSome(); }));
 }
 
-MushafLineTextBatch::MushafLineTextBatch(const QByteArray& fontBytes, std::size_t capacity, qint64 roomFor) {
-    if (fontBytes.isEmpty() || capacity == 0) return;
-    // The bitmaps to push out all at once: their memory then lends itself to more of the lines.
-    makeRoomForLineBitmaps(roomFor);
-    room_ = roomFor;
-    work_ = std::make_shared<Work>();
-    work_->reserve(capacity);
-    work_->fontBytes = fontBytes;
-}
-
 MushafLineTextBatch::~MushafLineTextBatch() { join(); }
 
-// This thread draws with the page's own font when the lines share it: making another from the
-// file costs as much as a few lines (the platform's font matching, per font made).
-void MushafLineTextBatch::useLayoutFont(const LineLayoutPtr& layout) {
-    if (font_ || !layout || layout->fontBytes().constData() != work_->fontBytes.constData() ||
-        layout->glyphRuns().isEmpty())
-        return;
-    if (const QRawFont own = layout->glyphRuns().front().rawFont();
-        own.isValid() && own.pixelSize() == MushafFontService::kReferenceSize)
-        font_ = own;
-}
-
-bool MushafLineTextBatch::add(MushafLinePainter* painter, const LineLayoutPtr& layout, LineTextJob job) {
-    if (!work_ || !layout) return false;
-    const std::size_t k = work_->count.load(std::memory_order_relaxed);
-    if (k >= work_->jobs.size()) return false;
-    if (!job.glyphs.isEmpty()) {
-        ++linesDrawnInPaints;
-        bytes_ += qint64(job.size.width()) * job.size.height() * 4;
-        if (bytes_ > room_) {
-            makeRoomForLineBitmaps(bytes_);
-            room_ = bytes_;
-        }
-    }
-    work_->jobs[k] = {painter, std::move(job)};
-    work_->layouts[k] = layout;
-    work_->count.store(k + 1, std::memory_order_release);
-    useLayoutFont(layout);
-    // A task for each line added: one that finds the line taken ends at once.
-    running_.push_back(QtConcurrent::run(lineTextPool(), [work = work_] { work->drawSome(); }));
-    return true;
-}
-
-bool MushafLineTextBatch::bind(MushafLinePainter* painter, const LineTextJob& job) {
-    if (!work_ || !painter) return false;
-    const std::size_t n = work_->count.load(std::memory_order_relaxed);
-    for (std::size_t k = 0; k < n; ++k) {
-        auto& [owner, drawn] = work_->jobs[k];
-        if (owner || work_->layouts[k] != painter->layout()) continue;
-        // The very placement the paint asks for: the bitmap holds its pixels then.
-        if (drawn.key != job.key || drawn.scale != job.scale || drawn.shift != job.shift || drawn.size != job.size)
-            continue;
-        owner = painter;
-        return true;
-    }
-    return false;
-}
-
-void MushafLineTextBatch::cancel() {
-    if (work_) work_->cancelled.store(true);
-}
-
-bool MushafLineTextBatch::drawsOrnamentsOf(const MushafLinePainter* painter) const {
+bool MushafLineTextBatch::takes(const MushafLinePainter* painter) const {
     if (!work_) return false;
-    const std::size_t n = work_->count.load(std::memory_order_relaxed);
-    for (std::size_t k = 0; k < n; ++k)
-        if (work_->jobs[k].first == painter && !work_->jobs[k].second.ornaments.empty()) return true;
-    return false;
+    return std::any_of(work_->jobs.begin(), work_->jobs.end(), [&](const auto& job) { return job.first == painter; });
 }
 
 void MushafLineTextBatch::awaitLine(const MushafLinePainter* painter) {
     if (!work_) return;
-    const std::size_t n = work_->count.load(std::memory_order_relaxed);
-    for (std::size_t k = 0; k < n; ++k) {
-        if (work_->jobs[k].first != painter) continue;
-        work_->await(k, font_);
-        work_->adopt(k);
-    }
+    const auto& jobs = work_->jobs;
+    const auto it = std::find_if(jobs.begin(), jobs.end(), [&](const auto& job) { return job.first == painter; });
+    if (it == jobs.end()) return;
+    const std::size_t k = std::size_t(it - jobs.begin());
+    while (!work_->done[k].load(std::memory_order_acquire))
+        if (!work_->drawNext(font_)) work_->done[k].wait(false, std::memory_order_acquire);
+    work_->adopt(k);
 }
 
 void MushafLineTextBatch::join() {
@@ -852,8 +769,7 @@ void MushafLineTextBatch::join() {
     }
     for (QFuture<void>& f : running_) f.waitForFinished();
     running_.clear();
-    const std::size_t n = work_->count.load(std::memory_order_relaxed);
-    for (std::size_t k = 0; k < n; ++k) work_->adopt(k);
+    for (std::size_t k = 0; k < work_->jobs.size(); ++k) work_->adopt(k);
     work_.reset();
     font_.reset();
     MushafLineBitmapPool::freeSpare();

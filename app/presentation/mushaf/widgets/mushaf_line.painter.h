@@ -183,10 +183,6 @@ class MushafLineTextBatch {
 public:
     MushafLineTextBatch(std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs, const QByteArray& fontBytes,
                         int minLines = 4);
-    // Empty, for up to `capacity` lines added one by one, each drawn as soon as it is added: a turn
-    // starts its lines as it shapes them, before the paint has their painters.
-    // Pushes out now the kept bitmaps that `roomFor` bytes more would push out.
-    MushafLineTextBatch(const QByteArray& fontBytes, std::size_t capacity, qint64 roomFor);
     ~MushafLineTextBatch();
     MushafLineTextBatch(const MushafLineTextBatch&) = delete;
     MushafLineTextBatch& operator=(const MushafLineTextBatch&) = delete;
@@ -195,27 +191,14 @@ public:
     // as they come keeps the threads drawing while it copies.
     void awaitLine(const MushafLinePainter* painter);
     void join();
-    // Adds a line of this shaped line (for this painter, or for whichever binds it); false when the
-    // batch is full or was made empty. A job without glyphs draws its ornaments only.
-    bool add(MushafLinePainter* painter, const LineLayoutPtr& layout, LineTextJob job);
-    // Gives this painter a line added without one whose job is the painter's own (the same shaped
-    // line and placement); false when there is none.
-    bool bind(MushafLinePainter* painter, const LineTextJob& job);
-    // The threads take no more lines; join() draws none.
-    void cancel();
-    // Whether the batch draws this painter's coins.
-    bool drawsOrnamentsOf(const MushafLinePainter* painter) const;
-    // The bytes of the line bitmaps it draws.
-    qint64 bytes() const { return bytes_; }
+    // Whether this painter's line is in the batch (its bitmap and sprites come from it).
+    bool takes(const MushafLinePainter* painter) const;
 
 private:
     struct Work;
-    void useLayoutFont(const LineLayoutPtr& layout);
     std::shared_ptr<Work> work_;
     std::vector<QFuture<void>> running_;
     std::optional<QRawFont> font_;  // the calling thread's own
-    qint64 bytes_ = 0;
-    qint64 room_ = 0;  // made in the line store so far
 };
 
 // Draws these lines' text bitmaps on the line threads without waiting for them, keeps each (as

@@ -43,9 +43,8 @@ constexpr double kFooterHeight = 52;
 // A first paint draws its lines' text on threads from this many lines.
 constexpr int kParallelLinesFrom = 4;
 
-// Counted for paintsWithPaperInBands and linesTakenFromTheTurn (UI thread only).
+// Counted for paintsWithPaperInBands (UI thread only).
 qint64 paperBandPaints = 0;
-qint64 linesTakenFromShaping = 0;
 
 // A page's paper filled a band of rows at a time, each just before the first line that draws on
 // it, so that the line's bitmaps are copied onto rows still in the cache instead of rows filled a
@@ -178,7 +177,6 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
 }
 
 MushafPageWidget::~MushafPageWidget() {
-    dropEarlyLines();
     stopNeighbours();
     while (!prep_.held.empty()) releaseNeighbour(prep_.held.back().page);
     detach();
@@ -216,7 +214,6 @@ void MushafPageWidget::detach() {
 
 void MushafPageWidget::setPage(int page) {
     if (page == page_) return;
-    dropEarlyLines();
     detach();
     overlay_.reset();
     forward_ = page > page_;
@@ -232,7 +229,6 @@ void MushafPageWidget::setPage(int page) {
                         : nullptr;
     }
     prepareLineThreads();
-    startLinesWhileShaping();
     attach();
     if (scroll_) scroll_->verticalScrollBar()->setValue(0);
     refresh();
@@ -248,54 +244,6 @@ void MushafPageWidget::prepareLineThreads() {
     const double glyphPixels = (*fit)->scale * MushafFontService::kReferenceSize * devicePixelRatioF();
     if (glyphPixels >= MushafGlyphCache::kQtCachedGlyphLimit) return;
     prepareMushafLineThreads(fonts_->fontBytesOfFamily(MushafFontService::familyFor(page_)));
-}
-
-// A page not shaped yet is shaped here a line at a time, and each line's text goes to the line
-// threads as soon as it is shaped, placed where the last paint placed the grid: the threads draw
-// while this thread shapes the rest. The paint takes each line whose placement it finds the same
-// (the page's scale can only fall as wider lines come; a line drawn at another is left unused)
-// and draws the others as before.
-void MushafPageWidget::startLinesWhileShaping() {
-    if (!parallelLineText() || column_ || !fonts_ || !pages_ || !fonts_->isReady(page_) || !lastGridPlacement_ ||
-        lastGridPlacement_->second != frame().grid.size())
-        return;
-    const PageRenderModelPtr model = pages_->notifier(page_).peek();
-    auto& cache = MushafLayoutCache::instance();
-    if (!model || (cache.peek(model) && cache.peek(model)->fullyShaped())) return;
-    const QByteArray bytes = fonts_->fontBytesOfFamily(model->fontFamily);
-    const QSizeF gridSize = lastGridPlacement_->second;
-    // Room for each line drawn here, again by the paint when its placement moved, and its coins.
-    // As many bitmap bytes as the last page's lines took, pages being much alike.
-    auto batch = std::make_unique<MushafLineTextBatch>(bytes, 3 * std::size_t(model->lines.size()), lastLineBytes_);
-    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter q(&nowhere);
-    q.setRenderHint(QPainter::Antialiasing);
-    q.setWorldTransform(lastGridPlacement_->first);
-    LineLayouts shaped;
-    while (cache.warmStep(model)) {
-        const auto* entry = cache.peek(model);
-        if (!entry) break;
-        for (const auto& [i, layout] : entry->lines) {
-            if (!layout || shaped.count(i)) continue;
-            shaped.emplace(i, layout);
-            const MushafGridGeometry g = MushafGridGeometry::resolve(gridSize, shaped, model->lines.size(), false);
-            if (!g.fits.value(i)) continue;
-            MushafLinePainter line(QColor(), MushafDigitStyle{}, *g.fits[i], layout, nullptr, QColor(), MushafOverlayPalette{});
-            line.setCachesText(true);
-            q.save();
-            q.translate(g.lineRects.value(i).topLeft());
-            std::optional<LineTextJob> job = line.textJob(q);
-            q.restore();
-            if (job) batch->add(nullptr, layout, std::move(*job));
-        }
-    }
-    early_ = std::move(batch);
-}
-
-void MushafPageWidget::dropEarlyLines() {
-    if (!early_) return;
-    early_->cancel();
-    early_.reset();
 }
 
 void MushafPageWidget::setReduceMotion(bool reduce) {
@@ -504,32 +452,11 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
                                        mushafOverlayPalette().notedBand, noted, frame.grid.size(), devicePixelRatioF()))
             raster = nullptr;
     }
-    // The lines' text is drawn on the line threads while this thread paints the frame: the lines
-    // the turn started as it shaped them, and the rest.
-    std::unique_ptr<MushafLineTextBatch> text = std::move(early_);
-    if (!column_) lastGridPlacement_ = {gridPlacement, frame.grid.size()};
-    if (raster && text) text->cancel();
-    if (!raster) {
-        auto jobs = missingLineText(p, dirty, frame.grid.topLeft());
-        if (text) {
-            for (auto& [line, job] : jobs) {
-                if (!text->bind(line, job)) {
-                    text->add(line, line->layout(), std::move(job));
-                    continue;
-                }
-                ++linesTakenFromShaping;
-                if (!job.ornaments.empty()) {
-                    // The line's coins, which the shaping turn could not place.
-                    LineTextJob coins;
-                    coins.ornaments = std::move(job.ornaments);
-                    text->add(line, line->layout(), std::move(coins));
-                }
-            }
-        } else if (!jobs.empty()) {
-            text = std::make_unique<MushafLineTextBatch>(std::move(jobs), fonts_->fontBytesOfFamily(model_->fontFamily),
-                                                         kParallelLinesFrom);
-        }
-    }
+    // The lines' text is drawn on the line threads while this thread paints the frame.
+    std::optional<MushafLineTextBatch> text;
+    if (!raster)
+        if (auto jobs = missingLineText(p, dirty, frame.grid.topLeft()); !jobs.empty())
+            text.emplace(std::move(jobs), fonts_->fontBytesOfFamily(model_->fontFamily), kParallelLinesFrom);
     // The paper under everything, drawn while the line threads start on the text: all of it
     // first, or in bands of rows just ahead of the lines that draw on them (see PaperBands).
     const QWidget* paper = surface();
@@ -579,10 +506,7 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
             return dirty.intersects(slot.translated(frame.grid.topLeft()).toAlignedRect());
         });
     if (bands) bands->fillRest(p, page_, theme);
-    if (text) {
-        if (text->bytes() > 0) lastLineBytes_ = text->bytes();
-        text->join();
-    }
+    if (text) text->join();
     p.restore();
     scheduleIdleRasters();
     scheduleNeighbours(gridPlacement, frame.grid.size());
@@ -599,8 +523,6 @@ bool& MushafPageWidget::paperInBands() {
 }
 
 qint64 MushafPageWidget::paintsWithPaperInBands() { return paperBandPaints; }
-
-qint64 MushafPageWidget::linesTakenFromTheTurn() { return linesTakenFromShaping; }
 
 // A page not shown before has no line bitmaps yet, and filling its glyphs is most of its first
 // paint. The lines are drawn on a few threads, each with a font of its own made from the page's
@@ -643,7 +565,7 @@ void MushafPageWidget::prepareLineOrnaments(const QTransform& gridPlacement, con
     q.setRenderHint(QPainter::Antialiasing);
     q.setWorldTransform(gridPlacement);
     forDirtyLines(q, dirty, gridOrigin, [&](MushafLinePainter& line) {
-        if (!batch.drawsOrnamentsOf(&line)) line.prepareOrnaments(q);
+        if (!batch.takes(&line)) line.prepareOrnaments(q);
     });
 }
 

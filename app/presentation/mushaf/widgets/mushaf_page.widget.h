@@ -83,8 +83,6 @@ public:
     // (tests compare the two); the paints that filled it in bands so far.
     static bool& paperInBands();
     static qint64 paintsWithPaperInBands();
-    // Lines whose text a paint took from the line threads' drawing begun as the turn shaped them.
-    static qint64 linesTakenFromTheTurn();
 
     // The neighbour pages whose line bitmaps are drawn for the current placement, in the order
     // they were prepared; whether a round is still under way; rounds begun so far.
@@ -125,8 +123,6 @@ private:
     void forDirtyLines(QPainter& p, const QRect& dirty, QPointF gridOrigin,
                        const std::function<void(MushafLinePainter&)>& f);
     void prepareLineThreads();
-    void startLinesWhileShaping();
-    void dropEarlyLines();
     void scheduleIdleRasters();
     void stepIdleRasters();
     void scheduleNeighbours(const QTransform& gridPlacement, QSizeF gridSize);
@@ -187,12 +183,6 @@ private:
         bool running = false;
     } prep_;
     class QTimer* prepTimer_ = nullptr;
-    // Where the last paint placed the grid on its device, and the grid's size.
-    std::optional<std::pair<QTransform, QSizeF>> lastGridPlacement_;
-    qint64 lastLineBytes_ = 0;  // of the last paint's line bitmaps
-    // The lines a turn started drawing as it shaped them, for the paint to come (after the
-    // painters: it goes first).
-    std::unique_ptr<MushafLineTextBatch> early_;
 };
 
 }  // namespace app
