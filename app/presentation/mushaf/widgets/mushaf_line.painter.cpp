@@ -464,22 +464,29 @@ void MushafLinePainter::paintWordTint(QPainter& painter, const QString& word, co
 
 void MushafLinePainter::paint(QPainter& painter) { paint(painter, overlay_ ? overlay_->peek() : LineOverlay{}); }
 
-// Coins come from sprites: a page's dozen antialiased fills cost more than its glyphs' blits.
-void MushafLinePainter::paintDiscs(QPainter& painter) {
-    const QPainterPath& coin = buildMushafAyahCoinUnitPath();
-    static const QRectF coinBounds = coin.boundingRect();
+template <typename F>
+void MushafLinePainter::forDiscs(QPainter& painter, F f) {
+    static const QRectF coinBounds = buildMushafAyahCoinUnitPath().boundingRect();
     for (const Disc& disc : discs_) {
         painter.save();
         painter.translate(disc.origin);
         MushafSpriteKey key(QLatin1StringView("coin"));
         key.add(discColor_).add(disc.size);
         const QRectF reach(coinBounds.topLeft() * disc.size, coinBounds.size() * disc.size);
-        MushafSpriteCache::paint(painter, key, reach, [&](QPainter& p) {
-            p.scale(disc.size, disc.size);
-            p.fillPath(coin, discColor_);
-        });
+        f(painter, key, reach, disc.size);
         painter.restore();
     }
+}
+
+// Coins come from sprites: a page's dozen antialiased fills cost more than its glyphs' blits.
+void MushafLinePainter::paintDiscs(QPainter& painter) {
+    const QPainterPath& coin = buildMushafAyahCoinUnitPath();
+    forDiscs(painter, [&](QPainter& p, const MushafSpriteKey& key, const QRectF& reach, double size) {
+        MushafSpriteCache::paint(p, key, reach, [&](QPainter& q) {
+            q.scale(size, size);
+            q.fillPath(coin, discColor_);
+        });
+    });
 }
 
 void MushafLinePainter::prepareOrnaments(QPainter& painter) {
@@ -489,6 +496,28 @@ void MushafLinePainter::prepareOrnaments(QPainter& painter) {
     painter.scale(fit_.scale, fit_.scale);
     paintDiscs(painter);
     painter.restore();
+}
+
+std::vector<MushafSpriteJob> MushafLinePainter::ornamentJobs(QPainter& painter) {
+    build();
+    std::vector<MushafSpriteJob> jobs;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(fit_.dx, fit_.dy);
+    painter.scale(fit_.scale, fit_.scale);
+    forDiscs(painter, [&](QPainter& p, const MushafSpriteKey& key, const QRectF& reach, double size) {
+        // A path of the job's own: a path keeps its fill's conversion cached inside, written on
+        // first use, so two threads must not fill one.
+        QPainterPath coin = buildMushafAyahCoinUnitPath();
+        if (coin.elementCount() > 0) coin.setElementPositionAt(0, coin.elementAt(0).x, coin.elementAt(0).y);
+        auto draw = [coin, size, color = discColor_](QPainter& q) {
+            q.scale(size, size);
+            q.fillPath(coin, color);
+        };
+        if (auto job = MushafSpriteCache::job(p, key, reach, draw)) jobs.push_back(std::move(*job));
+    });
+    painter.restore();
+    return jobs;
 }
 
 void MushafLinePainter::paint(QPainter& painter, const LineOverlay& overlay) {
@@ -656,7 +685,8 @@ void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTex
 struct MushafLineTextBatch::Work {
     std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
     std::vector<QImage> images;
-    std::unique_ptr<std::atomic<bool>[]> done;  // images[k] is final
+    std::vector<std::vector<MushafSprite>> sprites;  // of each job's ornaments, in step
+    std::unique_ptr<std::atomic<bool>[]> done;  // images[k] and sprites[k] are final
     std::vector<bool> adopted;  // UI thread only
     QByteArray fontBytes;
     std::atomic<std::size_t> next = 0;
@@ -666,6 +696,8 @@ struct MushafLineTextBatch::Work {
         if (k >= jobs.size()) return false;
         try {
             images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font, fontBytes);
+            for (const MushafSpriteJob& ornament : jobs[k].second.ornaments)
+                sprites[k].push_back(MushafSpriteCache::drawJob(ornament));
         } catch (...) {
             // A line left undrawn is drawn by the paint itself.
         }
@@ -683,6 +715,9 @@ struct MushafLineTextBatch::Work {
         if (adopted[k]) return;
         adopted[k] = true;
         jobs[k].first->adoptText(jobs[k].second, images[k]);
+        const auto& ornaments = jobs[k].second.ornaments;
+        for (std::size_t i = 0; i < ornaments.size() && i < sprites[k].size(); ++i)
+            MushafSpriteCache::keepJob(ornaments[i], sprites[k][i]);
     }
 };
 
@@ -694,6 +729,7 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
     work_ = std::make_shared<Work>();
     work_->jobs = std::move(jobs);
     work_->images.resize(work_->jobs.size());
+    work_->sprites.resize(work_->jobs.size());
     work_->done = std::make_unique<std::atomic<bool>[]>(work_->jobs.size());
     work_->adopted.assign(work_->jobs.size(), false);
     work_->fontBytes = fontBytes;
@@ -710,6 +746,11 @@ MushafLineTextBatch::MushafLineTextBatch(std::vector<std::pair<MushafLinePainter
 }
 
 MushafLineTextBatch::~MushafLineTextBatch() { join(); }
+
+bool MushafLineTextBatch::takes(const MushafLinePainter* painter) const {
+    if (!work_) return false;
+    return std::any_of(work_->jobs.begin(), work_->jobs.end(), [&](const auto& job) { return job.first == painter; });
+}
 
 void MushafLineTextBatch::awaitLine(const MushafLinePainter* painter) {
     if (!work_) return;

@@ -4,6 +4,7 @@
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 #include "platform/registry/rx.h"
 
 #include <QColor>
@@ -79,6 +80,9 @@ struct LineTextJob {
     QList<QList<quint32>> glyphs;
     QList<QList<QPointF>> positions;
     QList<QColor> colors;
+    // The line's ornament sprites (its ayah coins) the paint would draw, drawn with the text by
+    // whichever thread takes the line in a paint's batch.
+    std::vector<MushafSpriteJob> ornaments;
 };
 
 class MushafLinePainter {
@@ -92,6 +96,9 @@ public:
     // Makes the sprites a paint placed like this one would copy (the ayah coins), drawing nothing
     // the painter keeps: a first paint's UI thread does it while the line threads draw the text.
     void prepareOrnaments(QPainter& painter);
+    // The same sprites as jobs for any thread, placed as the paint would place them; none for a
+    // sprite kept already.
+    std::vector<MushafSpriteJob> ornamentJobs(QPainter& painter);
     bool shouldRepaint(const MushafLinePainter& old) const;
     // Keeps the line's glyphs as a bitmap at the drawn size, for views that repaint often. The
     // bitmaps are shared by every painter of the same shaped line, the most recent within a budget.
@@ -136,6 +143,9 @@ private:
     };
     void build();
     void paintDiscs(QPainter& painter);
+    // Each coin's sprite key and reach, the painter at the coin's origin.
+    template <typename F>
+    void forDiscs(QPainter& painter, F f);
     void paintText(QPainter& painter, bool useCache = true) const;
     void paintWordTint(QPainter& painter, const QString& word, const QColor& color, double intensity);
 
@@ -181,6 +191,8 @@ public:
     // as they come keeps the threads drawing while it copies.
     void awaitLine(const MushafLinePainter* painter);
     void join();
+    // Whether this painter's line is in the batch (its bitmap and sprites come from it).
+    bool takes(const MushafLinePainter* painter) const;
 
 private:
     struct Work;

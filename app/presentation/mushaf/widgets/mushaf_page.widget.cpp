@@ -490,7 +490,7 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
         return;
     }
     turnLanded_ = false;
-    if (text) prepareLineOrnaments(gridPlacement, dirty, frame.grid.topLeft());
+    if (text) prepareLineOrnaments(gridPlacement, dirty, frame.grid.topLeft(), *text);
     const auto& chapters = pages_ ? pages_->cachedChapters() : std::nullopt;
     paintMushafLines(
         p, *model_, lineRects_, chapters ? &*chapters : nullptr,
@@ -534,7 +534,10 @@ std::vector<std::pair<MushafLinePainter*, LineTextJob>> MushafPageWidget::missin
     p.save();
     p.translate(gridOrigin);
     forDirtyLines(p, dirty, gridOrigin, [&](MushafLinePainter& line) {
-        if (std::optional<LineTextJob> job = line.textJob(p)) jobs.emplace_back(&line, std::move(*job));
+        if (std::optional<LineTextJob> job = line.textJob(p)) {
+            job->ornaments = line.ornamentJobs(p);
+            jobs.emplace_back(&line, std::move(*job));
+        }
     });
     p.restore();
     return jobs;
@@ -553,14 +556,17 @@ void MushafPageWidget::forDirtyLines(QPainter& p, const QRect& dirty, QPointF gr
     }
 }
 
-// The coins of the lines to paint, made while the threads draw the text: placed as the paint will
-// place them, on a painter that keeps nothing.
-void MushafPageWidget::prepareLineOrnaments(const QTransform& gridPlacement, const QRect& dirty, QPointF gridOrigin) {
+// The coins of the lines to paint that the batch does not draw, made while the threads draw the
+// text: placed as the paint will place them, on a painter that keeps nothing.
+void MushafPageWidget::prepareLineOrnaments(const QTransform& gridPlacement, const QRect& dirty, QPointF gridOrigin,
+                                            const MushafLineTextBatch& batch) {
     QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter q(&nowhere);
     q.setRenderHint(QPainter::Antialiasing);
     q.setWorldTransform(gridPlacement);
-    forDirtyLines(q, dirty, gridOrigin, [&](MushafLinePainter& line) { line.prepareOrnaments(q); });
+    forDirtyLines(q, dirty, gridOrigin, [&](MushafLinePainter& line) {
+        if (!batch.takes(&line)) line.prepareOrnaments(q);
+    });
 }
 
 void MushafPageWidget::scheduleIdleRasters() {

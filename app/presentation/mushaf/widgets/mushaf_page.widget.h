@@ -118,7 +118,8 @@ private:
     // The lines whose text bitmaps this paint lacks, each with its job.
     std::vector<std::pair<MushafLinePainter*, LineTextJob>> missingLineText(QPainter& p, const QRect& dirty,
                                                                             QPointF gridOrigin);
-    void prepareLineOrnaments(const QTransform& gridPlacement, const QRect& dirty, QPointF gridOrigin);
+    void prepareLineOrnaments(const QTransform& gridPlacement, const QRect& dirty, QPointF gridOrigin,
+                              const MushafLineTextBatch& batch);
     void forDirtyLines(QPainter& p, const QRect& dirty, QPointF gridOrigin,
                        const std::function<void(MushafLinePainter&)>& f);
     void prepareLineThreads();

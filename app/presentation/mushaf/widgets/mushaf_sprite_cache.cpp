@@ -3,12 +3,14 @@
 #include "app/data/models/mushaf/lru_map.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
 
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -28,10 +30,7 @@ struct SpriteKeyHash {
     }
 };
 
-struct Sprite {
-    QImage image;   // cut to its ink; null when the drawing left none
-    QPoint offset;  // its top-left from the whole device pixel of the painter's origin
-};
+using Sprite = MushafSprite;
 
 struct SpriteStore {
     LruMap<SpriteKey, Sprite, SpriteKeyHash> entries;
@@ -39,6 +38,7 @@ struct SpriteStore {
     bool enabled = true;
     // A sprite being drawn: what it draws inside goes straight into it.
     bool drawing = false;
+    qint64 keptJobs = 0;
 };
 
 SpriteStore& store() {
@@ -70,11 +70,12 @@ QRect inkBounds(const QImage& image) {
 // A bitmap to draw a sprite in before its ink is cut out, in memory kept from one sprite to the
 // next (UI thread): a label's or a band's bitmap at 2x is above the allocator's bound for blocks
 // mapped on their own, so each was mapped, faulted in page by page as it was cleared, and
-// unmapped, costing more than drawing it. Larger than this, a bitmap of its own.
+// unmapped, costing more than drawing it. Larger than this, a bitmap of its own. Each thread
+// has its own.
 constexpr qsizetype kScratchBytes = 4 << 20;
 
 QImage scratchImage(QSize size) {
-    static std::vector<uchar> memory;
+    thread_local std::vector<uchar> memory;
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (bytes > kScratchBytes || size.isEmpty()) return QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (qsizetype(memory.size()) < bytes) memory.resize(std::size_t(bytes));
@@ -82,7 +83,18 @@ QImage scratchImage(QSize size) {
                   QImage::Format_ARGB32_Premultiplied);
 }
 
-Sprite drawSprite(const QPainter& painter, const QRectF& reach, double scale, QPointF fraction,
+// The painter state a sprite is drawn with.
+struct SpriteSetup {
+    QPainter::RenderHints hints;
+    QPen pen;
+    QBrush brush;
+    std::optional<QFont> font;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    // On the UI thread: what the drawing paints through the cache goes straight into it.
+    bool marksDrawing = true;
+};
+
+Sprite drawSprite(const SpriteSetup& setup, const QRectF& reach, double scale, QPointF fraction,
                   const std::function<void(QPainter&)>& draw) {
     const QRectF device(fraction.x() + reach.left() * scale, fraction.y() + reach.top() * scale,
                         reach.width() * scale, reach.height() * scale);
@@ -91,17 +103,22 @@ Sprite drawSprite(const QPainter& painter, const QRectF& reach, double scale, QP
     image.fill(Qt::transparent);
     {
         QPainter q(&image);
-        q.setRenderHints(painter.renderHints());
-        q.setPen(painter.pen());
-        q.setBrush(painter.brush());
-        q.setFont(painter.font());
-        q.setLayoutDirection(painter.layoutDirection());
+        q.setRenderHints(setup.hints);
+        q.setPen(setup.pen);
+        q.setBrush(setup.brush);
+        if (setup.font) q.setFont(*setup.font);
+        q.setLayoutDirection(setup.direction);
         q.translate(fraction.x() - box.left(), fraction.y() - box.top());
         q.scale(scale, scale);
         struct Drawing {
-            Drawing() { store().drawing = true; }
-            ~Drawing() { store().drawing = false; }
-        } drawing;
+            explicit Drawing(bool on) : on(on) {
+                if (on) store().drawing = true;
+            }
+            ~Drawing() {
+                if (on) store().drawing = false;
+            }
+            bool on;
+        } drawing(setup.marksDrawing);
         draw(q);
     }
     const QRect ink = inkBounds(image);
@@ -109,6 +126,35 @@ Sprite drawSprite(const QPainter& painter, const QRectF& reach, double scale, QP
     // Always a copy: an image that was painted on keeps its paint engine (tens of kilobytes)
     // for as long as it lives.
     return Sprite{image.copy(ink), box.topLeft() + ink.topLeft()};
+}
+
+// Where a sprite drawn with this painter goes: its store key, the device scale and the whole pixel
+// and fraction of the painter's origin; none when it is drawn directly.
+struct Placement {
+    SpriteKey key;
+    double scale = 1;
+    QPointF whole;
+    QPointF fraction;
+};
+
+std::optional<Placement> placementOf(const QPainter& painter, const MushafSpriteKey& key, const QRectF& reach) {
+    const QTransform t = painter.deviceTransform();
+    // The store belongs to the UI thread; anything it cannot copy pixel for pixel draws as it is.
+    const bool direct = !store().enabled || store().drawing || reach.isEmpty() || !mushafPlainDeviceScale(t) || painter.opacity() != 1 ||
+                        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+                        QThread::currentThread() != QCoreApplication::instance()->thread();
+    if (direct) return std::nullopt;
+    Placement pl;
+    pl.scale = t.m11();
+    const QPointF origin = t.map(QPointF(0, 0));
+    pl.whole = QPointF(std::floor(origin.x()), std::floor(origin.y()));
+    pl.fraction = origin - pl.whole;
+    MushafSpriteKey placed = key;
+    placed.add(reach.left()).add(reach.top()).add(reach.size());
+    pl.key = SpriteKey{placed.text(), std::llround(pl.scale * kScaleSteps),
+                       static_cast<int>(std::lround(pl.fraction.x() * kOffsetSteps)),
+                       static_cast<int>(std::lround(pl.fraction.y() * kOffsetSteps)), static_cast<int>(painter.renderHints())};
+    return pl;
 }
 
 void keep(const SpriteKey& key, const Sprite& sprite) {
@@ -148,41 +194,61 @@ bool mushafPlainDeviceScale(const QTransform& t) {
 
 void MushafSpriteCache::paint(QPainter& painter, const MushafSpriteKey& key, const QRectF& reach,
                               const std::function<void(QPainter&)>& draw) {
-    const QTransform t = painter.deviceTransform();
-    // The store belongs to the UI thread; anything it cannot copy pixel for pixel draws as it is.
-    const bool direct = !store().enabled || store().drawing || reach.isEmpty() || !mushafPlainDeviceScale(t) || painter.opacity() != 1 ||
-                        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-                        QThread::currentThread() != QCoreApplication::instance()->thread();
-    if (direct) {
+    const std::optional<Placement> pl = placementOf(painter, key, reach);
+    if (!pl) {
         draw(painter);
         return;
     }
-    const double scale = t.m11();
-    const QPointF origin = t.map(QPointF(0, 0));
-    const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
-    const QPointF fraction = origin - whole;
-    MushafSpriteKey placed = key;
-    placed.add(reach.left()).add(reach.top()).add(reach.size());
-    const SpriteKey k{placed.text(), std::llround(scale * kScaleSteps),
-                      static_cast<int>(std::lround(fraction.x() * kOffsetSteps)),
-                      static_cast<int>(std::lround(fraction.y() * kOffsetSteps)), static_cast<int>(painter.renderHints())};
     SpriteStore& s = store();
-    const Sprite* sprite = s.entries.find(k);
+    const Sprite* sprite = s.entries.find(pl->key);
     if (sprite) {
-        s.entries.promote(k);
+        s.entries.promote(pl->key);
     } else {
-        keep(k, drawSprite(painter, reach, scale, fraction, draw));
-        sprite = s.entries.find(k);
+        const SpriteSetup setup{painter.renderHints(), painter.pen(), painter.brush(), painter.font(),
+                                painter.layoutDirection()};
+        keep(pl->key, drawSprite(setup, reach, pl->scale, pl->fraction, draw));
+        sprite = s.entries.find(pl->key);
     }
     if (sprite->image.isNull()) return;
     painter.save();
     painter.resetTransform();
     const QTransform base = painter.deviceTransform();
-    painter.setWorldTransform(QTransform::fromTranslate(whole.x() + sprite->offset.x(), whole.y() + sprite->offset.y()) *
+    painter.setWorldTransform(QTransform::fromTranslate(pl->whole.x() + sprite->offset.x(), pl->whole.y() + sprite->offset.y()) *
                               base.inverted());
     painter.drawImage(QPointF(0, 0), sprite->image);
     painter.restore();
 }
+
+std::optional<MushafSpriteJob> MushafSpriteCache::job(const QPainter& painter, const MushafSpriteKey& key,
+                                                      const QRectF& reach, std::function<void(QPainter&)> draw) {
+    const std::optional<Placement> pl = placementOf(painter, key, reach);
+    if (!pl || store().entries.find(pl->key)) return std::nullopt;
+    MushafSpriteJob job;
+    std::tie(job.key, job.scaleKey, job.fractionX, job.fractionY, job.hints) = pl->key;
+    job.reach = reach;
+    job.scale = pl->scale;
+    job.fraction = pl->fraction;
+    job.pen = painter.pen();
+    job.brush = painter.brush();
+    job.direction = painter.layoutDirection();
+    job.draw = std::move(draw);
+    return job;
+}
+
+MushafSprite MushafSpriteCache::drawJob(const MushafSpriteJob& job) {
+    const SpriteSetup setup{QPainter::RenderHints(job.hints), job.pen, job.brush, std::nullopt, job.direction, false};
+    return drawSprite(setup, job.reach, job.scale, job.fraction, job.draw);
+}
+
+void MushafSpriteCache::keepJob(const MushafSpriteJob& job, const MushafSprite& sprite) {
+    if (!store().enabled) return;
+    const SpriteKey key{job.key, job.scaleKey, job.fractionX, job.fractionY, job.hints};
+    if (store().entries.find(key)) return;
+    keep(key, sprite);
+    ++store().keptJobs;
+}
+
+qint64 MushafSpriteCache::keptJobs() { return store().keptJobs; }
 
 qint64 MushafSpriteCache::bytes() { return store().bytes; }
 

@@ -6,7 +6,12 @@
 // and then copied one bitmap pixel on one device pixel. Transforms other than a plain scale, a
 // painter with opacity or another composition mode, and other threads draw directly as before.
 
+#include <QBrush>
 #include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
@@ -15,8 +20,7 @@
 
 #include <cstddef>
 #include <functional>
-
-class QPainter;
+#include <optional>
 
 namespace app {
 
@@ -38,6 +42,30 @@ private:
     QString key_;
 };
 
+// A sprite a paint placed as this one would have to draw, to be drawn on any thread and kept on the
+// UI thread before that paint. Its drawing must be the thread's own (a path copied for it, no
+// font): it runs beside the UI thread.
+struct MushafSpriteJob {
+    QString key;
+    qint64 scaleKey = 0;
+    int fractionX = 0, fractionY = 0;
+    int hints = 0;
+    QRectF reach;
+    double scale = 1;
+    QPointF fraction;
+    QPen pen;
+    QBrush brush;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    std::function<void(QPainter&)> draw;
+};
+
+// A drawn sprite: cut to its ink (null when none), its top-left from the whole device pixel of
+// the painter's origin.
+struct MushafSprite {
+    QImage image;
+    QPoint offset;
+};
+
 class MushafSpriteCache {
 public:
     static constexpr qint64 kBudget = 6ll << 20;
@@ -47,6 +75,17 @@ public:
     // is the rectangle, at the painter's origin, that its ink stays inside.
     static void paint(QPainter& painter, const MushafSpriteKey& key, const QRectF& reach,
                       const std::function<void(QPainter&)>& draw);
+
+    // The sprite paint() would draw now with this painter, key and reach, or none when it is kept
+    // already or would be drawn directly (UI thread).
+    static std::optional<MushafSpriteJob> job(const QPainter& painter, const MushafSpriteKey& key, const QRectF& reach,
+                                              std::function<void(QPainter&)> draw);
+    // Draws a job's sprite, the pixels paint() would keep (any thread).
+    static MushafSprite drawJob(const MushafSpriteJob& job);
+    // Keeps a job's sprite as paint() would have (UI thread).
+    static void keepJob(const MushafSpriteJob& job, const MushafSprite& sprite);
+    // Sprites kept from jobs so far (tests).
+    static qint64 keptJobs();
 
     static qint64 bytes();
     static std::size_t size();

@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_line_bitmap_pool.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
 
@@ -59,6 +60,30 @@ struct PageView {
         return view->overlayState()->lineListenable(line).peek().wordIntensities.value(word, 0);
     }
 };
+
+// A page's first paint in a view turned to it from a neighbour, the page shaped anew and never
+// drawn (as a page nobody has shown), its lines on the line threads or all on the UI thread;
+// `before` runs just before the turn, `after` once it has painted.
+QImage coldTurnPaint(int page, double dpr, bool threads, const std::function<void()>& before = {},
+                     const std::function<void(PageView&)>& after = {}) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    MushafPageWidget::parallelLineText() = threads;
+    PageView v(page);
+    v.view->setPage(page == 604 ? 603 : page + 1);
+    m.fonts->loadNow(v.view->page());
+    m.page(v.view->page());
+    MushafLayoutCache::instance().evictAll();
+    MushafLinePainter::dropTextBitmaps();
+    if (before) before();
+    v.view->setPage(page);
+    QImage image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::black);
+    v.view->render(&image);
+    if (after) after(v);
+    MushafPageWidget::parallelLineText() = true;
+    return image;
+}
 
 // The line of page 3 that holds a word.
 int lineOf(const PageRenderModelPtr& model, const QString& wordKey) {
@@ -259,7 +284,6 @@ TEST(MushafPageWidget, ATurnBackDrawsTheSamePictureFromTheKeptLineBitmaps) {
 // the same pixels as the UI thread drawing them, at 1x and at 2x (where the glyphs come from masks).
 // Lines the UI thread has drawn before are left to it.
 TEST(MushafPageWidget, LinesDrawnOnThreadsAreTheLinesTheUiThreadDraws) {
-    auto& m = mushaf_testing::ShippedMushaf::instance();
     auto drawnHere = [](const PageRenderModelPtr& model) {
         int n = 0;
         for (const auto& [i, layout] : MushafLayoutCache::instance().layoutsFor(model)) n += layout->drawnOnUiThread();
@@ -269,22 +293,8 @@ TEST(MushafPageWidget, LinesDrawnOnThreadsAreTheLinesTheUiThreadDraws) {
         for (int page : {3, 187, 604}) {
             SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
             auto firstPaint = [&](bool threads, int* drawnByUi) {
-                MushafPageWidget::parallelLineText() = threads;
-                PageView v(page);
-                v.view->setPage(page == 604 ? 603 : page + 1);
-                m.fonts->loadNow(v.view->page());
-                m.page(v.view->page());
-                // Shaped anew and never drawn: as a page nobody has shown.
-                MushafLayoutCache::instance().evictAll();
-                MushafLinePainter::dropTextBitmaps();
-                v.view->setPage(page);
-                QImage image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(dpr);
-                image.fill(Qt::black);
-                v.view->render(&image);
-                *drawnByUi = drawnHere(v.view->boundModel());
-                MushafPageWidget::parallelLineText() = true;
-                return image;
+                return coldTurnPaint(page, dpr, threads, {},
+                                     [&](PageView& v) { *drawnByUi = drawnHere(v.view->boundModel()); });
             };
             int alone = 0, threaded = 0;
             const QImage byUi = firstPaint(false, &alone);
@@ -293,6 +303,22 @@ TEST(MushafPageWidget, LinesDrawnOnThreadsAreTheLinesTheUiThreadDraws) {
             EXPECT_GT(alone, 3);
             EXPECT_EQ(threaded, 0) << "every line came from the threads";
             EXPECT_GT(MushafLinePainter::textBitmapBytes(), 0) << "the threads' lines are kept";
+        }
+    }
+}
+
+// The ayah coins of a first paint are drawn with the lines' text on the line threads and kept
+// before the paint copies them: the same pixels as coins the paint draws itself.
+TEST(MushafPageWidget, CoinsDrawnOnTheLineThreadsAreTheCoinsThePaintDraws) {
+    for (double dpr : {1.0, 2.0}) {
+        for (int page : {3, 187, 604}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            auto firstPaint = [&](bool threads) { return coldTurnPaint(page, dpr, threads, &MushafSpriteCache::clear); };
+            const QImage byPaint = firstPaint(false);
+            const qint64 before = MushafSpriteCache::keptJobs();
+            const QImage byThreads = firstPaint(true);
+            EXPECT_GT(MushafSpriteCache::keptJobs(), before) << "the coins came from the threads";
+            EXPECT_EQ(byThreads, byPaint);
         }
     }
 }
