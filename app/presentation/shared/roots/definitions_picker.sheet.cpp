@@ -227,9 +227,7 @@ void DefinitionsPickerSheet::build() {
     scroll->setObjectName(QStringLiteral("definitionsPicker.scroll"));
     auto* listBox = new QWidget;
     listBox->setAutoFillBackground(false);
-    list_ = new QVBoxLayout(listBox);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(0);
+    list_ = cardColumn(listBox, {0, 0, 0, 0}, 0);
     scroll->setWidget(listBox);
     column->addWidget(scroll, 1);
 
