@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/accessibility/semantics.h"
@@ -38,9 +39,7 @@ ToolsSectionTabs::ToolsSectionTabs(ToolsSection section, std::function<void(Tool
     strip.role = QAccessible::PageTabList;
     strip.merged = false;
     platform::declareSemantics(this, std::move(strip));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 0);
     QWidget* previous = nullptr;
     for (ToolsSection s : kBoardOrder) {
         auto* segment = new ToolsSectionSegment(s, this);
