@@ -103,15 +103,11 @@ QAbstractButton* DrawerFooter::tile(const ShellDestination& destination, ColorOf
 
 DrawerFooter::DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
     setObjectName(QStringLiteral("drawerFooter"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
     column->addWidget(new SliderWidget(std::move(sliderSlug), color_));
     column->addWidget(new Hairline(Qt::Horizontal, Hairline::outlineVariant, kDividerHeight));
     auto* rowsBox = new QWidget;
-    rows_ = new QVBoxLayout(rowsBox);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
+    rows_ = cardColumn(rowsBox, {0, 0, 0, 0}, 0);
     column->addWidget(rowsBox);
     auto* banner = new QWidget;
     auto* bannerBox = new QVBoxLayout(banner);
