@@ -89,9 +89,7 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     setAutoFillBackground(true);
     const ThemeData& t = AppTheme::of(nullptr);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = cardColumn(this, {0, 0, 0, 0}, 0);
     // The transparent app bar with the back arrow.
     auto* bar = new QWidget;
     bar->setFixedHeight(kVerifyEmailAppBarHeight);
@@ -109,9 +107,7 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     outer->addWidget(scroll, 1);
     auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(kSidePadding, 0, kSidePadding, kSidePadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(column, {kSidePadding, 0, kSidePadding, kSidePadding}, 0);
     col->addSpacing(kTopSpace);
     col->addWidget(new AppIcon(QStringLiteral("mail-check"), kIconSize, [](const ThemeData& t) { return t.colorScheme.primary; }),
                    0, Qt::AlignHCenter);

@@ -81,9 +81,7 @@ ConfirmNameDialog::ConfirmNameDialog(User user, QWidget* parent)
     setObjectName("confirmNameDialog");
     setLayoutDirection(Qt::RightToLeft);
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {kPadding, kPadding, kPadding, kPadding}, 0);
     col->addWidget(new PersonTile, 0, Qt::AlignHCenter);
     col->addSpacing(kConfirmNameDialogGap);
     col->addWidget(textLabel(QStringLiteral("تأكد من اسمك"), t.textTheme.titleLarge.withWeight(800), TextTone::onSurface,
