@@ -104,9 +104,7 @@ QWidget* sectionCard(const QString& title, const QString& glyph, QWidget* contro
 
 QWidget* ruleRow(const QString& glyph, const QString& title, const QString& line) {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    auto* h = cardRow(row, {0, 0, 0, 0}, 12);
     auto* box = new QWidget;
     box->setFixedSize(kRuleGlyphBox, kRuleGlyphBox);
     auto* boxLayout = new QVBoxLayout(box);
@@ -133,15 +131,11 @@ QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quiz.config"));
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
 
     // 1. The header band.
     auto* heroContent = new QWidget;
-    auto* heroCol = new QVBoxLayout(heroContent);
-    heroCol->setContentsMargins(0, 0, 0, 0);
-    heroCol->setSpacing(10);
+    auto* heroCol = cardColumn(heroContent, {0, 0, 0, 0}, 10);
     heroCol->addWidget(new QuizHeroAppBar(QStringLiteral("تهيئة الاختبار"), [this] {
         if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
     }));
@@ -159,9 +153,7 @@ QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
 
     // 2. The settings cards and the rules.
     auto* middle = new QWidget;
-    auto* mid = new QVBoxLayout(middle);
-    mid->setContentsMargins(kMiddleMargin, kMiddleMargin, kMiddleMargin, kMiddleMargin);
-    mid->setSpacing(kCardGap);
+    auto* mid = cardColumn(middle, {kMiddleMargin, kMiddleMargin, kMiddleMargin, kMiddleMargin}, kCardGap);
     topic_ = QuizSegmentedControl<int>::make({{0, QStringLiteral("عشوائي")}, {1, kChoose}}, 0, [this](int v) {
         if (v == 0) selectRandom();
         else pickTopic();

@@ -57,9 +57,7 @@ class StatCard : public QWidget {
 public:
     StatCard(const QString& glyph, QColor color, const QString& label, QLabel** value) {
         setObjectName(QStringLiteral("quiz.stat"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(12, 14, 12, 14);
-        col->setSpacing(4);
+        auto* col = cardColumn(this, {12, 14, 12, 14}, 4);
         col->addWidget(new AppIcon(glyph, kCardGlyph, [color](const ThemeData&) { return color; }), 0, Qt::AlignHCenter);
         const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
         *value = textLabel({}, tt.titleLarge.withWeight(QFont::Black), TextTone::onSurface, Qt::AlignCenter, false);
@@ -137,9 +135,7 @@ QuizSummaryView::QuizSummaryView(int correctCount, int incorrectCount, qint64 el
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(kSide, kTop, kSide, kBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, {kSide, kTop, kSide, kBottom}, 0);
     ring_ = new QuizScoreRing;
     col->addWidget(ring_, 0, Qt::AlignHCenter);
     col->addSpacing(kVerdictGap);
