@@ -478,10 +478,8 @@ QWidget* FullHeatmap::buildBandList(bool wide, QWidget* parent) {
     area->setObjectName(QStringLiteral("heatmap.bandList"));
     QWidget* content = area->widget();
     content->setObjectName(QStringLiteral("heatmap.list"));
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(0);
     const int bottom = int(GetSizes::bottomPadding()) + (wide ? 24 : kNarrowBottomRoom);
-    column->setContentsMargins(wide ? 8 : kNarrowSide, kNarrowTop, wide ? 8 : kNarrowSide, bottom);
+    auto* column = cardColumn(content, {wide ? 8 : kNarrowSide, kNarrowTop, wide ? 8 : kNarrowSide, bottom}, 0);
     if (!wide) {
         hero_ = new RingsHero(content);
         column->addWidget(hero_);
