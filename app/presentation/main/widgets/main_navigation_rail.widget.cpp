@@ -223,12 +223,12 @@ void MainNavigationRail::rebuild() {
     if (body_) body_->hide();
     auto* body = new QWidget(this);
     body_ = body;
-    auto* column = new QVBoxLayout(body);
     const QMarginsF pad = WindowInsets::viewPadding().peek();
     const double start = startInsetOf(this);
-    column->setContentsMargins(layoutDirection() == Qt::RightToLeft ? 0 : int(start), int(pad.top()),
-                               layoutDirection() == Qt::RightToLeft ? int(start) : 0, int(pad.bottom()));
-    column->setSpacing(0);
+    auto* column = cardColumn(body,
+                              {layoutDirection() == Qt::RightToLeft ? 0 : int(start), int(pad.top()),
+                               layoutDirection() == Qt::RightToLeft ? int(start) : 0, int(pad.bottom())},
+                              0);
     column->addWidget(header());
     auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("shell.rail.scroll"));
