@@ -97,22 +97,18 @@ void ToolsSectionTabs::resizeEvent(QResizeEvent*) {
 // A segment
 
 ToolsSectionSegment::ToolsSectionSegment(ToolsSection section, ToolsSectionTabs* strip)
-    : QAbstractButton(strip), section_(section), strip_(strip) {
+    : PaintedButton(toolsSectionStyle(section).title, strip), section_(section), strip_(strip) {
     const ToolsSectionStyle& style = toolsSectionStyle(section);
     setObjectName(QStringLiteral("tools.tab.") + toolsSectionSlug(section));
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setCheckable(true);
     setAutoExclusive(false);
-    setText(style.title);
-    setAccessibleName(style.title);
     setToolTip(style.subtitle);
     setMinimumWidth(kDisc + 2 * kPadDiscs);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setFixedHeight(ToolsSectionTabs::kHeight);
     // The selection is the strip's to give: a click reports, the strip selects.
     connect(this, &QAbstractButton::toggled, this, [this](bool) { setChecked(selected_); });
-    onThemeChanged(this);
     platform::declareSemantics(this, platform::Semantics::choice(QAccessible::PageTab, [this] { return selected_; },
                                                                  [this] { click(); }));
 }
