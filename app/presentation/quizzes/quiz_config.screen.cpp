@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/shared/questions/quiz.style.h"
 #include "app/presentation/quizzes/widgets/quiz_topic_picker.h"
@@ -41,19 +42,13 @@ constexpr int kButtonMargin = 16;
 const QString kChoose = QStringLiteral("اختر موضوعاً");
 
 // A rounded card on the surface colour with a hairline border.
-class Card : public QWidget {
+class Card : public RoleSurface {
 public:
-    explicit Card(QWidget* parent = nullptr) : QWidget(parent) { onThemeChanged(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(t.colorScheme.outlineVariant, 0.4), 1));
-        p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kQuizConfigCardRadius, kQuizConfigCardRadius);
-    }
+    explicit Card(QWidget* parent = nullptr)
+        : RoleSurface({.radius = kQuizConfigCardRadius,
+                       .fill = &RoleSurface::surface,
+                       .border = [](const ThemeData& t) { return withAlpha(t.colorScheme.outlineVariant, 0.4); }},
+                      parent) {}
 };
 
 // The translucent square with the sliders glyph at the end of the heading.
