@@ -201,9 +201,7 @@ class TwoPaneLayout : public QWidget {
 public:
     TwoPaneLayout(QWidget* form, QWidget* parent) : QWidget(parent) {
         setObjectName("authTwoPaneLayout");
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(this, {0, 0, 0, 0}, 0);
         auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
         QWidget* content = _transparentScrollContent(scroll);
         auto* col = new QVBoxLayout(content);
@@ -261,9 +259,7 @@ AuthFormPair* AuthScreen::forms() const {
 QWidget* AuthScreen::formColumn() {
     auto* column = new QWidget;
     column->setObjectName("authFormColumn");
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(kFormSidePadding, 0, kFormSidePadding, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(column, {kFormSidePadding, 0, kFormSidePadding, 0}, 0);
     col->addWidget(new AuthFormPair(controller_, AuthFormFrame::screen, kFormFadeMs));
     col->addWidget(makeOrDivider());
     col->addWidget(makeGoogleButton(controller_));

@@ -141,20 +141,14 @@ AuthSheet::AuthSheet(AuthController* controller, QWidget* parent)
     outer->addWidget(scroll_);
 
     content_ = new QWidget;
-    auto* col = new QVBoxLayout(content_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(content_, {0, 0, 0, 0}, 0);
 
     // The hero: the welcome, or the compact row of the e-mail stage.
     auto* hero = new HeroBand;
-    auto* heroColumn = new QVBoxLayout(hero);
-    heroColumn->setContentsMargins(0, 0, 0, 0);
-    heroColumn->setSpacing(0);
+    auto* heroColumn = cardColumn(hero, {0, 0, 0, 0}, 0);
     auto* intro = new QWidget;
     intro->setObjectName("introHero");
-    auto* ic = new QVBoxLayout(intro);
-    ic->setContentsMargins(kHeroPadding, kHeroPadding + kSkipHeight / 2, kHeroPadding, kHeroPadding);
-    ic->setSpacing(0);
+    auto* ic = cardColumn(intro, {kHeroPadding, kHeroPadding + kSkipHeight / 2, kHeroPadding, kHeroPadding}, 0);
     ic->addWidget(new LogoTile, 0, Qt::AlignHCenter);
     ic->addSpacing(kTileGap);
     ic->addWidget(_onPrimaryLabel(QStringLiteral("أهلًا بك في Tavrel"), t.textTheme.titleLarge.withWeight(800), 1.0));
@@ -219,9 +213,7 @@ AuthSheet::AuthSheet(AuthController* controller, QWidget* parent)
     // The bodies.
     auto* introBody = new QWidget;
     introBody->setObjectName("introBody");
-    auto* ib = new QVBoxLayout(introBody);
-    ib->setContentsMargins(kBodySidePadding, kBodyTopPadding, kBodySidePadding, 0);
-    ib->setSpacing(0);
+    auto* ib = cardColumn(introBody, {kBodySidePadding, kBodyTopPadding, kBodySidePadding, 0}, 0);
     auto* byEmail = new QPushButton(QStringLiteral("المتابعة بالبريد الإلكتروني"));
     byEmail->setObjectName("continueWithEmailButton");
     byEmail->setCursor(Qt::PointingHandCursor);

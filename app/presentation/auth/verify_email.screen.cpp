@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -49,9 +50,12 @@ const QString _notActivatedText = QStringLiteral("تأكد من تفعيل حس�
 const QString _pageName = QStringLiteral("/verify-email");
 
 // The instructions on the highest surface container.
-class InstructionBox : public QWidget {
+class InstructionBox : public RoleSurface {
 public:
-    InstructionBox(const QString& text) {
+    InstructionBox(const QString& text)
+        : RoleSurface({.radius = kBoxRadius, .fill = [](const ThemeData& t) {
+                           return t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface;
+                       }}) {
         setObjectName("verifyInstructions");
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(kBoxPadding, kBoxPadding, kBoxPadding, kBoxPadding);
@@ -65,17 +69,6 @@ public:
         label->setTextFormat(Qt::RichText);
         label->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(std::max(percent, 100)).arg(text.toHtmlEscaped()));
         l->addWidget(label);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()), kBoxRadius, kBoxRadius);
     }
 };
 
@@ -89,9 +82,7 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     setAutoFillBackground(true);
     const ThemeData& t = AppTheme::of(nullptr);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = cardColumn(this, {0, 0, 0, 0}, 0);
     // The transparent app bar with the back arrow.
     auto* bar = new QWidget;
     bar->setFixedHeight(kVerifyEmailAppBarHeight);
@@ -109,9 +100,7 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     outer->addWidget(scroll, 1);
     auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(kSidePadding, 0, kSidePadding, kSidePadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(column, {kSidePadding, 0, kSidePadding, kSidePadding}, 0);
     col->addSpacing(kTopSpace);
     col->addWidget(new AppIcon(QStringLiteral("mail-check"), kIconSize, [](const ThemeData& t) { return t.colorScheme.primary; }),
                    0, Qt::AlignHCenter);

@@ -74,9 +74,7 @@ ChatMessageArea::ChatMessageArea(ChatController* c, double maxWidth, QWidget* pa
     auto* outer = new QVBoxLayout(column_);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* inner = new QWidget;
-    items_ = new QVBoxLayout(inner);
-    items_->setContentsMargins(kListPadding);
-    items_->setSpacing(kItemGap);
+    items_ = cardColumn(inner, kListPadding, kItemGap);
     outer->addStretch(1);  // a short thread sits at the bottom, as a reversed list does
     outer->addWidget(capped(inner, maxWidth_));
     scroll_->setWidget(column_);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/download_manager/controllers/download_manager_audio_reciter.controller.h"
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
@@ -246,15 +247,11 @@ void DownloadManagerView::arrange() {
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(list);
     } else {
-        auto* row = new QHBoxLayout(frame);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(frame, {0, 0, 0, 0}, 0);
         auto* rail = new QWidget;
         rail->setObjectName(QStringLiteral("downloadManagerView.rail"));
         rail->setFixedWidth(kRailWidth);
-        auto* rl = new QVBoxLayout(rail);
-        rl->setContentsMargins(kRailSide, int(topInset_) + kListTop, kRailSide, 0);
-        rl->setSpacing(kRailTileGap);
+        auto* rl = cardColumn(rail, {kRailSide, int(topInset_) + kListTop, kRailSide, 0}, kRailTileGap);
         for (DownloadSection s : downloadManagerSections())
             rl->addWidget(new DownloadSectionTile(s, DownloadSectionTile::Kind::railTile, s == selected_, [self, s] {
                 if (self) self->select(s);

@@ -26,9 +26,7 @@ void DownloadSectionPane::resizeEvent(QResizeEvent*) { body_->setGeometry(rect()
 DownloadReciterPane::DownloadReciterPane(DownloadAudioReciter reciter, QWidget* parent)
     : QWidget(parent), reciter_(reciter), controller_([reciter] { return std::make_shared<DownloadManagerAudioReciterController>(reciter); }) {
     setObjectName(QStringLiteral("downloadReciterPane"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* headingBox = new QWidget;
     auto* hl = new QVBoxLayout(headingBox);
     hl->setContentsMargins(kHeadingSide, kHeadingTop, kHeadingSide, kHeadingBottom);

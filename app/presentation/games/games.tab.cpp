@@ -231,9 +231,7 @@ void StatsSectionRule::paintEvent(QPaintEvent*) {
 GamesHubCard::GamesHubCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("games.hubCard"));
     auto* column = new QWidget;
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto* v = cardColumn(column, {0, 0, 0, 0}, 0);
     auto* stats = new GamesStatsCard;
     auto* rule = new StatsSectionRule;
     // The rule parts the card from the standing: with the card showing nothing it has nothing to part.

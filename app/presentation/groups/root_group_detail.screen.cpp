@@ -146,9 +146,7 @@ void RootGroupDetailView::setRandomSource(RandomSource source) { randomSource() 
 RootGroupDetailView::RootGroupDetailView(Args args, QWidget* parent) : QWidget(parent), a_(std::move(args)) {
     setObjectName(a_.pane ? QStringLiteral("rootGroupDetailPane") : QStringLiteral("rootGroupDetailPage"));
     setLayoutDirection(Qt::RightToLeft);
-    root_ = new QVBoxLayout(this);
-    root_->setContentsMargins(0, 0, 0, 0);
-    root_->setSpacing(0);
+    root_ = cardColumn(this, {0, 0, 0, 0}, 0);
     rebuild();
     platform::detach(load());
 }

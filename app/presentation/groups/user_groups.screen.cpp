@@ -241,12 +241,10 @@ void UserGroupsView::rebuild() {
 
 QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, std::optional<qint64> selected) {
     auto* host = new QWidget;
-    auto* col = new QVBoxLayout(host);
     QMarginsF pad(kSidePad, kTopPad, kSidePad, kTopPad);
     if (wide) pad = QMarginsF(kWidePad, kWidePad, kWidePad, kWidePad);
     else pad = WidthLimiter::scrollPadding(std::max(width(), 1), pad, kMaxListWidth);
-    col->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
-    col->setSpacing(0);
+    auto* col = cardColumn(host, {int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom())}, 0);
     GroupService* held = platform::tryFind<GroupService>();
     if (held && groups.isEmpty() && held->isLoadingGroups.peek()) {
         // A fetch on its way: neither an earlier failure nor "no groups" is true yet.

@@ -445,9 +445,7 @@ QWidget* FullHeatmap::retryButton() const { return retry_.data(); }
 QWidget* FullHeatmap::withLevelsFailure(QWidget* body) {
     // The map stands on the device's roots; only the learner's levels are missing.
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
     std::weak_ptr<HeatmapController> weak = controller_;
     LoadErrorState::Options o;
     o.retry = [weak] {
@@ -480,10 +478,8 @@ QWidget* FullHeatmap::buildBandList(bool wide, QWidget* parent) {
     area->setObjectName(QStringLiteral("heatmap.bandList"));
     QWidget* content = area->widget();
     content->setObjectName(QStringLiteral("heatmap.list"));
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(0);
     const int bottom = int(GetSizes::bottomPadding()) + (wide ? 24 : kNarrowBottomRoom);
-    column->setContentsMargins(wide ? 8 : kNarrowSide, kNarrowTop, wide ? 8 : kNarrowSide, bottom);
+    auto* column = cardColumn(content, {wide ? 8 : kNarrowSide, kNarrowTop, wide ? 8 : kNarrowSide, bottom}, 0);
     if (!wide) {
         hero_ = new RingsHero(content);
         column->addWidget(hero_);
@@ -582,9 +578,7 @@ QWidget* FullHeatmap::buildError() {
     auto* outer = new QVBoxLayout(view);
     outer->setContentsMargins(kNarrowSide, 0, kNarrowSide, kBarHeight);  // centred on the whole screen
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(10);
-    column->setContentsMargins(8, 8, 8, 8);
+    auto* column = cardColumn(content, {8, 8, 8, 8}, 10);
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("heatmap.failure.icon"));
     icon->setAlignment(Qt::AlignCenter);
@@ -728,9 +722,7 @@ void FullHeatmap::showWordSheet(const RootModel& root, int level) {
     auto build = [root, level, weak]() -> QWidget* {
         auto* sheet = new WordSheet;
         sheet->setLayoutDirection(Qt::RightToLeft);
-        auto* column = new QVBoxLayout(sheet);
-        column->setContentsMargins(22, 30, 22, 22 + int(GetSizes::bottomPadding()));
-        column->setSpacing(10);
+        auto* column = cardColumn(sheet, {22, 30, 22, 22 + int(GetSizes::bottomPadding())}, 10);
         auto* top = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         auto* text = new QLabel(root.root.value_or(QString()));

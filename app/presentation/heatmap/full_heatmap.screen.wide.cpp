@@ -5,6 +5,7 @@
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/widgets/glass_panel.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
@@ -40,9 +41,7 @@ QWidget* FullHeatmap::buildWide(bool withInspector) {
     // restyled down its tree, and the desk holds them all.
     auto* desk = new QWidget(host_);
     desk->setObjectName(QStringLiteral("heatmap.desk"));
-    auto* row = new QHBoxLayout(desk);
-    row->setContentsMargins(kDeskSide, 0, kDeskSide, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(desk, {kDeskSide, 0, kDeskSide, 0}, 0);
     row->addWidget(buildIndexColumn(withInspector, desk));
     row->addWidget(buildBandList(true, desk), 1);
     if (withInspector) row->addWidget(buildInspectorColumn(desk));
@@ -61,16 +60,12 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector, QWidget* parent) {
     auto* column = new QWidget(parent);
     column->setObjectName(QStringLiteral("heatmap.indexColumn"));
     column->setFixedWidth(kIndexColumn);
-    auto* outer = new QVBoxLayout(column);
-    outer->setContentsMargins(0, 0, 0, 12);
-    outer->setSpacing(0);
+    auto* outer = cardColumn(column, {0, 0, 0, 12}, 0);
     QScrollArea* area = clearScrollArea(column);
     indexArea_ = area;
     shownPin_.reset();
     QWidget* content = area->widget();
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(4, kColumnTop, 4, 12);
-    list->setSpacing(0);
+    auto* list = cardColumn(content, {4, kColumnTop, 4, 12}, 0);
     hero_ = new RingsHero(content);
     list->addWidget(hero_);
     legend_ = new LegendChips(true, [this](int level) { toggleLevelFilter(level); }, content);

@@ -318,9 +318,7 @@ LearningPathScreen::LearningPathScreen(LearningPathController* controller, QWidg
     setObjectName(QStringLiteral("learningPathScreen"));
     const bool review = controller_->purpose == LearningPathPurpose::review;
     RevisionTheme::apply(this, review);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
+    column_ = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* bar = new SimpleAppBar(title());
     create_ = new IconButton(QStringLiteral("plus"), kCreateIcon, kCreateBox,
                              [](const ThemeData& t) { return t.colorScheme.onSurface; });

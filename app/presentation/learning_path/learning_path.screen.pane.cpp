@@ -150,11 +150,11 @@ PlanSidePane::PlanSidePane(LearningPathController* controller, QString key, bool
     : QWidget(parent) {
     setObjectName(QStringLiteral("planSidePane"));
     const bool review = controller && controller->purpose == LearningPathPurpose::review;
-    auto* col = new QVBoxLayout(this);
     // A small margin, wider at the end and bottom edges (the end is the left edge in Arabic).
-    col->setContentsMargins(kPaneMarginEnd + kPanePad, kPaneMarginTop + kPanePad, kPaneMarginStart + kPanePad,
-                            kPaneMarginBottom + kPanePad);
-    col->setSpacing(kDetailGap);
+    auto* col = cardColumn(this,
+                           {kPaneMarginEnd + kPanePad, kPaneMarginTop + kPanePad, kPaneMarginStart + kPanePad,
+                            kPaneMarginBottom + kPanePad},
+                           kDetailGap);
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(kTabGap);
     stageTab_ = new PaneTab(QStringLiteral("المرحلة"), !showPlans);

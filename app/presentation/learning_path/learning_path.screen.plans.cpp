@@ -632,9 +632,7 @@ PlansPanel::PlansPanel(LearningPathController* controller, bool showDelete, std:
     QSizePolicy policy(QSizePolicy::Preferred, fillHeight_ ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(12);
+    column_ = cardColumn(this, {0, 0, 0, 0}, 12);
     if (grabber_) column_->addWidget(new Grabber, 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout;
     const bool review = isReview(controller_);

@@ -69,9 +69,7 @@ LearningPathBuilderScreen::LearningPathBuilderScreen(QWidget* parent)
     auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new SimpleAppBar(review ? QStringLiteral("خطة مراجعة جديدة") : QStringLiteral("رحلة جديدة")));
     body_ = new QWidget(this);
-    row_ = new QHBoxLayout(body_);
-    row_->setContentsMargins(0, 0, 0, 0);
-    row_->setSpacing(kPaneGap);
+    row_ = cardRow(body_, {0, 0, 0, 0}, kPaneGap);
     col->addWidget(body_, 1);
 
     // The rail: the name hero stays while the stages below it are rebuilt.

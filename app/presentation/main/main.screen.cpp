@@ -4,6 +4,7 @@
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"
 #include "app/presentation/main/widgets/main_navigation_rail.widget.h"
@@ -61,9 +62,7 @@ MainScreen::MainScreen(QWidget* parent) : QWidget(parent), controller_(platform:
     insets_ = new ShellInsets(this);
     shortcuts_ = new ShellShortcuts(this, controller_);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 0);
     rail_ = new MainNavigationRail(false, MainNavigationRail::kCollapsedWidth, [this] {
         if (!controller_) return;
         const RailGeometry g = MainNavigationRail::geometryFor(controller_->railExtendedOverride.peek(), width());

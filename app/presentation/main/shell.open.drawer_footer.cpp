@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/main/widgets/slider.widget.h"
 
@@ -20,22 +21,18 @@ namespace {
 constexpr int kDividerHeight = 1;
 constexpr double kPressOpacity = 0.10, kHoverOpacity = 0.05;
 
-class FooterTile : public QAbstractButton {
+class FooterTile : public PaintedButton {
 public:
     FooterTile(ShellDestination d, DrawerFooter::ColorOf color) : d_(std::move(d)), color_(std::move(color)) {
         setObjectName(QStringLiteral("drawer.footer.") + d_.id);
-        setCursor(Qt::PointingHandCursor);
         setFixedHeight(DrawerFooter::kRowHeight);
         setAccessibleName(d_.label);
         connect(this, &QAbstractButton::clicked, this, [this] {
             if (d_.onTap) d_.onTap();
         });
-        onThemeChanged(this);
     }
 
 protected:
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
     void paintEvent(QPaintEvent*) override {
         const ThemeData& theme = AppTheme::of(this);
         QPainter p(this);
@@ -103,15 +100,11 @@ QAbstractButton* DrawerFooter::tile(const ShellDestination& destination, ColorOf
 
 DrawerFooter::DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
     setObjectName(QStringLiteral("drawerFooter"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
     column->addWidget(new SliderWidget(std::move(sliderSlug), color_));
     column->addWidget(new Hairline(Qt::Horizontal, Hairline::outlineVariant, kDividerHeight));
     auto* rowsBox = new QWidget;
-    rows_ = new QVBoxLayout(rowsBox);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
+    rows_ = cardColumn(rowsBox, {0, 0, 0, 0}, 0);
     column->addWidget(rowsBox);
     auto* banner = new QWidget;
     auto* bannerBox = new QVBoxLayout(banner);

@@ -492,9 +492,7 @@ MapScreen::MapScreen(QWidget* parent) : QWidget(parent) {
 
     // The header-and-canvas column (at the right in this layout), the divider, the panel.
     auto* column = new QWidget;
-    headerColumn_ = new QVBoxLayout(column);
-    headerColumn_->setContentsMargins(0, 0, 0, 0);
-    headerColumn_->setSpacing(0);
+    headerColumn_ = cardColumn(column, {0, 0, 0, 0}, 0);
     header_ = new QWidget;
     header_->setObjectName(QStringLiteral("map.header"));
     headerRow_ = new QHBoxLayout(header_);

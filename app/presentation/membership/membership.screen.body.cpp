@@ -84,9 +84,7 @@ MembershipScreen::MembershipScreen(QWidget* parent) : QWidget(parent) {
     scroll_->viewport()->setStyleSheet(QStringLiteral("background:transparent;"));
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(0, kListTop, 0, kListBottom);
-    column_->setSpacing(0);
+    column_ = cardColumn(content_, {0, kListTop, 0, kListBottom}, 0);
     const AchievementsSummary now = summary();
     auto* auth = platform::tryFind<AuthService>();
     const std::optional<QString> name = auth && auth->user.peek() ? std::optional<QString>(auth->user.peek()->name()) : std::nullopt;

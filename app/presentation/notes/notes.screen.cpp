@@ -152,9 +152,7 @@ QWidget* centred(QWidget* w) {
 NotesScreen::NotesScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notesScreen"));
     controller_ = platform::find<NotesController>();
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("الملاحظات")));
     bodyHost_ = new QVBoxLayout;
     bodyHost_->setContentsMargins(0, 0, 0, 0);
@@ -232,15 +230,11 @@ void NotesScreen::rebuildBody() {
     pages_->addWidget(new QWidget);
     auto* listColumn = new QWidget;
     listColumn->setObjectName(QStringLiteral("notesListColumn"));
-    auto* lc = new QVBoxLayout(listColumn);
-    lc->setContentsMargins(0, 0, 0, 0);
-    lc->setSpacing(0);
+    auto* lc = cardColumn(listColumn, {0, 0, 0, 0}, 0);
     lc->addWidget(tabBar_);
     lc->addWidget(pages_, 1);
     if (layout_.isWide()) {
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(body, {0, 0, 0, 0}, 0);
         listColumn->setFixedWidth(int(*layout_.listWidth));
         row->addWidget(listColumn);
         row->addWidget(new Hairline(Qt::Vertical, Hairline::hairline));
@@ -296,9 +290,7 @@ QWidget* NotesScreen::buildList(EntryType kind) {
     auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setObjectName(kind == EntryType::QURAN ? QStringLiteral("quranNotesList") : QStringLiteral("rootNotesList"));
     auto* column = new QWidget;
-    auto* cl = new QVBoxLayout(column);
-    cl->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);
-    cl->setSpacing(kCardGap);
+    auto* cl = cardColumn(column, {kListPadding, kListPadding, kListPadding, kListPadding}, kCardGap);
     for (int i = 0; i < notes.size(); ++i) {
         const NoteModel note = notes[i];
         NoteCardActions actions;

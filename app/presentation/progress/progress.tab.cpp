@@ -326,9 +326,7 @@ QWidget* progressSectionBody(QWidget* parent, double topInset) {
     auto* area = plainScrollArea(parent);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
-    auto* box = new QVBoxLayout(content);
-    box->setContentsMargins(0, int(topInset), 0, 24);
-    box->setSpacing(0);
+    auto* box = cardColumn(content, {0, int(topInset), 0, 24}, 0);
     box->addWidget(new ProgressTabBody(ToolTourKeys{}, content));
     area->setWidget(content);
     content->setAutoFillBackground(false);  // setWidget turns it on

@@ -35,9 +35,7 @@ constexpr int kNarrowColumns = 2;
 }  // namespace
 
 StatisticsScreen::StatisticsScreen(QWidget* parent) : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
     bar_ = new SimpleAppBar(QStringLiteral("إحصائياتي"), {}, this);
     column->addWidget(bar_);
     scroll_ = plainScrollArea(this);

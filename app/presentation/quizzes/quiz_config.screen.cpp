@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/shared/questions/quiz.style.h"
 #include "app/presentation/quizzes/widgets/quiz_topic_picker.h"
@@ -41,19 +42,13 @@ constexpr int kButtonMargin = 16;
 const QString kChoose = QStringLiteral("اختر موضوعاً");
 
 // A rounded card on the surface colour with a hairline border.
-class Card : public QWidget {
+class Card : public RoleSurface {
 public:
-    explicit Card(QWidget* parent = nullptr) : QWidget(parent) { onThemeChanged(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(t.colorScheme.outlineVariant, 0.4), 1));
-        p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kQuizConfigCardRadius, kQuizConfigCardRadius);
-    }
+    explicit Card(QWidget* parent = nullptr)
+        : RoleSurface({.radius = kQuizConfigCardRadius,
+                       .fill = &RoleSurface::surface,
+                       .border = [](const ThemeData& t) { return withAlpha(t.colorScheme.outlineVariant, 0.4); }},
+                      parent) {}
 };
 
 // The translucent square with the sliders glyph at the end of the heading.
@@ -104,9 +99,7 @@ QWidget* sectionCard(const QString& title, const QString& glyph, QWidget* contro
 
 QWidget* ruleRow(const QString& glyph, const QString& title, const QString& line) {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    auto* h = cardRow(row, {0, 0, 0, 0}, 12);
     auto* box = new QWidget;
     box->setFixedSize(kRuleGlyphBox, kRuleGlyphBox);
     auto* boxLayout = new QVBoxLayout(box);
@@ -133,15 +126,11 @@ QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quiz.config"));
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
 
     // 1. The header band.
     auto* heroContent = new QWidget;
-    auto* heroCol = new QVBoxLayout(heroContent);
-    heroCol->setContentsMargins(0, 0, 0, 0);
-    heroCol->setSpacing(10);
+    auto* heroCol = cardColumn(heroContent, {0, 0, 0, 0}, 10);
     heroCol->addWidget(new QuizHeroAppBar(QStringLiteral("تهيئة الاختبار"), [this] {
         if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
     }));
@@ -159,9 +148,7 @@ QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
 
     // 2. The settings cards and the rules.
     auto* middle = new QWidget;
-    auto* mid = new QVBoxLayout(middle);
-    mid->setContentsMargins(kMiddleMargin, kMiddleMargin, kMiddleMargin, kMiddleMargin);
-    mid->setSpacing(kCardGap);
+    auto* mid = cardColumn(middle, {kMiddleMargin, kMiddleMargin, kMiddleMargin, kMiddleMargin}, kCardGap);
     topic_ = QuizSegmentedControl<int>::make({{0, QStringLiteral("عشوائي")}, {1, kChoose}}, 0, [this](int v) {
         if (v == 0) selectRandom();
         else pickTopic();

@@ -128,9 +128,7 @@ QWidget* emptyBody(QuizEmptyKind kind, const std::optional<QString>& topic, std:
     const QColor tone = argb(kind == QuizEmptyKind::learnMoreRoots ? kLearnMoreTone : kNoMoreTone);
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("quiz.empty"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    auto* col = cardColumn(w, {0, 0, 0, 0}, 14);
     col->addWidget(new ToneDisc(icon, tone), 0, Qt::AlignHCenter);
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
     auto* titleLabel = textLabel(title, tt.titleLarge.withWeight(QFont::ExtraBold), TextTone::onSurface, Qt::AlignCenter);
@@ -149,9 +147,7 @@ QWidget* emptyBody(QuizEmptyKind kind, const std::optional<QString>& topic, std:
 QWidget* errorBody(const QString& message, std::function<void()> onBack, std::function<void()> onRetry) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("quiz.error"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(16);
+    auto* col = cardColumn(w, {0, 0, 0, 0}, 16);
     col->addWidget(new AppIcon(QStringLiteral("circle-alert"), kErrorGlyph,
                                [](const ThemeData& t) { return withAlpha(t.colorScheme.error, kErrorAlpha); }),
                    0, Qt::AlignHCenter);
@@ -228,9 +224,7 @@ QuizzesScreen::QuizzesScreen(QWidget* parent) : QWidget(parent), controller_(pla
     setObjectName(QStringLiteral("quizzes.screen"));
     setLayoutDirection(Qt::RightToLeft);
     onThemeChanged(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    cardColumn(this, {0, 0, 0, 0}, 0);
     platform::ever(controller_->phase, this, [this] { follow(); });
     platform::ever(controller_->answerResult, this, [this] { onAnswerResult(); });
     follow();
@@ -403,9 +397,7 @@ void QuizzesScreen::build(Kind kind) {
 QWidget* QuizzesScreen::buildQuestion() {
     // The band: the bar and the progress, at most 600 wide.
     auto* bandContent = new QWidget;
-    auto* bc = new QVBoxLayout(bandContent);
-    bc->setContentsMargins(0, 0, 0, 8);
-    bc->setSpacing(10);
+    auto* bc = cardColumn(bandContent, {0, 0, 0, 8}, 10);
     bc->addWidget(new QuizHeroAppBar(controller_->settings.topicName.value_or(QStringLiteral("اختبار الجذور")),
                                      [this] { handleBack(); }));
     bc->addWidget(new QuizProgressBar(controller_));
@@ -417,9 +409,7 @@ QWidget* QuizzesScreen::buildQuestion() {
         if (cls == WindowClass::compact) {
             // The card near the top, lifted over the band by the column; the choices at the bottom.
             auto* w = new QWidget;
-            auto* c = new QVBoxLayout(w);
-            c->setContentsMargins(0, 0, 0, 0);
-            c->setSpacing(0);
+            auto* c = cardColumn(w, {0, 0, 0, 0}, 0);
             auto* cardRow = new QWidget;
             auto* cr = new QVBoxLayout(cardRow);
             cr->setContentsMargins(kPhoneSide, 0, kPhoneSide, 0);
@@ -439,9 +429,7 @@ QWidget* QuizzesScreen::buildQuestion() {
         auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
         auto* inner = new QWidget;
         inner->setMinimumHeight(std::max(0, size.height() - kGroupSlack));
-        auto* ic = new QVBoxLayout(inner);
-        ic->setContentsMargins(kGroupSide, kGroupTopBottom, kGroupSide, kGroupTopBottom);
-        ic->setSpacing(0);
+        auto* ic = cardColumn(inner, {kGroupSide, kGroupTopBottom, kGroupSide, kGroupTopBottom}, 0);
         ic->addStretch(1);
         ic->addWidget(question);
         ic->addSpacing(kGroupGap);
@@ -454,9 +442,7 @@ QWidget* QuizzesScreen::buildQuestion() {
     auto* keys = new QuizAnswerKeys(controller_, area);
     // The band and the area: on a phone the card overlaps the band's lower edge.
     auto* w = new QWidget;
-    auto* c = new QVBoxLayout(w);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(0);
+    auto* c = cardColumn(w, {0, 0, 0, 0}, 0);
     const bool phone = WindowClasses::fromWidth(width() > 0 ? width() : 800) == WindowClass::compact;
     builtPhone_ = phone;
     if (phone) {

@@ -92,9 +92,7 @@ public:
         setAttribute(Qt::WA_Hover);
         if (spec_.enabled && spec_.tap) setCursor(Qt::PointingHandCursor);
         setMinimumHeight(kRowHeight);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kRowPadding, 6, kRowPadding, 6);
-        row->setSpacing(16);
+        auto* row = cardRow(this, {kRowPadding, 6, kRowPadding, 6}, 16);
         std::function<QColor(const ThemeData&)> iconColor = spec_.iconColor;
         if (!iconColor) iconColor = [](const ThemeData&) { return kAccent; };
         row->addWidget(new AppIcon(spec_.icon, kRowIcon, iconColor));
@@ -199,9 +197,7 @@ class SignInCard : public QWidget {
 public:
     SignInCard() {
         setObjectName(QStringLiteral("settingsSignInCard"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-        col->setSpacing(8);
+        auto* col = cardColumn(this, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, 8);
         col->addWidget(textLabel(QStringLiteral("سجّل الدخول للاستفادة الكاملة"), appTextTheme().titleMedium.withWeight(700),
                                  TextTone::onSurface));
         col->addWidget(textLabel(QStringLiteral("يمكنك تغيير إعدادات المظهر وتنزيل البيانات للاستخدام دون اتصال دون تسجيل الدخول. "
@@ -254,9 +250,7 @@ protected:
 QWidget* accountHeader(const std::optional<User>& user) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("settingsAccountHeader"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(kRowPadding, 12, kRowPadding, 8);
-    row->setSpacing(14);
+    auto* row = cardRow(box, {kRowPadding, 12, kRowPadding, 8}, 14);
     row->addWidget(new Avatar);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
@@ -297,9 +291,7 @@ QCoro::Task<> confirmAndSignOut() {
 SettingsList::SettingsList(SettingsController* controller, std::optional<SettingsDestination> selected, QWidget* parent)
     : QWidget(parent), controller_(controller), selected_(selected) {
     setObjectName(QStringLiteral("settingsList"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 8, 0, 24);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 8, 0, 24}, 0);
     auto* session = auth();
     const bool signedIn = session && session->isLoggedIn.get();
     const bool wide = selected.has_value();
@@ -385,9 +377,7 @@ SettingsList::SettingsList(SettingsController* controller, std::optional<Setting
 
 SettingsDetail::SettingsDetail(SettingsDestination destination, QWidget* parent) : QWidget(parent), destination_(destination) {
     setObjectName(QStringLiteral("settingsDetail"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kDetailPadding, kDetailPadding, kDetailPadding, 0);
-    col->setSpacing(16);
+    auto* col = cardColumn(this, {kDetailPadding, kDetailPadding, kDetailPadding, 0}, 16);
     auto* header = new QHBoxLayout;
     auto* title = textLabel(SettingsDestinations::title(destination), appTextTheme().titleLarge.withWeight(700), TextTone::onSurface);
     title->setObjectName(QStringLiteral("detailTitle"));
@@ -425,9 +415,7 @@ SettingsDetail::SettingsDetail(SettingsDestination destination, QWidget* parent)
 SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsScreen"));
     controller_ = platform::find<SettingsController>();
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     col->addWidget(new SimpleAppBar(QStringLiteral("الإعدادات")));
     SettingsController* controller = controller_;
     auto* body = new WindowClassBuilder([controller](QWidget*, WindowClass cls, QSize) -> QWidget* {
@@ -449,9 +437,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
             return SettingsDestinations::resolve(controller->selectedDestination.get(), session && session->isLoggedIn.get());
         };
         auto* row = new QWidget;
-        auto* rl = new QHBoxLayout(row);
-        rl->setContentsMargins(0, 0, 0, 0);
-        rl->setSpacing(0);
+        auto* rl = cardRow(row, {0, 0, 0, 0}, 0);
         auto* list = new platform::RebuildBox([controller, shown] { return scrolled(new SettingsList(controller, shown())); });
         list->setFixedWidth(kListColumnWidth);
         rl->addWidget(list);

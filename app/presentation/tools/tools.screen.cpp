@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/games/games.tab.h"
@@ -218,9 +219,7 @@ void ToolsScreen::rebuildChrome() {
         if (rail_) {
             auto* row = new QWidget;
             row->setObjectName(QStringLiteral("tools.strip"));
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(8);
+            auto* h = cardRow(row, {0, 0, 0, 0}, 8);
             h->addWidget(tabs, 1);
             // The chip takes only the room it needs, and none without a next prayer.
             auto* chip = new PrayerNextChip(row);

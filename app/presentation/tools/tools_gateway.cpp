@@ -485,9 +485,7 @@ ToolsGatewayView::ToolsGatewayView(double topInset, QWidget* parent) : QWidget(p
     column_ = new QWidget(content_);
     column_->setObjectName(QStringLiteral("tools.gateway.column"));
     column_->setMaximumWidth(kColumn);
-    auto* col = new QVBoxLayout(column_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(column_, {0, 0, 0, 0}, 0);
     prayer_ = new PrayerHeroCard(column_);
     col->addWidget(prayer_);
     col->addSpacing(kCardGap - MedallionCard::kOverhang);

@@ -120,9 +120,7 @@ void _submitOnEnter(FormField* last, QWidget* context, std::function<void()> sen
 
 SignInForm::SignInForm(AuthController* c, AuthFormFrame frame, QWidget* parent) : QWidget(parent) {
     setObjectName("signInForm");
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     if (frame == AuthFormFrame::screen) {
         col->addWidget(_title(QStringLiteral("تسجيل الدخول")));
         col->addSpacing(kAuthFormsTitleGap);
@@ -155,9 +153,7 @@ SignInForm::SignInForm(AuthController* c, AuthFormFrame frame, QWidget* parent) 
 
 SignupForm::SignupForm(AuthController* c, AuthFormFrame frame, QWidget* parent) : QWidget(parent) {
     setObjectName("signupForm");
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     if (frame == AuthFormFrame::screen) {
         col->addWidget(_title(QStringLiteral("إنشاء حساب")));
         col->addSpacing(kAuthFormsTitleGap);
@@ -254,9 +250,7 @@ QWidget* makeOrDivider() {
     };
     auto* w = new QWidget;
     w->setObjectName("orDivider");
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, kDividerVerticalPadding, 0, kDividerVerticalPadding);
-    row->setSpacing(kDividerGap);
+    auto* row = cardRow(w, {0, kDividerVerticalPadding, 0, kDividerVerticalPadding}, kDividerGap);
     row->addWidget(new Line, 1, Qt::AlignVCenter);
     row->addWidget(textLabel(QStringLiteral("أو"), AppTheme::of(nullptr).textTheme.bodyMedium, TextTone::onSurfaceVariant,
                              Qt::AlignCenter, false));
@@ -268,9 +262,7 @@ AuthFormPair::AuthFormPair(AuthController* c, AuthFormFrame frame, int fadeMs, Q
     : QWidget(parent), controller_(c), fade_(new platform::TweenRunner(this)), fadeMs_(fadeMs) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // A hidden form takes no room: the pair is as tall as the form it shows.
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    auto* l = cardColumn(this, {0, 0, 0, 0}, 0);
     signIn_ = new SignInForm(c, frame);
     signup_ = new SignupForm(c, frame);
     l->addWidget(signIn_);

@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -42,25 +43,18 @@ constexpr int kConfirmNameDialogButtonGap = 20;
 constexpr int kConfirmHeight = 52;
 constexpr int kConfirmNameDialogLaterHeight = 48;
 
-class PersonTile : public QWidget {
+class PersonTile : public RoleSurface {
 public:
-    PersonTile() {
+    PersonTile()
+        : RoleSurface({.radius = kConfirmNameDialogTileRadius, .fill = [](const ThemeData& t) {
+                           return withAlpha(t.colorScheme.primary, kTileFill);
+                       }}) {
         setFixedSize(kConfirmNameDialogTileSize, kConfirmNameDialogTileSize);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new AppIcon(QStringLiteral("user-check"), kTileIconSize,
                                  [](const ThemeData& t) { return t.colorScheme.primary; }),
                      0, Qt::AlignCenter);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(AppTheme::of(this).colorScheme.primary, kTileFill));
-        p.drawRoundedRect(QRectF(rect()), kConfirmNameDialogTileRadius, kConfirmNameDialogTileRadius);
     }
 };
 
@@ -81,9 +75,7 @@ ConfirmNameDialog::ConfirmNameDialog(User user, QWidget* parent)
     setObjectName("confirmNameDialog");
     setLayoutDirection(Qt::RightToLeft);
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {kPadding, kPadding, kPadding, kPadding}, 0);
     col->addWidget(new PersonTile, 0, Qt::AlignHCenter);
     col->addSpacing(kConfirmNameDialogGap);
     col->addWidget(textLabel(QStringLiteral("تأكد من اسمك"), t.textTheme.titleLarge.withWeight(800), TextTone::onSurface,

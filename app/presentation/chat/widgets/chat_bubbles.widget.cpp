@@ -314,9 +314,7 @@ StreamingMessageView::StreamingMessageView(ChatController* c, QWidget* parent) :
     col->addWidget(typing_, 0, Qt::AlignLeading);
     auto* settled = new QWidget;
     settled->setObjectName(QStringLiteral("streamingSettledColumn"));
-    settledColumn_ = new QVBoxLayout(settled);
-    settledColumn_->setContentsMargins(0, 0, 0, 0);
-    settledColumn_->setSpacing(0);
+    settledColumn_ = cardColumn(settled, {0, 0, 0, 0}, 0);
     col->addWidget(settled);
     answer_ = new platform::MarkdownView;
     answer_->setObjectName(QStringLiteral("streamingMarkdown"));

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/chat/controllers/chat.controller.h"
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
 #include "app/presentation/chat/widgets/chat_bubbles.widget.h"
@@ -58,13 +59,10 @@ protected:
 };
 
 // One rounded, bordered card: the icon and the question, the whole card one tap target.
-class SuggestionCard : public QAbstractButton {
+class SuggestionCard : public PaintedButton {
 public:
-    explicit SuggestionCard(const ChatSuggestion& s) {
+    explicit SuggestionCard(const ChatSuggestion& s) : PaintedButton(s.prompt) {
         setObjectName(QStringLiteral("suggestion:") + s.agentId);
-        setText(s.prompt);
-        setAccessibleName(s.prompt);
-        setCursor(Qt::PointingHandCursor);
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = cardRow(this, kCardPadding, kChatEmptyStateCardGap);
         QWidget* icon = agentIcon(s.agentId, [](const ThemeData& th) { return th.colorScheme.primary; }, kCardIcon);
@@ -78,7 +76,6 @@ public:
         QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
         sp.setHeightForWidth(true);
         setSizePolicy(sp);
-        onThemeChanged(this);
     }
     // 330 wide, or the whole width of the wrap when that is narrower.
     void fitTo(int available) { setFixedWidth(std::min(kCardWidth, std::max(120, available))); }
@@ -95,8 +92,6 @@ protected:
         p.setBrush(underMouse() || isDown() ? t.appColors.primarySurface : t.colorScheme.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCardRadius, kCardRadius);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
     void resizeEvent(QResizeEvent* e) override {
         QAbstractButton::resizeEvent(e);
         setFixedHeight(heightForWidth(width()));

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/chat/controllers/chat.controller.h"
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
 #include "app/presentation/chat/widgets/chat_bubbles.widget.h"
@@ -51,14 +52,13 @@ const QString kEmptyText = QStringLiteral("لا توجد محادثات محفو
 
 QDateTime currentTime() { return platform::Clock::current().now().toLocalTime(); }
 
-class ConversationTile : public QAbstractButton {
+class ConversationTile : public PaintedButton {
 public:
     ConversationTile(ChatController* c, AgentConversationPtr conversation, const QString& timeLabel, bool inSheet)
         : c_(c), conversation_(std::move(conversation)), inSheet_(inSheet) {
         setObjectName(QStringLiteral("conversationTile"));
         setAccessibleName(conversation_->title);
         setFixedHeight(kTileHeight);
-        setCursor(Qt::PointingHandCursor);
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = cardRow(this, kTilePadding, kTileGap);
         auto* avatar = new AgentAvatar(conversation_->agentId, kTileAvatar);
@@ -102,7 +102,6 @@ public:
         follow();
         // Each tile follows the active conversation by itself.
         platform::ever(c->activeConversation, this, [this] { follow(); });
-        onThemeChanged(this);
     }
     bool isActive() const { return active_; }
 
@@ -123,8 +122,6 @@ protected:
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), kTileRadius, kTileRadius);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     void follow() {

@@ -277,9 +277,7 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("runTimelineBody"));
     body_->setMaximumHeight(0);
-    rows_ = new QVBoxLayout(body_);
-    rows_->setContentsMargins(0, kRunTimelineGap, 0, 0);
-    rows_->setSpacing(kRowGap);
+    rows_ = cardColumn(body_, {0, kRunTimelineGap, 0, 0}, kRowGap);
     col->addWidget(body_);
     setSteps(steps_);
 }

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/download_manager/widgets/download.style.h"
@@ -500,9 +501,7 @@ void DownloadReciterRow::activate() {
 DownloadListSkeleton::DownloadListSkeleton(int rows, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("downloadListSkeleton"));
     auto* column = new QWidget;
-    auto* l = new QVBoxLayout(column);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(kSkeletonGap);
+    auto* l = cardColumn(column, {0, 0, 0, 0}, kSkeletonGap);
     for (int i = 0; i < rows; ++i) l->addWidget(skeletonRowCard());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

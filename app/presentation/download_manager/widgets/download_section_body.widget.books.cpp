@@ -205,9 +205,7 @@ private:
 DownloadInstalledHeader::DownloadInstalledHeader(DownloadManagerSectionController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("downloadInstalledHeader"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, kHeaderBottom);
-    row->setSpacing(kHeaderGap);
+    auto* row = cardRow(this, {0, 0, 0, kHeaderBottom}, kHeaderGap);
     auto* stat = new StatPill;
     stat_ = stat;
     auto* filter = new FilterPill(controller);

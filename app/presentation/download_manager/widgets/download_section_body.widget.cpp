@@ -86,14 +86,10 @@ void DownloadSectionBody::arrange() {
     };
     header_ = new DownloadInstalledHeader(controller_);
     if (twoPane_) {
-        auto* row = new QHBoxLayout(frame);
-        row->setContentsMargins(0, int(topInset_), 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(frame, {0, int(topInset_), 0, 0}, 0);
         auto* column = new QWidget;
         column->setFixedWidth(kListColumnWidth);
-        auto* col = new QVBoxLayout(column);
-        col->setContentsMargins(kColumnSide, kDownloadSectionBodyHeaderGap, kColumnSide, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(column, {kColumnSide, kDownloadSectionBodyHeaderGap, kColumnSide, 0}, 0);
         col->addWidget(header_);
         list_ = new DownloadScrollList(kDownloadSectionBodyListTop, refresh);
         col->addWidget(list_, 1);
@@ -106,9 +102,7 @@ void DownloadSectionBody::arrange() {
         row->addWidget(detail_, 1);
         showDetail();
     } else {
-        auto* col = new QVBoxLayout(frame);
-        col->setContentsMargins(0, int(topInset_), 0, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(frame, {0, int(topInset_), 0, 0}, 0);
         auto* capped = new QWidget;
         auto* headerRow = new QVBoxLayout(capped);
         headerRow->setContentsMargins(kColumnSide, kDownloadSectionBodyHeaderGap, kColumnSide, 0);
@@ -121,9 +115,7 @@ void DownloadSectionBody::arrange() {
         if (controller_->section == DownloadSection::books) {
             auto* books = new QWidget;
             booksFrame_ = books;
-            auto* bl = new QVBoxLayout(books);
-            bl->setContentsMargins(0, 0, 0, 0);
-            bl->setSpacing(0);
+            cardColumn(books, {0, 0, 0, 0}, 0);
             col->addWidget(books, 1);
             books->hide();
         }

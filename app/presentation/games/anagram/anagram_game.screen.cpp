@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/anagram/anagram_game.controller.h"
 #include "app/presentation/games/anagram/widgets/anagram_board.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
@@ -111,9 +112,7 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     shake_ = new ShakeOnTrigger(board_);
 
     prompt_ = new QWidget;
-    auto* column = new QVBoxLayout(prompt_);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(10);
+    auto* column = cardColumn(prompt_, {20, 16, 20, 16}, 10);
     column->addStretch(1);
     column->addWidget(arcadeLabel(QStringLiteral("اختر رقمًا أولًا لتبدأ الجولة"), kHeadlineSize, QFont::Black, Qt::white));
     column->addWidget(arcadeLabel(QStringLiteral("كم جذرًا تخبّئه الحروف التي تحت؟ خمّن — الصواب يُكسبك نقاطًا إضافية، والخطأ لا يكلّفك شيئًا."),

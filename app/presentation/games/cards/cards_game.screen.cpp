@@ -4,6 +4,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/cards/cards_game.controller.h"
 #include "app/presentation/games/cards/widgets/card_hand.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
@@ -53,9 +54,7 @@ CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
     CardsGameController* c = controller_.get();
 
     auto* stage = new QWidget;
-    auto* column = new QVBoxLayout(stage);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(kStageGap);
+    auto* column = cardColumn(stage, {8, 8, 8, 8}, kStageGap);
     column->addStretch(1);
     hand_ = new CardHand(look_.palette, [c](int id) { c->toggleCard(id); });
     shake_ = new ShakeOnTrigger(hand_);

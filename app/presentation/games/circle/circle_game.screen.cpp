@@ -3,6 +3,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/circle/circle_game.controller.h"
 #include "app/presentation/games/circle/widgets/letter_wheel.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
@@ -43,9 +44,7 @@ const GameSetupSpec& circleSpec() { return *GameSetupSpec::of(QStringLiteral("wo
 class ScorePanel : public QWidget {
 public:
     explicit ScorePanel(int score) {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 12, 16, 12);
-        column->setSpacing(0);
+        auto* column = cardColumn(this, {16, 12, 16, 12}, 0);
         column->addWidget(new ArcadeCountUp(score, cairoFont(kScoreSize, QFont::Black), Qt::white, kCountUpMs));
         column->addWidget(arcadeLabel(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, withAlpha(Qt::white, 0.85)));
     }
@@ -72,9 +71,7 @@ protected:
 CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     const ArcadePalette& palette = inputs_.palette;
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = cardColumn(content, {0, 0, 0, 0}, 10);
     column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
     headline_ = arcadeLabel(inputs_.title, kHeadlineSize, QFont::Black, Qt::white);
     column->addWidget(headline_);

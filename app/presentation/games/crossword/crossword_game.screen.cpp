@@ -4,6 +4,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
 #include "app/presentation/games/crossword/widgets/crossword_board.h"
 #include "app/presentation/games/crossword/widgets/crossword_clues.h"
@@ -150,9 +151,7 @@ CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* pa
 
     // The info zone: the HUD, the clues (list beside, strip above), the caption or the buttons.
     auto* info = new QWidget;
-    auto* column = new QVBoxLayout(info);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = cardColumn(info, {0, 0, 0, 0}, 4);
     timer_ = new RoundTimer(palette);
     pill_ = new HudScorePill(palette);
     column->addWidget(new GameHudRow(nullptr, timer_, pill_));
@@ -168,9 +167,7 @@ CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* pa
     setTextColour(caption_, withAlpha(Qt::white, 0.7));
     column->addWidget(caption_);
     after_ = new QWidget;
-    auto* buttons = new QHBoxLayout(after_);
-    buttons->setContentsMargins(16, 4, 16, 8);
-    buttons->setSpacing(kButtonGap);
+    auto* buttons = cardRow(after_, {16, 4, 16, 8}, kButtonGap);
     buttons->addStretch(1);
     buttons->addWidget(new GameButton(QStringLiteral("عرض النتيجة"), palette, true, [this] { showEndSheet(); }));
     buttons->addWidget(new GameButton(QStringLiteral("جولة جديدة"), palette, false, [c] { c->newRound(); }));
@@ -179,9 +176,7 @@ CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* pa
 
     // The stage: the board over the keyboard.
     auto* stageColumn = new QWidget;
-    auto* stageLayout = new QVBoxLayout(stageColumn);
-    stageLayout->setContentsMargins(0, 0, 0, 0);
-    stageLayout->setSpacing(kKeyboardGap);
+    auto* stageLayout = cardColumn(stageColumn, {0, 0, 0, 0}, kKeyboardGap);
     stage_ = new CrosswordStage(palette, [c](int cell) { c->selectCell(cell); });
     stageLayout->addWidget(stage_, 1);
     keyboard_ = new CrosswordKeyboard(palette, [c](QString letter) { c->placeLetter(letter); });

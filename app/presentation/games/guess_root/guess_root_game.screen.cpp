@@ -5,6 +5,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_results.h"
@@ -344,9 +345,7 @@ QWidget* GuessRootGameScreen::howToPlayStep() {
     const GuessRootSettings s = c->settings.peek();
     const ArcadePalette palette = guessRootPalette();
     auto* body = new QWidget;
-    auto* v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 8, 0, 8);
-    v->setSpacing(10);
+    auto* v = cardColumn(body, {0, 8, 0, 8}, 10);
     v->addWidget(new GuessRootHowTo(palette));
     v->addWidget(guessRootLabel(QStringLiteral("اختر طريقة اللعب"), 16, QFont::Bold, Qt::white));
     for (GuessRootMode mode : {GuessRootMode::explain, GuessRootMode::act, GuessRootMode::draw, GuessRootMode::random}) {
@@ -374,9 +373,7 @@ QWidget* GuessRootGameScreen::matchSettingsStep() {
     const GuessRootSettings s = c->settings.peek();
     const ArcadePalette palette = guessRootPalette();
     auto* body = new QWidget;
-    auto* v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 8, 0, 8);
-    v->setSpacing(12);
+    auto* v = cardColumn(body, {0, 8, 0, 8}, 12);
     const QList<GuessRootTurnSystem> systems{GuessRootTurnSystem::fullRound, GuessRootTurnSystem::oneRoot, GuessRootTurnSystem::fixedRoots};
     v->addWidget(new GuessRootChips(QStringLiteral("كيف يتم التناوب؟"),
                                     {turnSystemLabel(systems.at(0)), turnSystemLabel(systems.at(1)), turnSystemLabel(systems.at(2))},

@@ -1,4 +1,5 @@
 #include "app/data/services/auth.service.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"
 #include "app/presentation/games/leaderboard/widgets/game_switcher.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_body.h"
@@ -44,9 +45,7 @@ GameLeaderboardScreen::GameLeaderboardScreen(std::optional<QString> gameId, QWid
     outerRow->setContentsMargins(12, 0, 12, 12);
     auto* row = new QWidget;
     row->setMaximumWidth(kMaxRowWidth);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    auto* h = cardRow(row, {0, 0, 0, 0}, 12);
     railColumn_ = new QWidget;
     auto* railLayout = new QVBoxLayout(railColumn_);
     railLayout->setContentsMargins(0, 6, 0, 0);
@@ -54,9 +53,7 @@ GameLeaderboardScreen::GameLeaderboardScreen(std::optional<QString> gameId, QWid
     railLayout->addWidget(rail_);
     h->addWidget(railColumn_);
     auto* main = new QWidget;
-    auto* column = new QVBoxLayout(main);
-    column->setContentsMargins(0, 6, 0, 0);
-    column->setSpacing(4);
+    auto* column = cardColumn(main, {0, 6, 0, 0}, 4);
     switcher_ = new LeaderboardGameSwitcher;
     column->addWidget(switcher_);
     boardHost_ = partHost();
@@ -141,9 +138,7 @@ void GameLeaderboardScreen::rebuild() {
             QWidget* line = leaderboardTotalLine(total, totalLabel());
             if (!missing) return line;
             auto* box = new QWidget;
-            auto* v = new QVBoxLayout(box);
-            v->setContentsMargins(0, 0, 0, 0);
-            v->setSpacing(2);
+            auto* v = cardColumn(box, {0, 0, 0, 0}, 2);
             if (line) v->addWidget(line);
             v->addWidget(missingGamesNote());
             return box;

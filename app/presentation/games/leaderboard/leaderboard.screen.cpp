@@ -3,6 +3,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_body.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_list.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
@@ -213,9 +214,7 @@ void LeaderboardPage::showStrip(QWidget* strip) { placeLeaderboardPart(stripHost
 LeaderboardScreen::LeaderboardScreen(QWidget* parent) : LeaderboardPage(parent) {
     setObjectName(QStringLiteral("leaderboardScreen"));
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 6, 0, 12);
-    column->setSpacing(8);
+    auto* column = cardColumn(body, {0, 6, 0, 12}, 8);
     column->addWidget(capped(new GameBoardsLink));
     boardHost_ = partHost();
     column->addWidget(boardHost_, 1);

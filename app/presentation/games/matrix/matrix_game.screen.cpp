@@ -1,5 +1,6 @@
 #include "app/presentation/games/matrix/matrix_game.screen.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/matrix/matrix_game.controller.h"
 #include "app/presentation/games/matrix/widgets/matrix_board.h"
 #include "app/presentation/games/matrix/widgets/matrix_panels.h"
@@ -55,9 +56,7 @@ QWidget* MatrixRoundView::buildInfoZone() {
     progress_ = new GameProgressLine(look_.palette);
     message_ = new GameMessageLine;
     endRow_ = new QWidget;
-    auto* row = new QHBoxLayout(endRow_);
-    row->setContentsMargins(16, 4, 16, 8);
-    row->setSpacing(kEndButtonGap);
+    auto* row = cardRow(endRow_, {16, 4, 16, 8}, kEndButtonGap);
     row->addStretch(1);
     retry_ = new GameButton(QStringLiteral("إعادة المحاولة"), look_.palette, true, [c] { c->retrySameRound(); });
     showResult_ = new GameButton(QStringLiteral("عرض النتيجة"), look_.palette, true, [this] { showEndSheet(); });
@@ -66,9 +65,7 @@ QWidget* MatrixRoundView::buildInfoZone() {
     for (GameButton* b : {retry_, showResult_, again_, nextTeam_}) row->addWidget(b);
     row->addStretch(1);
     auto* zone = new QWidget;
-    auto* column = new QVBoxLayout(zone);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(zone, {0, 0, 0, 0}, 0);
     column->addWidget(new GameHudRow(hint_, pacer_, pill_));
     column->addWidget(progress_);
     column->addWidget(message_);

@@ -4,6 +4,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
 #include "app/presentation/games/odd_one_out/widgets/odd_option_board.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
@@ -55,9 +56,7 @@ OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* pa
     OddOneOutGameController* c = controller_.get();
 
     stage_ = new QWidget;
-    auto* column = new QVBoxLayout(stage_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kStageGap);
+    auto* column = cardColumn(stage_, {0, 0, 0, 0}, kStageGap);
     banner_ = new RelationBanner;
     column->addWidget(banner_);
     board_ = new OddOptionBoard(look_.palette, [c](int i) {

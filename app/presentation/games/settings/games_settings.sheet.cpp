@@ -100,9 +100,7 @@ QCoro::Task<bool> confirmNameChange(QString name) {
         box->setMaximumWidth(420);
         box->setStyleSheet(QStringLiteral("QWidget#nameChangeDialog { background: #201D3A; border-radius: 22px; border: 1px solid rgba(255,255,255,31); }"));
         GamesDark::apply(box);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(22, 22, 22, 16);
-        v->setSpacing(12);
+        auto* v = cardColumn(box, {22, 22, 22, 16}, 12);
         auto* badge = icon(QStringLiteral("badge"), kGamesSettingsGold, 34);
         v->addWidget(badge, 0, Qt::AlignHCenter);
         QLabel* title = label(QStringLiteral("تغيير اسم اللاعب؟"), 18, kText, QFont::Black);
@@ -144,9 +142,7 @@ QCoro::Task<bool> confirmNameChange(QString name) {
 class SwitchRow : public QWidget {
 public:
     SwitchRow(QString title, QString subtitle, QWidget* parent = nullptr) : QWidget(parent) {
-        auto* h = new QHBoxLayout(this);
-        h->setContentsMargins(0, 8, 0, 8);
-        h->setSpacing(12);
+        auto* h = cardRow(this, {0, 8, 0, 8}, 12);
         icon_ = icon(QStringLiteral("volume-2"), kGamesSettingsGold, kRowIcon);
         h->addWidget(icon_, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
@@ -236,9 +232,7 @@ QWidget* soundThemeRow() {
     GameSoundService* sound = r.find<GameSoundService>();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("soundThemeRow"));
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 4, 0, 8);
-    v->setSpacing(8);
+    auto* v = cardColumn(box, {0, 4, 0, 8}, 8);
     QLabel* title = label(QStringLiteral("نمط الأصوات"), 14, kText, QFont::Bold);
     v->addWidget(title);
     auto* chips = new QHBoxLayout;
@@ -349,9 +343,7 @@ GamesSettingsSheet::GamesSettingsSheet(QWidget* parent) : QWidget(parent) {
     GamesDark::apply(this);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(kPanelPadding, 12, kPanelPadding, kPanelPadding);
-    v->setSpacing(10);
+    auto* v = cardColumn(content, {kPanelPadding, 12, kPanelPadding, kPanelPadding}, 10);
     auto* handle = new QWidget;
     handle->setFixedSize(40, 4);
     handle->setStyleSheet(QStringLiteral("background: rgba(255,255,255,60); border-radius: 2px;"));
@@ -389,9 +381,7 @@ PlayerNameField::PlayerNameField(QWidget* parent) : QWidget(parent) {
         setFixedHeight(0);
         return;
     }
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 6, 0, 6);
-    v->setSpacing(8);
+    auto* v = cardColumn(this, {0, 6, 0, 6}, 8);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     headerIcon_ = icon(QStringLiteral("badge"), kGamesSettingsGold, kHeaderIcon);

@@ -199,9 +199,7 @@ private:
 class PlayerSwatch : public QWidget {
 public:
     PlayerSwatch(const GamePlayerIdentity& identity, QWidget* parent) : QWidget(parent), identity_(identity) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        auto* row = cardRow(this, {0, 0, 0, 0}, 6);
         row->addSpacing(14);
         row->addWidget(text(identity.name, kGameSetupHintSize, QFont::Bold, identity.color, this));
     }
@@ -273,9 +271,7 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
     centre->setContentsMargins(kSidePadding, 8, kSidePadding, 16);
     auto* column = new QWidget;
     column->setMaximumWidth(kGameSetupMaxWidth);
-    auto* cards = new QVBoxLayout(column);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kCardGap);
+    auto* cards = cardColumn(column, {0, 0, 0, 0}, kCardGap);
     centre->addStretch(1);
     centre->addWidget(column, 100);
     centre->addStretch(1);
@@ -290,9 +286,7 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
 
     auto section = [&](const QString& title, const QString& hint, QWidget* trailing = nullptr) {
         auto* card = new Card;
-        auto* v = new QVBoxLayout(card);
-        v->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-        v->setSpacing(6);
+        auto* v = cardColumn(card, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, 6);
         auto* head = new QHBoxLayout;
         head->addWidget(text(title, kGameSetupTitleSize, QFont::Black, Qt::white), 1);
         if (trailing) head->addWidget(trailing);
@@ -321,9 +315,7 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
     // How to play.
     {
         auto* card = new Card;
-        auto* v = new QVBoxLayout(card);
-        v->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-        v->setSpacing(8);
+        auto* v = cardColumn(card, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, 8);
         auto* head = new QHBoxLayout;
         head->addWidget(new AppIcon(QStringLiteral("book-open"), 20, [accent = spec_.palette.accent](const ThemeData&) { return accent; }));
         head->addWidget(text(QStringLiteral("كيف تُلعب"), kGameSetupTitleSize, QFont::Black, spec_.palette.accent), 1);

@@ -1,6 +1,7 @@
 #include "app/presentation/games/shared/centring_scroller.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -23,9 +24,7 @@ CentringScroller::CentringScroller(QMargins insets, int spacing, QWidget* parent
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
     row_ = new QWidget;
-    layout_ = new QHBoxLayout(row_);
-    layout_->setContentsMargins(insets);
-    layout_->setSpacing(spacing);
+    layout_ = cardRow(row_, insets, spacing);
     layout_->addStretch(1);
     layout_->addStretch(1);
     setWidget(row_);

@@ -3,6 +3,7 @@
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -287,9 +288,7 @@ void PointsBalanceLine::paintEvent(QPaintEvent*) {
 
 HudPanel::HudPanel(QList<QWidget*> items, QMargins insets, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("hudPanel"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(insets);
-    row->setSpacing(kPanelGap);
+    auto* row = cardRow(this, insets, kPanelGap);
     for (QWidget* item : items) row->addWidget(item, 0, Qt::AlignVCenter);
 }
 

@@ -390,17 +390,13 @@ void NewBestBadge::paintEvent(QPaintEvent*) {
 // ---- ResultSheetBody
 
 ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* parent) : QWidget(parent), actions_(actions) {
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto* v = cardColumn(this, {0, 0, 0, 0}, 0);
     scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("resultScroll"));
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("resultContent"));
     holder->setAutoFillBackground(false);
-    auto* hv = new QVBoxLayout(holder);
-    hv->setContentsMargins(0, 0, 0, kBodyBottomPadding);
-    hv->setSpacing(0);
+    auto* hv = cardColumn(holder, {0, 0, 0, kBodyBottomPadding}, 0);
     if (content) {
         content->setAutoFillBackground(false);
         hv->addWidget(content);
@@ -465,9 +461,7 @@ QString TeamResultBoard::headlineFor(const QList<int>& scores) {
 }
 
 TeamResultBoard::TeamResultBoard(QList<int> scores, QWidget* parent) : QWidget(parent) {
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(8);
+    auto* v = cardColumn(this, {0, 0, 0, 0}, 8);
     const int top = scores.isEmpty() ? 0 : *std::max_element(scores.cbegin(), scores.cend());
     const bool tie = scores.count(top) > 1;
     const QColor headColour = tie ? kArcadeGold : GamePlayerIdentity::all()[std::max<qsizetype>(0, scores.indexOf(top)) % 4].color;
@@ -505,9 +499,7 @@ ResultSheetFrame* ResultSheetFrame::fill(QWidget* sheet, ArcadePalette palette, 
 
 ResultSheetFrame::ResultSheetFrame(ArcadePalette palette, QWidget* child, std::function<void()> onEnter, QWidget* parent)
     : QWidget(parent), palette_(palette) {
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(kSheetPadding, kSheetTopPadding, kSheetPadding, kSheetPadding);
-    v->setSpacing(0);
+    auto* v = cardColumn(this, {kSheetPadding, kSheetTopPadding, kSheetPadding, kSheetPadding}, 0);
     class Grabber : public QWidget {
     public:
         Grabber() { setFixedHeight(kGrabber.height() + kGrabberGap); }
@@ -623,9 +615,7 @@ void ResultSheetFrame::paintEvent(QPaintEvent*) {
 GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     auto* content = new QWidget;
     content->setFont(cairoFont(14, QFont::Normal));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(content, {0, 0, 0, 0}, 0);
     column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
     column->addSpacing(14);
     column->addWidget(arcadeLabel(inputs_.title, kGameResultTitleSize, QFont::Black, Qt::white));
@@ -666,9 +656,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
         };
         auto* panel = new ScorePanel(inputs_.palette);
         panel->setObjectName(QStringLiteral("scorePanel"));
-        auto* pv = new QVBoxLayout(panel);
-        pv->setContentsMargins(16, 10, 16, 16);
-        pv->setSpacing(0);
+        auto* pv = cardColumn(panel, {16, 10, 16, 16}, 0);
         auto* count = new ArcadeCountUp(inputs_.score, cairoFont(kScoreSize, QFont::Black), Qt::white, kCountUpMs);
         count->setObjectName(QStringLiteral("scoreCount"));
         pv->addWidget(count);

@@ -84,9 +84,7 @@ GameRoundView::GameRoundView(Look look, QWidget* parent)
     QWidget* trailing = new GameSetupButton(look_.palette);
     if (look_.trailingLead) {
         auto* pair = new QWidget;
-        auto* row = new QHBoxLayout(pair);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        auto* row = cardRow(pair, {0, 0, 0, 0}, 6);
         row->addWidget(look_.trailingLead);
         row->addWidget(trailing);
         trailing = pair;
@@ -121,9 +119,7 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     QWidget* leading = hint_;
     if (leadingControls) {
         leading = new QWidget;
-        auto* row = new QHBoxLayout(leading);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto* row = cardRow(leading, {0, 0, 0, 0}, 8);
         row->addWidget(hint_);
         row->addWidget(leadingControls);
     }
@@ -132,9 +128,7 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     strip_ = new FoundRootsStrip([](QString root) { openRootDetailFromGame(root); });
     message_ = new GameMessageLine;
     endButtons_ = new QWidget;
-    auto* endRow = new QHBoxLayout(endButtons_);
-    endRow->setContentsMargins(16, 4, 16, 8);
-    endRow->setSpacing(kEndButtonGap);
+    auto* endRow = cardRow(endButtons_, {16, 4, 16, 8}, kEndButtonGap);
     endRow->addStretch(1);
     endRow->addWidget(new GameButton(QStringLiteral("عرض النتيجة"), look_.palette, true, [this] { showEndSheet(); }));
     endRow->addWidget(new GameButton(look_.solutionsLabel, look_.palette, true, [c] { c->openSolutions(); }));
@@ -142,9 +136,7 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     endRow->addStretch(1);
 
     hudColumn_ = new QWidget;
-    auto* column = new QVBoxLayout(hudColumn_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(hudColumn_, {0, 0, 0, 0}, 0);
     column->addWidget(hudRow);
     if (underHud) column->addWidget(underHud);
     column->addWidget(progress_);

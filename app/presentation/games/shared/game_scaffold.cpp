@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_turn_tint.h"
 #include "app/presentation/games/shared/still_label.h"
@@ -118,9 +119,7 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
     outer->addWidget(scope_);
 
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(content, {0, 0, 0, 0}, 0);
     auto* barRow = new QHBoxLayout;
     barRow->setContentsMargins(kBarSide, kBarTop, kBarSide, 0);
     auto* bar = new QWidget;

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
@@ -273,9 +274,7 @@ void MeaningQuestionHost::rebuild() {
     frame->border = turnColor_ ? withAlpha(*turnColor_, kTurnBorderOpacity) : palette_.accent;
     frame->setParent(overlay_);
     card_ = frame;
-    auto* v = new QVBoxLayout(frame);
-    v->setContentsMargins(20, 18, 20, 18);
-    v->setSpacing(10);
+    auto* v = cardColumn(frame, {20, 18, 20, 18}, 10);
     if (turnName_ && turnColor_) {
         auto* chip = new QLabel(QStringLiteral("دور ") + *turnName_);
         chip->setFont(cairoFont(13, QFont::Bold));

@@ -8,6 +8,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -118,10 +119,8 @@ QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsL
 HudScorePill::HudScorePill(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
     setFixedHeight(kPillHeight);
     setMaximumWidth(kPillMaxWidth);
-    auto* column = new QVBoxLayout(this);
     // The score sits a little low, clear of the streak badge over the top corner.
-    column->setContentsMargins(kPillSide, kScoreTop, kPillSide, 2);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {kPillSide, kScoreTop, kPillSide, 2}, 0);
     auto* scoreRow = new QHBoxLayout;
     scoreRow->setSpacing(kStarGap);
     scoreRow->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/centring_scroller.h"
@@ -252,9 +253,7 @@ int FoundRootsStrip::hiddenCount() const { return chipCount() - int(found_.size(
 
 SolutionsReviewPanel::SolutionsReviewPanel(ArcadePalette palette, Actions actions, QWidget* parent)
     : QWidget(parent), palette_(palette), actions_(std::move(actions)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 8);
-    column->setSpacing(8);
+    auto* column = cardColumn(this, {16, 8, 16, 8}, 8);
     auto* header = new QHBoxLayout;
     headline_ = arcadeLabel(QString(), kReviewTitleSize, QFont::Black, Qt::white, false);
     auto* close = new QToolButton;

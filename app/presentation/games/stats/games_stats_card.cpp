@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/settings/game_player_profile.h"
@@ -56,9 +57,7 @@ QString displayName() {
 
 QWidget* totalsPanel(const UserChallengeTotals& totals, int waiting, GamesStatsController* c) {
     auto* content = new QWidget;
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(12);
+    auto* v = cardColumn(content, {0, 0, 0, 0}, 12);
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(badge(QStringLiteral("trophy"), stats_colors::gold));
@@ -102,9 +101,7 @@ QWidget* totalsPanel(const UserChallengeTotals& totals, int waiting, GamesStatsC
 
 QWidget* firstRoundPanel(int waiting) {
     auto* content = new QWidget;
-    auto* h = new QHBoxLayout(content);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    auto* h = cardRow(content, {0, 0, 0, 0}, 12);
     h->addWidget(badge(QStringLiteral("flag"), stats_colors::gold));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -313,9 +310,7 @@ void HubStandingSection::rebuild() {
         }
     const bool retrying = c && c->standingLoading.get();
     auto* content = new QWidget;
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(12, 4, 12, 4);
-    v->setSpacing(2);
+    auto* v = cardColumn(content, {12, 4, 12, 4}, 2);
     for (const OverallLeaderboardEntry& e : podium) v->addWidget(new PodiumRow(e));
     failed_ = podium.isEmpty() && hasError;
     if (failed_) {

@@ -53,9 +53,7 @@ QWidget* row(QLayout* layout) {
 
 QWidget* detailsTotals(const UserChallengeTotals& t, int games) {
     auto* content = new QWidget;
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(10);
+    auto* v = cardColumn(content, {0, 0, 0, 0}, 10);
     QLabel* big = statsLabel(arabicInt(t.totalPoints), 34, stats_colors::gold, QFont::Black);
     big->setObjectName(QStringLiteral("totalPoints"));
     big->setAlignment(Qt::AlignCenter);
@@ -104,9 +102,7 @@ QWidget* pendingStrip(int waiting) {
 QWidget* playedRow(const UserChallengeGameStat& g) {
     const GameLook look = lookOf(g);
     auto* content = new QWidget;
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(8);
+    auto* v = cardColumn(content, {0, 0, 0, 0}, 8);
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
     head->addWidget(new GameStatThumb(look.entry, look.color, kPlayedThumb));
@@ -216,9 +212,7 @@ void GamesStatsDetailsScreen::rebuild() {
     outer->setContentsMargins(kPagePadding, 8, kPagePadding, 24);
     auto* column = new QWidget;
     column->setMaximumWidth(kMaxWidth);
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(10);
+    auto* v = cardColumn(column, {0, 0, 0, 0}, 10);
     outer->addWidget(column, 1);
     const int waiting = c ? c->pendingRounds() : 0;
     const std::optional<UserChallengeStats> stats = c ? c->stats() : std::nullopt;

@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/stats/stats_shared.h"
@@ -247,9 +248,7 @@ QWidget* statsMetric(const QString& value, const QString& label, std::optional<Q
 QWidget* statsMicroStat(const QString& label, const QString& value) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("statsMicroStat"));
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
+    auto* h = cardRow(box, {0, 0, 0, 0}, 6);
     h->addWidget(statsLabel(label, 12, QColor(255, 255, 255, 140)));
     QLabel* v = statsLabel(value, 12, Qt::white, QFont::Bold);
     v->setObjectName(QStringLiteral("microValue"));
@@ -261,9 +260,7 @@ QWidget* statsMicroStat(const QString& label, const QString& value) {
 QWidget* statsSectionTitle(const QString& title, const QString& trailing) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("statsSectionTitle"));
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(2, 8, 2, 2);
-    h->setSpacing(8);
+    auto* h = cardRow(box, {2, 8, 2, 2}, 8);
     auto* bar = new QWidget;
     bar->setFixedSize(4, 18);
     bar->setStyleSheet(QStringLiteral("background: #E8B23F; border-radius: 2px;"));
@@ -298,9 +295,7 @@ KitButton* statsPillButton(const QString& label, std::function<void()> tap, bool
 
 QWidget* statsSignInInvite(std::function<void()> signIn, int waitingRounds) {
     auto* content = new QWidget;
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(10);
+    auto* v = cardColumn(content, {0, 0, 0, 0}, 10);
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
     head->addWidget(new Badge(QStringLiteral("globe"), stats_colors::gold));
@@ -326,9 +321,7 @@ QWidget* statsSignInInvite(std::function<void()> signIn, int waitingRounds) {
 
 QWidget* statsRetryPanel(const QString& message, std::function<void()> retry) {
     auto* content = new QWidget;
-    auto* h = new QHBoxLayout(content);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    auto* h = cardRow(content, {0, 0, 0, 0}, 12);
     auto* cloud = new QLabel;
     cloud->setPixmap(gameIcon(QStringLiteral("cloud-off"), QColor(255, 255, 255, 170), 24));
     h->addWidget(cloud);

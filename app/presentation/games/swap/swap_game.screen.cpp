@@ -4,6 +4,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -53,9 +54,7 @@ SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
     SwapGameController* c = controller_.get();
 
     auto* board = new QWidget;
-    auto* column = new QVBoxLayout(board);
-    column->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
-    column->setSpacing(kBoardGap);
+    auto* column = cardColumn(board, {kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin}, kBoardGap);
     family_ = new QLabel;
     family_->setAlignment(Qt::AlignCenter);
     QFont f(QStringLiteral("Cairo"));

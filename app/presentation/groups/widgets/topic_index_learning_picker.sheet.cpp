@@ -407,9 +407,7 @@ TopicIndexBrowser::TopicIndexBrowser(std::function<void(TopicLearningPickResult)
     : QWidget(parent), onPick_(std::move(onPick)), layout_(layout), onClose_(std::move(onClose)) {
     setObjectName(QStringLiteral("topicIndexBrowser"));
     setLayoutDirection(Qt::RightToLeft);
-    root_ = new QVBoxLayout(this);
-    root_->setContentsMargins(0, 0, 0, 0);
-    root_->setSpacing(0);
+    root_ = cardColumn(this, {0, 0, 0, 0}, 0);
     rebuild();
     platform::detach(loadLearnedRoots());
     platform::detach(loadIndexes());

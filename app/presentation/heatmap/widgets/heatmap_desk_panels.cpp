@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "platform/views/backdrop_group.h"
@@ -160,9 +161,7 @@ RootsMapInspector::RootsMapInspector(std::optional<QString> title, QWidget* pare
     : GlassPanel(nullptr, kInspectorPadding, heatmapGlass, parent) {
     setObjectName(QStringLiteral("heatmap.inspector"));
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = cardColumn(content, {0, 0, 0, 0}, 8);
     if (title) {
         title_ = new QLabel(*title);
         title_->setObjectName(QStringLiteral("heatmap.inspector.title"));
@@ -173,9 +172,7 @@ RootsMapInspector::RootsMapInspector(std::optional<QString> title, QWidget* pare
     hint_->setWordWrap(true);
     column->addWidget(hint_);
     details_ = new QWidget;
-    auto* d = new QVBoxLayout(details_);
-    d->setContentsMargins(0, 0, 0, 0);
-    d->setSpacing(8);
+    auto* d = cardColumn(details_, {0, 0, 0, 0}, 8);
     rootLabel_ = new QLabel;
     rootLabel_->setObjectName(QStringLiteral("heatmap.inspector.root"));
     count_ = new QLabel;
@@ -292,9 +289,7 @@ void MapSearchField::paintEvent(QPaintEvent* e) {
 BandIndexPanel::BandIndexPanel(QWidget* parent) : GlassPanel(nullptr, kIndexPadding, heatmapGlass, parent) {
     setObjectName(QStringLiteral("heatmap.bandIndex"));
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto* column = cardColumn(content, {0, 0, 0, 0}, 2);
     for (int b = 0; b < kHeatmapBandCount; ++b) {
         rows_[b] = new BandIndexRow(b, this);
         column->addWidget(rows_[b]);

@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
 #include "app/presentation/heatmap/widgets/liquid.style.h"
@@ -166,9 +167,7 @@ void LegendChips::setState(const std::array<int, 3>& counts, std::optional<int> 
 BandHeader::BandHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("heatmap.bandHeader"));
     setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kHeaderGap);
+    auto* row = cardRow(this, {0, 0, 0, 0}, kHeaderGap);
     row->addSpacing(kHeatmapPanelsSwatch + kHeaderGap);  // room for the swatch, at the start side in either direction
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -249,9 +248,7 @@ BandPanel::BandPanel(int band, HeatmapController* interaction, QWidget* parent)
     setObjectName(QStringLiteral("heatmap.band.%1").arg(band));
     expanded_ = &ownExpanded_;
     auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(content, {0, 0, 0, 0}, 0);
     header_ = new BandHeader(content);
     column->addWidget(header_);
     body_ = new QWidget(content);

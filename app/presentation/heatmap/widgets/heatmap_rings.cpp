@@ -1,5 +1,6 @@
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/heatmap/heatmap.open.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -115,9 +116,7 @@ void LearningLevelRings::applyShare(double t) { view_->setValues(scaled(values_,
 RingsHero::RingsHero(QWidget* parent) : GlassPanel(nullptr, kHeroPadding, heatmapGlass, parent) {
     setObjectName(QStringLiteral("heatmap.ringsHero"));
     auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kHeroGap);
+    auto* row = cardRow(content, {0, 0, 0, 0}, kHeroGap);
     rings_ = new RingsView(kRingsSide);
     row->addWidget(rings_, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;

@@ -374,9 +374,7 @@ void ReadingOverlay::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
 ReadingPane::ReadingPane(LearningJourneyController* controller, QWidget* parent) : QWidget(parent), c_(controller) {
     setObjectName(QStringLiteral("journeyMeaningPane"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(8);
+    column_ = cardColumn(this, {0, 0, 0, 0}, 8);
     rebuild();
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
              &c_->singleIndex, &c_->loadedChunks, &c_->revealedIndices, &c_->revisionSession})

@@ -343,10 +343,8 @@ void RootNameCard::buildFace() {
     const bool revision = c && c->revisionSession.peek();
     face_ = new QWidget(this);
     face_->setObjectName(QStringLiteral("rootNameCardFace"));
-    auto* col = new QVBoxLayout(face_);
+    auto* col = cardColumn(face_, {kFacePadH, kFacePadTop, kFacePadH, kFacePadBottom}, kFaceSpacing);
     faceColumn_ = col;
-    col->setContentsMargins(kFacePadH, kFacePadTop, kFacePadH, kFacePadBottom);
-    col->setSpacing(kFaceSpacing);
     if (o_.meaningInPane && !meaningCovered()) col->addStretch(1);
 
     if (rootCovered()) {

@@ -180,9 +180,7 @@ MainNavigationRail::MainNavigationRail(bool extended, double railWidth, std::fun
     : QWidget(parent), extended_(extended), width_(railWidth), onToggle_(std::move(onToggle)) {
     setObjectName(QStringLiteral("shell.rail"));
     setLayoutDirection(Qt::RightToLeft);
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
+    layout_ = cardColumn(this, {0, 0, 0, 0}, 0);
     if (auto* main = platform::tryFind<MainController>()) {
         platform::ever(main->currentTab, this, [this] { rebuild(); });
         platform::ever(main->tools().competitionLoaded(), this, [this] { rebuild(); });
@@ -225,12 +223,12 @@ void MainNavigationRail::rebuild() {
     if (body_) body_->hide();
     auto* body = new QWidget(this);
     body_ = body;
-    auto* column = new QVBoxLayout(body);
     const QMarginsF pad = WindowInsets::viewPadding().peek();
     const double start = startInsetOf(this);
-    column->setContentsMargins(layoutDirection() == Qt::RightToLeft ? 0 : int(start), int(pad.top()),
-                               layoutDirection() == Qt::RightToLeft ? int(start) : 0, int(pad.bottom()));
-    column->setSpacing(0);
+    auto* column = cardColumn(body,
+                              {layoutDirection() == Qt::RightToLeft ? 0 : int(start), int(pad.top()),
+                               layoutDirection() == Qt::RightToLeft ? int(start) : 0, int(pad.bottom())},
+                              0);
     column->addWidget(header());
     auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("shell.rail.scroll"));
@@ -286,9 +284,7 @@ QWidget* MainNavigationRail::header() {
 
 QWidget* MainNavigationRail::destinations() {
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
     auto* main = platform::tryFind<MainController>();
     const ShellTab tab = main ? main->currentTab.peek() : ShellTab::roots;
 
@@ -348,9 +344,7 @@ QWidget* MainNavigationRail::destinations() {
 
 QWidget* MainNavigationRail::footer() {
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, kFooterGap);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, kFooterGap}, 0);
     col->addWidget(divider());
     col->addWidget(RailItem::of(shellChatDestination(), extended_));
     col->addWidget(RailItem::of(shellSettingsDestination({}), extended_));

@@ -28,9 +28,7 @@ ShellTabScaffold::ShellTabScaffold(ShellTab tab, QWidget* page, QWidget* parent)
         if (host_) host_->close();
     };
     auto* column = new QWidget;
-    auto* list = new QVBoxLayout(column);
-    list->setContentsMargins(0, kDrawerTop, 0, 0);
-    list->setSpacing(0);
+    auto* list = cardColumn(column, {0, kDrawerTop, 0, 0}, 0);
     const QList<ShellDestination> places =
         tab == ShellTab::roots ? rootsShellDestinations(close) : toolsShellDestinations(false, close);
     for (const ShellDestination& d : places) list->addWidget(DrawerFooter::tile(d, accent));

@@ -103,9 +103,7 @@ void NoteCard::buildRoot() {
 }
 
 void NoteCard::buildQuran() {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kCardPadding, kCardPadding / 2, kCardPadding / 2, kCardPadding);
-    col->setSpacing(kCardSpacing);
+    auto* col = cardColumn(this, {kCardPadding, kCardPadding / 2, kCardPadding / 2, kCardPadding}, kCardSpacing);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new AppIcon(QStringLiteral("bookmark"), kBookmarkSize,

@@ -77,9 +77,7 @@ NoteDetailPane::NoteDetailPane(NoteModel note, QString initialText, NoteDetailCa
     outer->addWidget(scroll);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(body, {0, 0, 0, 0}, 0);
 
     // 1. The header.
     auto* header = new QHBoxLayout;

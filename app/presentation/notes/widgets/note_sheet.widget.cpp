@@ -69,9 +69,7 @@ NoteVersePreview::NoteVersePreview(const QuranAyah& ayah, QWidget* parent) : QWi
 NoteSheet::NoteSheet(NotesController* controller, NoteSheetSpec spec, QWidget* parent)
     : QWidget(parent), controller_(controller), spec_(std::move(spec)) {
     setObjectName(QStringLiteral("noteSheet"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kNotePadding, kNotePadding, kNotePadding, kNotePadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {kNotePadding, kNotePadding, kNotePadding, kNotePadding}, 0);
     // The grabber of a bottom sheet follows the presentation, which is known once shown.
     if (!isEdit()) {
         auto* grabber = new SheetGrabber;

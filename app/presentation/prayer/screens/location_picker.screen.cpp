@@ -267,9 +267,7 @@ void LocationPickerScreen::buildChrome() {
     auto* scroll = plainScrollArea(results_);
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
-    resultList_ = new QVBoxLayout(list);
-    resultList_->setContentsMargins(0, 0, 0, 0);
-    resultList_->setSpacing(0);
+    resultList_ = cardColumn(list, {0, 0, 0, 0}, 0);
     scroll->setWidget(list);
     resultsColumn->addWidget(scroll);
     results_->hide();

@@ -189,9 +189,7 @@ void AzkarCategoryRow::paintEvent(QPaintEvent*) {
 AdhkarBrowser::AdhkarBrowser(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     setObjectName(QStringLiteral("adhkarBrowser"));
     setLayoutDirection(Qt::RightToLeft);
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
+    layout_ = cardColumn(this, {0, 0, 0, 0}, 0);
     layout_->addWidget(new PrayerSubHeader(QStringLiteral("الأذكار"), prayerAccent()));
     auto* waiting = new QWidget;
     auto* wl = new QVBoxLayout(waiting);

@@ -313,9 +313,7 @@ void openLocationPicker() {
 PrayerOptionsSheet::PrayerOptionsSheet(PrayerController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("prayerOptionsSheet"));
     setMinimumWidth(320);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(kPanelPadding, 8, kPanelPadding, kPanelPadding);
-    column_->setSpacing(kGap);
+    column_ = cardColumn(this, {kPanelPadding, 8, kPanelPadding, kPanelPadding}, kGap);
     column_->addWidget(buildTabBar());
     pages_ = new platform::PageView(this);
     pages_->setObjectName(QStringLiteral("prayer.tabs"));
@@ -517,9 +515,7 @@ QWidget* PrayerOptionsSheet::buildCityTab() {
     l->addWidget(field);
 
     auto* list = new QWidget(content);
-    cityList_ = new QVBoxLayout(list);
-    cityList_->setContentsMargins(0, 0, 0, 0);
-    cityList_->setSpacing(2);
+    cityList_ = cardColumn(list, {0, 0, 0, 0}, 2);
     l->addWidget(list);
     l->addStretch(1);
     connect(&controller_->location, &platform::RxBase::changed, this, [this] { fillCities(); });
@@ -590,9 +586,7 @@ void PrayerOptionsSheet::fillOptions(QVBoxLayout* list, bool methods) {
 
 QWidget* PrayerOptionsSheet::buildNotificationsTab() {
     auto* content = new QWidget;
-    notificationList_ = new QVBoxLayout(content);
-    notificationList_->setContentsMargins(0, 4, 0, 8);
-    notificationList_->setSpacing(2);
+    notificationList_ = cardColumn(content, {0, 4, 0, 8}, 2);
     connect(&controller_->notifications, &platform::RxBase::changed, content, [this] { fillNotifications(); });
     connect(&controller_->previewingId, &platform::RxBase::changed, content, [this] { fillNotifications(); });
     connect(&controller_->previewProgress, &platform::RxBase::changed, content, [this] {

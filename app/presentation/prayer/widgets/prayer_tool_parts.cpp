@@ -1,6 +1,7 @@
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/navigation/nav.h"
@@ -58,9 +59,7 @@ PrayerToolPage::PrayerToolPage(QString title, QColor accent, QWidget* trailing, 
     setLayoutDirection(Qt::RightToLeft);
     header_ = new PrayerSubHeader(std::move(title), accent, trailing, this);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
+    layout_ = cardColumn(this, {0, 0, 0, 0}, 0);
     layout_->addWidget(header_);
     onThemeChanged(this);
 }

@@ -5,6 +5,7 @@
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_path/learning_path.open.h"
@@ -172,9 +173,7 @@ GoalsOverviewCard::GoalsOverviewCard(QWidget* parent) : JewelCard(Jewel::blue(),
     stack_->addWidget(stageView_);
 
     emptyView_ = new QWidget(this);
-    auto* column = new QVBoxLayout(emptyView_);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(0);
+    auto* column = cardColumn(emptyView_, {0, 4, 0, 4}, 0);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(kEmptyIconGap);
     titleRow->addStretch();

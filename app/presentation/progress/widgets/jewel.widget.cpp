@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 
@@ -185,9 +186,7 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor colo
 }
 
 JewelCard::JewelCard(Jewel jewel, QWidget* child, QMargins inset, QWidget* parent) : QWidget(parent), jewel_(jewel) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(inset + kShadowRoom);
-    layout->setSpacing(0);
+    auto* layout = cardColumn(this, inset + kShadowRoom, 0);
     if (child) layout->addWidget(child);
     onThemeChanged(this);
     platform::routeKeyPresses(this);

@@ -8,6 +8,7 @@
 #include "app/infrastructure/text/month_names.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/presentation/progress/widgets/learning_log_parts.h"
@@ -161,9 +162,7 @@ LearningLogCard::LearningLogCard(LearningLogMode mode, QWidget* parent)
 
     // The calendar column: header, period bar, calendar.
     calendarColumn_ = new QWidget(content_);
-    auto* calendarBox = new QVBoxLayout(calendarColumn_);
-    calendarBox->setContentsMargins(0, 0, 0, 0);
-    calendarBox->setSpacing(0);
+    auto* calendarBox = cardColumn(calendarColumn_, {0, 0, 0, 0}, 0);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     auto* title = new QLabel(QStringLiteral("سجلّك"), calendarColumn_);
@@ -184,9 +183,7 @@ LearningLogCard::LearningLogCard(LearningLogMode mode, QWidget* parent)
     calendarBox->addLayout(header);
 
     parts_->periodBar = new QWidget(calendarColumn_);
-    auto* bar = new QHBoxLayout(parts_->periodBar);
-    bar->setContentsMargins(0, 6, 0, 0);
-    bar->setSpacing(4);
+    auto* bar = cardRow(parts_->periodBar, {0, 6, 0, 0}, 4);
     previous_ = new QToolButton(parts_->periodBar);
     previous_->setProperty("variant", "icon");
     previous_->setToolTip(QStringLiteral("السابق"));
@@ -258,9 +255,7 @@ LearningLogCard::LearningLogCard(LearningLogMode mode, QWidget* parent)
 
     // The day column: the day header and its roots.
     dayColumn_ = new QWidget(content_);
-    auto* dayBox = new QVBoxLayout(dayColumn_);
-    dayBox->setContentsMargins(0, 0, 0, 0);
-    dayBox->setSpacing(0);
+    auto* dayBox = cardColumn(dayColumn_, {0, 0, 0, 0}, 0);
     auto* dayHeader = new QHBoxLayout;
     auto* dayTexts = new QVBoxLayout;
     dayTexts->setSpacing(2);
@@ -497,9 +492,7 @@ void LearningLogCard::relayout() {
     sideBySide_ = side;
     delete content_->layout();
     if (side) {
-        auto* row = new QHBoxLayout(content_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kSideGap);
+        auto* row = cardRow(content_, {0, 0, 0, 0}, kSideGap);
         calendarColumn_->setFixedWidth(kSideColumn);
         row->addWidget(calendarColumn_, 0, Qt::AlignTop);
         auto* right = new QVBoxLayout;
@@ -508,9 +501,7 @@ void LearningLogCard::relayout() {
         row->addLayout(right, 1);
         divider_->hide();
     } else {
-        auto* column = new QVBoxLayout(content_);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = cardColumn(content_, {0, 0, 0, 0}, 0);
         calendarColumn_->setMinimumWidth(0);
         calendarColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
         column->addWidget(calendarColumn_);

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/wrapped_label.widget.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
@@ -250,9 +251,7 @@ LevelDonutCard::LevelDonutCard(QWidget* parent) : QWidget(parent) {
     stages_ = {DonutStage{QStringLiteral("قراءة"), kReading, 0}, DonutStage{QStringLiteral("فهم"), kUnderstanding, 0},
                DonutStage{QStringLiteral("تمكّن"), kMastery, 0}};
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    row->setSpacing(kRingGap);
+    auto* row = cardRow(this, {kPadding, kPadding, kPadding, kPadding}, kRingGap);
     ring_ = new DonutRing(this);
     row->addWidget(ring_, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;

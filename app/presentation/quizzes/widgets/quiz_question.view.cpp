@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"
@@ -54,19 +55,12 @@ constexpr int kPulseMs = 650;
 constexpr double kPillAlpha = 0.14;
 
 // The question card's box: the surface with a soft border.
-class CardBox : public QWidget {
+class CardBox : public RoleSurface {
 public:
-    CardBox() { onThemeChanged(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(t.colorScheme.outlineVariant, 0.35), 1));
-        p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
-    }
+    CardBox()
+        : RoleSurface({.radius = kCardRadius,
+                       .fill = &RoleSurface::surface,
+                       .border = [](const ThemeData& t) { return withAlpha(t.colorScheme.outlineVariant, 0.35); }}) {}
 };
 
 // The question text: centred lines 1.7 times the size apart, as rich text's line height.

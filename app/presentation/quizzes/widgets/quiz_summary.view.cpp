@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/shared/questions/quiz.style.h"
@@ -53,29 +54,19 @@ QColor raised(const ThemeData& t) {
     return t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface;
 }
 
-class StatCard : public QWidget {
+class StatCard : public RoleSurface {
 public:
-    StatCard(const QString& glyph, QColor color, const QString& label, QLabel** value) {
+    StatCard(const QString& glyph, QColor color, const QString& label, QLabel** value)
+        : RoleSurface({.radius = kQuizSummaryViewCardRadius, .fill = raised, .border = [](const ThemeData& t) {
+                           return withAlpha(t.colorScheme.outlineVariant, kCardBorderAlpha);
+                       }}) {
         setObjectName(QStringLiteral("quiz.stat"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(12, 14, 12, 14);
-        col->setSpacing(4);
+        auto* col = cardColumn(this, {12, 14, 12, 14}, 4);
         col->addWidget(new AppIcon(glyph, kCardGlyph, [color](const ThemeData&) { return color; }), 0, Qt::AlignHCenter);
         const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
         *value = textLabel({}, tt.titleLarge.withWeight(QFont::Black), TextTone::onSurface, Qt::AlignCenter, false);
         col->addWidget(*value);
         col->addWidget(textLabel(label, tt.bodySmall, TextTone::onSurfaceVariant, Qt::AlignCenter, false));
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(t.colorScheme.outlineVariant, kCardBorderAlpha), 1));
-        p.setBrush(raised(t));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kQuizSummaryViewCardRadius, kQuizSummaryViewCardRadius);
     }
 };
 }  // namespace
@@ -137,9 +128,7 @@ QuizSummaryView::QuizSummaryView(int correctCount, int incorrectCount, qint64 el
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(kSide, kTop, kSide, kBottom);
-    col->setSpacing(0);
+    auto* col = cardColumn(content, {kSide, kTop, kSide, kBottom}, 0);
     ring_ = new QuizScoreRing;
     col->addWidget(ring_, 0, Qt::AlignHCenter);
     col->addSpacing(kVerdictGap);

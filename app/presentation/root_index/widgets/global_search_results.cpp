@@ -228,10 +228,8 @@ QString GlobalSearchResultsView::statusText() const {
 void GlobalSearchResultsView::rebuild() {
     const int scroll = area_->verticalScrollBar()->value();
     content_ = new QWidget;
-    auto* col = new QVBoxLayout(content_);
     const int bottom = int(IndexInsets::of(this, standalone_).listBottom);
-    col->setContentsMargins(kPadding, kPadding, kPadding, bottom);
-    col->setSpacing(kCardGap);
+    auto* col = cardColumn(content_, {kPadding, kPadding, kPadding, bottom}, kCardGap);
     auto* status = tintedLabel(statusText(), 13, 600, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
     status->setObjectName(QStringLiteral("results_status"));
     col->addWidget(status);

@@ -63,9 +63,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setMinimumHeight(kAppearancePickersRowHeight);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kAppearancePickersRowPadding, 6, kAppearancePickersRowPadding, 6);
-        row->setSpacing(16);
+        auto* row = cardRow(this, {kAppearancePickersRowPadding, 6, kAppearancePickersRowPadding, 6}, 16);
         row->addWidget(leading);
         auto* text = new QVBoxLayout;
         text->setSpacing(0);
@@ -207,9 +205,7 @@ private:
 };
 
 QVBoxLayout* column(QWidget* w) {
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    auto* l = cardColumn(w, {0, 0, 0, 0}, 0);
     return l;
 }
 

@@ -271,9 +271,7 @@ TafsirBookTypeTab::TafsirBookTypeTab(GlassPalette spec, TafsirBookTypeGroup grou
     : QWidget(parent), MushafGlassElement(std::move(spec)), group_(std::move(group)), args_(std::move(args)) {
     setObjectName(QStringLiteral("tafsirBookTypeTab"));
     favorites_ = readFavorites();
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(kSidePadding, 4, kSidePadding, 0);
-    column_->setSpacing(kTileGap);
+    column_ = cardColumn(this, {kSidePadding, 4, kSidePadding, 0}, kTileGap);
     rebuild();
 }
 

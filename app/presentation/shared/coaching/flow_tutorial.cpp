@@ -72,9 +72,7 @@ int neededHeight(QWidget* w, int width) {
 QWidget* band(QVBoxLayout*& column) {
     auto* w = new QWidget;
     w->setLayoutDirection(Qt::RightToLeft);
-    column = new QVBoxLayout(w);
-    column->setContentsMargins(kSide, 0, kSide, 0);
-    column->setSpacing(kGap);
+    column = cardColumn(w, {kSide, 0, kSide, 0}, kGap);
     return w;
 }
 

@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
@@ -98,18 +99,12 @@ protected:
 };
 
 // The header's small book sits in a square tinted with the accent ink.
-class TintedSquare : public QWidget {
+class TintedSquare : public RoleSurface {
 public:
-    TintedSquare() { onThemeChanged(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(details_style::accentInk(AppTheme::of(this)), 0.12));
-        p.drawRoundedRect(QRectF(rect()), kHeaderBadgeRadius, kHeaderBadgeRadius);
-    }
+    TintedSquare()
+        : RoleSurface({.radius = kHeaderBadgeRadius, .fill = [](const ThemeData& t) {
+                           return withAlpha(details_style::accentInk(t), 0.12);
+                       }}) {}
 };
 
 }  // namespace
@@ -227,9 +222,7 @@ void DefinitionsPickerSheet::build() {
     scroll->setObjectName(QStringLiteral("definitionsPicker.scroll"));
     auto* listBox = new QWidget;
     listBox->setAutoFillBackground(false);
-    list_ = new QVBoxLayout(listBox);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(0);
+    list_ = cardColumn(listBox, {0, 0, 0, 0}, 0);
     scroll->setWidget(listBox);
     column->addWidget(scroll, 1);
 

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/accessibility/semantics.h"
@@ -38,9 +39,7 @@ ToolsSectionTabs::ToolsSectionTabs(ToolsSection section, std::function<void(Tool
     strip.role = QAccessible::PageTabList;
     strip.merged = false;
     platform::declareSemantics(this, std::move(strip));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 0);
     QWidget* previous = nullptr;
     for (ToolsSection s : kBoardOrder) {
         auto* segment = new ToolsSectionSegment(s, this);
@@ -98,22 +97,18 @@ void ToolsSectionTabs::resizeEvent(QResizeEvent*) {
 // A segment
 
 ToolsSectionSegment::ToolsSectionSegment(ToolsSection section, ToolsSectionTabs* strip)
-    : QAbstractButton(strip), section_(section), strip_(strip) {
+    : PaintedButton(toolsSectionStyle(section).title, strip), section_(section), strip_(strip) {
     const ToolsSectionStyle& style = toolsSectionStyle(section);
     setObjectName(QStringLiteral("tools.tab.") + toolsSectionSlug(section));
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setCheckable(true);
     setAutoExclusive(false);
-    setText(style.title);
-    setAccessibleName(style.title);
     setToolTip(style.subtitle);
     setMinimumWidth(kDisc + 2 * kPadDiscs);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setFixedHeight(ToolsSectionTabs::kHeight);
     // The selection is the strip's to give: a click reports, the strip selects.
     connect(this, &QAbstractButton::toggled, this, [this](bool) { setChecked(selected_); });
-    onThemeChanged(this);
     platform::declareSemantics(this, platform::Semantics::choice(QAccessible::PageTab, [this] { return selected_; },
                                                                  [this] { click(); }));
 }

@@ -5,6 +5,7 @@
 // a tap, Space or Enter selects.
 
 #include "app/infrastructure/deep_links/deep_link_target.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -48,7 +49,7 @@ private:
     QList<ToolsSectionSegment*> segments_;
 };
 
-class ToolsSectionSegment : public QAbstractButton {
+class ToolsSectionSegment : public PaintedButton {
     Q_OBJECT
 public:
     // The pill
@@ -74,8 +75,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -319,9 +320,7 @@ CrosswordClueList::CrosswordClueList(ArcadePalette palette, std::function<void(i
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("crosswordClueColumn"));
     column_->setStyleSheet(QStringLiteral("QWidget#crosswordClueColumn { background: transparent; }"));
-    auto* v = new QVBoxLayout(column_);
-    v->setContentsMargins(kListSide, kListEnds, kListSide, kListEnds);
-    v->setSpacing(kRowGap);
+    auto* v = cardColumn(column_, {kListSide, kListEnds, kListSide, kListEnds}, kRowGap);
     v->addStretch(1);
     setWidget(column_);
 }
@@ -360,9 +359,7 @@ CrosswordClueStrip::CrosswordClueStrip(ArcadePalette palette, std::function<void
     row_->setObjectName(QStringLiteral("crosswordClueRow"));
     row_->setStyleSheet(QStringLiteral("QWidget#crosswordClueRow { background: transparent; }"));
     row_->setLayoutDirection(Qt::RightToLeft);
-    auto* h = new QHBoxLayout(row_);
-    h->setContentsMargins(kStripSide, (kHeight - kChipHeight) / 2, kStripSide, (kHeight - kChipHeight) / 2);
-    h->setSpacing(kChipGap);
+    auto* h = cardRow(row_, {kStripSide, (kHeight - kChipHeight) / 2, kStripSide, (kHeight - kChipHeight) / 2}, kChipGap);
     h->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(row_);
 }

@@ -226,9 +226,7 @@ void GuessRootChip::paintEvent(QPaintEvent*) {
 GuessRootChips::GuessRootChips(QString title, QStringList labels, std::optional<int> selected, std::function<void(int)> onSelect,
                                ArcadePalette palette, QString caption, QWidget* parent)
     : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 6, 0, 6);
-    column->setSpacing(8);
+    auto* column = cardColumn(this, {0, 6, 0, 6}, 8);
     QLabel* heading = guessRootLabel(title, 16, QFont::Bold, Qt::white);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
@@ -256,9 +254,7 @@ QString GuessRootChips::caption() const { return caption_->text(); }
 GuessRootStepper::GuessRootStepper(int value, QString caption, ArcadePalette palette, std::function<void()> minus,
                                    std::function<void()> plus, QWidget* parent)
     : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(18);
+    auto* row = cardRow(this, {0, 4, 0, 4}, 18);
     auto makeButton = [&](const QString& icon, const QString& tip, std::function<void()> action) {
         QToolButton* b = roundButton(icon, tip, kStepperButton, palette.accent);
         b->setObjectName(QStringLiteral("guessRootStepperButton"));
@@ -375,9 +371,7 @@ void GuessRootChoiceCard::paintEvent(QPaintEvent*) {
 
 TeamNameField::TeamNameField(int team, QLineEdit* editor, QWidget* parent) : QWidget(parent), team_(team), editor_(editor) {
     const TeamStyle style = TeamStyle::ofTeam(team);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14 + kDot + 10, 4, 14, 4);
-    row->setSpacing(10);
+    auto* row = cardRow(this, {14 + kDot + 10, 4, 14, 4}, 10);
     editor_->setMaxLength(kMaxLength);
     editor_->setFrame(false);
     editor_->setPlaceholderText(defaultTeamName(GuessRootSettings::colorAt(team)));
@@ -501,9 +495,7 @@ void ModeBadge::paintEvent(QPaintEvent*) {
 // --- GuessRootHowTo ---------------------------------------------------------------------------
 
 GuessRootHowTo::GuessRootHowTo(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(10);
+    auto* column = cardColumn(this, {16, 14, 16, 14}, 10);
     column->addWidget(guessRootLabel(QStringLiteral("كيف تُلعب"), 16, QFont::Black, palette.accent));
     const QStringList lines{QStringLiteral("لاعب من الفريق يرى الجذر ويوصله إلى فريقه: شرحًا أو تمثيلًا أو رسمًا."),
                             QStringLiteral("مرّر للأعلى إذا خمّنوه، وللأسفل لتجاوزه — أو استخدم الزرّين."),
@@ -538,9 +530,7 @@ void GuessRootHowTo::paintEvent(QPaintEvent*) {
 GuessRootStep::GuessRootStep(QString title, QString subtitle, int step, int steps, ArcadePalette palette, std::function<void()> back,
                              QWidget* body, QString primaryLabel, std::function<void()> primary, QWidget* parent)
     : QWidget(parent), body_(body) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 12);
-    column->setSpacing(6);
+    auto* column = cardColumn(this, {16, 8, 16, 12}, 6);
     auto* header = new QHBoxLayout;
     if (back) {
         QToolButton* b = roundButton(QStringLiteral("arrow-right"), QStringLiteral("رجوع"), kBackSize, Qt::white);

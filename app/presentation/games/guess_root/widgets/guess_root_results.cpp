@@ -67,9 +67,7 @@ private:
 QWidget* reviewCard(const GuessRootPlay& play) {
     const QColor c = play.guessed ? kArcadeGreen : kArcadeGold;
     auto* box = new TintedBox(c, 0.10, 0.35, kGuessRootResultsCardRadius);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(2);
+    auto* column = cardColumn(box, {12, 8, 12, 8}, 2);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(guessRootLabel(play.guessed ? QStringLiteral("✓") : QStringLiteral("↷"), 16, QFont::Black, c));
@@ -248,9 +246,7 @@ RoundEndView::RoundEndView(Inputs inputs, QWidget* parent) : QWidget(parent), in
                           Stat{QStringLiteral("★"), in_.points, QStringLiteral("نقاط الجولة"), in_.style.light},
                           Stat{QStringLiteral("Σ"), in_.total, QStringLiteral("مجموع الفريق"), QColor(Qt::white)}}) {
         auto* pill = new TintedBox(s.colour, 0.12, 0.40, kPillRadius);
-        auto* v = new QVBoxLayout(pill);
-        v->setContentsMargins(8, 6, 8, 6);
-        v->setSpacing(0);
+        auto* v = cardColumn(pill, {8, 6, 8, 6}, 0);
         QLabel* number = guessRootLabel(s.symbol + QStringLiteral(" ") + QString::number(s.value), kPillNumber, QFont::Black, s.colour);
         number->setAlignment(Qt::AlignCenter);
         QLabel* label = guessRootLabel(s.label, kPillLabel, QFont::Normal, withAlpha(Qt::white, 0.6));
@@ -335,18 +331,14 @@ QStringList RoundEndView::statTexts() const {
 RootsReviewList::RootsReviewList(QList<GuessRootPlay> plays, std::function<QString(int)> teamName, ArcadePalette palette,
                                  std::function<void()> back, QWidget* parent)
     : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(10);
+    auto* column = cardColumn(this, {16, 12, 16, 12}, 10);
     if (plays.isEmpty()) {
         QLabel* none = guessRootLabel(QStringLiteral("لم يُلعب أي جذر"), 15, QFont::Normal, withAlpha(Qt::white, 0.6));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none, 1);
     } else {
         auto* list = new QWidget;
-        auto* v = new QVBoxLayout(list);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(8);
+        auto* v = cardColumn(list, {0, 0, 0, 0}, 8);
         for (const GuessRootPlay& play : plays) {
             auto* row = new ReviewRow(play, teamName ? teamName(play.team) : QString());
             v->addWidget(row);
@@ -371,9 +363,7 @@ QString ResultsBoard::medalOf(int rank) {
 
 ResultsBoard::ResultsBoard(Inputs inputs, QWidget* parent) : QWidget(parent), in_(std::move(inputs)) {
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(10);
+    auto* column = cardColumn(content, {16, 12, 16, 16}, 10);
     QLabel* head = guessRootLabel(in_.headline, kHeadline, QFont::Black, Qt::white);
     head->setAlignment(Qt::AlignCenter);
     column->addWidget(head);

@@ -1,5 +1,6 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_list.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
 
@@ -66,9 +67,7 @@ void LeaderboardListView::rebuildBlocks() {
     delete footer_;
     QWidget* v = viewport();
     auto* top = new QWidget(v);
-    auto* column = new QVBoxLayout(top);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = cardColumn(top, {0, 0, 0, 0}, 8);
     if (input_.error) {
         auto refresh = input_.refresh;
         column->addWidget(new LeaderboardInlineError(*input_.error, [refresh] {

@@ -122,9 +122,7 @@ LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, co
     centre->addStretch(1);
     auto* column = new QWidget;
     column->setMaximumWidth(kMessageMaxWidth);
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(12);
+    auto* v = cardColumn(column, {0, 0, 0, 0}, 12);
     v->addWidget(new IconCircle(iconName, color), 0, Qt::AlignHCenter);
     v->addSpacing(6);
     QLabel* t = plain(title, kLeaderboardStatesTitleSize, Qt::white, QFont::Black);
@@ -188,9 +186,7 @@ QWidget* leaderboardErrorState(ChallengesError error, std::function<void()> retr
 LeaderboardInlineError::LeaderboardInlineError(ChallengesError error, std::function<void()> retry, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("leaderboardInlineError"));
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(14, 8, 10, 8);
-    h->setSpacing(10);
+    auto* h = cardRow(this, {14, 8, 10, 8}, 10);
     h->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("circle-alert")), leaderboard_colors::errorRed, 20));
     QLabel* title = plain(leaderboardFailureTexts(error).title, 14, Qt::white, QFont::Bold);
     title->setObjectName(QStringLiteral("inlineTitle"));
@@ -213,9 +209,7 @@ LeaderboardListFooter::LeaderboardListFooter(bool hasMore, bool loadingMore, std
                                              std::function<void()> loadMore, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("leaderboardFooter"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 12, 0, 20);
-    v->setSpacing(8);
+    auto* v = cardColumn(this, {0, 12, 0, 20}, 8);
     if (loadingMore) {
         auto* spinner = new platform::SvgIconView(appIconPath(QStringLiteral("refresh-cw")), leaderboard_colors::gold, 22);
         spinner->setObjectName(QStringLiteral("footerSpinner"));

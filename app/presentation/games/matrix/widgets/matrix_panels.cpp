@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -173,9 +174,7 @@ QString MatrixRoundEndSheet::headlineFor(bool solved, int stars) {
 MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)) {
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = cardColumn(content, {0, 0, 0, 0}, 10);
     const QString phrase = movesPhrase(inputs_.movesUsed, inputs_.maxMoves, inputs_.unlimited);
     if (inputs_.solved) column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
     headline_ = arcadeLabel(headlineFor(inputs_.solved, inputs_.stars), kHeadlineSize, QFont::Black, Qt::white);

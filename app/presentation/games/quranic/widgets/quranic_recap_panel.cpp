@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -111,9 +112,7 @@ QuranicRecapRow::QuranicRecapRow(const QuranicRecapEntry& e, std::function<void(
         icon = QStringLiteral("circle-minus");
         break;
     }
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 10, 10);
-    row->setSpacing(10);
+    auto* row = cardRow(this, {12, 10, 10, 10}, 10);
     const QColor iconColour = colour_;
     row->addWidget(new AppIcon(icon, kVerdictIcon, [iconColour](const ThemeData&) { return iconColour; }), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -160,9 +159,7 @@ void QuranicRecapRow::paintEvent(QPaintEvent*) {
 QuranicRecapPanel::QuranicRecapPanel(ArcadePalette palette, Actions actions, QWidget* parent)
     : QWidget(parent), palette_(palette), actions_(std::move(actions)) {
     setObjectName(QStringLiteral("quranicRecap"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 12);
-    column->setSpacing(6);
+    auto* column = cardColumn(this, {16, 8, 16, 12}, 6);
     auto* header = new QHBoxLayout;
     header->addWidget(plainLabel(QStringLiteral("ماذا كان الصواب؟"), kTitleSize, QFont::Black, Qt::white), 1);
     QToolButton* close = iconButton(QStringLiteral("x"), QStringLiteral("إغلاق"), Qt::white, 20);

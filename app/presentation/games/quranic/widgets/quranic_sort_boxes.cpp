@@ -1,6 +1,7 @@
 #include "app/presentation/games/quranic/widgets/quranic_sort_boxes.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/svg_icon.h"
@@ -200,9 +201,7 @@ void QuranicSortBox::paintEvent(QPaintEvent*) {
 QuranicSortBoxes::QuranicSortBoxes(ArcadePalette palette, std::function<void(bool)> onPlace, QWidget* parent)
     : QWidget(parent), onPlace_(std::move(onPlace)) {
     setObjectName(QStringLiteral("quranicSortBoxes"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(kBoxGap);
+    auto* row = cardRow(this, {12, 12, 12, 12}, kBoxGap);
     // In reading order: the first box at the start side (the right in right-to-left layout).
     quran_ = new QuranicSortBox(QStringLiteral("ورد في القرآن"), QStringLiteral("book"), palette);
     other_ = new QuranicSortBox(QStringLiteral("لم يرد في القرآن"), QStringLiteral("ban"), palette);

@@ -144,9 +144,7 @@ protected:
 FcSectionCard::FcSectionCard(const QString& icon, const QString& title, QWidget* content, QWidget* parent)
     : QWidget(parent) {
     const ThemeData& t = AppTheme::of(nullptr);
-    body_ = new QVBoxLayout(this);
-    body_->setContentsMargins(kSectionPadding, kSectionPadding, kSectionPadding, kSectionPadding);
-    body_->setSpacing(kFcControlsSectionGap);
+    body_ = cardColumn(this, {kSectionPadding, kSectionPadding, kSectionPadding, kSectionPadding}, kFcControlsSectionGap);
     // A card without a title (the rules card) is only its content.
     if (!title.isEmpty())
         body_->addLayout(titledRow(new Tile(icon),

@@ -86,10 +86,8 @@ class RevealSection::TitleRow : public RevealSectionHead {
 public:
     TitleRow(const QString& title, QColor accent, bool revealed) : RevealSectionHead(accent, revealed) {
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
         // Room for the dot at the start side, whichever side that is (the margins are not mirrored).
-        row->setContentsMargins(kRevealSectionDot + 8, 0, kRevealSectionDot + 8, 0);
-        row->setSpacing(6);
+        auto* row = cardRow(this, {kRevealSectionDot + 8, 0, kRevealSectionDot + 8, 0}, 6);
         row->addWidget(textLabel(title, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface, {}, false), 1);
         row->addSpacing(kRevealSectionCheckIcon);
         setMinimumHeight(22);
