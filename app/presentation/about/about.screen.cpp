@@ -201,9 +201,7 @@ private:
 
 QWidget* featureTile(const QString& icon, const QString& title, const QString& text) {
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 6, 0, 6);
-    l->setSpacing(14);
+    auto* l = cardRow(row, {0, 6, 0, 6}, 14);
     l->addWidget(new Tile(
                      icon, kFeatureTile, kFeatureIcon, kFeatureTileRadius,
                      [](const ThemeData& t) { return t.colorScheme.primaryContainer.isValid() ? t.colorScheme.primaryContainer : t.appColors.primarySurface; },
@@ -221,9 +219,7 @@ QWidget* linkRow(const QString& icon, const QString& title, const QString& subti
     auto* row = new Clickable(std::move(tap));
     row->setObjectName(name);
     row->setMinimumHeight(kLinkHeight);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(12, 6, 12, 6);
-    l->setSpacing(16);
+    auto* l = cardRow(row, {12, 6, 12, 6}, 16);
     l->addWidget(new AppIcon(icon, kLinkIcon, [](const ThemeData& t) { return brand(t); }));
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
@@ -244,9 +240,7 @@ QWidget* creditRow(const AboutCredit& credit) {
     auto* row = new Clickable([link = credit.link] { open(link); });
     row->setObjectName(QStringLiteral("credit") + credit.id);
     row->setAccessibleName(credit.title);
-    auto* l = new QVBoxLayout(row);
-    l->setContentsMargins(kCreditPadding, kCreditPadding, kCreditPadding, kCreditPadding);
-    l->setSpacing(kCreditGap);
+    auto* l = cardColumn(row, {kCreditPadding, kCreditPadding, kCreditPadding, kCreditPadding}, kCreditGap);
     l->addWidget(textLabel(credit.title, appTextTheme().titleSmall.withSize(kCreditTitleSize).withWeight(700), TextTone::onSurface));
     l->addWidget(textLabel(credit.covers, appTextTheme().bodySmall.withHeight(1.5), TextTone::onSurfaceVariant));
     l->addWidget(textLabel(credit.licence, appTextTheme().bodySmall.withWeight(600), TextTone::onSurfaceVariant));
@@ -278,23 +272,17 @@ protected:
 AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("aboutScreen"));
     controller_ = platform::find<AboutController>();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = cardColumn(this, {0, 0, 0, 0}, 0);
     outer->addWidget(new SimpleAppBar(QStringLiteral("عن التطبيق")));
     auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     outer->addWidget(scroll, 1);
     auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding * 2);
-    col->setSpacing(kSectionGap);
+    auto* col = cardColumn(column, {kPagePadding, kPagePadding, kPagePadding, kPagePadding * 2}, kSectionGap);
 
     // 1. The header card.
     auto* header = new Card(true);
     header->setObjectName(QStringLiteral("aboutHeader"));
-    auto* hl = new QHBoxLayout(header);
-    hl->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
-    hl->setSpacing(14);
+    auto* hl = cardRow(header, {kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding}, 14);
     hl->addWidget(new LogoCircle);
     auto* names = new QVBoxLayout;
     names->setSpacing(4);
@@ -335,9 +323,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     // One label per line: a wrapped label with a line height misjudges its own height here.
     auto* description = new QWidget;
     description->setObjectName(QStringLiteral("aboutDescription"));
-    auto* dl = new QVBoxLayout(description);
-    dl->setContentsMargins(0, 0, 0, 0);
-    dl->setSpacing(4);
+    auto* dl = cardColumn(description, {0, 0, 0, 0}, 4);
     for (const QString& line : lines) {
         if (line.isEmpty()) dl->addSpacing(8);
         // A right-to-left mark first: a line that opens with the Latin name is still an Arabic
@@ -382,9 +368,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
 
     // 6. The links.
     auto* links = new QWidget;
-    auto* ll = new QVBoxLayout(links);
-    ll->setContentsMargins(0, 0, 0, 0);
-    ll->setSpacing(0);
+    auto* ll = cardColumn(links, {0, 0, 0, 0}, 0);
     const QString email = QString::fromLatin1(tavrel::build::kContactEmail);
     ll->addWidget(linkRow(QStringLiteral("share-2"), QStringLiteral("مشاركة التطبيق"), QStringLiteral("ساهم في نشر علم تدبر القرآن"),
                           [] { shareTavrelApp(); }, QStringLiteral("linkShare")));

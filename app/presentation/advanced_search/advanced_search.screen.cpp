@@ -76,9 +76,7 @@ public:
         setObjectName(main ? QStringLiteral("chip.main") : QStringLiteral("chip"));
         setLayoutDirection(Qt::RightToLeft);
         setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 4, onDelete_ ? 4 : 12, 4);
-        row->setSpacing(6);
+        auto* row = cardRow(this, {12, 4, onDelete_ ? 4 : 12, 4}, 6);
         if (main_) {
             auto* back = new AppIcon(QStringLiteral("arrow-right"), 16, color_);
             back->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -227,9 +225,7 @@ AdvancedSearchInputs::AdvancedSearchInputs(AdvancedSearchController* controller,
     : QWidget(parent), c_(controller) {
     setObjectName(QStringLiteral("advancedSearch.inputs"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, kGap);
     SearchField::Options o;
     o.controller = &c_->mainSearchController;
     o.color = [](const ThemeData& t) { return successOf(t); };
@@ -296,9 +292,7 @@ void AdvancedSearchInputs::syncRows() {
         if (!row) {
             auto* box = new QWidget;
             box->setObjectName(QStringLiteral("advancedSearch.row"));
-            auto* line = new QHBoxLayout(box);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(kGap);
+            auto* line = cardRow(box, {0, 0, 0, 0}, kGap);
             auto* mode = new QComboBox;
             mode->setObjectName(QStringLiteral("advancedSearch.mode"));
             mode->addItems({kWithMode, kWithoutMode});
@@ -428,9 +422,7 @@ void AdvancedSearchResults::rebuild() {
         for (const auto& [name, _] : *groups) found = found || name == selected_;
         if (!found) selected_ = groups->front().first;
         auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto* col = cardColumn(box, {0, 0, 0, 0}, 0);
         auto* header = new QHBoxLayout;
         header->setContentsMargins(kSideInset, kGap, kSideInset, kGap);
         header->addWidget(textLabel(QStringLiteral("نتائج البحث"), t.textTheme.titleMedium, TextTone::onSurface));
@@ -452,9 +444,7 @@ void AdvancedSearchResults::rebuild() {
             listScroll->setObjectName(QStringLiteral("results.surahList"));
             listScroll->setFixedWidth(int(AdvancedSearchLayout::surahListWidth(width())));
             auto* list = new QWidget;
-            auto* lcol = new QVBoxLayout(list);
-            lcol->setContentsMargins(kGap, kGap, kGap, kGap);
-            lcol->setSpacing(2);
+            auto* lcol = cardColumn(list, {kGap, kGap, kGap, kGap}, 2);
             const QList<QuranAyah>* selectedAyahs = nullptr;
             for (const auto& [name, ayahs] : *groups) {
                 const bool sel = name == selected_;
@@ -511,15 +501,11 @@ QWidget* AdvancedSearchResults::grouped(const SurahAyahGroups& groups, int maxCo
     auto* scroll = plainScroll();
     scroll->setObjectName(QStringLiteral("results.sections"));
     auto* list = new QWidget;
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(list, {0, 0, 0, 0}, kGap);
     for (const auto& [name, ayahs] : groups) {
         auto* section = new TintBox([](const ThemeData& t) { return withAlpha(t.colorScheme.outline, kSectionTint); });
         section->setObjectName(QStringLiteral("section:") + name);
-        auto* scol = new QVBoxLayout(section);
-        scol->setContentsMargins(12, 0, 12, 0);
-        scol->setSpacing(kGap);
+        auto* scol = cardColumn(section, {12, 0, 12, 0}, kGap);
         auto* head = new TintBox([](const ThemeData&) { return QColor(); });
         head->setObjectName(QStringLiteral("section.header"));
         head->setCursor(Qt::PointingHandCursor);
@@ -556,9 +542,7 @@ QWidget* AdvancedSearchResults::surahAyahs(const QString& name, const QList<Qura
     auto* scroll = plainScroll();
     scroll->setObjectName(QStringLiteral("advanced-search-surah-") + name);
     auto* list = new QWidget;
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kGap);
+    auto* col = cardColumn(list, {0, 0, 0, 0}, kGap);
     QLabel* heading = colouredText(name + QStringLiteral(" · ") + arabicVerseCount(int(ayahs.size())),
                                    t.textTheme.titleMedium.withWeight(700), successOf(t));
     heading->setObjectName(QStringLiteral("results.surahHeading"));
@@ -579,9 +563,7 @@ AdvancedSearchScreen::AdvancedSearchScreen(QWidget* parent) : QWidget(parent) {
     setLayoutDirection(Qt::RightToLeft);
     c_ = platform::Registry::instance().find<AdvancedSearchController>();
     const ThemeData& t = AppTheme::of(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* bar = new QWidget;
     bar->setFixedHeight(kTitleBarHeight);
     auto* barRow = new QHBoxLayout(bar);
@@ -667,9 +649,7 @@ void AdvancedSearchScreen::relayout() {
     }
     queryPane_ = nullptr;
     if (twoPane_) {
-        auto* row = new QHBoxLayout(area_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto* row = cardRow(area_, {0, 0, 0, 0}, 0);
         queryPane_ = new QWidget;
         queryPane_->setObjectName(QStringLiteral("advancedSearch.queryPane"));
         queryPane_->setFixedWidth(int(*layout.queryPaneWidth));
@@ -696,9 +676,7 @@ void AdvancedSearchScreen::relayout() {
         chipsBox_->hide();
         countRow_->hide();
     } else {
-        auto* col = new QVBoxLayout(area_);
-        col->setContentsMargins(kSideInset, kGap, kSideInset, int(GetSizes::bottomPadding()));
-        col->setSpacing(kGap);
+        auto* col = cardColumn(area_, {kSideInset, kGap, kSideInset, int(GetSizes::bottomPadding())}, kGap);
         auto* top = new QWidget;
         auto* tcol = new QVBoxLayout(top);
         tcol->setContentsMargins(0, 0, 0, 0);

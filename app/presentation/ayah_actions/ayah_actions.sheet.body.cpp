@@ -2,6 +2,7 @@
 // buttons, "تفاصيل أكثر") and the two book tabs (the verse as tappable words, then its book).
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/shared/ayah/ayah_book_section.widget.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
@@ -116,9 +117,7 @@ void AyahActionsBottomSheet::rebuildBody() {
 
 QWidget* AyahActionsBottomSheet::sectionHeader(const QString& icon, const QString& title, const QString& badge) {
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(MushafGlassCard::kShadowRoom.left(), 0, MushafGlassCard::kShadowRoom.right(), 0);
-    l->setSpacing(8);
+    auto* l = cardRow(row, {MushafGlassCard::kShadowRoom.left(), 0, MushafGlassCard::kShadowRoom.right(), 0}, 8);
     l->addWidget(new MushafSectionTitle(spec_, icon, title), badge.isEmpty() ? 0 : 1);
     if (!badge.isEmpty()) {
         auto* b = new MushafValueBadge(spec_, badge);
@@ -132,9 +131,7 @@ QWidget* AyahActionsBottomSheet::sectionHeader(const QString& icon, const QStrin
 
 QWidget* AyahActionsBottomSheet::rootTab() {
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kRowGap);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, kRowGap);
     const int count = int(actions_->studyWords.size());
     badge_ = count >= 2 ? QStringLiteral("%1/%2").arg(wordIndex_ + 1).arg(count) : QString();
     col->addWidget(sectionHeader(QStringLiteral("whole-word"), QString::fromUtf8(kRootTitle), badge_));
@@ -182,9 +179,7 @@ QWidget* AyahActionsBottomSheet::rootTab() {
 QWidget* AyahActionsBottomSheet::sourceTab(bool tafsir) {
     const SourceTabLook& look = tafsir ? kTafsirTab : kI3rabTab;
     auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kRowGap);
+    auto* col = cardColumn(box, {0, 0, 0, 0}, kRowGap);
     verseBadge_ = currentVerseKey();
     col->addWidget(sectionHeader(QStringLiteral("quote"), QString::fromUtf8(kVerseTitle), verseBadge_));
     const QMargins padding(kCardPadding, kCardPadding, kCardPadding, kCardPadding);

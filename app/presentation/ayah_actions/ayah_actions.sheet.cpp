@@ -124,9 +124,7 @@ void AyahActionsBottomSheet::build() {
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ayahActionsContent"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, kTopGap, 0, 0);
-    col->setSpacing(kRowGap);
+    auto* col = cardColumn(content, {0, kTopGap, 0, 0}, kRowGap);
     if (bottom_) col->addWidget(new MushafGrabber(spec_), 0, Qt::AlignHCenter);
     headerHost_ = new QWidget;
     headerLayout_ = new QVBoxLayout(headerHost_);
@@ -221,9 +219,7 @@ QList<HeaderAction*> AyahActionsBottomSheet::headerActions() const {
 QWidget* AyahActionsBottomSheet::headerActionsRow() {
     headerActions_.clear();
     auto* row = new QWidget;
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(kHeaderActionGap);
+    auto* l = cardRow(row, {0, 0, 0, 0}, kHeaderActionGap);
     QPointer<AyahActionsBottomSheet> self(this);
     auto* share = new HeaderAction(spec_, QStringLiteral("share-2"), [self] {
         if (!self || !self->actions_->share) return;

@@ -34,9 +34,7 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent) {
     const ThemeData& t = AppTheme::of(nullptr);
 
     content_ = new QWidget;
-    auto* col = new QVBoxLayout(content_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(content_, {0, 0, 0, 0}, 0);
     auto* bar = new QWidget;
     bar->setObjectName("profileAppBar");
     bar->setFixedHeight(kAppBarHeight);

@@ -191,14 +191,10 @@ public:
     FamiliarPage(std::shared_ptr<QuickLearningController> c, FamiliarPager* pager, int page, FamiliarPageGeometry g, QSize size)
         : controller_(std::move(c)), page_(page), perPage_(g.perPage) {
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(kPageSide, 0, kPageSide, kQuickLearningBelowGrid);
-        col->setSpacing(kQuickLearningAboveGrid);
+        auto* col = cardColumn(this, {kPageSide, 0, kPageSide, kQuickLearningBelowGrid}, kQuickLearningAboveGrid);
         auto* bar = new QWidget;
         bar->setFixedHeight(kToolbarHeight);
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        auto* row = cardRow(bar, {0, 0, 0, 0}, 6);
         const int count = controller_->pageCount(perPage_);
         label_ = textLabel(QStringLiteral("الصفحة ") + arabic(page + 1) + QStringLiteral(" من ") + arabic(count),
                            t.textTheme.bodySmall, TextTone::onSurfaceVariant, {}, false);
@@ -282,9 +278,7 @@ class HintStrip : public QWidget {
 public:
     HintStrip() {
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(8);
+        auto* row = cardRow(this, {12, 10, 12, 10}, 8);
         row->addWidget(new AppIcon(QStringLiteral("info"), kHintIcon, [](const ThemeData& t) { return t.appColors.success; }), 0,
                        Qt::AlignTop);
         row->addWidget(textLabel(QStringLiteral("اختر الكلمات التي تشعر أن معناها معروف تماماً لك، ثم «تم» لتُحتسب متعلَّمة ويُتجاوز تعلّمها."),
@@ -321,9 +315,7 @@ FamiliarPager::FamiliarPager(std::shared_ptr<QuickLearningController> controller
     : QWidget(parent), controller_(std::move(controller)) {
     setObjectName(QStringLiteral("familiarPager"));
     setFocusPolicy(Qt::StrongFocus);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 8, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 8, 0, 0}, 0);
     auto* strip = new QWidget;
     auto* stripL = new QVBoxLayout(strip);
     stripL->setContentsMargins(kPageSide, 0, kPageSide, 8);
@@ -466,9 +458,7 @@ QuickLearningScreen::QuickLearningScreen(std::shared_ptr<QuickLearningController
     setAutoFillBackground(true);
     if (!controller_ && platform::Registry::instance().isRegistered<QuickLearningController>())
         controller_ = platform::Registry::instance().findShared<QuickLearningController>();
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* bar = new QWidget;
     bar->setFixedHeight(56);
     auto* row = new QHBoxLayout(bar);

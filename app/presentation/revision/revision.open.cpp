@@ -6,6 +6,7 @@
 #include "app/data/services/revision_outbox.service.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/shared/journey/daily_goal.sheet.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
@@ -42,9 +43,7 @@ public:
         pal.setColor(QPalette::Window, QColor::fromRgba(kSnackBackground));
         pal.setColor(QPalette::WindowText, Qt::white);
         setPalette(pal);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 12, 16, 12);
-        row->setSpacing(12);
+        auto* row = cardRow(this, {16, 12, 16, 12}, 12);
         auto* label = new QLabel(message, this);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);

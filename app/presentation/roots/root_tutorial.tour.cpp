@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/roots/widgets/roots.tour.h"
 #include "platform/async/detach.h"
@@ -69,9 +70,7 @@ QWidget* panel(platform::CoachMarkController& coach, const char* title, const QS
                platform::CoachAlign align) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("coach.panel.") + stepId);
-    auto* column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kPanelGap);
+    auto* column = cardColumn(w, {0, 0, 0, 0}, kPanelGap);
     QLabel* heading = coachTitle(QString::fromUtf8(title));
     column->addWidget(heading);
     QScrollArea* list = coachScroll(coachEntries(RootCoachData::data(stepId)));
@@ -166,9 +165,7 @@ QList<FlowStep> RootTutorialCoach::flow() {
                       }),
                       block(CoachAlign::bottom, [](platform::CoachMarkController& coach) -> QWidget* {
                           auto* w = new QWidget;
-                          auto* column = new QVBoxLayout(w);
-                          column->setContentsMargins(0, 0, 0, 0);
-                          column->setSpacing(kPanelGap);
+                          auto* column = cardColumn(w, {0, 0, 0, 0}, kPanelGap);
                           column->addWidget(new CoachPicture(picture("ayah_coaching.svg")), 1);
                           column->addWidget(coachActions(coach, FlowTutorial::nextAction(coach, QStringLiteral("root_ayahs"), {}), true));
                           return w;

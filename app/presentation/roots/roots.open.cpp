@@ -107,9 +107,7 @@ QCoro::Task<> pushDetails(std::shared_ptr<RootsController> controller) {
 RootDetailsPage::RootDetailsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("screen:/root-details"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
 
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("rootDetails.bar"));

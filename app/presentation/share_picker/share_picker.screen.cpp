@@ -162,9 +162,7 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto* v = cardColumn(this, {0, 0, 0, 0}, 0);
     v->addWidget(makePrayerSubHeader(QStringLiteral("مشاركة"), QColor::fromRgba(kAccent)));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(kPagePadding, 8, kPagePadding, 0);
@@ -475,9 +473,7 @@ void SharePickerScreen::rebuildList() {
     const auto block = [content](std::function<void(QVBoxLayout*)> fill) {
         return [content, fill = std::move(fill)] {
             auto* w = new QWidget(content());
-            auto* v = new QVBoxLayout(w);
-            v->setContentsMargins(0, 32, 0, 0);
-            v->setSpacing(kCardGap);
+            auto* v = cardColumn(w, {0, 32, 0, 0}, kCardGap);
             fill(v);
             return w;
         };
@@ -627,9 +623,7 @@ QWidget* SharePickerScreen::rootTile(const QString& root, int index) {
                    root.left(1));
     };
     const ThemeData& t = AppTheme::of(this);
-    auto* v = new QVBoxLayout(tile);
-    v->setContentsMargins(kCardPadding, kCardPadding - 2, kCardPadding, kCardPadding - 4);
-    v->setSpacing(2);
+    auto* v = cardColumn(tile, {kCardPadding, kCardPadding - 2, kCardPadding, kCardPadding - 4}, 2);
     auto* letters = new QLabel(AppUtils::splitRootLetters(root));
     QFont lf;
     lf.setFamilies({QStringLiteral("Cairo")});

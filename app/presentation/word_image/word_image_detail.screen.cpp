@@ -86,9 +86,7 @@ bool signedIn() {
 class Plate final : public QWidget {
 public:
     Plate(RootPhoto photo, QWidget* parent) : QWidget(parent), photo_(std::move(photo)) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(int(kPlateInset), int(kPlateInset), int(kPlateInset), 0);
-        row->setSpacing(int(kPlateGap));
+        auto* row = cardRow(this, {int(kPlateInset), int(kPlateInset), int(kPlateInset), 0}, int(kPlateGap));
         // Absolute: a label of Arabic text mirrors a plain right alignment to the left.
         QLabel* word = textLabel(photo_.word, appTextTheme().titleLarge, TextTone::onSurface, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, false);
         word->setObjectName(QStringLiteral("wordImage.plate.word"));
@@ -239,9 +237,7 @@ WordImageDeckCard::WordImageDeckCard(RootPhoto photo, std::optional<QuranAyah> a
     scroll->setWidget(content);
     // The card paints its own light surface: the body is see-through, whatever the app's theme.
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(content, {0, 0, 0, 0}, 0);
     const TextStyle labelStyle = appTextTheme().bodyMedium.withWeight(700);
     if (!photo_.description.isEmpty()) {
         QLabel* label = textLabel(QStringLiteral("المعنى"), labelStyle, TextTone::primary, Qt::AlignLeading);
@@ -392,9 +388,7 @@ WordImageDetailScreen::WordImageDetailScreen(QList<RootPhoto> photos, int initia
 
     hint_ = new BackHint(this);
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(24);
+    auto* h = cardRow(row, {0, 0, 0, 0}, 24);
     next_ = new SingleActionButton(QStringLiteral("arrow-right"), QStringLiteral("التالي"), kNextColor, [this] { goNext(); }, false,
                                    QStringLiteral("→"));
     next_->setObjectName(QStringLiteral("wordImage.next"));

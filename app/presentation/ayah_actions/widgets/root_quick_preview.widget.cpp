@@ -1,5 +1,6 @@
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
 
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/ayah/ayah_root_preview.controller.h"
 #include "app/presentation/shared/ayah/ayah_sheet_controls.h"
@@ -65,15 +66,11 @@ QWidget* RootQuickPreviewBody::build() {
     const bool isRoot = root->category == WordCategory::root;
 
     auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(body, {0, 0, 0, 0}, 0);
 
     // The head: the name, its letters spread for a root, and the meanings under it.
     auto* head = new QWidget;
-    auto* headCol = new QVBoxLayout(head);
-    headCol->setContentsMargins(0, 0, 0, 0);
-    headCol->setSpacing(kHeadGap);
+    auto* headCol = cardColumn(head, {0, 0, 0, 0}, kHeadGap);
     RootNameWidget::Options name;
     name.text = root->root;
     name.textAlign = Qt::AlignCenter;

@@ -192,9 +192,7 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
 
     auto* sheetBody = new MushafSheetScrollBody;
     list_ = sheetBody;
-    listColumn_ = new QVBoxLayout(list_);
-    listColumn_->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)) + kListBottomExtra);
-    listColumn_->setSpacing(0);
+    listColumn_ = cardColumn(list_, {0, 0, 0, int(mushafSheetBottomInset(this)) + kListBottomExtra}, 0);
     auto* scroll = sheetBody->intoScrollArea();
     scroll->setObjectName(QStringLiteral("mushaf.reciter.list"));
     column->addWidget(scroll, 1);

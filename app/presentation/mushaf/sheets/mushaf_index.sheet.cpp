@@ -72,9 +72,7 @@ MushafIndexList::MushafIndexList(GlassPalette spec, int topPad, int bottomPad, Q
     scroll_->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(0, topPad_, 0, bottomPad_);
-    column_->setSpacing(0);
+    column_ = cardColumn(content_, {0, topPad_, 0, bottomPad_}, 0);
     column_->addStretch(1);
     scroll_->setWidget(content_);
     content_->setAutoFillBackground(false);  // setWidget turns it on; the glass shows through

@@ -329,9 +329,7 @@ MushafSearchGroup::MushafSearchGroup(GlassPalette spec, QString name, QList<Qura
     header_ = header;
     column->addWidget(header_);
     body_ = new QWidget;
-    bodyColumn_ = new QVBoxLayout(body_);
-    bodyColumn_->setContentsMargins(kGroupBodyInsets);
-    bodyColumn_->setSpacing(0);
+    bodyColumn_ = cardColumn(body_, kGroupBodyInsets, 0);
     body_->hide();
     column->addWidget(body_);
     setOpen(open);

@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_minimap.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
@@ -279,9 +280,7 @@ void MushafChromeOverlay::buildRows() {
 
     auto* top = new ChromeRow(area_);
     top->setObjectName(QStringLiteral("mushaf.chrome.top-row"));
-    auto* tl = new QHBoxLayout(top);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(flat_ ? gap : 0);
+    auto* tl = cardRow(top, {0, 0, 0, 0}, flat_ ? gap : 0);
     menu_ = button(QStringLiteral("menu"), QStringLiteral("القائمة"), QStringLiteral("mushaf.chrome.menu"));
     connect(menu_, &QAbstractButton::clicked, rowsContext_, [this] { menuTapped(); });
     tl->addWidget(glassed(menu_, std::nullopt, QMargins(2, 2, 2, 2)));
@@ -298,16 +297,12 @@ void MushafChromeOverlay::buildRows() {
 
     auto* bottom = new ChromeRow(area_);
     bottom->setObjectName(QStringLiteral("mushaf.chrome.bottom-row"));
-    auto* bl = new QHBoxLayout(bottom);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
+    auto* bl = cardRow(bottom, {0, 0, 0, 0}, 0);
     options_ = button(QStringLiteral("sliders-horizontal"), QStringLiteral("خيارات العرض"),
                       QStringLiteral("mushaf.chrome.options"));
     connect(options_, &QAbstractButton::clicked, rowsContext_, [] { openMushafViewOptionsSheet(); });
     auto* startRow = new QWidget;
-    auto* sl = new QHBoxLayout(startRow);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(0);
+    auto* sl = cardRow(startRow, {0, 0, 0, 0}, 0);
     sl->addWidget(glassed(options_, std::nullopt, QMargins(6, 6, 6, 6)));
     if (flat_) sl->addSpacing(gap);
     startSide_ = new MushafCollapsingSide(startRow);
@@ -333,9 +328,7 @@ void MushafChromeOverlay::buildRows() {
         if (auto* nav = platform::Nav::tryInstance()) nav->pop();
     });
     auto* endRow = new QWidget;
-    auto* el = new QHBoxLayout(endRow);
-    el->setContentsMargins(0, 0, 0, 0);
-    el->setSpacing(0);
+    auto* el = cardRow(endRow, {0, 0, 0, 0}, 0);
     if (flat_) el->addSpacing(gap);
     el->addWidget(glassed(leave_, std::nullopt, QMargins(6, 6, 6, 6)));
     endSide_ = new MushafCollapsingSide(endRow);

@@ -56,9 +56,7 @@ MushafDrawer::MushafDrawer(QWidget* parent) : QWidget(parent) {
     const GlassPalette s = mushafGlass(this);
 
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)));
-    column->setSpacing(0);
+    auto* column = cardColumn(content, {0, 0, 0, int(mushafSheetBottomInset(this))}, 0);
 
     // Header: the logo at the start, the theme switch and the close button at the end.
     auto* header = new QWidget;
@@ -97,9 +95,7 @@ MushafDrawer::MushafDrawer(QWidget* parent) : QWidget(parent) {
     entries.append({QStringLiteral("القارئ"), QStringLiteral("user"), &openMushafReciterSheet});
     entries.append({QStringLiteral("خيارات الاستماع"), QStringLiteral("headphones"), &openMushafPlayerOptionsSheet});
     auto* rows = new QWidget;
-    auto* rl = new QVBoxLayout(rows);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(0);
+    auto* rl = cardColumn(rows, {0, 0, 0, 0}, 0);
     for (int i = 0; i < entries.size(); ++i) {
         if (i) rl->addWidget(mushafHairline());
         const auto action = entries[i].action;

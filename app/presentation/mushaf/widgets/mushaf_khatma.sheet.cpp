@@ -369,9 +369,7 @@ void KhatmaaSheet::rebuild() {
     const bool asBottom = !presentation || *presentation == AppSheetPresentation::bottom;
 
     auto* column = new QWidget;
-    auto* l = new QVBoxLayout(column);
-    l->setContentsMargins(kSide, kTop, kSide, int(mushafSheetBottomInset(this)) + kBottomExtra);
-    l->setSpacing(0);
+    auto* l = cardColumn(column, {kSide, kTop, kSide, int(mushafSheetBottomInset(this)) + kBottomExtra}, 0);
     if (asBottom) {
         l->addWidget(new MushafGrabber(s));
         l->addSpacing(kGrabberGap);
@@ -403,9 +401,7 @@ void KhatmaaSheet::rebuild() {
     l->addSpacing(kCardGap);
 
     auto* rows = new QWidget;
-    auto* rl = new QVBoxLayout(rows);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(0);
+    auto* rl = cardColumn(rows, {0, 0, 0, 0}, 0);
     rl->addWidget(new MushafNavRow(s, QStringLiteral("آخر صفحة فتحتها"),
                                    QStringLiteral("صفحة ") + QString::number(lastOpened) +
                                        QStringLiteral(" — دون تحريك العلامة"),

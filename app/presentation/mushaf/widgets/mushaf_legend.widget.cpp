@@ -153,9 +153,7 @@ void MushafOccurrenceLegend::rebuild() {
     delete takeWidget();
     row_ = new QWidget;
     row_->setAutoFillBackground(false);
-    auto* l = new QHBoxLayout(row_);
-    l->setContentsMargins(kSide, kVertical, kSide, kVertical);
-    l->setSpacing(0);
+    auto* l = cardRow(row_, {kSide, kVertical, kSide, kVertical}, 0);
     MushafLegendSnapshot legend;
     if (auto* config = platform::tryFind<MushafColorConfigService>()) legend = config->legend();
     const auto add = [&](MushafLegendChip::Kind kind, const QList<MushafLegendEntry>& entries, int tab) {

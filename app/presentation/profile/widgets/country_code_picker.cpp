@@ -54,9 +54,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(kRowHeight);
         const ThemeData& t = AppTheme::of(nullptr);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
-        row->setSpacing(kRowPadding);
+        auto* row = cardRow(this, {kRowPadding, 0, kRowPadding, 0}, kRowPadding);
         row->addWidget(new FlagView(c));
         row->addWidget(textLabel(c.name, t.textTheme.bodyLarge.withWeight(chosen ? 700 : 400), TextTone::onSurface, {}, false), 1);
         // A left-to-right mark keeps the "+" before the digits in a right-to-left row.
@@ -212,9 +210,7 @@ CountryCodeList::CountryCodeList(ProfileController* controller, std::function<vo
     scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     scroll->setMinimumHeight(kListMinHeight);
     rowsBox_ = new QWidget;
-    rows_ = new QVBoxLayout(rowsBox_);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(2);
+    rows_ = cardColumn(rowsBox_, {0, 0, 0, 0}, 2);
     scroll->setWidget(rowsBox_);
     col->addWidget(scroll, 1);
     rebuild();

@@ -55,9 +55,7 @@ class SectionCard : public QWidget {
 public:
     SectionCard(const QString& title, const QString& icon) {
         const ThemeData& t = AppTheme::of(nullptr);
-        column = new QVBoxLayout(this);
-        column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-        column->setSpacing(kFieldGap);
+        column = cardColumn(this, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, kFieldGap);
         class Tile : public QWidget {
         public:
             explicit Tile(const QString& icon) {
@@ -135,9 +133,7 @@ ProfileHeaderWidget::ProfileHeaderWidget(ProfileController* c, QWidget* parent) 
     initials_ = initialsOf(first, last);
     fullName_ = fullNameOf(first, last);
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding}, 0);
     class Disc : public QWidget {
     public:
         explicit Disc(QString text) : text_(std::move(text)) {
@@ -203,9 +199,7 @@ ProfileForm::ProfileForm(ProfileController* c, QWidget* parent) : QWidget(parent
     outer->addWidget(scroll);
 
     auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kSectionGap);
+    auto* col = cardColumn(column, {0, 0, 0, 0}, kSectionGap);
     header_ = new ProfileHeaderWidget(c);
     col->addWidget(header_);
 

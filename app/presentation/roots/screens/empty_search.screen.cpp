@@ -80,9 +80,7 @@ class TreeBlock : public QWidget {
 public:
     TreeBlock(RootsTree* tree, QList<TreeRoot> roots, QStringList buds, QWidget* parent)
         : QWidget(parent), roots_(std::move(roots)), buds_(std::move(buds)) {
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(kLegendGap);
+        auto* col = cardColumn(this, {0, 0, 0, 0}, kLegendGap);
         col->addWidget(tree);
         tree->setParent(this);
         setAccessibleName(QStringLiteral("شجرتي، ") + arabicCount(roots_.size(), nouns::root()));
@@ -353,13 +351,9 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
     const QList<TreeRoot> roots = homeTreeRoots(progress);
 
     auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(insets_);
-    col->setSpacing(0);
+    auto* col = cardColumn(page, insets_, 0);
     auto* inner = new QWidget(page);
-    auto* c = new QVBoxLayout(inner);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(0);
+    auto* c = cardColumn(inner, {0, 0, 0, 0}, 0);
 
     // The tree outlives the rebuilds of the content, so that it grows once.
     if (tree_ && tree_->height() == int(layout.treeHeight)) {
@@ -415,9 +409,7 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
         const int room = int(kMembershipCardShadowRoom);
         if (layout.sideBySide) {
             auto* row = new QWidget(inner);
-            auto* r = new QHBoxLayout(row);
-            r->setContentsMargins(0, 0, 0, 0);
-            r->setSpacing(0);
+            auto* r = cardRow(row, {0, 0, 0, 0}, 0);
             const int half = int(layout.gap / 2);
             // Right to left: the membership card at the start (right).
             r->addWidget(membership(QMargins(half, 0, kSide, room)), 1);
@@ -443,37 +435,27 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
 QWidget* EmptySearchScreen::buildSkeleton(const HomeLayout& layout) {
     carousel_ = nullptr;
     auto* column = new QWidget;
-    auto* c = new QVBoxLayout(column);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(0);
+    auto* c = cardColumn(column, {0, 0, 0, 0}, 0);
     const double s = layout.treeHeight / 232.0;
     auto* treePlace = new QWidget(column);
     treePlace->setFixedHeight(int(layout.treeHeight));
-    auto* tp = new QVBoxLayout(treePlace);
-    tp->setContentsMargins(0, 0, 0, 10);
-    tp->setSpacing(6);
+    auto* tp = cardColumn(treePlace, {0, 0, 0, 10}, 6);
     tp->addStretch(1);
     tp->addWidget(new SkeletonBone(150 * s, 108 * s, 54, std::nullopt, treePlace), 0, Qt::AlignHCenter);
     tp->addWidget(new SkeletonBone(14, 64 * s, 7, std::nullopt, treePlace), 0, Qt::AlignHCenter);
     c->addWidget(treePlace);
     c->addSpacing(24);
     auto* board = new QWidget(column);
-    auto* br = new QHBoxLayout(board);
-    br->setContentsMargins(kSide, 0, kSide, 0);
-    br->setSpacing(int(layout.gap));
+    auto* br = cardRow(board, {kSide, 0, kSide, 0}, int(layout.gap));
     br->addWidget(new SkeletonBone(std::nullopt, kBoardHeight, 22, std::nullopt, board));
     if (layout.sideBySide) br->addWidget(new SkeletonBone(std::nullopt, kBoardHeight, 22, std::nullopt, board));
     c->addWidget(board);
     c->addSpacing(int(layout.gap));
     auto* shortcuts = new QWidget(column);
-    auto* sr = new QHBoxLayout(shortcuts);
-    sr->setContentsMargins(kSide, 0, kSide, 0);
-    sr->setSpacing(10);
+    auto* sr = cardRow(shortcuts, {kSide, 0, kSide, 0}, 10);
     for (int k = 0; k < 2; ++k) {
         auto* section = new QWidget(shortcuts);
-        auto* sc = new QVBoxLayout(section);
-        sc->setContentsMargins(0, 0, 0, 0);
-        sc->setSpacing(10);
+        auto* sc = cardColumn(section, {0, 0, 0, 0}, 10);
         sc->addWidget(new SkeletonBone(std::nullopt, 92, 16, std::nullopt, section));
         auto* tiles = new QWidget(section);
         QBoxLayout* tl = layout.columns == 2 ? static_cast<QBoxLayout*>(new QHBoxLayout(tiles)) : new QVBoxLayout(tiles);

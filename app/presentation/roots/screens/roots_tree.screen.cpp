@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/roots/widgets/tree/leaf_card.widget.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "app/presentation/roots/widgets/tree/tree_controls.widget.h"
@@ -178,9 +179,7 @@ QCoro::Task<> RootsTreeScreen::open(QList<TreeRoot> roots, QStringList budCandid
 
 void RootsTreeScreen::buildHeader() {
     header_ = new QWidget(this);
-    auto* row = new QHBoxLayout(header_);
-    row->setContentsMargins(kHeaderPadX, kHeaderPadY, kHeaderPadX, kHeaderPadY);
-    row->setSpacing(8);
+    auto* row = cardRow(header_, {kHeaderPadX, kHeaderPadY, kHeaderPadX, kHeaderPadY}, 8);
     // The back arrow points the way back: right in a right-to-left page.
     back_ = new IconButton(QStringLiteral("arrow-right"), 22, 40, {}, header_);
     back_->setToolTip(QStringLiteral("رجوع"));
@@ -191,9 +190,7 @@ void RootsTreeScreen::buildHeader() {
     row->addWidget(back_);
 
     auto* titles = new QWidget(header_);
-    auto* col = new QVBoxLayout(titles);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(titles, {0, 0, 0, 0}, 0);
     title_ = new QLabel(QStringLiteral("شجرتي"), titles);
     title_->setFont(fontOf(this, kTitleSize, 800));
     setTextTone(title_, TextTone::onSurface);
@@ -205,9 +202,7 @@ void RootsTreeScreen::buildHeader() {
     row->addWidget(titles, 1);
 
     searchBox_ = new TreeSearchBox([this] { return noMatch_; }, header_);
-    auto* field = new QHBoxLayout(searchBox_);
-    field->setContentsMargins(14, 0, 6, 0);
-    field->setSpacing(6);
+    auto* field = cardRow(searchBox_, {14, 0, 6, 0}, 6);
     field->addWidget(new AppIcon(QStringLiteral("search"), kSearchIcon,
                                  [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }, searchBox_));
     field_ = new QLineEdit(searchBox_);

@@ -154,9 +154,7 @@ void SearchDetailsScreen::build() {
     mainScroll_->setParent(this);
     auto* mainContent = new QWidget;
     mainContent->setObjectName(QStringLiteral("rootDetails.mainContent"));
-    mainColumn_ = new QVBoxLayout(mainContent);
-    mainColumn_->setContentsMargins(0, 0, 0, 0);
-    mainColumn_->setSpacing(0);
+    mainColumn_ = cardColumn(mainContent, {0, 0, 0, 0}, 0);
     topGapBox_ = spacer(0);
     mainColumn_->addWidget(topGapBox_);
 
@@ -223,9 +221,7 @@ void SearchDetailsScreen::build() {
     ayahScroll_ = makeScroller("ayah-stream");
     ayahScroll_->setParent(this);
     auto* ayahContent = new QWidget;
-    auto* ayahColumn = new QVBoxLayout(ayahContent);
-    ayahColumn->setContentsMargins(0, 0, 0, 0);
-    ayahColumn->setSpacing(0);
+    auto* ayahColumn = cardColumn(ayahContent, {0, 0, 0, 0}, 0);
     paneStreamBox_ = new CappedBox(nullptr, 760, 0);
     paneStreamBox_->setObjectName(QStringLiteral("rootDetails.paneStream"));
     ayahColumn->addWidget(paneStreamBox_);

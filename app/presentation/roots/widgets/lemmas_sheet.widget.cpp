@@ -138,15 +138,11 @@ LemmasBody::LemmasBody(Options options, QWidget* parent) : QWidget(parent), o_(s
     setLayoutDirection(Qt::RightToLeft);
     for (const QString& f : o_.initialConjugations)
         if (!selected_.contains(f)) selected_ << f;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
 
     auto* top = new QWidget;
     top->setObjectName(QStringLiteral("lemmas.top"));
-    auto* topColumn = new QVBoxLayout(top);
-    topColumn->setContentsMargins(kSide, o_.header ? 0 : kTopPadding, kSide, kTopPadding);
-    topColumn->setSpacing(0);
+    auto* topColumn = cardColumn(top, {kSide, o_.header ? 0 : kTopPadding, kSide, kTopPadding}, 0);
     if (o_.header) topColumn->addWidget(o_.header);
     auto* stats = new QHBoxLayout;
     stats->setSpacing(kStatGap);
@@ -257,9 +253,7 @@ QList<AppChip*> LemmasBody::chips() const {
 
 QWidget* LemmasBody::section(const QString& title, const LemmaConjugations& map, bool nouns) {
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSectionGap);
+    auto* column = cardColumn(box, {0, 0, 0, 0}, kSectionGap);
     const bool open = nouns ? nounsOpen_ : verbsOpen_;
     auto* header = new Clickable([this, nouns, open] { setSectionOpen(nouns, !open); });
     header->setObjectName(nouns ? QStringLiteral("lemmas.nounsHeader") : QStringLiteral("lemmas.verbsHeader"));
@@ -285,9 +279,7 @@ QWidget* LemmasBody::section(const QString& title, const LemmaConjugations& map,
         for (const auto& [lemma, forms] : map) {
             auto* card = new Surface(Surface::Kind::card);
             card->setObjectName(QStringLiteral("lemmas.card"));
-            auto* cc = new QVBoxLayout(card);
-            cc->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-            cc->setSpacing(8);
+            auto* cc = cardColumn(card, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, 8);
             auto* titleRow = new QHBoxLayout;
             auto* pill = new Surface(Surface::Kind::pill);
             auto* pr = new QHBoxLayout(pill);
@@ -336,9 +328,7 @@ void LemmasBody::rebuild() {
     const int keep = scroll_->widget() ? scroll_->verticalScrollBar()->value() : 0;
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kSide, kSectionGap, kSide, kSectionGap);
-    column->setSpacing(kSectionGap * 2);
+    auto* column = cardColumn(content, {kSide, kSectionGap, kSide, kSectionGap}, kSectionGap * 2);
     if (!nouns.empty()) column->addWidget(section(QString::fromUtf8("الأسماء"), nouns, true));
     if (!verbs.empty()) column->addWidget(section(QString::fromUtf8("الأفعال"), verbs, false));
     column->addStretch(1);

@@ -157,15 +157,11 @@ void RootGroupRow::paintEvent(QPaintEvent*) {
 RootGroupList::RootGroupList(Options options, QWidget* parent) : QWidget(parent), o_(std::move(options)) {
     setObjectName(QStringLiteral("rootGroupList"));
     const ThemeData& t = AppTheme::of(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
 
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("rootGroupList.header"));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(o_.headerPadding);
-    headerRow->setSpacing(4);
+    auto* headerRow = cardRow(header, o_.headerPadding, 4);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_ = textLabel(QString(), t.textTheme.titleSmall.withWeight(700), TextTone::onSurface);
@@ -209,9 +205,7 @@ RootGroupList::RootGroupList(Options options, QWidget* parent) : QWidget(parent)
     scroll_->setObjectName(QStringLiteral("rootGroupList.scroll"));
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
-    rowsColumn_ = new QVBoxLayout(content);
-    rowsColumn_->setContentsMargins(o_.listPadding);
-    rowsColumn_->setSpacing(o_.itemExtent ? 0 : kRowGap);
+    rowsColumn_ = cardColumn(content, o_.listPadding, o_.itemExtent ? 0 : kRowGap);
     scroll_->setWidget(content);
     KeyboardCursorList::Config kc;
     kc.cursor = &cursor_;
@@ -393,9 +387,7 @@ RootGroupStepper::RootGroupStepper(Options options, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("rootGroupStepper"));
     setFixedHeight(kHeight);
     const ThemeData& t = AppTheme::of(this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 2);
     label_ = textLabel(labelText(), t.textTheme.labelMedium.withWeight(700), TextTone::onSurfaceVariant, {}, false);
     label_->setObjectName(QStringLiteral("rootGroupStepper.label"));
     label_->setMinimumWidth(0);

@@ -2,6 +2,7 @@
 
 #include "app/data/models/roots/root_search_card.model.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/coaching/coach_keys.h"
 #include "app/presentation/shared/coaching/coach_targets.h"
@@ -32,9 +33,7 @@ std::optional<QString> difficultyLabel(const std::optional<qint64>& index) {
 
 RootDetailsHeader::RootDetailsHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("rootDetailsHeader"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
+    column_ = cardColumn(this, {0, 0, 0, 0}, 0);
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
@@ -89,9 +88,7 @@ void RootDetailsHeader::rebuild() {
     stats_ = nullptr;
     auto* body = new QWidget;
     body_ = body;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(body, {0, 0, 0, 0}, 0);
 
     const RootSearchResult* r = result_ ? &*result_ : nullptr;
     const bool isRoot = !r || r->category == WordCategory::root;

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/roots/roots.open.h"
 
 #include <QHBoxLayout>
@@ -18,9 +19,7 @@ RootSearchLine::RootSearchLine(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("rootSearchLine"));
     setLayoutDirection(Qt::RightToLeft);
     setMaximumWidth(kMaxWidth);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kGap);
+    auto* row = cardRow(this, {0, 0, 0, 0}, kGap);
     field_ = new QLineEdit;
     field_->setObjectName(QStringLiteral("rootSearchLine.field"));
     field_->setPlaceholderText(QString::fromUtf8("اكتب جذراً، مثل: قول"));

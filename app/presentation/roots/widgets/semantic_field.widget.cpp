@@ -39,14 +39,10 @@ SemanticFieldView::SemanticFieldView(QWidget* parent)
     : QWidget(parent), controller_(platform::Registry::instance().tryFind<RootsController>()) {
     setObjectName(QStringLiteral("semanticField"));
     const ThemeData& t = AppTheme::of(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
     sections_ = new QWidget;
     sections_->setObjectName(QStringLiteral("semanticField.sections"));
-    auto* row = new QHBoxLayout(sections_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSectionGap);
+    cardRow(sections_, {0, 0, 0, 0}, kSectionGap);
     column->addWidget(sections_);
     column->addSpacing(kDifferenceTop);
     auto* caption = textLabel(QStringLiteral("الفرق الدلالي"), t.textTheme.bodyMedium.withWeight(700), TextTone::onSurfaceVariant);
@@ -116,9 +112,7 @@ QWidget* SemanticFieldView::section(const QString& title, const QStringList& tex
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("semanticField.section"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kTitleGap);
+    auto* column = cardColumn(box, {0, 0, 0, 0}, kTitleGap);
     column->addWidget(textLabel(title, t.textTheme.bodyMedium.withWeight(700), TextTone::onSurfaceVariant));
     if (texts.isEmpty()) {
         auto* empty = textLabel(none(), t.textTheme.labelMedium, TextTone::onSurfaceVariant);

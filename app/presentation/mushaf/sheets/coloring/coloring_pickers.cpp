@@ -399,9 +399,7 @@ GroupPickerSheet::GroupPickerSheet(bool asBottomSheet, QWidget* parent) : QWidge
     setSizePolicy(policy);
     const GlassPalette spec = mushafGlass(this);
     auto* inner = new QWidget;
-    bodyLayout_ = new QVBoxLayout(inner);
-    bodyLayout_->setContentsMargins(0, 0, 0, 0);
-    bodyLayout_->setSpacing(0);
+    bodyLayout_ = cardColumn(inner, {0, 0, 0, 0}, 0);
     shell_ = new MushafSheetShell(spec, inner, MushafSheetShell::sheetCorners(asBottomSheet), true, this);
     rebuild();
     detach(loadTopicIndexes());

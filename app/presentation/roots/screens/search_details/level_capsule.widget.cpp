@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "platform/time/clock.h"
@@ -232,9 +233,7 @@ void LevelCapsule::rebuild() {
         s.padding = QMargins(kInner, kInner, kInner, kInner);
         s.borderColor = t.colorScheme.primary;
         auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(0);
+        auto* h = cardRow(row, {0, 0, 0, 0}, 0);
         for (const RatingLevel& l : ratingLevels()) {
             const int value = l.level;
             h->addWidget(new DockSegment(l, level_ == l.level, [this, value] {

@@ -208,9 +208,7 @@ QWidget* buildTopicGroupChips(const QList<RootTopicRoot>& groups, std::function<
     scroll->setFixedHeight(kChipRowHeight);
     auto* strip = new QWidget;
     strip->setAutoFillBackground(false);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(bleed, 0, bleed, kChipGap);
-    row->setSpacing(kChipGap);
+    auto* row = cardRow(strip, {bleed, 0, bleed, kChipGap}, kChipGap);
     for (const RootTopicRoot& g : groups) row->addWidget(chip(g), 0, Qt::AlignTop);
     row->addStretch(1);
     scroll->setWidget(strip);
@@ -331,9 +329,7 @@ void RoundTool::paintEvent(QPaintEvent*) {
 DefinitionTools::DefinitionTools(bool pinned, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("meaning.tools"));
     auto* inner = new QWidget;
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kToolGap);
+    auto* row = cardRow(inner, {0, 0, 0, 0}, kToolGap);
     smaller_ = new RoundTool(QStringLiteral("zoom-out"), QStringLiteral("تصغير النص"));
     smaller_->setObjectName(QStringLiteral("meaning.smaller"));
     larger_ = new RoundTool(QStringLiteral("zoom-in"), QStringLiteral("تكبير النص"));
@@ -367,9 +363,7 @@ ReferenceRow::ReferenceRow(RootsController* controller, std::optional<QString> p
                            std::function<void()> onCompare, QWidget* parent)
     : QWidget(parent), controller_(controller), picked_(std::move(picked)), onPick_(std::move(onPick)) {
     setObjectName(QStringLiteral("meaning.referenceRow"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {0, 0, 0, 0}, 0);
     pill_ = new SourcePickerPill(labelFor(*controller_, picked_), pinned);
     connect(pill_, &QAbstractButton::clicked, this, [this] { openSourcePicker(controller_, onPick_, picked_); });
     row->addWidget(pill_, 1);
@@ -408,9 +402,7 @@ MeaningTabBody::MeaningTabBody(std::optional<RootSearchResult> entry, RootsContr
     setObjectName(QStringLiteral("meaning-") + (entry_ && entry_->id ? QString::number(*entry_->id) : QString()));
     const ThemeData& t = AppTheme::of(this);
     const bool isRoot = entry_ && entry_->category == WordCategory::root;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
     if (isRoot && !o_.twoPane) {
         column->addSpacing(kReferenceTop);
         reference_ = new ReferenceRow(controller_, o_.picked, o_.onPick, false);
@@ -418,9 +410,7 @@ MeaningTabBody::MeaningTabBody(std::optional<RootSearchResult> entry, RootsContr
     }
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("meaning.block"));
-    blockColumn_ = new QVBoxLayout(block);
-    blockColumn_->setContentsMargins(0, 0, 0, 0);
-    blockColumn_->setSpacing(0);
+    blockColumn_ = cardColumn(block, {0, 0, 0, 0}, 0);
     column->addWidget(padded(block));
     if (entry_ && carriesDivineAttributesNotice(&*entry_)) {
         column->addSpacing(kDivineTop);
@@ -544,9 +534,7 @@ void MeaningTabBody::refreshBlock(bool force) {
         blockColumn_->addSpacing(kSkeletonTop);
         auto* lines = new QWidget;
         lines->setObjectName(QStringLiteral("meaning.skeleton"));
-        auto* lc = new QVBoxLayout(lines);
-        lc->setContentsMargins(0, 0, 0, 0);
-        lc->setSpacing(int(next.size * 0.6));
+        auto* lc = cardColumn(lines, {0, 0, 0, 0}, int(next.size * 0.6));
         for (int i = 0; i < kSkeletonLines; ++i) {
             auto* bone = new SkeletonBone(std::nullopt, next.size, 6);
             if (i == kSkeletonLines - 1) {

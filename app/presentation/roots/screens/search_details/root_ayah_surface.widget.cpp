@@ -94,9 +94,7 @@ RootAyahSurface::RootAyahSurface(QuranAyah ayah, std::function<void()> onClose, 
     scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("ayahSurface.scroll"));
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, kEndGap);
-    column->setSpacing(0);
+    auto* column = cardColumn(content, {0, 0, 0, kEndGap}, 0);
     before_ = new QVBoxLayout;
     before_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(before_);

@@ -46,9 +46,7 @@ QScrollArea* scrolled(QWidget* content) {
     auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("compareSurface.scroll"));
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, kRootCompareSurfaceEndGap);
-    column->setSpacing(0);
+    auto* column = cardColumn(box, {0, 0, 0, kRootCompareSurfaceEndGap}, 0);
     column->addWidget(content);
     column->addStretch(1);
     scroll->setWidget(box);
@@ -256,9 +254,7 @@ QWidget* RootCompareSurface::noticeView(const QString& text, QWidget* button) {
     notice_ = text;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("compareSurface.notice"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, kRootCompareSurfaceNoticeTop, 0, 0);
-    column->setSpacing(kNoticeButtonGap);
+    auto* column = cardColumn(box, {0, kRootCompareSurfaceNoticeTop, 0, 0}, kNoticeButtonGap);
     QLabel* label = textLabel(text, AppTheme::of(this).textTheme.bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
     label->setObjectName(QStringLiteral("compareSurface.noticeText"));
     column->addWidget(label);

@@ -3,6 +3,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/roots/screens/search_details/study_surface_frame.widget.h"
@@ -96,9 +97,7 @@ SurfaceSegments::SurfaceSegments(QStringList labels, int selected, std::function
     : QWidget(parent), labels_(std::move(labels)), selected_(selected), onIndex_(std::move(onIndex)) {
     setObjectName(QStringLiteral("surfaceSegments"));
     setFixedHeight(kHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSegmentsPadding, kSegmentsPadding, kSegmentsPadding, kSegmentsPadding);
-    row->setSpacing(0);
+    auto* row = cardRow(this, {kSegmentsPadding, kSegmentsPadding, kSegmentsPadding, kSegmentsPadding}, 0);
     for (int i = 0; i < labels_.size(); ++i) {
         auto* s = new Segment(labels_.at(i));
         s->setObjectName(QStringLiteral("surfaceSegments.%1").arg(i));

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -89,16 +90,12 @@ StudySurfaceFrame::StudySurfaceFrame(Parts parts, QWidget* parent) : QWidget(par
     setLayoutDirection(Qt::RightToLeft);
     // The frame's own node: it holds the keys for the page until Tab moves into the surface.
     setFocusPolicy(Qt::ClickFocus);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
+    column_ = cardColumn(this, {0, 0, 0, 0}, 0);
 
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("studySurface.header"));
     header->setFixedHeight(kHeaderHeight);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kTitleGap);
+    auto* row = cardRow(header, {0, 0, 0, 0}, kTitleGap);
     titleView_ = new Title(parts.title);
     row->addWidget(titleView_, 1);
     if (parts.trailing) row->addWidget(parts.trailing, 0, Qt::AlignVCenter);
@@ -138,9 +135,7 @@ void StudySurfaceFrame::setSegments(QWidget* segments) {
     if (!segments) return;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("studySurface.segments"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, kSegmentsGap);
-    col->setSpacing(0);
+    auto* col = cardColumn(box, {0, 0, 0, kSegmentsGap}, 0);
     col->addWidget(segments);
     column_->insertWidget(1, box);
     segmentsBox_ = box;

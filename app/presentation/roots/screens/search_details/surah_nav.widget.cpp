@@ -179,9 +179,7 @@ QList<SurahNavEntry> surahNavEntries(const std::shared_ptr<const SurahAyahGroups
 SurahIndexColumn::SurahIndexColumn(Options options, QWidget* parent)
     : QWidget(parent), o_(std::move(options)), reveal_(new platform::TweenRunner(this)) {
     setObjectName(QStringLiteral("surahIndexColumn"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
     auto* title = new QLabel(QString::fromUtf8("السور"));
     title->setFont(AppTheme::of(this).textTheme.labelMedium.font());
     title->setFixedHeight(int(o_.headerHeight));
@@ -213,14 +211,10 @@ void SurahIndexColumn::rebuild() {
     skeleton_ = nullptr;
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 0, 0, int(o_.bottomInset));
-    list->setSpacing(0);
+    auto* list = cardColumn(content, {0, 0, 0, int(o_.bottomInset)}, 0);
     if (o_.loading) {
         auto* bones = new QWidget;
-        auto* boneColumn = new QVBoxLayout(bones);
-        boneColumn->setContentsMargins(0, 0, 0, 0);
-        boneColumn->setSpacing(0);
+        auto* boneColumn = cardColumn(bones, {0, 0, 0, 0}, 0);
         for (int i = 0; i < kSkeletonRows; ++i)
             boneColumn->addWidget(new SurahIndexRow(QString::fromUtf8("سورة البقرة"), kSkeletonCount, 0.5, false, false, {}));
         auto* shimmer = new platform::Shimmer(bones);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/roots/screens/search_details/tall_fill.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/shared/ayah_card.widget.h"
@@ -52,9 +53,7 @@ public:
         setObjectName(QStringLiteral("surahTile.header"));
         setFixedHeight(SurahTile::kHeaderHeight);
         setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kHeaderSide, 0, kHeaderSide, 0);
-        row->setSpacing(6);
+        auto* row = cardRow(this, {kHeaderSide, 0, kHeaderSide, 0}, 6);
         title_ = new QLabel(title);
         title_->setObjectName(QStringLiteral("surahTile.title"));
         title_->setFont(AppTheme::of(this).textTheme.titleSmall.withWeight(700).font());

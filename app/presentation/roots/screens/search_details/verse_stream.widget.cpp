@@ -120,9 +120,7 @@ VerseStream::VerseStream(RootsController* controller, Options options, QWidget* 
     : QWidget(parent), controller_(controller), o_(std::move(options)) {
     setObjectName(QStringLiteral("verseStream"));
     setLayoutDirection(Qt::RightToLeft);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
+    column_ = cardColumn(this, {0, 0, 0, 0}, 0);
     watchStreamInputs(controller_, this, [this] { scheduleRebuild(); }, [this] { scheduleExpansion(); });
     rebuild();
 }
@@ -207,9 +205,7 @@ void VerseStream::rebuild() {
         content_->deleteLater();
     }
     content_ = new QWidget(this);
-    auto* box = new QVBoxLayout(content_);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
+    auto* box = cardColumn(content_, {0, 0, 0, 0}, 0);
     box->addSpacing(kHeadingTop);
     box->addWidget(buildHeading());
     if (QWidget* chips = buildChips()) {
@@ -234,9 +230,7 @@ QWidget* VerseStream::buildHeading() {
     const auto& result = controller_->root.peek();
     const bool isRoot = result && result->category == WordCategory::root;
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(kHeadingGap);
+    auto* h = cardRow(row, {0, 0, 0, 0}, kHeadingGap);
     heading_ = new QLabel(isRoot ? QString::fromUtf8("التصريفات") : QString::fromUtf8("الآيات"));
     heading_->setObjectName(QStringLiteral("stream.heading"));
     heading_->setFont(AppTheme::of(this).textTheme.titleMedium.withWeight(800).font());
@@ -330,9 +324,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
     if (!map && !error.isEmpty()) {
         state_ = State::error;
         auto* box = new QWidget;
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(kEmptyPadding, kEmptyPadding, kEmptyPadding, kEmptyPadding);
-        v->setSpacing(12);
+        auto* v = cardColumn(box, {kEmptyPadding, kEmptyPadding, kEmptyPadding, kEmptyPadding}, 12);
         v->addWidget(new AppIcon(QStringLiteral("circle-alert"), 32, [](const ThemeData& t) { return t.colorScheme.error; }),
                      0, Qt::AlignHCenter);
         message_ = new QLabel(error);
@@ -358,9 +350,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
     if (!map) {
         state_ = State::loading;
         auto* bones = new QWidget;
-        auto* v = new QVBoxLayout(bones);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(0);
+        auto* v = cardColumn(bones, {0, 0, 0, 0}, 0);
         for (int i = 0; i < kSkeletonTiles; ++i) {
             SurahTile::Options o;
             o.name = QString::fromUtf8("سورة البقرة");
@@ -464,9 +454,7 @@ AyahStreamToolbar::AyahStreamToolbar(RootsController* controller, bool withMenu,
       onFilter_(std::move(onFilter)) {
     setObjectName(QStringLiteral("stream.toolbar"));
     setFixedHeight(kHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kToolbarGap);
+    cardRow(this, {0, 0, 0, 0}, kToolbarGap);
     watchStreamInputs(
         controller_, this,
         [this] {

@@ -277,9 +277,7 @@ DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent
     auto* scroll = plainScrollArea(this, {.clearViewport = false});
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(false);
-    auto* bodyCol = new QVBoxLayout(body);
-    bodyCol->setContentsMargins(0, 0, 0, 0);
-    bodyCol->setSpacing(kDailyHarvestGap);
+    auto* bodyCol = cardColumn(body, {0, 0, 0, 0}, kDailyHarvestGap);
     line_ = new QLabel(body);
     line_->setWordWrap(true);
     line_->setFont(fontOf(this, 13, 600));

@@ -4,6 +4,7 @@
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/achievements.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/heatmap/heatmap.open.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/membership/membership.open.h"
@@ -123,9 +124,7 @@ void HomeLevelLegend::paintEvent(QPaintEvent*) {
 }
 
 HomeGuestCard::HomeGuestCard(QWidget* parent) : QWidget(parent) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kGuestPad, kGuestPad, kGuestPad, kGuestBottom);
-    col->setSpacing(4);
+    auto* col = cardColumn(this, {kGuestPad, kGuestPad, kGuestPad, kGuestBottom}, 4);
     auto* title = new QLabel(QStringLiteral("رحلتك لم تبدأ بعد"), this);
     title->setFont(themeFont(this, 15, 800));
     setTextTone(title, TextTone::onSurface);

@@ -320,15 +320,11 @@ void HomeShortcutTile::paintEvent(QPaintEvent*) {
 
 HomeSectionColumn::HomeSectionColumn(HomeHeroTile* hero, QList<HomeShortcutTile*> tiles, int perRow, QWidget* parent)
     : QWidget(parent), hero_(hero), tiles_(std::move(tiles)), perRow_(std::max(1, perRow)) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
     hero_->setParent(this);
     col->addWidget(hero_);
     grid_ = new QWidget(this);
-    auto* rows = new QVBoxLayout(grid_);
-    rows->setContentsMargins(kTilesMargins);
-    rows->setSpacing(0);
+    auto* rows = cardColumn(grid_, kTilesMargins, 0);
     for (int i = 0; i < tiles_.size(); i += perRow_) {
         if (i > 0) rows->addWidget(shortcutsHairline(Qt::Horizontal, grid_));
         if (perRow_ == 1) {
@@ -337,9 +333,7 @@ HomeSectionColumn::HomeSectionColumn(HomeHeroTile* hero, QList<HomeShortcutTile*
             continue;
         }
         auto* row = new QWidget(grid_);
-        auto* cells = new QHBoxLayout(row);
-        cells->setContentsMargins(0, 0, 0, 0);
-        cells->setSpacing(0);
+        auto* cells = cardRow(row, {0, 0, 0, 0}, 0);
         for (int k = 0; k < perRow_; ++k) {
             if (k > 0) cells->addWidget(shortcutsHairline(Qt::Vertical, row));
             if (i + k < tiles_.size()) {
