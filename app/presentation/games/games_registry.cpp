@@ -22,7 +22,7 @@ namespace app {
 namespace {
 
 // A game behind the set-up gate (`gated`), which starts a fresh round view of the game's own per
-// start; the gate reads the set-up spec of the game's id.
+// start; the gate reads the set-up options of the game's id.
 using GatedScreen = QWidget* (*)(const GameSetupSpec&);
 
 GameInfo entry(const char* id, const QString& title, QRgb color, QRgb deep, const char* icon, GatedScreen gated = nullptr) {
