@@ -11,6 +11,7 @@ class ShiftedClock final : public platform::Clock {
 public:
     explicit ShiftedClock(QDateTime start) : start_(std::move(start)), origin_(system().elapsedMs()) {}
     qint64 elapsedMs() const override { return system().elapsedMs(); }
+    qint64 elapsedUs() const override { return system().elapsedUs(); }
     QDateTime now() const override { return start_.addMSecs(elapsedMs() - origin_); }
     quint64 singleShot(qint64 ms, QObject* context, std::function<void()> fn) override {
         return system().singleShot(ms, context, std::move(fn));

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the records' JSON readers and writers share: lists of records read from a JSON array,
+// Helpers the records' JSON readers and writers share: lists of records read from a JSON array,
 // one reader call per element (the lenient form skips what is not an object, the strict one
 // throws), optional fields read and written, and the text of objects whose member order is part
 // of the form (bodies and stored records that peers compare as text).

@@ -117,7 +117,8 @@ const QImage& InkText::glowImage(const QSizeF& box, int flags, const QColor& col
                             .arg(dpr)
                             .arg(color.rgba())
                             .arg(glowSigma_)
-                            .arg(flags | (wrap_ && layoutDirection() == Qt::RightToLeft ? 1 << 30 : 0))
+                            // The glow is drawn in the widget's direction, wrapped or not.
+                            .arg(flags | (layoutDirection() == Qt::RightToLeft ? 1 << 30 : 0))
                             .arg(font_.key(), text_);
     if (key == glowKey_ && !glowImage_.isNull()) return glowImage_;
     // Shared by all names: a card is built afresh when it comes to the top of a deck, with the

@@ -24,6 +24,7 @@
 #include "app/presentation/learning_path/widgets/plan_views.h"
 #include "app/presentation/revision/revision.open.h"
 #include "app/infrastructure/theme/revision_theme.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/rx.h"
 #include "platform/views/swipe_dismiss.h"
@@ -482,7 +483,7 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
     go->setObjectName(QStringLiteral("sheetHeroGo"));
     QObject::connect(go, &QAbstractButton::clicked, go, [close, review] {
         if (close) close();
-        startPurposeSession(review ? LearningPathPurpose::review : LearningPathPurpose::learn, false);
+        platform::detach(startPurposeSession(review ? LearningPathPurpose::review : LearningPathPurpose::learn));
     });
     bottom->addWidget(go);
     col->addLayout(bottom);

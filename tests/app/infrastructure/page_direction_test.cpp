@@ -26,9 +26,6 @@ std::pair<int, int> changedColumns(const QImage& a, const QImage& b) {
     return {left, right};
 }
 
-// The columns that differ from the picture with no label: where the label was drawn.
-std::pair<int, int> labelColumns(const QImage& labelled, const QImage& bare) { return changedColumns(labelled, bare); }
-
 struct Case {
     const char* name;
     std::function<QAbstractButton*(const QString&)> make;
@@ -61,16 +58,16 @@ TEST(PageDirectionStyle, ALatinWordInAnArabicLabelEndsTheLineOnTheLeftAndTheLabe
         const QImage named = picture(words + QStringLiteral("Google"), Qt::RightToLeft);
         // The same letters in another order are as wide, so only the Latin word's columns change.
         const QImage reordered = picture(words + QStringLiteral("Gogole"), Qt::RightToLeft);
-        ASSERT_EQ(labelColumns(named, bare), labelColumns(reordered, bare)) << "the two words differ in width";
+        ASSERT_EQ(changedColumns(named, bare), changedColumns(reordered, bare)) << "the two words differ in width";
         const auto [latinLeft, latinRight] = changedColumns(named, reordered);
-        const auto [labelLeft, labelRight] = labelColumns(named, bare);
+        const auto [labelLeft, labelRight] = changedColumns(named, bare);
         ASSERT_GE(latinRight, 0) << "the Latin word was not drawn";
         EXPECT_GE(latinLeft, labelLeft);
         EXPECT_LT(latinRight, (labelLeft + labelRight) / 2) << "the Latin word came first, on the right";
 
         // The same label's ink covers the same columns as before, only in the reader's order.
         const QImage leftToRight = picture(words + QStringLiteral("Google"), Qt::LeftToRight);
-        const auto [ltrLeft, ltrRight] = labelColumns(leftToRight, picture(QString(), Qt::LeftToRight));
+        const auto [ltrLeft, ltrRight] = changedColumns(leftToRight, picture(QString(), Qt::LeftToRight));
         EXPECT_NEAR(labelRight - labelLeft, ltrRight - ltrLeft, 1) << "the label's width changed";
     }
 }

@@ -100,8 +100,6 @@ public:
     QSize sizeHint() const override { return {300, heightForWidth(300)}; }
     // One line at least; the layout asks heightForWidth for the real height.
     QSize minimumSizeHint() const override { return {kHintIcon + kHintGap, 2 * kHintPad + int(std::ceil(lineHeight()))}; }
-    // The lines the text takes at the widget's width.
-    QStringList shownLines() const { return lines(textWidth(width())); }
 
 protected:
     void specChanged() override {

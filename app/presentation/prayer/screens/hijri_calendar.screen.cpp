@@ -1,6 +1,7 @@
 #include "app/presentation/prayer/screens/hijri_calendar.screen.h"
 
 #include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/text/month_names.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -283,9 +284,6 @@ const std::array<HijriOccasion, 10> HijriCalendarScreen::kOccasions{{
 const std::array<const char*, 12> HijriCalendarScreen::kHijriMonths{
     "مُحَرَّم", "صَفَر", "رَبيع الأوّل", "رَبيع الآخِر", "جُمادى الأولى", "جُمادى الآخِرة", "رَجَب", "شَعبان", "رَمَضان", "شَوّال", "ذو القِعدة", "ذو الحِجَّة"};
 
-const std::array<const char*, 12> HijriCalendarScreen::kGregorianMonths{
-    "كانون الثاني", "شباط", "آذار", "نيسان", "أيّار", "حزيران", "تمّوز", "آب", "أيلول", "تشرين الأوّل", "تشرين الثاني", "كانون الأوّل"};
-
 const std::array<const char*, 7> HijriCalendarScreen::kWeekdays{"الأحد", "الاثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة", "السبت"};
 
 HijriGridMetrics HijriGridMetrics::fit(double height, double width) {
@@ -340,7 +338,7 @@ int HijriCalendarScreen::leadingBlanks() const {
 QString HijriCalendarScreen::gregorianRange() const {
     const QDate a = platform::HijriCalendar::toGregorian(year_, month_, 1);
     const QDate b = platform::HijriCalendar::toGregorian(year_, month_, days());
-    const auto name = [](const QDate& d) { return QString::fromUtf8(kGregorianMonths[size_t(d.month() - 1)]); };
+    const auto name = [](const QDate& d) { return gregorianMonthName(d.month()); };
     if (a.year() == b.year() && a.month() == b.month()) return name(a) + QStringLiteral(" ") + QString::number(a.year());
     if (a.year() == b.year()) return name(a) + QStringLiteral(" – ") + name(b) + QStringLiteral(" ") + QString::number(a.year());
     return name(a) + QStringLiteral(" ") + QString::number(a.year()) + QStringLiteral(" – ") + name(b) + QStringLiteral(" ") +
@@ -518,7 +516,7 @@ QWidget* HijriCalendarScreen::buildSelectedCard() {
     lines->addWidget(new ToolText(QString::number(selDay_) + QStringLiteral(" ") + QString::fromUtf8(kHijriMonths[size_t(selMonth_ - 1)]) +
                                       QStringLiteral(" ") + QString::number(selYear_) + QStringLiteral(" هـ"),
                                   16, 700));
-    lines->addWidget(new ToolText(QString::number(g.day()) + QStringLiteral(" ") + QString::fromUtf8(kGregorianMonths[size_t(g.month() - 1)]) +
+    lines->addWidget(new ToolText(QString::number(g.day()) + QStringLiteral(" ") + gregorianMonthName(g.month()) +
                                       QStringLiteral(" ") + QString::number(g.year()) + QStringLiteral(" م"),
                                   13, 500, &ToolText::muted));
     if (auto o = occasionOn(selMonth_, selDay_)) {

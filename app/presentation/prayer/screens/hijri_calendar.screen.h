@@ -44,7 +44,6 @@ class HijriCalendarScreen : public QWidget {
 public:
     static const std::array<HijriOccasion, 10> kOccasions;
     static const std::array<const char*, 12> kHijriMonths;
-    static const std::array<const char*, 12> kGregorianMonths;
     static const std::array<const char*, 7> kWeekdays;  // from Sunday
     static constexpr double kSwipeVelocity = 120;
     static constexpr int kChangeMs = 260;

@@ -488,8 +488,10 @@ QCoro::Task<AzkarSections> loadAzkarOrNull(QString where) {
         co_return co_await std::move(loading);
     } catch (const std::exception& e) {
         AppLog::debug(where, QStringLiteral("azkar not loaded"), QString::fromUtf8(e.what()));
-        co_return AzkarSections();
+    } catch (...) {
+        AppLog::debug(where, QStringLiteral("azkar not loaded"));
     }
+    co_return AzkarSections();
 }
 
 }  // namespace app

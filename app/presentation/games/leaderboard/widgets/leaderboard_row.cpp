@@ -3,9 +3,10 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_paint.h"
 
+#include "platform/views/svg_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -66,17 +67,9 @@ void drawLeaderboardDiscGlow(QPainter& p, const QRectF& circle, QColor color, in
     }
 }
 
+// The kit's icon painter keeps each tinted picture, so a row's paint reads no file.
 void drawLeaderboardIcon(QPainter& p, const QString& name, const QRectF& r, QColor color) {
-    QSvgRenderer svg(appIconPath(name));
-    QImage img(QSize(int(r.width() * 2), int(r.height() * 2)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter ip(&img);
-        svg.render(&ip);
-        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        ip.fillRect(img.rect(), color);
-    }
-    p.drawImage(r, img);
+    platform::SvgIcon::paint(p, appIconPath(name), color, r);
 }
 
 void drawLeaderboardCard(QPainter& p, const QRectF& r, double radius, const QPen& border, std::optional<QColor> base,

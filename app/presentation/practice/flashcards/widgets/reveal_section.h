@@ -26,7 +26,6 @@ class RevealSectionHead : public QWidget {
 public:
     RevealSectionHead(QColor accent, bool done);
     void setDone(bool done);
-    bool isDone() const { return done_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -341,6 +341,17 @@ TEST(RootsTreeScreen, ZoomedInTheLeavesShowTheirRootsOnTheirLabels) {
 // The labels keep their pictures by leaf: after a theme switch and a new size (a new tree) they
 // show what a tree made there shows.
 TEST(RootsTreeScreen, ZoomedInLabelsFollowAThemeSwitchAndANewSizeAsANewTreeShowsThem) {
+    // The theme goes back as it was for the tests after, even when a check fails midway.
+    struct ThemeKept {
+        AppTheme& theme = AppTheme::instance();
+        const int transitionMs = theme.transitionMs;
+        const ThemeMode mode = theme.mode.peek();
+        ~ThemeKept() {
+            theme.transitionMs = 0;
+            theme.mode = mode;
+            theme.transitionMs = transitionMs;
+        }
+    } kept;
     AppTheme::instance().transitionMs = 0;
     const auto shot = [](QSize size, const std::function<void(TreeScreen&)>& before = {}) {
         TreeScreen f(1642, size);
