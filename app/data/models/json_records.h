@@ -1,10 +1,11 @@
 #pragma once
 // Helpers the records' JSON readers and writers share: lists of records read from a JSON array,
 // one reader call per element (the lenient form skips what is not an object, the strict one
-// throws), optional fields read and written, and the text of objects whose member order is part
-// of the form (bodies and stored records that peers compare as text).
+// throws), optional fields read and written; the text of objects whose member order is part of
+// the form (bodies and stored records that peers compare as text) comes with ordered_json.h.
 
 #include "app/infrastructure/helpers/json_values.h"
+#include "app/infrastructure/utils/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,13 +18,6 @@
 #include <utility>
 
 namespace app {
-
-// The compact JSON text of one value, scalars included (QJsonDocument writes only arrays and
-// objects): "12", "\"name\"", "true", "null".
-QString compactJsonText(const QJsonValue& value);
-// An object whose members are given as JSON texts, written in the order given.
-using JsonTextMembers = QList<std::pair<QString, QString>>;
-QString jsonObjectText(const JsonTextMembers& members);
 
 // The objects of an array, each read by `read`; a value that is no array gives an empty list and
 // elements that are no object are skipped.

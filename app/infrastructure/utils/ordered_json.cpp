@@ -57,17 +57,25 @@ std::optional<OrderedJsonMembers> parseOrderedJsonObject(const QString& text) {
     return members;
 }
 
-QString writeOrderedJsonObject(const OrderedJsonMembers& members) {
+QString compactJsonText(const QJsonValue& value) {
+    const QString wrapped = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QString jsonObjectText(const JsonTextMembers& members) {
     QString out = QStringLiteral("{");
-    for (const auto& [key, value] : members) {
-        if (out.size() > 1) out += QLatin1Char(',');
-        // An array of two gives the key's and the value's JSON text without writing an encoder.
-        const QString pair = QString::fromUtf8(QJsonDocument(QJsonArray{key, value}).toJson(QJsonDocument::Compact));
-        const QString inner = pair.mid(1, pair.size() - 2);
-        const qsizetype keyEnd = skipString(inner, 0);
-        out += inner.left(keyEnd) + QLatin1Char(':') + inner.mid(keyEnd + 1);
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (i > 0) out += QLatin1Char(',');
+        out += compactJsonText(members[i].first) + QLatin1Char(':') + members[i].second;
     }
     return out + QLatin1Char('}');
+}
+
+QString writeOrderedJsonObject(const OrderedJsonMembers& members) {
+    JsonTextMembers texts;
+    texts.reserve(members.size());
+    for (const auto& [key, value] : members) texts.append({key, compactJsonText(value)});
+    return jsonObjectText(texts);
 }
 
 QString writeOrderedJsonArray(const QList<OrderedJsonMembers>& objects) {

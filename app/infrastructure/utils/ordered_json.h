@@ -16,6 +16,12 @@ using OrderedJsonMembers = QList<std::pair<QString, QJsonValue>>;
 // The members of a JSON object text in the order the text gives them; none when the text is not
 // a JSON object. A repeated key keeps its first place and its last value, as QJsonObject does.
 std::optional<OrderedJsonMembers> parseOrderedJsonObject(const QString& text);
+// The compact JSON text of one value, scalars included (QJsonDocument writes only arrays and
+// objects): "12", "\"name\"", "true", "null".
+QString compactJsonText(const QJsonValue& value);
+// An object whose members are given as JSON texts, written in the order given.
+using JsonTextMembers = QList<std::pair<QString, QString>>;
+QString jsonObjectText(const JsonTextMembers& members);
 // The compact text of an object with its members in the given order.
 QString writeOrderedJsonObject(const OrderedJsonMembers& members);
 // The compact text of an array of such objects.

@@ -107,3 +107,15 @@ TEST(JsonRecordsTest, ObjectTextKeepsTheGivenOrder) {
     // Keys are quoted as JSON strings.
     EXPECT_EQ(jsonObjectText({{QStringLiteral("a\"b"), "null"}}), QStringLiteral(R"({"a\"b":null})"));
 }
+
+TEST(JsonRecordsTest, OrderedObjectOfValuesReadsBackInItsOrder) {
+    EXPECT_EQ(writeOrderedJsonObject({}), QStringLiteral("{}"));
+    const OrderedJsonMembers members{{QStringLiteral("z"), 1},
+                                     {QStringLiteral("a\"b"), QStringLiteral("say \"hi\"")},
+                                     {QString::fromUtf8("جذر"), QJsonArray{true, QJsonValue::Null}},
+                                     {QStringLiteral("m"), QJsonObject{{QStringLiteral("y"), 2}, {QStringLiteral("x"), 1}}}};
+    const QString text = writeOrderedJsonObject(members);
+    EXPECT_EQ(text, QString::fromUtf8(R"({"z":1,"a\"b":"say \"hi\"","جذر":[true,null],"m":{"x":1,"y":2}})"));
+    EXPECT_EQ(parseOrderedJsonObject(text), members);
+    EXPECT_EQ(writeOrderedJsonArray({members, {}}), QLatin1Char('[') + text + QStringLiteral(",{}]"));
+}
