@@ -41,17 +41,22 @@ QCoro::Task<QString> ChannelShareService::shareFiles(QStringList paths, QString 
     co_return reply.value(QStringLiteral("method")).toString();
 }
 
-QCoro::Task<> shareTextWithNotice(QString text) {
-    QString method;
+QCoro::Task<QString> shareTextOrCopy(QString text) {
     if (auto* share = platform::tryFind<ShareService>()) {
         auto sharing = share->shareText(text);
-        method = co_await std::move(sharing);
-    } else if (QGuiApplication::clipboard()) {
-        // No share service (a test or an embedding without plugins): the clipboard is the share.
-        QGuiApplication::clipboard()->setText(text);
-        method = QStringLiteral("clipboard");
+        co_return co_await std::move(sharing);
     }
-    if (method == QLatin1String("clipboard")) GetSnackbars::shortSnackbar(QStringLiteral("تم نسخ النص، يمكنك لصقه للمشاركة"));
+    if (!QGuiApplication::clipboard()) co_return QString();
+    QGuiApplication::clipboard()->setText(text);
+    co_return QStringLiteral("clipboard");
+}
+
+void showCopiedNotice() { GetSnackbars::shortSnackbar(QStringLiteral("تم نسخ النص، يمكنك لصقه للمشاركة")); }
+
+QCoro::Task<> shareTextWithNotice(QString text) {
+    auto sharing = shareTextOrCopy(std::move(text));
+    const QString method = co_await std::move(sharing);
+    if (method == QLatin1String("clipboard")) showCopiedNotice();
     else if (method.isEmpty()) GetSnackbars::shortSnackbar(QStringLiteral("تعذرت المشاركة"));
 }
 

@@ -35,6 +35,11 @@ private:
     engine::BinaryMessenger* messenger_;
 };
 
+// Shares with the registered service, or puts the text on the clipboard when there is none (a
+// test or an embedding without plugins); how it went, as ShareService::shareText says.
+QCoro::Task<QString> shareTextOrCopy(QString text);
+// The notice that a text went to the clipboard for the user to paste.
+void showCopiedNotice();
 // Shares with the registered service and tells the user the outcome in a short snack bar.
 QCoro::Task<> shareTextWithNotice(QString text);
 

@@ -7,10 +7,8 @@
 #include "platform/images/png_writer.h"
 #include "platform/registry/registry.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -22,7 +20,6 @@ namespace app {
 
 namespace {
 
-const char* const kCopiedNotice = "تم نسخ النص، يمكنك لصقه للمشاركة";
 const QString kNotDrawnText = QStringLiteral("تعذّر رسم الصورة، أعد فتح المشاركة وحاول مرة أخرى");
 
 QString nativeFolderOf(const QString& path) {
@@ -30,16 +27,10 @@ QString nativeFolderOf(const QString& path) {
 }
 
 QCoro::Task<> shareTextMessage(QString text) {
-    QString method;
-    if (auto* share = platform::tryFind<ShareService>()) {
-        auto sharing = share->shareText(text);
-        method = co_await std::move(sharing);
-    } else if (QGuiApplication::clipboard()) {
-        QGuiApplication::clipboard()->setText(text);
-        method = QStringLiteral("clipboard");
-    }
+    auto sharing = shareTextOrCopy(std::move(text));
+    const QString method = co_await std::move(sharing);
     if (method.isEmpty()) throw ShareExportError(QStringLiteral("The share facility refused the text"));
-    if (method == QLatin1String("clipboard")) GetSnackbars::shortSnackbar(QString::fromUtf8(kCopiedNotice));
+    if (method == QLatin1String("clipboard")) showCopiedNotice();
 }
 
 // zlib's level 2 of 9; Qt's encoder defaults to 6.
