@@ -117,4 +117,13 @@ std::optional<QString> OfflinePaths::resolveInsideOffline(const QString& path, b
     return resolved;
 }
 
+void OfflinePaths::removeQuietly(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return;
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
 }  // namespace app

@@ -41,6 +41,9 @@ public:
     // Resolves a path relative to the application-support folder (or an absolute path) and
     // returns its absolute, canonical form only when it lies strictly inside "offline".
     static std::optional<QString> resolveInsideOffline(const QString& path, bool allowAbsolute = false);
+    // Removes a file, a link (one that points nowhere too) or a whole folder; what is not there
+    // or cannot be removed is left without a word.
+    static void removeQuietly(const QString& path);
 };
 
 }  // namespace app

@@ -103,13 +103,9 @@ bool audioExtraIsValid(const DownloadExtra& extra) {
 void deleteQuietly(const QString& path) {
     // Only what lies inside the offline folder is ever deleted.
     const auto inside = OfflinePaths::resolveInsideOffline(path, true);
-    QFileInfo info(path);
-    if (!inside && !(info.isSymLink() && OfflinePaths::resolveInsideOffline(info.absolutePath(), true))) return;
-    if (!info.exists() && !info.isSymLink()) return;
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
+    const QFileInfo info(path);
+    if (inside || (info.isSymLink() && OfflinePaths::resolveInsideOffline(info.absolutePath(), true)))
+        OfflinePaths::removeQuietly(path);
 }
 
 QString hostWithPort(const QUrl& url) {

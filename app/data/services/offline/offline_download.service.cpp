@@ -30,13 +30,9 @@ public:
     EmptyPayload() : std::runtime_error("empty_payload") {}
 };
 
+// A link that points nowhere is left as it is.
 void offlineDownloadDeleteQuietly(const QString& path) {
-    QFileInfo info(path);
-    if (!info.exists()) return;
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
+    if (QFileInfo::exists(path)) OfflinePaths::removeQuietly(path);
 }
 
 std::optional<QString> extraText(const std::optional<QJsonObject>& extra, const char* key) {

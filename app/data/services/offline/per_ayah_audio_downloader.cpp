@@ -42,15 +42,6 @@ public:
     JobCancelled() : std::runtime_error("cancelled") {}
 };
 
-void perAyahAudioDownloaderDeleteQuietly(const QString& path) {
-    QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return;
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
-
 bool isNotAudioType(const QString& type) {
     return type.startsWith(QLatin1String("text/")) || type.contains(QLatin1String("html")) ||
            type.contains(QLatin1String("json")) || type.contains(QLatin1String("xml"));
@@ -174,7 +165,7 @@ void PerAyahAudioDownloader::notify() {
 void PerAyahAudioDownloader::discardPartial(int surah, const QString& reciterDir) {
     if (!isKnownReciterDir(reciterDir) || !OfflinePaths::isValidSurah(surah)) return;
     const auto folder = OfflinePaths::resolveInsideOffline(OfflinePaths::relativeAudioDir(reciterDir, QString::number(surah)));
-    if (folder) perAyahAudioDownloaderDeleteQuietly(*folder);
+    if (folder) OfflinePaths::removeQuietly(*folder);
 }
 
 QCoro::Task<bool> PerAyahAudioDownloader::start(QString assetKey, int ayahCount, int surah, QString reciterDir, UrlBuilder urlFor) {
@@ -322,7 +313,7 @@ QCoro::Task<> PerAyahAudioDownloader::download(std::shared_ptr<Job> job) {
             co_return;
         }
     }
-    perAyahAudioDownloaderDeleteQuietly(job->folder);
+    OfflinePaths::removeQuietly(job->folder);
     auto m = markCancelled(job->rowId);
     co_await std::move(m);
 }
@@ -536,7 +527,7 @@ QCoro::Task<> PerAyahAudioDownloader::rollbackInstall(std::shared_ptr<Job> job) 
         co_return;
     }
     if (!self) co_return;
-    perAyahAudioDownloaderDeleteQuietly(job->folder);
+    OfflinePaths::removeQuietly(job->folder);
     auto m = markCancelled(job->rowId);
     co_await std::move(m);
 }

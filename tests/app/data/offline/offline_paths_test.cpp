@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,27 @@ TEST(OfflinePaths, DownloadPathsEncodeTheirValueAsOneSegment) {
     EXPECT_EQ(offlineAsmaHorofByNamePath(QStringLiteral("إن")), "/v2/asma-horof/by-name/%D8%A5%D9%86");
     EXPECT_THROW(offlineAsmaHorofByNamePath(".."), ParsingException);
     EXPECT_THROW(offlineTafsirBookDownloadPath(""), ParsingException);
+}
+
+TEST(OfflinePaths, RemovesFilesFoldersAndLinksQuietly) {
+    offline_test::Env env(false);
+    const QString base = env.support + "/offline/audio";
+    ASSERT_TRUE(QDir().mkpath(base + "/qf_1/inner"));
+    QFile file(base + "/qf_1/inner/1.mp3");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(base + "/nowhere", base + "/broken"));
+    ASSERT_TRUE(QDir().mkpath(env.support + "/kept"));
+    ASSERT_TRUE(QFile::link(env.support + "/kept", base + "/toKept"));
+
+    OfflinePaths::removeQuietly(base + "/qf_1");
+    OfflinePaths::removeQuietly(base + "/broken");
+    OfflinePaths::removeQuietly(base + "/toKept");
+    OfflinePaths::removeQuietly(base + "/missing");
+
+    EXPECT_FALSE(QFileInfo::exists(base + "/qf_1"));
+    EXPECT_FALSE(QFileInfo(base + "/broken").isSymLink());
+    EXPECT_FALSE(QFileInfo(base + "/toKept").isSymLink());
+    // A link goes, never what it points at.
+    EXPECT_TRUE(QFileInfo(env.support + "/kept").isDir());
 }
