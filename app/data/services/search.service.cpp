@@ -52,15 +52,28 @@ std::shared_ptr<OfflineRootsReader> SearchService::rootsReader() const { return 
 
 std::shared_ptr<OfflineAsmaHorofReader> SearchService::namesReader() const { return heldReader<OfflineAsmaHorofReader>(); }
 
+namespace {
+
+// What a lookup found, handed to `keep` first while the service lives.
+template <typename Found, typename Keep>
+QCoro::Task<Found> keptWhileOpen(std::shared_ptr<bool> alive, QCoro::Task<Found> lookup, Keep keep) {
+    Found found = co_await std::move(lookup);
+    if (*alive) keep(found);
+    co_return found;
+}
+
+}  // namespace
+
+void SearchService::holdResult(const RootSearchResult& found, bool withRootText) {
+    currentResult = found;
+    if (withRootText) currentRootText = found.root;
+}
+
 QCoro::Task<RootSearchResult> SearchService::searchUnguarded(QString root) {
     const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadRootByRootKey(root); },
                                [this, alive, root] { ensureOpen(alive); return roots_->search(root); });
-    const RootSearchResult found = co_await std::move(lookup);
-    if (!*alive) co_return found;
-    currentResult = found;
-    currentRootText = found.root;
-    co_return found;
+    return keptWhileOpen(alive, std::move(lookup), [this](const RootSearchResult& found) { holdResult(found, true); });
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::search(QString root) {
@@ -71,11 +84,7 @@ QCoro::Task<RootSearchResult> SearchService::rootByIdUnguarded(qint64 id) {
     const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [id](OfflineRootsReader& r) { return r.loadRootByServerId(id); },
                                [this, alive, id] { ensureOpen(alive); return roots_->getRootById(id); });
-    const RootSearchResult found = co_await std::move(lookup);
-    if (!*alive) co_return found;
-    currentResult = found;
-    currentRootText = found.root;
-    co_return found;
+    return keptWhileOpen(alive, std::move(lookup), [this](const RootSearchResult& found) { holdResult(found, true); });
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::getRootById(qint64 id) {
@@ -86,10 +95,7 @@ QCoro::Task<RootSearchResult> SearchService::asmaHorofUnguarded(QString name) {
     const auto alive = alive_;
     auto lookup = offlineFirst(namesReader(), [name](OfflineAsmaHorofReader& r) { return r.lookup(name); },
                                [this, alive, name] { ensureOpen(alive); return roots_->lookupAsmaHorof(name); });
-    const RootSearchResult found = co_await std::move(lookup);
-    if (!*alive) co_return found;
-    currentResult = found;
-    co_return found;
+    return keptWhileOpen(alive, std::move(lookup), [this](const RootSearchResult& found) { holdResult(found, false); });
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::lookupAsmaHorof(QString name) {
@@ -189,10 +195,7 @@ QCoro::Task<Lemmas> SearchService::lemmasUnguarded(QString root) {
     const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadLemmasForRoot(root); },
                                [this, alive, root] { ensureOpen(alive); return roots_->getLemmasForRoot(root); });
-    const Lemmas found = co_await std::move(lookup);
-    if (!*alive) co_return found;
-    currentRootText = found.root;
-    co_return found;
+    return keptWhileOpen(alive, std::move(lookup), [this](const Lemmas& found) { currentRootText = found.root; });
 }
 
 QCoro::Task<Result<Lemmas>> SearchService::getLemmasForRoot(QString root) {

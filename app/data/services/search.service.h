@@ -91,6 +91,8 @@ private:
     // resume after the database was unregistered.
     std::shared_ptr<OfflineRootsReader> rootsReader() const;
     std::shared_ptr<OfflineAsmaHorofReader> namesReader() const;
+    // The found entry becomes the current result (and its root the current root text).
+    void holdResult(const RootSearchResult& found, bool withRootText);
     QCoro::Task<RootSearchResult> searchUnguarded(QString root);
     QCoro::Task<RootSearchResult> rootByIdUnguarded(qint64 id);
     QCoro::Task<RootSearchResult> asmaHorofUnguarded(QString name);
