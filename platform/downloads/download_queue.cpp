@@ -501,17 +501,19 @@ void DownloadQueue::finishAttemptFailed(const QString& taskId, const QString& er
     });
 }
 
+void DownloadQueue::stopRun(Running& run) {
+    run.stopped = true;
+    if (run.reply) {
+        run.reply->disconnect(this);
+        run.reply->abort();
+        run.reply->deleteLater();
+    }
+    run.file.reset();  // closes the partial file
+}
+
 void DownloadQueue::endTask(const QString& taskId, TaskStatus status, std::optional<QString> exception, int httpStatus) {
     auto run = running_.take(taskId);
-    if (run) {
-        run->stopped = true;
-        if (run->reply) {
-            run->reply->disconnect(this);
-            run->reply->abort();
-            run->reply->deleteLater();
-        }
-        run->file.reset();
-    }
+    if (run) stopRun(*run);
     if (status != TaskStatus::complete) QFile::remove(partialPath(taskId));
     if (records_.contains(taskId)) setStatus(records_[taskId], status, std::move(exception), httpStatus);
     QTimer::singleShot(0, this, [this] { pump(); });
@@ -536,15 +538,7 @@ bool DownloadQueue::pause(const QString& taskId) {
     auto waitingIt = std::find(waiting_.begin(), waiting_.end(), taskId);
     if (!run && waitingIt == waiting_.end()) return false;
     if (waitingIt != waiting_.end()) waiting_.erase(waitingIt);
-    if (run) {
-        run->stopped = true;
-        if (run->reply) {
-            run->reply->disconnect(this);
-            run->reply->abort();
-            run->reply->deleteLater();
-        }
-        run->file.reset();
-    }
+    if (run) stopRun(*run);
     paused_.insert(taskId);
     setStatus(*it, TaskStatus::paused);
     QTimer::singleShot(0, this, [this] { pump(); });
@@ -560,16 +554,7 @@ bool DownloadQueue::resume(const QString& taskId) {
 }
 
 void DownloadQueue::abandon() {
-    for (auto& run : running_) {
-        run->stopped = true;
-        if (run->reply) {
-            run->reply->disconnect(this);
-            run->reply->abort();
-            run->reply->deleteLater();
-        }
-        if (run->file) run->file->close();
-        run->file.reset();
-    }
+    for (auto& run : running_) stopRun(*run);
     running_.clear();
     waiting_.clear();
     ready_ = false;

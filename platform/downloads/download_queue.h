@@ -143,6 +143,8 @@ private:
     void onReadyRead(const QString& taskId);
     void onFinished(const QString& taskId);
     void finishAttemptFailed(const QString& taskId, const QString& error, int httpStatus, bool retryable);
+    // Its reply's end is no outcome any more: the reply is aborted and let go, the file closed.
+    void stopRun(Running& run);
     void endTask(const QString& taskId, TaskStatus status, std::optional<QString> exception, int httpStatus);
     void setStatus(TaskRecord& record, TaskStatus status, std::optional<QString> exception = std::nullopt, int httpStatus = 0);
     void sendProgress(TaskRecord& record, double progress, qint64 expected, bool force);
