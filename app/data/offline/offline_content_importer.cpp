@@ -12,6 +12,15 @@ namespace app {
 
 namespace {
 
+// Hands each object among items to `ingest` (other elements are skipped); how many it took.
+template <typename Ingest>
+int ingestObjects(const QJsonArray& items, Ingest ingest) {
+    int count = 0;
+    for (const QJsonValue& value : items)
+        if (value.isObject() && ingest(value.toObject())) ++count;
+    return count;
+}
+
 QVariant opt(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant opt(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 
@@ -103,10 +112,7 @@ int OfflineContentImporter::ingestRootsBundle(const QString& json, const QString
     db_.execute(QStringLiteral("DELETE FROM offline_lemma_occurrences WHERE package_asset_key = ?"), {assetKey});
     db_.execute(QStringLiteral("DELETE FROM offline_roots WHERE package_asset_key = ?"), {assetKey});
 
-    int count = 0;
-    for (const auto& value : items) {
-        if (!value.isObject()) continue;
-        const QJsonObject item = value.toObject();
+    return ingestObjects(items, [&](const QJsonObject& item) {
         RootSearchResult r;
         if (item.contains(QStringLiteral("analysis"))) {
             const QJsonValue analysis = item.value(QStringLiteral("analysis"));
@@ -172,9 +178,8 @@ int OfflineContentImporter::ingestRootsBundle(const QString& json, const QString
                             {lemmaId, j, hit.surahId, hit.ayahNumber, hit.wordIndex, opt(hit.surfaceText)});
             }
         }
-        ++count;
-    }
-    return count;
+        return true;
+    });
 }
 
 namespace {
@@ -235,12 +240,9 @@ int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QSt
     }
     db_.execute(QStringLiteral("DELETE FROM offline_asma_horof WHERE package_asset_key = ?"), {assetKey});
     const QHash<QString, QString> keys = asmaHorofNameKeys(items);
-    int count = 0;
-    for (const auto& value : items) {
-        if (!value.isObject()) continue;
-        const QJsonObject item = value.toObject();
+    return ingestObjects(items, [&](const QJsonObject& item) {
         const QString name = offline_json::optString(item, QStringLiteral("name")).value_or(QString()).trimmed();
-        if (name.isEmpty()) continue;
+        if (name.isEmpty()) return false;
         const auto category = offline_json::optString(item, QStringLiteral("category"));
         const QJsonArray occurrences = normalizeAsmaHorofOccurrences(item.value(QStringLiteral("occurrences")));
         auto occurrencesCount = offline_json::optTruncated(item, QStringLiteral("occurrences_count"));
@@ -262,9 +264,8 @@ int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QSt
                      category ? category->toLower() : QStringLiteral("name"),
                      opt(offline_json::optString(item, QStringLiteral("dictionary_definition"))), offline_json::encode(occurrences),
                      *occurrencesCount, *uniqueAyahs});
-        ++count;
-    }
-    return count;
+        return true;
+    });
 }
 
 int OfflineContentImporter::ingestDefinitionsBundle(const QString& json, const QString& assetKey) {
@@ -272,10 +273,7 @@ int OfflineContentImporter::ingestDefinitionsBundle(const QString& json, const Q
         itemsUnder(offline_json::decode(json), {"definitions", "defs", "def", "data", "items", "results", "rows"}, true);
     db_.execute(QStringLiteral("DELETE FROM offline_root_definitions WHERE package_asset_key = ?"), {assetKey});
     QSet<qint64> sourcesWritten;
-    int count = 0;
-    for (const auto& value : items) {
-        if (!value.isObject()) continue;
-        const QJsonObject item = value.toObject();
+    return ingestObjects(items, [&](const QJsonObject& item) {
         const auto id = offline_json::optInt(item, QStringLiteral("id"));
         const auto root = offline_json::optString(item, QStringLiteral("root"));
         const auto def = offline_json::optString(item, QStringLiteral("def"));
@@ -285,7 +283,7 @@ int OfflineContentImporter::ingestDefinitionsBundle(const QString& json, const Q
         const QString sourceName = offline_json::reqString(*source, QStringLiteral("name"));
         const QString sourceSlug = offline_json::reqString(*source, QStringLiteral("slug"));
         const auto sourceInfo = offline_json::optString(*source, QStringLiteral("info"));
-        if (!id) continue;
+        if (!id) return false;
         if (!sourcesWritten.contains(sourceId)) {
             sourcesWritten.insert(sourceId);
             db_.execute(QStringLiteral("INSERT OR REPLACE INTO offline_definition_sources (id, name, slug, info) VALUES (?,?,?,?)"),
@@ -295,9 +293,8 @@ int OfflineContentImporter::ingestDefinitionsBundle(const QString& json, const Q
                         "INSERT OR REPLACE INTO offline_root_definitions (package_asset_key, id, root, root_key, "
                         "definition, source_id) VALUES (?,?,?,?,?,?)"),
                     {assetKey, *id, opt(root), root ? QVariant(normalizeArabicRoot(*root)) : QVariant(), opt(def), sourceId});
-        ++count;
-    }
-    return count;
+        return true;
+    });
 }
 
 int OfflineContentImporter::ingestDefinitionSourceDownload(const QString& json, const QString& assetKey, qint64 sourceId,
@@ -311,22 +308,18 @@ int OfflineContentImporter::ingestDefinitionSourceDownload(const QString& json, 
                 {sourceId, sourceName.value_or(QStringLiteral("مصدر %1").arg(sourceId)),
                  sourceSlug.value_or(QStringLiteral("source_%1").arg(sourceId)), opt(sourceInfo)});
     qint64 nextNegative = -1;
-    int count = 0;
-    for (const auto& value : items) {
-        if (!value.isObject()) continue;
-        const QJsonObject item = value.toObject();
+    return ingestObjects(items, [&](const QJsonObject& item) {
         auto id = offline_json::intField(item, {"id", "definitionId", "definition_id"});
         if (!id) id = nextNegative--;
         const auto root = offline_json::stringField(item, {"root", "root_text", "rootText"});
         const auto text = offline_json::stringField(item, {"def", "definition", "text", "content"});
-        if (!text || text->trimmed().isEmpty()) continue;
+        if (!text || text->trimmed().isEmpty()) return false;
         db_.execute(QStringLiteral(
                         "INSERT OR REPLACE INTO offline_root_definitions (package_asset_key, id, root, root_key, "
                         "definition, source_id) VALUES (?,?,?,?,?,?)"),
                     {assetKey, *id, opt(root), root ? QVariant(normalizeArabicRoot(*root)) : QVariant(), *text, sourceId});
-        ++count;
-    }
-    return count;
+        return true;
+    });
 }
 
 int OfflineContentImporter::ingestTafsirBundle(const QString& json, const QString& assetKey) {
@@ -390,14 +383,11 @@ int OfflineContentImporter::ingestTafsirBookDownload(const QString& json, const 
                 {assetKey, bookId, opt(info.arabicName), opt(info.name), opt(info.type), opt(info.pageType),
                  opt(info.info), opt(info.categoryName), opt(info.expectedSizeBytes), opt(info.contentVersion)});
     qint64 nextNegative = -1;
-    int count = 0;
-    for (const auto& value : items) {
-        if (!value.isObject()) continue;
-        const QJsonObject item = value.toObject();
+    return ingestObjects(items, [&](const QJsonObject& item) {
         const auto text = offline_json::stringField(item, {"data", "text", "tafsir", "content"});
-        if (!text || text->trimmed().isEmpty()) continue;
+        if (!text || text->trimmed().isEmpty()) return false;
         const auto verseId = offline_json::intField(item, {"verseId", "verse_id", "verse", "ayahId", "ayah_id"});
-        if (!verseId) continue;
+        if (!verseId) return false;
         auto id = offline_json::intField(item, {"id", "tafsirId", "tafsir_id"});
         if (!id) id = nextNegative--;
         const auto surahId = offline_json::intField(item, {"surahId", "surah_id", "surah", "chapter_id"});
@@ -405,9 +395,8 @@ int OfflineContentImporter::ingestTafsirBookDownload(const QString& json, const 
                         "INSERT OR REPLACE INTO offline_tafsir_entries (package_asset_key, id, verse_id, book_id, "
                         "surah_id, data) VALUES (?,?,?,?,?,?)"),
                     {assetKey, *id, *verseId, bookId, opt(surahId), *text});
-        ++count;
-    }
-    return count;
+        return true;
+    });
 }
 
 int OfflineContentImporter::ingestTopicIndexDownload(qint64 indexId, const std::optional<QString>& indexName,
