@@ -1,8 +1,11 @@
 #include "app/data/offline/download_task_dao.h"
 
+#include "app/data/offline/offline_database.h"
+#include "app/infrastructure/errors/offline_errors.h"
 #include "platform/sql/sqlite.h"
 
 #include <QDateTime>
+#include <QDebug>
 
 namespace app {
 
@@ -45,6 +48,22 @@ std::optional<QVariantMap> DownloadTaskDao::getByAssetKey(const QString& assetKe
 QList<QVariantMap> DownloadTaskDao::activeOrRunning() {
     return db_.query(QStringLiteral("SELECT * FROM download_tasks WHERE state IN (?, ?, ?)"),
                      {QStringLiteral("queued"), QStringLiteral("running"), QStringLiteral("pendingIngest")});
+}
+
+QCoro::Task<> writeTaskState(const OfflineDatabase& db, qint64 rowId, DownloadTaskState state, DownloadTaskDao::Update update) {
+    auto set = [rowId, state, update](platform::sql::Database& d) { DownloadTaskDao(d).updateState(rowId, state, update); };
+    auto run = db.database().run(std::move(set));
+    co_await std::move(run);
+}
+
+QCoro::Task<> writeTaskStateQuietly(const OfflineDatabase& db, qint64 rowId, DownloadTaskState state, DownloadTaskDao::Update update,
+                                    QString failure) {
+    try {
+        auto writing = writeTaskState(db, rowId, state, std::move(update));
+        co_await std::move(writing);
+    } catch (...) {
+        qDebug().noquote() << failure.arg(rowId).arg(errorText(std::current_exception()));
+    }
 }
 
 std::optional<QVariantMap> InstalledAssetsDao::get(const QString& assetKey) {

@@ -9,11 +9,15 @@
 
 #include <optional>
 
+#include <QCoro/QCoroTask>
+
 namespace platform::sql {
 class Database;
 }
 
 namespace app {
+
+class OfflineDatabase;
 
 class DownloadTaskDao {
 public:
@@ -35,6 +39,13 @@ public:
 private:
     platform::sql::Database& db_;
 };
+
+// A task row's new state, written on the offline database's worker; a failed write throws to the
+// awaiter.
+QCoro::Task<> writeTaskState(const OfflineDatabase& db, qint64 rowId, DownloadTaskState state, DownloadTaskDao::Update update = {});
+// The same where a failed write is only logged: failure names the row (%1) and the reason (%2).
+QCoro::Task<> writeTaskStateQuietly(const OfflineDatabase& db, qint64 rowId, DownloadTaskState state, DownloadTaskDao::Update update,
+                                    QString failure);
 
 class InstalledAssetsDao {
 public:

@@ -231,10 +231,7 @@ QCoro::Task<bool> BackgroundDownloadCoordinator::enqueue(QString assetKey, Downl
         co_await std::move(w);
     } else {
         Track::downloadFailed(kindName, assetKey, QStringLiteral("enqueue_rejected"));
-        auto fail = [rowId](Database& d) {
-            DownloadTaskDao(d).updateState(rowId, DownloadTaskState::failed, {.errorMessage = QStringLiteral("enqueue_rejected")});
-        };
-        auto failing = db->database().run(std::move(fail));
+        auto failing = writeTaskState(*db, rowId, DownloadTaskState::failed, {.errorMessage = QStringLiteral("enqueue_rejected")});
         co_await std::move(failing);
     }
     if (self) notify();
@@ -329,13 +326,9 @@ QCoro::Task<> BackgroundDownloadCoordinator::writeRow(qint64 rowId, DownloadTask
     auto* db = platform::tryFind<OfflineDatabase>();
     if (!db || !db->isOpen()) co_return;
     QPointer<BackgroundDownloadCoordinator> self(this);
-    try {
-        auto set = [rowId, state, taskId](Database& d) { DownloadTaskDao(d).updateState(rowId, state, {.nativeTaskId = taskId}); };
-        auto run = db->database().run(std::move(set));
-        co_await std::move(run);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("BackgroundDownloadCoordinator: row %1 not written: %2").arg(rowId).arg(errorText(std::current_exception()));
-    }
+    auto writing = writeTaskStateQuietly(*db, rowId, state, {.nativeTaskId = taskId},
+                                         QStringLiteral("BackgroundDownloadCoordinator: row %1 not written: %2"));
+    co_await std::move(writing);
     if (self) notify();
 }
 
@@ -425,8 +418,7 @@ QCoro::Task<> BackgroundDownloadCoordinator::cancelByAssetKey(QString assetKey) 
         co_await std::move(cancelling);
         if (!self) co_return;
     }
-    auto set = [rowId](Database& d) { DownloadTaskDao(d).updateState(rowId, DownloadTaskState::cancelled); };
-    auto setting = db->database().run(std::move(set));
+    auto setting = writeTaskState(*db, rowId, DownloadTaskState::cancelled);
     co_await std::move(setting);
     if (!self) co_return;
     deleteQuietly(incomingPathFor(rowId));
@@ -493,16 +485,9 @@ QCoro::Task<> BackgroundDownloadCoordinator::recoverInterruptedTasks() {
         const auto record = taskId.isEmpty() ? std::nullopt : queue_.taskRecordForId(taskId);
         const QString file = incomingPathFor(rowId);
         const bool present = QFileInfo(file).isFile();
-        auto markFailed = [&](const QString& text) -> QCoro::Task<> {
-            try {
-                auto set = [rowId, text](Database& d) {
-                    DownloadTaskDao(d).updateState(rowId, DownloadTaskState::failed, {.errorMessage = text});
-                };
-                auto run = db->database().run(std::move(set));
-                co_await std::move(run);
-            } catch (...) {
-                qDebug().noquote() << QStringLiteral("recovery could not mark %1: %2").arg(rowId).arg(errorText(std::current_exception()));
-            }
+        auto markFailed = [&](const QString& text) {
+            return writeTaskStateQuietly(*db, rowId, DownloadTaskState::failed, {.errorMessage = text},
+                                         QStringLiteral("recovery could not mark %1: %2"));
         };
         if (!record) {
             deleteQuietly(file);

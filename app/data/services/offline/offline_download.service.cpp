@@ -121,16 +121,9 @@ std::optional<QJsonObject> OfflineDownloadService::parseExtra(const QString& met
 }
 
 QCoro::Task<> OfflineDownloadService::fail(qint64 rowId, QString text) {
-    try {
-        auto& worker = db_.database();
-        auto job = [rowId, text](Database& db) {
-            DownloadTaskDao(db).updateState(rowId, DownloadTaskState::failed, {.errorMessage = text});
-        };
-        auto run = worker.run(std::move(job));
-        co_await std::move(run);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("could not mark %1 failed: %2").arg(rowId).arg(errorText(std::current_exception()));
-    }
+    auto writing = writeTaskStateQuietly(db_, rowId, DownloadTaskState::failed, {.errorMessage = text},
+                                         QStringLiteral("could not mark %1 failed: %2"));
+    co_await std::move(writing);
     publish();
 }
 
@@ -186,8 +179,7 @@ QCoro::Task<> OfflineDownloadService::onDownloadSucceeded(FinishedDownload task)
 QCoro::Task<> OfflineDownloadService::finalizeJsonPackage(Meta meta, qint64 size, FinishedDownload task) {
     auto& worker = db_.database();
     {
-        auto job = [id = meta.rowId](Database& db) { DownloadTaskDao(db).updateState(id, DownloadTaskState::pendingIngest); };
-        auto run = worker.run(std::move(job));
+        auto run = writeTaskState(db_, meta.rowId, DownloadTaskState::pendingIngest);
         co_await std::move(run);
     }
     QString text;

@@ -261,8 +261,7 @@ QCoro::Task<> PerAyahAudioDownloader::download(std::shared_ptr<Job> job) {
     if (!QDir().mkpath(job->folder)) dirError = QStringLiteral("cannot create %1").arg(job->relativeFolder);
     if (dirError.isEmpty()) {
         try {
-            auto set = [id = job->rowId](Database& db) { DownloadTaskDao(db).updateState(id, DownloadTaskState::running); };
-            auto run = db_.database().run(std::move(set));
+            auto run = writeTaskState(db_, job->rowId, DownloadTaskState::running);
             co_await std::move(run);
         } catch (...) {
             dirError = errorText(std::current_exception());
@@ -466,36 +465,21 @@ QCoro::Task<> PerAyahAudioDownloader::reportProgress(std::shared_ptr<Job> job, i
     job->lastProgressMs = now;
     const qint64 total = std::llround(double(bytesDone) / double(filesDone) * double(job->ayahCount));
     QPointer<PerAyahAudioDownloader> self(this);
-    try {
-        auto set = [id = job->rowId, bytesDone, total](Database& db) {
-            DownloadTaskDao(db).updateState(id, DownloadTaskState::running, {.bytesReceived = bytesDone, .bytesTotal = total});
-        };
-        auto run = db_.database().run(std::move(set));
-        co_await std::move(run);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("progress write failed for %1: %2").arg(job->rowId).arg(errorText(std::current_exception()));
-    }
+    auto writing = writeTaskStateQuietly(db_, job->rowId, DownloadTaskState::running, {.bytesReceived = bytesDone, .bytesTotal = total},
+                                         QStringLiteral("progress write failed for %1: %2"));
+    co_await std::move(writing);
     if (self) notify();
 }
 
 QCoro::Task<> PerAyahAudioDownloader::fail(qint64 rowId, QString text) {
-    try {
-        auto set = [rowId, text](Database& db) { DownloadTaskDao(db).updateState(rowId, DownloadTaskState::failed, {.errorMessage = text}); };
-        auto run = db_.database().run(std::move(set));
-        co_await std::move(run);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("could not mark %1 failed: %2").arg(rowId).arg(errorText(std::current_exception()));
-    }
+    auto writing = writeTaskStateQuietly(db_, rowId, DownloadTaskState::failed, {.errorMessage = text},
+                                         QStringLiteral("could not mark %1 failed: %2"));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> PerAyahAudioDownloader::markCancelled(qint64 rowId) {
-    try {
-        auto set = [rowId](Database& db) { DownloadTaskDao(db).updateState(rowId, DownloadTaskState::cancelled); };
-        auto run = db_.database().run(std::move(set));
-        co_await std::move(run);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("could not cancel %1: %2").arg(rowId).arg(errorText(std::current_exception()));
-    }
+    auto writing = writeTaskStateQuietly(db_, rowId, DownloadTaskState::cancelled, {}, QStringLiteral("could not cancel %1: %2"));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> PerAyahAudioDownloader::registerInstall(std::shared_ptr<Job> job, qint64 bytes) {
