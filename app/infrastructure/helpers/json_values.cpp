@@ -14,6 +14,19 @@ namespace {
 
 bool missing(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
 
+// The key's value read by `to`; none when it is absent or null.
+template <typename T>
+std::optional<T> unlessMissing(const QJsonObject& o, const QString& key, T (*to)(const QJsonValue&, const QString&)) {
+    const QJsonValue v = o.value(key);
+    if (missing(v)) return std::nullopt;
+    return to(v, key);
+}
+
+bool toBool(const QJsonValue& value, const QString& what) {
+    if (!value.isBool()) wrongType(what, QStringLiteral("boolean"), value);
+    return value.toBool();
+}
+
 }  // namespace
 
 QString typeName(const QJsonValue& value) {
@@ -62,11 +75,7 @@ qint64 requireInt(const QJsonObject& o, const QString& key) { return toInt(o.val
 double requireDouble(const QJsonObject& o, const QString& key) { return toDouble(o.value(key), key); }
 QString requireString(const QJsonObject& o, const QString& key) { return toString(o.value(key), key); }
 
-bool requireBool(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (!v.isBool()) wrongType(key, QStringLiteral("boolean"), v);
-    return v.toBool();
-}
+bool requireBool(const QJsonObject& o, const QString& key) { return toBool(o.value(key), key); }
 
 QJsonObject requireObject(const QJsonObject& o, const QString& key) {
     const QJsonValue v = o.value(key);
@@ -80,29 +89,9 @@ QJsonArray requireArray(const QJsonObject& o, const QString& key) {
     return v.toArray();
 }
 
-std::optional<qint64> optionalInt(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (missing(v)) return std::nullopt;
-    return toInt(v, key);
-}
-
-std::optional<double> optionalDouble(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (missing(v)) return std::nullopt;
-    return toDouble(v, key);
-}
-
-std::optional<QString> optionalString(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (missing(v)) return std::nullopt;
-    return toString(v, key);
-}
-
-std::optional<bool> optionalBool(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (missing(v)) return std::nullopt;
-    if (!v.isBool()) wrongType(key, QStringLiteral("boolean"), v);
-    return v.toBool();
-}
+std::optional<qint64> optionalInt(const QJsonObject& o, const QString& key) { return unlessMissing(o, key, toInt); }
+std::optional<double> optionalDouble(const QJsonObject& o, const QString& key) { return unlessMissing(o, key, toDouble); }
+std::optional<QString> optionalString(const QJsonObject& o, const QString& key) { return unlessMissing(o, key, toString); }
+std::optional<bool> optionalBool(const QJsonObject& o, const QString& key) { return unlessMissing(o, key, toBool); }
 
 }  // namespace app::json

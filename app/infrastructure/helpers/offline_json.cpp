@@ -43,55 +43,50 @@ bool present(const QJsonObject& o, const QString& key) {
     return it != o.constEnd() && !it->isNull() && !it->isUndefined();
 }
 
-std::optional<qint64> optInt(const QJsonObject& o, const QString& key) {
+namespace {
+
+// The value of a present key, which must pass `is`; none when absent or null.
+std::optional<QJsonValue> presentOf(const QJsonObject& o, const QString& key, bool (QJsonValue::*is)() const, const char* wanted) {
     if (!present(o, key)) return std::nullopt;
-    const QJsonValue v = o.value(key);
-    if (!v.isDouble()) wrongType(key, "an integer");
-    const double d = v.toDouble();
+    QJsonValue v = o.value(key);
+    if (!(v.*is)()) wrongType(key, wanted);
+    return v;
+}
+
+}  // namespace
+
+std::optional<qint64> optInt(const QJsonObject& o, const QString& key) {
+    const auto v = presentOf(o, key, &QJsonValue::isDouble, "an integer");
+    if (!v) return std::nullopt;
+    const double d = v->toDouble();
     if (std::trunc(d) != d) wrongType(key, "an integer");
     return json::boundedInt(d, key);
 }
 
 std::optional<qint64> optTruncated(const QJsonObject& o, const QString& key) {
-    if (!present(o, key)) return std::nullopt;
-    const QJsonValue v = o.value(key);
-    if (!v.isDouble()) wrongType(key, "a number");
-    return json::boundedInt(v.toDouble(), key);
+    return presentOf(o, key, &QJsonValue::isDouble, "a number").transform([&](const QJsonValue& v) {
+        return json::boundedInt(v.toDouble(), key);
+    });
 }
 
 std::optional<double> optNumber(const QJsonObject& o, const QString& key) {
-    if (!present(o, key)) return std::nullopt;
-    const QJsonValue v = o.value(key);
-    if (!v.isDouble()) wrongType(key, "a number");
-    return v.toDouble();
+    return presentOf(o, key, &QJsonValue::isDouble, "a number").transform([](const QJsonValue& v) { return v.toDouble(); });
 }
 
 std::optional<QString> optString(const QJsonObject& o, const QString& key) {
-    if (!present(o, key)) return std::nullopt;
-    const QJsonValue v = o.value(key);
-    if (!v.isString()) wrongType(key, "a text");
-    return v.toString();
+    return presentOf(o, key, &QJsonValue::isString, "a text").transform([](const QJsonValue& v) { return v.toString(); });
 }
 
 std::optional<bool> optBool(const QJsonObject& o, const QString& key) {
-    if (!present(o, key)) return std::nullopt;
-    const QJsonValue v = o.value(key);
-    if (!v.isBool()) wrongType(key, "a boolean");
-    return v.toBool();
+    return presentOf(o, key, &QJsonValue::isBool, "a boolean").transform([](const QJsonValue& v) { return v.toBool(); });
 }
 
 std::optional<QJsonArray> optArray(const QJsonObject& o, const QString& key) {
-    if (!present(o, key)) return std::nullopt;
-    const QJsonValue v = o.value(key);
-    if (!v.isArray()) wrongType(key, "a list");
-    return v.toArray();
+    return presentOf(o, key, &QJsonValue::isArray, "a list").transform([](const QJsonValue& v) { return v.toArray(); });
 }
 
 std::optional<QJsonObject> optObject(const QJsonObject& o, const QString& key) {
-    if (!present(o, key)) return std::nullopt;
-    const QJsonValue v = o.value(key);
-    if (!v.isObject()) wrongType(key, "an object");
-    return v.toObject();
+    return presentOf(o, key, &QJsonValue::isObject, "an object").transform([](const QJsonValue& v) { return v.toObject(); });
 }
 
 qint64 reqInt(const QJsonObject& o, const QString& key) {
