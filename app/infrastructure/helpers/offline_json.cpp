@@ -1,6 +1,7 @@
 #include "app/infrastructure/helpers/offline_json.h"
 
 #include "app/infrastructure/helpers/json_values.h"
+#include "app/infrastructure/utils/ordered_json.h"
 
 #include <cmath>
 
@@ -30,13 +31,7 @@ std::optional<QJsonValue> tryDecode(const QString& text) {
     }
 }
 
-QString encode(const QJsonValue& value) {
-    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    QJsonArray one{value};
-    QString text = QString::fromUtf8(QJsonDocument(one).toJson(QJsonDocument::Compact));
-    return text.mid(1, text.size() - 2);
-}
+QString encode(const QJsonValue& value) { return compactJsonText(value); }
 
 bool present(const QJsonObject& o, const QString& key) {
     auto it = o.constFind(key);

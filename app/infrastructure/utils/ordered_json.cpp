@@ -58,6 +58,9 @@ std::optional<OrderedJsonMembers> parseOrderedJsonObject(const QString& text) {
 }
 
 QString compactJsonText(const QJsonValue& value) {
+    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    // A scalar is written inside a list, which is then taken off.
     const QString wrapped = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
     return wrapped.mid(1, wrapped.size() - 2);
 }
