@@ -62,19 +62,6 @@ OrderedJsonMembers toMembers(const OrderedEntries<V>& entries) {
 
 namespace {
 
-template <typename T>
-std::optional<T> read(const StorageProvider* storage, const Setting<T>& setting) {
-    return SettingCodec<T>::read(*storage, setting.storageKey());
-}
-template <typename T>
-T readOr(const StorageProvider* storage, const Setting<T>& setting) {
-    return read(storage, setting).value_or(setting.fallback);
-}
-template <typename T>
-void write(StorageProvider* storage, const Setting<T>& setting, const T& value) {
-    SettingCodec<T>::write(*storage, setting.storageKey(), value);
-}
-
 // The repository's view of the ordered word-colour settings: strict, in entry order.
 OrderedEntries<bool> readBoolEntries(const StorageProvider* storage, const Setting<OrderedJsonMembers>& setting) {
     if (const auto m = readMembers(*storage, setting.storageKey())) return boolEntries(*m, setting.storageKey());
@@ -86,45 +73,45 @@ OrderedEntries<quint32> readColorEntries(const StorageProvider* storage, const S
 }
 template <typename V>
 void writeEntries(StorageProvider* storage, const Setting<OrderedJsonMembers>& setting, const OrderedEntries<V>& value) {
-    write(storage, setting, toMembers(value));
+    SettingStore(storage).set(setting, toMembers(value));
 }
 
 namespace Q = QuranSettings;
 
 }  // namespace
 
-std::optional<qint64> QuranRepository::getLastPage() const { return read(storage_, Q::lastPage); }
-void QuranRepository::saveLastPage(int page) { write<qint64>(storage_, Q::lastPage, page); }
-std::optional<qint64> QuranRepository::getKhatmaaBookmarkPage() const { return read(storage_, Q::khatmaaBookmarkPage); }
-void QuranRepository::saveKhatmaaBookmarkPage(int page) { write<qint64>(storage_, Q::khatmaaBookmarkPage, page); }
+std::optional<qint64> QuranRepository::getLastPage() const { return SettingStore(storage_).stored(Q::lastPage); }
+void QuranRepository::saveLastPage(int page) { SettingStore(storage_).set<qint64>(Q::lastPage, page); }
+std::optional<qint64> QuranRepository::getKhatmaaBookmarkPage() const { return SettingStore(storage_).stored(Q::khatmaaBookmarkPage); }
+void QuranRepository::saveKhatmaaBookmarkPage(int page) { SettingStore(storage_).set<qint64>(Q::khatmaaBookmarkPage, page); }
 void QuranRepository::clearKhatmaaBookmarkPage() { storage_->remove(Q::khatmaaBookmarkPage.storageKey()); }
 
-bool QuranRepository::getShowOccurrenceNumbers() const { return readOr(storage_, Q::showOccurrenceNumbers); }
+bool QuranRepository::getShowOccurrenceNumbers() const { return SettingStore(storage_).get(Q::showOccurrenceNumbers); }
 QCoro::Task<> QuranRepository::saveShowOccurrenceNumbers(bool value) {
-    write(storage_, Q::showOccurrenceNumbers, value);
+    SettingStore(storage_).set(Q::showOccurrenceNumbers, value);
     co_return;
 }
-bool QuranRepository::getShowOccurrenceNumbersForFunctional() const { return readOr(storage_, Q::showOccurrenceNumbersForFunctional); }
+bool QuranRepository::getShowOccurrenceNumbersForFunctional() const { return SettingStore(storage_).get(Q::showOccurrenceNumbersForFunctional); }
 QCoro::Task<> QuranRepository::saveShowOccurrenceNumbersForFunctional(bool value) {
-    write(storage_, Q::showOccurrenceNumbersForFunctional, value);
+    SettingStore(storage_).set(Q::showOccurrenceNumbersForFunctional, value);
     co_return;
 }
-bool QuranRepository::getColorFunctionalWords() const { return readOr(storage_, Q::colorFunctionalWords); }
+bool QuranRepository::getColorFunctionalWords() const { return SettingStore(storage_).get(Q::colorFunctionalWords); }
 QCoro::Task<> QuranRepository::saveColorFunctionalWords(bool value) {
-    write(storage_, Q::colorFunctionalWords, value);
+    SettingStore(storage_).set(Q::colorFunctionalWords, value);
     co_return;
 }
-std::optional<qint64> QuranRepository::getFunctionalWordsColor() const { return read(storage_, Q::functionalWordsColor); }
+std::optional<qint64> QuranRepository::getFunctionalWordsColor() const { return SettingStore(storage_).stored(Q::functionalWordsColor); }
 QCoro::Task<> QuranRepository::saveFunctionalWordsColor(quint32 argb) {
-    write<qint64>(storage_, Q::functionalWordsColor, argb);
+    SettingStore(storage_).set<qint64>(Q::functionalWordsColor, argb);
     co_return;
 }
-std::optional<qint64> QuranRepository::getOccurrenceNumbersTextColor() const { return read(storage_, Q::occurrenceNumbersTextColor); }
+std::optional<qint64> QuranRepository::getOccurrenceNumbersTextColor() const { return SettingStore(storage_).stored(Q::occurrenceNumbersTextColor); }
 QCoro::Task<> QuranRepository::saveOccurrenceNumbersTextColor(quint32 argb) {
-    write<qint64>(storage_, Q::occurrenceNumbersTextColor, argb);
+    SettingStore(storage_).set<qint64>(Q::occurrenceNumbersTextColor, argb);
     co_return;
 }
-std::optional<qint64> QuranRepository::getAyahEndingsColor() const { return read(storage_, Q::ayahEndingsColor); }
+std::optional<qint64> QuranRepository::getAyahEndingsColor() const { return SettingStore(storage_).stored(Q::ayahEndingsColor); }
 QCoro::Task<> QuranRepository::saveAyahEndingsColor() {
     storage_->remove(Q::ayahEndingsColor.storageKey());
     co_return;
@@ -151,22 +138,22 @@ QCoro::Task<> QuranRepository::saveColorOccurences(OrderedEntries<bool> value) {
     co_return;
 }
 
-std::optional<qint64> QuranRepository::getQuranThemeLight() const { return read(storage_, Q::quranThemeLight); }
-std::optional<qint64> QuranRepository::getQuranThemeDark() const { return read(storage_, Q::quranThemeDark); }
+std::optional<qint64> QuranRepository::getQuranThemeLight() const { return SettingStore(storage_).stored(Q::quranThemeLight); }
+std::optional<qint64> QuranRepository::getQuranThemeDark() const { return SettingStore(storage_).stored(Q::quranThemeDark); }
 
-QCoro::Task<std::optional<QString>> QuranRepository::getAyahShareStyle() const { co_return read(storage_, Q::ayahShareStyle); }
+QCoro::Task<std::optional<QString>> QuranRepository::getAyahShareStyle() const { co_return SettingStore(storage_).stored(Q::ayahShareStyle); }
 QCoro::Task<> QuranRepository::saveAyahShareStyle(QString name) {
-    write(storage_, Q::ayahShareStyle, name);
+    SettingStore(storage_).set(Q::ayahShareStyle, name);
     co_return;
 }
-QCoro::Task<std::optional<QString>> QuranRepository::getRootShareStyle() const { co_return read(storage_, Q::rootShareStyle); }
+QCoro::Task<std::optional<QString>> QuranRepository::getRootShareStyle() const { co_return SettingStore(storage_).stored(Q::rootShareStyle); }
 QCoro::Task<> QuranRepository::saveRootShareStyle(QString name) {
-    write(storage_, Q::rootShareStyle, name);
+    SettingStore(storage_).set(Q::rootShareStyle, name);
     co_return;
 }
-QCoro::Task<std::optional<QString>> QuranRepository::getAyahShareReciter() const { co_return read(storage_, Q::ayahShareReciter); }
+QCoro::Task<std::optional<QString>> QuranRepository::getAyahShareReciter() const { co_return SettingStore(storage_).stored(Q::ayahShareReciter); }
 QCoro::Task<> QuranRepository::saveAyahShareReciter(QString id) {
-    write(storage_, Q::ayahShareReciter, id);
+    SettingStore(storage_).set(Q::ayahShareReciter, id);
     co_return;
 }
 
