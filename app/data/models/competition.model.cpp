@@ -46,17 +46,7 @@ bool flag(const QJsonObject& o, const QString& key) {
 
 std::optional<QString> textForm(const QJsonValue& v) {
     if (missing(v)) return std::nullopt;
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (json::withinIntegerBound(d) && d == double(qint64(d))) return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
-    }
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    // An object or a list: its compact JSON text.
-    if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    return std::nullopt;
+    return json::textOf(v);
 }
 
 std::optional<QDateTime> date(const QJsonValue& v) {

@@ -4,6 +4,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/ordered_json.h"
 #include "platform/async/frame.h"
 
 #include <QFutureInterface>
@@ -62,28 +63,15 @@ QJsonValue decodeJson(const QByteArray& body, QString* error) {
     return doc.array().at(0);
 }
 
-QString textForm(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (json::isInteger(v)) return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
-    }
-    if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    return QStringLiteral("null");
-}
-
 QString errorMessage(const QByteArray& body, int status) {
     QString ignored;
     const QJsonValue v = decodeJson(body, &ignored);
     if (v.isObject()) {
         const QJsonObject o = v.toObject();
-        if (o.contains("message") && !o.value("message").isNull()) return textForm(o.value("message"));
+        if (o.contains("message") && !o.value("message").isNull()) return json::textOf(o.value("message"));
         const QJsonValue err = o.value("error");
         if (err.isObject() && err.toObject().contains("messageAr") && !err.toObject().value("messageAr").isNull())
-            return textForm(err.toObject().value("messageAr"));
+            return json::textOf(err.toObject().value("messageAr"));
     }
     return QString::number(status);
 }
@@ -278,15 +266,7 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     std::optional<QByteArray> body;
     if (verb != Verb::Get && !download) {
         if (options.rawBody) body = *options.rawBody;
-        else if (!options.body.isUndefined()) {
-            const QJsonValue& b = options.body;
-            if (b.isObject()) body = QJsonDocument(b.toObject()).toJson(QJsonDocument::Compact);
-            else if (b.isArray()) body = QJsonDocument(b.toArray()).toJson(QJsonDocument::Compact);
-            else {
-                const QByteArray wrapped = QJsonDocument(QJsonArray{b}).toJson(QJsonDocument::Compact);
-                body = wrapped.mid(1, wrapped.size() - 2);
-            }
-        }
+        else if (!options.body.isUndefined()) body = compactJsonText(options.body).toUtf8();
     }
 
     const bool sensitive = http_log::isSensitivePath(p) || isAuthPath(p);

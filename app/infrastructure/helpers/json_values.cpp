@@ -1,6 +1,7 @@
 #include "app/infrastructure/helpers/json_values.h"
 
 #include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/utils/ordered_json.h"
 
 #include <cmath>
 
@@ -69,6 +70,17 @@ double toDouble(const QJsonValue& value, const QString& what) {
 QString toString(const QJsonValue& value, const QString& what) {
     if (!value.isString()) wrongType(what, QStringLiteral("string"), value);
     return value.toString();
+}
+
+QString textOf(const QJsonValue& v) {
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 9e15) return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 17);
+    }
+    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return compactJsonText(v);
 }
 
 qint64 requireInt(const QJsonObject& o, const QString& key) { return toInt(o.value(key), key); }

@@ -38,6 +38,10 @@ std::optional<double> optionalDouble(const QJsonObject& object, const QString& k
 std::optional<QString> optionalString(const QJsonObject& object, const QString& key);
 std::optional<bool> optionalBool(const QJsonObject& object, const QString& key);
 
+// Text form of a value: a text as it is, a number in decimal without a needless fraction, true or
+// false, anything else its compact JSON ("null", a list, an object).
+QString textOf(const QJsonValue& v);
+
 // A single value (list elements).
 qint64 toInt(const QJsonValue& value, const QString& what);
 double toDouble(const QJsonValue& value, const QString& what);

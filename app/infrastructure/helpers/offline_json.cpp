@@ -104,17 +104,6 @@ std::optional<QJsonValue> field(const QJsonObject& o, std::initializer_list<cons
     return std::nullopt;
 }
 
-QString textOf(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 9e15) return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
-    }
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return encode(v);
-}
-
 std::optional<QString> stringField(const QJsonObject& o, std::initializer_list<const char*> keys) {
     auto v = field(o, keys);
     if (!v) return std::nullopt;

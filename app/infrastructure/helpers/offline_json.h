@@ -42,7 +42,6 @@ std::optional<QString> stringField(const QJsonObject& o, std::initializer_list<c
 std::optional<qint64> intField(const QJsonObject& o, std::initializer_list<const char*> keys);
 // A number truncated, or a trimmed text parsed as an integer; anything else gives none.
 std::optional<qint64> intFrom(const QJsonValue& v);
-// Text form of a scalar (numbers in decimal without a needless fraction).
-QString textOf(const QJsonValue& v);
+using json::textOf;
 
 }  // namespace app::offline_json

@@ -73,3 +73,27 @@ TEST(JsonReaders, OptionalPackFieldsReadTheirTypeAndNameTheKeyOfAnother) {
     EXPECT_EQ(failureOf<OfflineTypeError>([] { offline_json::optObject(kRecord, "a"); }), "\"a\" is not an object");
     EXPECT_EQ(failureOf<OfflineTypeError>([] { offline_json::reqString(kRecord, "z"); }), "\"z\" is not a text");
 }
+
+TEST(JsonReaders, TextFormOfAnyValue) {
+    const struct {
+        QJsonValue value;
+        const char* text;
+    } cases[] = {
+        {QJsonValue(QStringLiteral("x y")), "x y"},
+        {QJsonValue(12.0), "12"},
+        {QJsonValue(-0.0), "0"},
+        {QJsonValue(2.5), "2.5"},
+        {QJsonValue(0.1), "0.10000000000000001"},
+        {QJsonValue(9007199254740992.0), "9007199254740992"},
+        {QJsonValue(1e20), "1e+20"},
+        {QJsonValue(true), "true"},
+        {QJsonValue(QJsonValue::Null), "null"},
+        {QJsonValue(QJsonValue::Undefined), "null"},
+        {QJsonValue(QJsonArray{1, "a"}), R"([1,"a"])"},
+        {QJsonValue(QJsonObject{{"b", 1}, {"a", 2}}), R"({"a":2,"b":1})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(json::textOf(c.value), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(offline_json::textOf(c.value), QString::fromUtf8(c.text)) << c.text;
+    }
+}
