@@ -4,7 +4,6 @@
 #include "platform/time/clock.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTimeZone>
 
 #include <cmath>
@@ -98,9 +97,9 @@ QString plainText(const QJsonValue& value) {
     case QJsonValue::String: return value.toString();
     case QJsonValue::Double: return numberText(value.toDouble());
     case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+    case QJsonValue::Null: return compactJsonText(value);
     default: return {};
     }
 }

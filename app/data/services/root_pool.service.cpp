@@ -6,6 +6,7 @@
 #include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/ordered_json.h"
 #include "platform/registry/registry.h"
 
 #include <QFile>
@@ -37,10 +38,7 @@ QString rootPoolWithoutSpaces(QString text) {
 QString jsonText(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    return QStringLiteral("null");
+    return compactJsonText(v);
 }
 
 }  // namespace
