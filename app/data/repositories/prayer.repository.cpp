@@ -5,6 +5,7 @@
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/response_envelope.h"
+#include "app/infrastructure/utils/ordered_json.h"
 
 #include <QJsonDocument>
 
@@ -13,8 +14,6 @@
 namespace app {
 
 namespace {
-
-QString compactJson(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
 
 std::optional<QJsonObject> jsonObjectIn(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
@@ -100,7 +99,7 @@ PrayerNotificationSettings PrayerRepository::notificationSettings() const {
 }
 
 void PrayerRepository::saveLocation(const PrayerLocation& location) {
-    store().set(PrayerSettings::location, compactJson(location.toJson()));
+    store().set(PrayerSettings::location, compactJsonText(location.toJson()));
 }
 
 void PrayerRepository::saveMethod(int id) { store().set(PrayerSettings::method, qint64(id)); }
@@ -110,7 +109,7 @@ void PrayerRepository::saveSchool(int id) { store().set(PrayerSettings::school, 
 void PrayerRepository::saveAutoLocate(bool on) { store().set(PrayerSettings::autoLocate, on); }
 
 void PrayerRepository::saveNotificationSettings(const PrayerNotificationSettings& settings) {
-    store().set(PrayerSettings::notifications, compactJson(settings.toJson()));
+    store().set(PrayerSettings::notifications, compactJsonText(settings.toJson()));
 }
 
 }  // namespace app
