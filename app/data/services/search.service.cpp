@@ -52,28 +52,20 @@ std::shared_ptr<OfflineRootsReader> SearchService::rootsReader() const { return 
 
 std::shared_ptr<OfflineAsmaHorofReader> SearchService::namesReader() const { return heldReader<OfflineAsmaHorofReader>(); }
 
-namespace {
-
-// What a lookup found, handed to `keep` first while the service lives.
-template <typename Found, typename Keep>
-QCoro::Task<Found> keptWhileOpen(std::shared_ptr<bool> alive, QCoro::Task<Found> lookup, Keep keep) {
-    Found found = co_await std::move(lookup);
-    if (*alive) keep(found);
-    co_return found;
-}
-
-}  // namespace
-
-void SearchService::holdResult(const RootSearchResult& found, bool withRootText) {
+QCoro::Task<RootSearchResult> SearchService::kept(QCoro::Task<RootSearchResult> lookup, bool withRootText) {
+    const auto alive = alive_;
+    RootSearchResult found = co_await std::move(lookup);
+    if (!*alive) co_return found;
     currentResult = found;
     if (withRootText) currentRootText = found.root;
+    co_return found;
 }
 
 QCoro::Task<RootSearchResult> SearchService::searchUnguarded(QString root) {
     const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadRootByRootKey(root); },
                                [this, alive, root] { ensureOpen(alive); return roots_->search(root); });
-    return keptWhileOpen(alive, std::move(lookup), [this](const RootSearchResult& found) { holdResult(found, true); });
+    return kept(std::move(lookup), true);
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::search(QString root) {
@@ -84,7 +76,7 @@ QCoro::Task<RootSearchResult> SearchService::rootByIdUnguarded(qint64 id) {
     const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [id](OfflineRootsReader& r) { return r.loadRootByServerId(id); },
                                [this, alive, id] { ensureOpen(alive); return roots_->getRootById(id); });
-    return keptWhileOpen(alive, std::move(lookup), [this](const RootSearchResult& found) { holdResult(found, true); });
+    return kept(std::move(lookup), true);
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::getRootById(qint64 id) {
@@ -95,7 +87,7 @@ QCoro::Task<RootSearchResult> SearchService::asmaHorofUnguarded(QString name) {
     const auto alive = alive_;
     auto lookup = offlineFirst(namesReader(), [name](OfflineAsmaHorofReader& r) { return r.lookup(name); },
                                [this, alive, name] { ensureOpen(alive); return roots_->lookupAsmaHorof(name); });
-    return keptWhileOpen(alive, std::move(lookup), [this](const RootSearchResult& found) { holdResult(found, false); });
+    return kept(std::move(lookup), false);
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::lookupAsmaHorof(QString name) {
@@ -195,7 +187,10 @@ QCoro::Task<Lemmas> SearchService::lemmasUnguarded(QString root) {
     const auto alive = alive_;
     auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadLemmasForRoot(root); },
                                [this, alive, root] { ensureOpen(alive); return roots_->getLemmasForRoot(root); });
-    return keptWhileOpen(alive, std::move(lookup), [this](const Lemmas& found) { currentRootText = found.root; });
+    const Lemmas found = co_await std::move(lookup);
+    if (!*alive) co_return found;
+    currentRootText = found.root;
+    co_return found;
 }
 
 QCoro::Task<Result<Lemmas>> SearchService::getLemmasForRoot(QString root) {

@@ -91,8 +91,9 @@ private:
     // resume after the database was unregistered.
     std::shared_ptr<OfflineRootsReader> rootsReader() const;
     std::shared_ptr<OfflineAsmaHorofReader> namesReader() const;
-    // The found entry becomes the current result (and its root the current root text).
-    void holdResult(const RootSearchResult& found, bool withRootText);
+    // What a lookup found; while the service lives it becomes the current result (and its root
+    // the current root text).
+    QCoro::Task<RootSearchResult> kept(QCoro::Task<RootSearchResult> lookup, bool withRootText);
     QCoro::Task<RootSearchResult> searchUnguarded(QString root);
     QCoro::Task<RootSearchResult> rootByIdUnguarded(qint64 id);
     QCoro::Task<RootSearchResult> asmaHorofUnguarded(QString name);
