@@ -228,9 +228,10 @@ TEST_F(RootPageTest, ADebouncedStepRecordsAfterEightSecondsAndARootPassedOverNot
 }
 
 TEST_F(RootPageTest, WideningAndNarrowingOnTheVersesTabKeepsTheTabAndThePlace) {
-    // Cards are made on a frame budget and on frame timers: on the real clock a loaded machine
-    // makes fewer of them per turn and fires those timers in the middle of a relayout's queued
-    // steps. Here the frames pass only between the steps.
+    // Cards are made on a frame budget and on frame timers. On the real clock a loaded machine
+    // runs those timers between the queued steps of a relayout, while the rebuilt verse stream is
+    // not shown yet: the page's range drops to nothing for a turn and the place with it. Here the
+    // frames pass only between the steps.
     platform::VirtualClock clock;
     platform::ScopedClock scoped{clock};
     const auto frames = [&] {
