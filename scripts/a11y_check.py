@@ -217,14 +217,14 @@ def main():
         # most: the display failed it, not the app, and what follows checks what the app shows.
         tree = None
         for attempt in range(3):
-            app_log = open(os.path.join(home, "app.log"), "wb")
-            app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=app_log)
+            # The app writes to its own copy of the log's descriptor: ours closes once it started.
+            with open(os.path.join(home, "app.log"), "wb") as app_log:
+                app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=app_log)
             # Until the app is on the bus or has ended: a start on a busy machine may take long.
             tree = wait_for(ours, 120, hopeless=lambda: app.poll() is not None)
             if tree or app.poll() is None:
                 break
-            app_log.flush()
             with open(os.path.join(home, "app.log"), "rb") as log:
                 refused = b"could not connect to display" in log.read()
             if not refused or not display_answers(int(display[1:])) or attempt == 2:
@@ -235,7 +235,6 @@ def main():
             # What the app said and whether it still ran, for the one who reads the failure.
             state = "still running" if app.poll() is None else "ended with code %s" % app.returncode
             say("the app was %s; the end of what it printed:" % state)
-            app_log.flush()
             with open(os.path.join(home, "app.log"), "rb") as log:
                 for line in log.read().decode("utf-8", "replace").splitlines()[-20:]:
                     say("  " + line)

@@ -2,6 +2,8 @@
 // Turns of the event loop for tests that wait on queued work.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace testing_support {
 
@@ -10,11 +12,18 @@ inline void settleEvents(int rounds = 4) {
     for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents();
 }
 
-// Turns the loop (5 ms at most a turn) until `pred` holds or the turns run out; `pred`'s last answer.
+// Turns the loop until `pred` holds or `timeoutMs` of real time pass; `pred`'s last answer. A
+// count of turns would run out in a blink on an idle loop while the thread or process waited for
+// has not been given the processor yet; the pause after each turn leaves it that processor.
 template <typename Pred>
-bool spinUntil(Pred pred, int turns = 400) {
-    for (int i = 0; i < turns && !pred(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
+bool spinUntil(Pred pred, int timeoutMs = 60000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 }  // namespace testing_support

@@ -41,7 +41,9 @@ QString writeTone(const QString& path, double seconds) {
     return path;
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+// libmpv plays and reports on threads of its own, which a loaded machine starves for seconds:
+// the limit only ends a wait that would never end.
+bool waitUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -169,7 +171,7 @@ TEST(AudioPlayer, SeeksWithinAPlaylistItem) {
     testing_support::runTask(player.setSources({{QUrl::fromLocalFile(a), {"a"}}, {QUrl::fromLocalFile(b), {"b"}}}));
     testing_support::runTask(player.seek(1000, 1));
     EXPECT_EQ(player.currentIndex(), 1);
-    ASSERT_TRUE(waitUntil([&] { return player.position() >= 1000; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return player.position() >= 1000; }));
     testing_support::runTask(player.setSpeed(1.5));
     EXPECT_DOUBLE_EQ(player.speed(), 1.5);
 }

@@ -90,16 +90,21 @@ TEST(SystemClockTest, FiresAndCancelsOnTheEventLoop) {
 TEST(SystemClockTest, ItsMicrosecondsSeeLessThanAMillisecondAndKeepPaceWithItsMilliseconds) {
     Clock& clock = Clock::system();
     // Short steps read on the millisecond scale mostly add up to nothing; the finer one counts them.
+    // Each step starts where the last ended, and the first reading takes the finer scale first:
+    // a pause of the process between two readings then counts on the finer scale too.
     qint64 coarse = 0, fine = 0;
     int underAMillisecond = 0;
+    qint64 lastUs = clock.elapsedUs(), lastMs = clock.elapsedMs();
     for (int i = 0; i < 200; ++i) {
-        const qint64 ms = clock.elapsedMs(), us = clock.elapsedUs();
-        const qint64 until = us + 50;
+        const qint64 until = lastUs + 50;
         while (clock.elapsedUs() < until) {}
-        coarse += clock.elapsedMs() - ms;
-        const qint64 step = clock.elapsedUs() - us;
+        const qint64 ms = clock.elapsedMs(), us = clock.elapsedUs();
+        coarse += ms - lastMs;
+        const qint64 step = us - lastUs;
         fine += step;
         if (step < 1000) ++underAMillisecond;
+        lastMs = ms;
+        lastUs = us;
     }
     EXPECT_GE(fine, 200 * 50);
     // Milliseconds times a thousand would make every step at least one whole millisecond.

@@ -3,6 +3,7 @@
 #include "tests/support/async.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
@@ -53,4 +54,23 @@ TEST(OwnedFlightTest, ALoadAfterTheSharedOneEndedStartsAfresh) {
     EXPECT_EQ(runTask(runOwnedFlight(loader.flight, &loader, &CountingLoader::load)), 41);
     EXPECT_EQ(runTask(runOwnedFlight(loader.flight, &loader, [](CountingLoader& l) { return l.loadPlus(100); })), 142);
     EXPECT_EQ(loader.loads, 2);
+}
+
+TEST(OwnedFlightTest, AnOwnerGoneBeforeTheFlightStartsGivesTheEmptyValueAndRunsNoWork) {
+    SingleFlight<int> flight;  // outlives the owner, as a flight held elsewhere would
+    auto* loader = new CountingLoader;
+    const QPointer<CountingLoader> watched(loader);
+    delete loader;
+    ASSERT_FALSE(watched);
+    bool ran = false;
+    const auto work = [&ran](CountingLoader&) -> QCoro::Task<int> {
+        ran = true;
+        co_return 7;
+    };
+    EXPECT_EQ(runTask(runOwnedFlight(flight, watched.data(), work)), 0);
+    EXPECT_FALSE(ran);
+    // The empty flight ended: the next caller starts afresh.
+    EXPECT_FALSE(flight.isRunning());
+    CountingLoader next;
+    EXPECT_EQ(runTask(runOwnedFlight(flight, &next, &CountingLoader::load)), 41);
 }

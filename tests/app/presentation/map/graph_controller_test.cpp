@@ -229,29 +229,38 @@ TEST_F(GraphControllerTest, OverlappingLoadsEndOnTheNewest) {
     QList<FakeExchange*> held;
     service.onDeferred("GET", "/v1/mindmap/cooccurrence/*", [&](FakeExchange* e) { held << e; });
     auto c = graphFor(std::make_shared<CooccurrencesGraphProvider>(mapService));
-    const auto reply = [](FakeExchange* e) { e->respond(FakeResponse::json(QJsonObject{{"neighbors", QJsonArray()}})); };
+    // The two asks travel on connections of their own: the server may meet them in either order.
+    const auto reply = [&](const QString& root) {
+        for (FakeExchange* e : std::as_const(held))
+            if (e->request().path().endsWith(QStringLiteral("/") + root)) {
+                e->respond(FakeResponse::json(QJsonObject{{"neighbors", QJsonArray()}}));
+                return true;
+            }
+        return false;
+    };
+    const auto bothArrived = [&] { return testing_support::FakeService::waitUntil([&] { return held.size() == 2; }, 60000); };
     // The older answer comes last and is dropped.
     auto first = c->initializeGraph("قرأ");
     auto second = c->initializeGraph("كتب");
-    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held.size() == 2; }));
+    ASSERT_TRUE(bothArrived());
     EXPECT_TRUE(c->isLoading.peek());
-    reply(held[1]);
+    ASSERT_TRUE(reply("كتب"));
     runTask(std::move(second));
     EXPECT_EQ(c->rootNode.peek()->id, "cooccurrences_root_كتب");
     EXPECT_FALSE(c->isLoading.peek());
-    reply(held[0]);
+    ASSERT_TRUE(reply("قرأ"));
     runTask(std::move(first));
     EXPECT_EQ(c->rootNode.peek()->id, "cooccurrences_root_كتب");
     // The older answer comes first: the busy flag stays until the newest has ended.
     held.clear();
     auto third = c->initializeGraph("علم");
     auto fourth = c->initializeGraph("نزل");
-    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held.size() == 2; }));
-    reply(held[0]);
+    ASSERT_TRUE(bothArrived());
+    ASSERT_TRUE(reply("علم"));
     runTask(std::move(third));
     EXPECT_EQ(c->rootNode.peek()->id, "cooccurrences_root_كتب");
     EXPECT_TRUE(c->isLoading.peek());
-    reply(held[1]);
+    ASSERT_TRUE(reply("نزل"));
     runTask(std::move(fourth));
     EXPECT_EQ(c->rootNode.peek()->id, "cooccurrences_root_نزل");
     EXPECT_FALSE(c->isLoading.peek());

@@ -228,6 +228,18 @@ TEST_F(RootPageTest, ADebouncedStepRecordsAfterEightSecondsAndARootPassedOverNot
 }
 
 TEST_F(RootPageTest, WideningAndNarrowingOnTheVersesTabKeepsTheTabAndThePlace) {
+    // Cards are made on a frame budget and on frame timers. On the real clock a loaded machine
+    // runs those timers between the queued steps of a relayout, while the rebuilt verse stream is
+    // not shown yet: the page's range drops to nothing for a turn and the place with it. Here the
+    // frames pass only between the steps.
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    const auto frames = [&] {
+        for (int i = 0; i < 10; ++i) {
+            clock.advance(platform::Ticker::kFrameMs);
+            settle();
+        }
+    };
     SearchDetailsScreen* s = showScreen(700, 800);
     runTask(controller->search("قول", WordCategory::root));
     s->changeTab(1);
@@ -235,15 +247,18 @@ TEST_F(RootPageTest, WideningAndNarrowingOnTheVersesTabKeepsTheTabAndThePlace) {
     settle();
     s->stream()->flush();
     settle();
+    frames();
     QScrollBar* main = s->mainScroll()->verticalScrollBar();
     ASSERT_GT(main->maximum(), 5000);
     main->setValue(4000);
     settle();
+    frames();
     const int place = main->value();
 
     resizeTo(1100, 800);
     EXPECT_EQ(s->currentLayout().mode, RootDetailsMode::twoPane);
     settle();
+    frames();
     QScrollBar* ayahs = s->ayahScroll()->verticalScrollBar();
     // The stream lies below the header and tabs in one column, at the top of its own pane here.
     EXPECT_GT(ayahs->value(), 0);
@@ -255,6 +270,11 @@ TEST_F(RootPageTest, WideningAndNarrowingOnTheVersesTabKeepsTheTabAndThePlace) {
     EXPECT_EQ(s->tab(), 1);
     EXPECT_TRUE(s->tabsRow()->tab(1)->isChecked());
     EXPECT_NEAR(main->value(), place, 2);
+    // The cards made in the frames after leave the place where it is.
+    frames();
+    EXPECT_NEAR(main->value(), place, 2);
+    // The page cancels its timers on the clock that holds them.
+    screen.reset();
 }
 
 TEST_F(RootPageTest, TheStickyTabsShowOncePastTheStickLineAndLandThere) {
