@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/tavrel_mark.painter.h"
 #include "platform/async/frame.h"
+#include "platform/diagnostics/process_stats.h"
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"
 
@@ -126,6 +127,7 @@ QFuture<QImage>& calligraphyDecode() {
 void LensSplashOverlay::preloadCalligraphy() {
     QFuture<QImage>& decode = calligraphyDecode();
     if (decode.isValid()) return;
+    platform::startupStep("splash-image");
     decode = QtConcurrent::run([path = assetPath(QString::fromLatin1(kCalligraphyAsset))] {
         // Named as PNG: left to guess, the reader loads every image-format plugin to ask each.
         QImageReader reader(path, "png");
@@ -245,8 +247,9 @@ void LensSplashOverlay::showEvent(QShowEvent* event) {
 
 void LensSplashOverlay::start() {
     started_ = true;
-    preloadCalligraphy();  // a missing image only leaves its layer empty
+    // A missing image only leaves its layer empty.
     if (AppTheme::instance().reduceMotion.peek()) {
+        preloadCalligraphy();  // the first frame, at rest, draws it
         setSeq(1);
         // At rest from the start: the screen below is painted once the first frame is out.
         platform::afterNextFrame(this, [this] { setCovering(false); });
