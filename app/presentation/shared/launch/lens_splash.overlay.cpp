@@ -325,18 +325,23 @@ void LensSplashOverlay::paintEvent(QPaintEvent*) {
     if (done_) return;
     const ThemeData& theme = AppTheme::of(this);
     const AppColors& c = theme.appColors;
-    const Scene s = sceneFor(size(), theme.isDark());
     const double t = seq_;
-    const double open = kOpen.at(t);
-    const double travel = kTravel.at(t);
-    const double ringFade = kRingFade.at(t);
-    const double tag = kTagPhase.at(t);
-    const bool landed = kSequenceMs * t >= kLandedMs;
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(1 - fade_);
     p.fillRect(rect(), c.background);
+    // Before the sequence moves (the start's first frame) the lens is closed and no part has
+    // grown: only the background shows, and the scene (the mark's paths it measures, read once
+    // per process) waits for the next frame.
+    if (t <= 0) return;
+
+    const Scene s = sceneFor(size(), theme.isDark());
+    const double open = kOpen.at(t);
+    const double travel = kTravel.at(t);
+    const double ringFade = kRingFade.at(t);
+    const double tag = kTagPhase.at(t);
+    const bool landed = kSequenceMs * t >= kLandedMs;
 
     // Calligraphy: clipped by the lens, then zoomed and drifted away as the lens closes.
     const double clipRadius = s.lensRadius * open;
