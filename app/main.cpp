@@ -115,23 +115,24 @@ void reportFirstFrameIfAsked(const FirstFrameReport& report) {
 }  // namespace
 
 void prepareStart() {
-    // Decoded on a worker while the start goes on: the splash's calligraphy, which its second
-    // frame draws. The engine's loading thread may still be in here when main asks: the second
-    // caller waits for the first.
+    // The engine's loading thread may still be in here when main asks: the second caller waits
+    // for the first. (The splash's calligraphy is not decoded here: its first frame does not draw
+    // it, and on a busy machine the decode took the CPU from that frame.)
     static std::once_flag once;
     std::call_once(once, [] {
         // Before the workers put anything in it: the app's data folder is the user's alone.
         platform::storage::makePrivateFolder(appSupportDirectory());
-        LensSplashOverlay::preloadCalligraphy();
     });
 }
 
 namespace {
 
 // What the start needs only behind its first frame, begun on workers once that frame is on
-// screen: the UI fonts (the first route's text) and the offline database (the start-up step that
-// opens it). Begun earlier, they took the CPU from the first frame itself.
+// screen: the splash's calligraphy (its next frames open the lens on it), the UI fonts (the first
+// route's text) and the offline database (the start-up step that opens it). Begun earlier, they
+// took the CPU from the first frame itself.
 void beginBehindFirstFrame() {
+    LensSplashOverlay::preloadCalligraphy();
     ui_fonts::preload();
     OfflineDatabase::beginOpening();
 }

@@ -364,6 +364,16 @@ TEST(StartupProcess, TheOccurrenceCountsAreReadOnlyOnceTheFirstFrameIsShown) {
     EXPECT_GT(out.indexOf("startup-step name=offline-database "), 0);
 }
 
+TEST(StartupProcess, TheSplashImageIsDecodedOnlyOnceTheFirstFrameIsShown) {
+    // The lens is closed on the first frame: decoded during the start, the image took the CPU
+    // from that frame; the frames that open the lens come after it.
+    QString out;
+    ASSERT_NO_FATAL_FAILURE(tracedStartToTheShell(out));
+    const qsizetype firstFrame = out.indexOf("startup-step name=first-frame ");
+    ASSERT_GE(firstFrame, 0) << out.toStdString();
+    EXPECT_GT(out.indexOf("startup-step name=splash-image "), firstFrame) << out.toStdString();
+}
+
 TEST(StartupProcess, TheSplashIsOnScreenBeforeTheServicesAfterTheMainContainerAreMade) {
     // The first frame needs only the stored theme: the later start-up steps run behind it, and
     // the first route opens once they are all done.

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/tavrel_mark.painter.h"
 #include "platform/async/frame.h"
+#include "platform/diagnostics/process_stats.h"
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"
 
@@ -126,6 +127,7 @@ QFuture<QImage>& calligraphyDecode() {
 void LensSplashOverlay::preloadCalligraphy() {
     QFuture<QImage>& decode = calligraphyDecode();
     if (decode.isValid()) return;
+    platform::startupStep("splash-image");
     decode = QtConcurrent::run([path = assetPath(QString::fromLatin1(kCalligraphyAsset))] {
         // Named as PNG: left to guess, the reader loads every image-format plugin to ask each.
         QImageReader reader(path, "png");
@@ -245,8 +247,9 @@ void LensSplashOverlay::showEvent(QShowEvent* event) {
 
 void LensSplashOverlay::start() {
     started_ = true;
-    preloadCalligraphy();  // a missing image only leaves its layer empty
+    // A missing image only leaves its layer empty.
     if (AppTheme::instance().reduceMotion.peek()) {
+        preloadCalligraphy();  // the first frame, at rest, draws it
         setSeq(1);
         // At rest from the start: the screen below is painted once the first frame is out.
         platform::afterNextFrame(this, [this] { setCovering(false); });
@@ -322,18 +325,23 @@ void LensSplashOverlay::paintEvent(QPaintEvent*) {
     if (done_) return;
     const ThemeData& theme = AppTheme::of(this);
     const AppColors& c = theme.appColors;
-    const Scene s = sceneFor(size(), theme.isDark());
     const double t = seq_;
-    const double open = kOpen.at(t);
-    const double travel = kTravel.at(t);
-    const double ringFade = kRingFade.at(t);
-    const double tag = kTagPhase.at(t);
-    const bool landed = kSequenceMs * t >= kLandedMs;
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(1 - fade_);
     p.fillRect(rect(), c.background);
+    // Before the sequence moves (the start's first frame) the lens is closed and no part has
+    // grown: only the background shows, and the scene (the mark's paths it measures, read once
+    // per process) waits for the next frame.
+    if (t <= 0) return;
+
+    const Scene s = sceneFor(size(), theme.isDark());
+    const double open = kOpen.at(t);
+    const double travel = kTravel.at(t);
+    const double ringFade = kRingFade.at(t);
+    const double tag = kTagPhase.at(t);
+    const bool landed = kSequenceMs * t >= kLandedMs;
 
     // Calligraphy: clipped by the lens, then zoomed and drifted away as the lens closes.
     const double clipRadius = s.lensRadius * open;

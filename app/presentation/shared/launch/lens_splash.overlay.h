@@ -58,7 +58,8 @@ public:
     // The calligraphy image as its alpha only, loaded once into the process cache (null when it
     // cannot be read).
     // The lens is closed on the first frame, so the image is decoded on a worker from
-    // `preloadCalligraphy()` on; `calligraphy()` waits for that decode only if it is still running.
+    // `preloadCalligraphy()` on (the start begins it once that frame is on screen); `calligraphy()`
+    // waits for that decode only if it is still running.
     static const QImage& calligraphy();
     static void preloadCalligraphy();
 

@@ -295,3 +295,19 @@ TEST_F(LensSplashTest, FramesLookFinished) {
     const QPointF red = scene.markRect.topLeft() + QPointF(76.5, 99.5) * scene.markScale;
     EXPECT_EQ(last.pixelColor(red.toPoint()), AppTheme::instance().current().appColors.danger);
 }
+
+TEST_F(LensSplashTest, TheFirstFrameIsItsBackgroundAlone) {
+    // Before the sequence moves the lens is closed and no part of the mark has grown.
+    for (const bool dark : {false, true}) {
+        LensSplashOverlay::resetPlayedForTests();
+        AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+        auto splash = shown();
+        ASSERT_EQ(splash->sequenceValue(), 0);
+        const QImage frame = splash->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb background = AppTheme::instance().current().appColors.background.rgba();
+        int others = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) others += frame.pixel(x, y) != background;
+        EXPECT_EQ(others, 0) << (dark ? "dark" : "light");
+    }
+}
