@@ -24,8 +24,8 @@
 // (no sprites), the drawing before the sprites. --scale-drag times a drag of the continuous
 // mode's text size, each step and each frame, against the view's repaint (scale_drag.cpp).
 // --new-turns times only turns to pages never shown, across the book (more samples, and a profile of
-// that work alone); --fill times filling every line of a few pages from the font's file on one
-// thread, against clearing their bitmaps. --dark draws the pages in the dark theme.
+// that work alone); --fill times drawing every line of a few pages from the font's file on one
+// thread, as a line thread draws it, against clearing their bitmaps. --dark draws the pages in the dark theme.
 
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -35,6 +35,8 @@
 #include "app/infrastructure/helpers/database_provider.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_line_bitmap_pool.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 #include "platform/registry/registry.h"
@@ -311,39 +313,47 @@ int main(int argc, char** argv) {
     }
 
     if (args.contains("--fill")) {
-        // The large-glyph fill alone: every line of a few pages filled from the font's file on this
-        // thread into a cleared line bitmap, the best of seven per page, against clearing the bitmaps.
-        std::vector<double> fills, clears;
+        // The large-glyph fill alone: every line of a few pages drawn from the font's file on this
+        // thread, as a line thread draws it (its bitmap cleared and filled), the best of seven per
+        // page, against clearing the same bitmaps. Dropped bitmaps give their memory back to the
+        // next, as in a turn.
+        std::vector<double> draws, clears;
         const double k = dpr * size.width() / app::MushafGridGeometry::kMeasure;
+        app::MushafLineBitmapPool::setCollecting(true);
         for (int page = 7; page <= 604; page += std::max(1, 600 / std::max(1, samples))) {
             const app::PageRenderModelPtr model = ready(page);
             const app::LineLayouts& layouts = app::MushafLayoutCache::instance().layoutsFor(model);
+            std::vector<app::LineTextJob> jobs;
+            for (const auto& [i, line] : layouts) {
+                const QRectF ink = line->inkBox();
+                app::LineTextJob job;
+                job.scale = k;
+                job.shift = QPointF(4.3 - ink.left() * k, 4.6 - ink.top() * k);
+                job.size = QSize(int(std::ceil(ink.width() * k)) + 8, int(std::ceil(ink.height() * k)) + 8);
+                for (const QGlyphRun& run : line->glyphRuns()) {
+                    job.glyphs.append(run.glyphIndexes());
+                    job.positions.append(run.positions());
+                }
+                job.colors = line->groupColors();
+                jobs.push_back(std::move(job));
+            }
+            const QByteArray bytes = layouts.empty() ? QByteArray() : layouts.begin()->second->fontBytes();
             double best = 1e9, bestClear = 1e9;
             for (int rep = 0; rep < 7; ++rep) {
-                double fill = 0, clear = 0;
-                for (const auto& [i, line] : layouts) {
-                    const QRectF ink = line->inkBox();
-                    QImage image(int(std::ceil(ink.width() * k)) + 8, int(std::ceil(ink.height() * k)) + 8,
-                                 QImage::Format_ARGB32_Premultiplied);
-                    clear += msOf([&] { image.fill(Qt::transparent); });
-                    QTransform placement;
-                    placement.translate(4.3 - ink.left() * k, 4.6 - ink.top() * k);
-                    placement.scale(k, k);
-                    const auto& runs = line->glyphRuns();
-                    fill += msOf([&] {
-                        for (qsizetype r = 0; r < runs.size(); ++r)
-                            app::MushafGlyphCache::drawRunFromFile(image, placement, runs[r].glyphIndexes(), runs[r].positions(),
-                                                                   runs[r].rawFont().pixelSize(), line->groupColors().value(r),
-                                                                   line->fontBytes(), {});
-                    });
-                }
-                best = std::min(best, fill);
-                bestClear = std::min(bestClear, clear);
+                std::optional<QRawFont> font;
+                best = std::min(best, msOf([&] {
+                    for (const app::LineTextJob& job : jobs) app::MushafLinePainter::drawTextJob(job, font, bytes);
+                }));
+                bestClear = std::min(bestClear, msOf([&] {
+                    for (const app::LineTextJob& job : jobs) app::MushafLineBitmapPool::make(job.size);
+                }));
             }
-            fills.push_back(best);
+            draws.push_back(best);
             clears.push_back(bestClear);
         }
-        reportRatio("page lines filled", fills, "their bitmaps cleared", clears);
+        app::MushafLineBitmapPool::setCollecting(false);
+        app::MushafLineBitmapPool::freeSpare();
+        reportRatio("page lines drawn", draws, "their bitmaps cleared", clears);
         return 0;
     }
 

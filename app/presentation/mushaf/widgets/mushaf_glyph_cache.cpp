@@ -641,7 +641,8 @@ bool MushafGlyphCache::drawsRunFromFile(const QTransform& transform, double pixe
 
 bool MushafGlyphCache::drawRunFromFile(QImage& image, const QTransform& transform, const QList<quint32>& glyphs,
                                        const QList<QPointF>& positions, double pixelSize, const QColor& color,
-                                       const QByteArray& fontBytes, const std::function<const QRawFont*()>& font) {
+                                       const QByteArray& fontBytes, const std::function<const QRawFont*()>& font,
+                                       const std::function<void(const QRect&)>& touching) {
     if (image.format() != QImage::Format_ARGB32_Premultiplied || !drawsRunFromFile(transform, pixelSize, fontBytes))
         return false;
     ThreadFaces& faces = threadFaces();
@@ -660,6 +661,7 @@ bool MushafGlyphCache::drawRunFromFile(QImage& image, const QTransform& transfor
         if (outlined == Outlined::empty) continue;
         if (outlined == Outlined::ok) {
             const QPoint at = origin + QPoint(scratch.polygon.left, scratch.polygon.top);
+            if (touching) touching(QRect(at, QSize(scratch.polygon.w, scratch.polygon.h)));
             if (cache().banded) {
                 // Straight onto the image as FreeType hands the spans over.
                 SpanBlender blend(image, at, shades);
@@ -674,6 +676,7 @@ bool MushafGlyphCache::drawRunFromFile(QImage& image, const QTransform& transfor
         if (!raw || !raw->isValid()) continue;
         const Mask made = rasterise(*raw, glyphs[i], scale, fraction, color);
         if (made.image.isNull()) continue;
+        if (touching) touching(QRect(origin + made.offset, made.image.size()));
         QPainter p(&image);
         p.drawImage(origin + made.offset, made.image);
     }
