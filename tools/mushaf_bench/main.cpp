@@ -2,7 +2,7 @@
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
 //                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all [--runs N]] [--qt-glyphs]
 //                [--qt-masks] [--whole-fill] [--serial-text] [--parts [PAGE...]] [--vector-ornaments]
-//                [--scale-drag] [--dark]
+//                [--scale-drag] [--new-turns] [--fill] [--dark]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages, a page whose lines the view prepared while
@@ -23,7 +23,9 @@
 // --vector-ornaments draws bands, coins, cartouches and labels from their vectors on every paint
 // (no sprites), the drawing before the sprites. --scale-drag times a drag of the continuous
 // mode's text size, each step and each frame, against the view's repaint (scale_drag.cpp).
-// --dark draws the pages in the dark theme.
+// --new-turns times only turns to pages never shown, across the book (more samples, and a profile of
+// that work alone); --fill times drawing every line of a few pages from the font's file on one
+// thread, as a line thread draws it, against clearing their bitmaps. --dark draws the pages in the dark theme.
 
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -33,6 +35,8 @@
 #include "app/infrastructure/helpers/database_provider.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_line_bitmap_pool.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 #include "platform/registry/registry.h"
@@ -54,6 +58,7 @@
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -304,6 +309,79 @@ int main(int argc, char** argv) {
             std::printf("page %3d: whole %.3f ms = %.2fx direct %.3f; paper %.3f, header %.3f, grid %.3f, footer %.3f\n", page,
                         whole, whole / direct, direct, paper, header, grid, footer);
         }
+        return 0;
+    }
+
+    if (args.contains("--fill")) {
+        // The large-glyph fill alone: every line of a few pages drawn from the font's file on this
+        // thread, as a line thread draws it (its bitmap cleared and filled), the best of seven per
+        // page, against clearing the same bitmaps. Dropped bitmaps give their memory back to the
+        // next, as in a turn.
+        std::vector<double> draws, clears;
+        const double k = dpr * size.width() / app::MushafGridGeometry::kMeasure;
+        app::MushafLineBitmapPool::setCollecting(true);
+        for (int page = 7; page <= 604; page += std::max(1, 600 / std::max(1, samples))) {
+            const app::PageRenderModelPtr model = ready(page);
+            const app::LineLayouts& layouts = app::MushafLayoutCache::instance().layoutsFor(model);
+            std::vector<app::LineTextJob> jobs;
+            for (const auto& [i, line] : layouts) {
+                const QRectF ink = line->inkBox();
+                app::LineTextJob job;
+                job.scale = k;
+                job.shift = QPointF(4.3 - ink.left() * k, 4.6 - ink.top() * k);
+                job.size = QSize(int(std::ceil(ink.width() * k)) + 8, int(std::ceil(ink.height() * k)) + 8);
+                for (const QGlyphRun& run : line->glyphRuns()) {
+                    job.glyphs.append(run.glyphIndexes());
+                    job.positions.append(run.positions());
+                }
+                job.colors = line->groupColors();
+                jobs.push_back(std::move(job));
+            }
+            const QByteArray bytes = layouts.empty() ? QByteArray() : layouts.begin()->second->fontBytes();
+            double best = 1e9, bestClear = 1e9;
+            for (int rep = 0; rep < 7; ++rep) {
+                std::optional<QRawFont> font;
+                best = std::min(best, msOf([&] {
+                    for (const app::LineTextJob& job : jobs) app::MushafLinePainter::drawTextJob(job, font, bytes);
+                }));
+                bestClear = std::min(bestClear, msOf([&] {
+                    for (const app::LineTextJob& job : jobs) app::MushafLineBitmapPool::make(job.size);
+                }));
+            }
+            draws.push_back(best);
+            clears.push_back(bestClear);
+        }
+        app::MushafLineBitmapPool::setCollecting(false);
+        app::MushafLineBitmapPool::freeSpare();
+        reportRatio("page lines drawn", draws, "their bitmaps cleared", clears);
+        return 0;
+    }
+
+    if (args.contains("--new-turns")) {
+        // Only turns to pages never shown, over the whole book: a figure with more samples than
+        // --turns gives, and a profile of that work alone.
+        QImage buffer(qRound(viewSize.width() * viewDpr), qRound(viewSize.height() * viewDpr),
+                      QImage::Format_ARGB32_Premultiplied);
+        buffer.setDevicePixelRatio(viewDpr);
+        app::MushafPageWidget view(1, &inputs, {});
+        view.resize(viewSize);
+        ready(1);
+        view.render(&buffer);
+        std::vector<double> turns, cpu, ui, repaint;
+        for (int page = 3; page <= 604; page += std::max(1, 600 / std::max(1, samples))) {
+            ready(page);
+            const double cpuBefore = processCpuMs(), uiBefore = threadCpuMs();
+            turns.push_back(msOf([&] {
+                view.setPage(page);
+                view.render(&buffer);
+            }));
+            cpu.push_back(processCpuMs() - cpuBefore);
+            ui.push_back(threadCpuMs() - uiBefore);
+            repaint.push_back(msOf([&] { view.render(&buffer); }));
+        }
+        reportRatio("turn to a new page", turns, "view repaint", repaint);
+        reportRatio("new page, cpu", cpu, "its wall time", turns);
+        reportRatio("new page, UI thread", ui, "its wall time", turns);
         return 0;
     }
 

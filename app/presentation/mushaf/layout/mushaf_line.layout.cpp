@@ -6,12 +6,144 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QtEndian>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace app {
+
+namespace {
+
+// Qt loads each glyph of a raw font for its advance or its box, a few microseconds a glyph: most
+// of shaping a new page, every glyph of which is new. The font's file holds both without loading
+// a glyph: its advances through FreeType's metrics table (unhinted and linearly scaled, cut to
+// 1/64 pixel: the values Qt gives), and each glyph's box in its outline table's header.
+class FontFile {
+public:
+    ~FontFile() {
+        drop();
+        if (library_) FT_Done_FreeType(library_);
+    }
+    // The file's tables for this thread, made once per file in a row (a page's lines share it).
+    static FontFile* of(const QByteArray& bytes, double pixelSize) {
+        thread_local FontFile file;
+        if (bytes.isEmpty() || pixelSize <= 0 || pixelSize != std::round(pixelSize)) return nullptr;
+        if (file.bytes_.constData() != bytes.constData() || file.bytes_.size() != bytes.size() ||
+            file.pixelSize_ != pixelSize) {
+            file.drop();
+            file.bytes_ = bytes;
+            file.pixelSize_ = pixelSize;
+            file.readTables();
+        }
+        return &file;
+    }
+    // Qt's advances of these glyphs; none when FreeType cannot tell them.
+    std::optional<QList<QPointF>> advances(const QList<quint32>& glyphs) {
+        if (glyphs.isEmpty()) return QList<QPointF>();
+        if (!face()) return std::nullopt;
+        QList<QPointF> out;
+        out.reserve(glyphs.size());
+        for (quint32 g : glyphs) {
+            FT_Fixed advance = 0;
+            if (g >= quint32(face_->num_glyphs) || FT_Get_Advance(face_, g, FT_LOAD_NO_HINTING, &advance)) return std::nullopt;
+            out.append(QPointF((advance >> 10) / 64.0, 0));
+        }
+        return out;
+    }
+    // A box, whole pixels, that holds the glyph's ink as Qt bounds it; none when the file has no
+    // such table (or the glyph's entry is out of it).
+    std::optional<QRectF> box(quint32 g) const {
+        if (!glyf_ || g >= quint32(glyphCount_)) return std::nullopt;
+        qsizetype from, to;
+        if (longOffsets_) {
+            if (qsizetype(g + 2) * 4 > locaSize_) return std::nullopt;
+            from = qFromBigEndian<quint32>(loca_ + g * 4);
+            to = qFromBigEndian<quint32>(loca_ + g * 4 + 4);
+        } else {
+            if (qsizetype(g + 2) * 2 > locaSize_) return std::nullopt;
+            from = 2 * qsizetype(qFromBigEndian<quint16>(loca_ + g * 2));
+            to = 2 * qsizetype(qFromBigEndian<quint16>(loca_ + g * 2 + 2));
+        }
+        if (to == from) return QRectF();
+        if (to < from + 10 || to > glyfSize_) return std::nullopt;
+        const uchar* header = glyf_ + from;
+        const double k = pixelSize_ / unitsPerEm_;
+        const auto at = [&](int offset) { return qFromBigEndian<qint16>(header + offset) * k; };
+        // Qt bounds the outline at whole pixels; the header bounds it within one more.
+        const double left = std::floor(at(2)) - 1, bottom = std::floor(at(4)) - 1;
+        const double right = std::ceil(at(6)) + 1, top = std::ceil(at(8)) + 1;
+        return QRectF(left, -top, right - left, top - bottom);
+    }
+
+private:
+    void drop() {
+        if (face_) FT_Done_Face(face_);
+        face_ = nullptr;
+        faceTried_ = false;
+        glyf_ = loca_ = nullptr;
+    }
+    FT_Face face() {
+        if (faceTried_) return face_;
+        faceTried_ = true;
+        if (!library_ && FT_Init_FreeType(&library_)) {
+            library_ = nullptr;
+            return nullptr;
+        }
+        // Sized as Qt sizes a raw font: the pixel size as points at 72 dpi.
+        const FT_F26Dot6 size = FT_F26Dot6(pixelSize_ * 64);
+        if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes_.constData()), FT_Long(bytes_.size()), 0,
+                               &face_) ||
+            !FT_IS_SCALABLE(face_) || FT_Set_Char_Size(face_, size, size, 72, 72)) {
+            if (face_) FT_Done_Face(face_);
+            face_ = nullptr;
+        }
+        return face_;
+    }
+    void readTables() {
+        const auto* data = reinterpret_cast<const uchar*>(bytes_.constData());
+        const qsizetype size = bytes_.size();
+        if (size < 12) return;
+        const uchar *head = nullptr, *maxp = nullptr, *glyf = nullptr, *loca = nullptr;
+        qsizetype headSize = 0, maxpSize = 0, glyfSize = 0, locaSize = 0;
+        const int tables = qFromBigEndian<quint16>(data + 4);
+        for (int i = 0; i < tables; ++i) {
+            const uchar* record = data + 12 + 16 * i;
+            if (record + 16 > data + size) return;
+            const quint32 tag = qFromBigEndian<quint32>(record);
+            const qsizetype offset = qFromBigEndian<quint32>(record + 8), length = qFromBigEndian<quint32>(record + 12);
+            if (offset + length > size) continue;
+            if (tag == 0x68656164) head = data + offset, headSize = length;       // head
+            else if (tag == 0x6d617870) maxp = data + offset, maxpSize = length;  // maxp
+            else if (tag == 0x676c7966) glyf = data + offset, glyfSize = length;  // glyf
+            else if (tag == 0x6c6f6361) loca = data + offset, locaSize = length;  // loca
+        }
+        if (!head || headSize < 54 || !maxp || maxpSize < 6 || !glyf || !loca) return;
+        unitsPerEm_ = qFromBigEndian<quint16>(head + 18);
+        if (unitsPerEm_ == 0) return;
+        longOffsets_ = qFromBigEndian<qint16>(head + 50) != 0;
+        glyphCount_ = qFromBigEndian<quint16>(maxp + 4);
+        glyf_ = glyf, glyfSize_ = glyfSize, loca_ = loca, locaSize_ = locaSize;
+    }
+
+    QByteArray bytes_;  // held: the face and the tables read it
+    double pixelSize_ = 0;
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    bool faceTried_ = false;
+    const uchar* glyf_ = nullptr;
+    const uchar* loca_ = nullptr;
+    qsizetype glyfSize_ = 0, locaSize_ = 0;
+    int unitsPerEm_ = 0, glyphCount_ = 0;
+    bool longOffsets_ = false;
+};
+
+}  // namespace
 
 double mushafSeparatorCorrection(int page) {
     switch (page) {
@@ -47,7 +179,9 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
         Word& w = words[k];
         w.glyphs = font.glyphIndexesForString(line.text.mid(run.start, run.end - run.start));
         for (quint32 g : w.glyphs) missing_ += g == 0;
-        w.advances = font.advancesForGlyphIndexes(w.glyphs);
+        FontFile* file = FontFile::of(fontBytes_, font.pixelSize());
+        std::optional<QList<QPointF>> fromFile = file ? file->advances(w.glyphs) : std::nullopt;
+        w.advances = fromFile ? *fromFile : font.advancesForGlyphIndexes(w.glyphs);
         // A few word glyphs carry no advance; their ink decides their room so that they
         // neither overlap the next word nor escape hit tests.
         double total = 0;
@@ -128,8 +262,11 @@ QRectF LineLayout::inkBox() const {
     for (const QGlyphRun& run : glyphRuns_) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
+        // The bitmaps drawn by this box are placed by whole pixels: a larger box moves no glyph.
+        const FontFile* file = FontFile::of(fontBytes_, font_.pixelSize());
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            const QRectF ink = font_.boundingRect(glyphs[i]);
+            std::optional<QRectF> held = file ? file->box(glyphs[i]) : std::nullopt;
+            const QRectF ink = held ? *held : font_.boundingRect(glyphs[i]);
             if (!ink.isEmpty()) box = box.united(ink.translated(positions[i]));
         }
     }

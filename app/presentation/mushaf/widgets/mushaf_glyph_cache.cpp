@@ -157,11 +157,16 @@ inline quint32 coverageOf(quint32 premultiplied, quint32 coverage) {
 // that FreeType fills the polygon Qt would fill.
 class Flattener {
 public:
-    Flattener(double k, QPointF fraction) : k_(k), fraction_(fraction) {}
+    // A point in device pixels. No constructor: the subdivision stack is left unfilled.
+    struct Point {
+        double x, y;
+    };
+    Flattener(double k, QPointF fraction) : k_(k), fx_(fraction.x()), fy_(fraction.y()) {}
     // Starts another outline, keeping the memory of the last.
     void restart(double k, QPointF fraction) {
         k_ = k;
-        fraction_ = fraction;
+        fx_ = fraction.x();
+        fy_ = fraction.y();
         points_.clear();
         ends_.clear();
         contourStart_ = 0;
@@ -179,8 +184,10 @@ public:
     }
     static int conicTo(const FT_Vector* control, const FT_Vector* to, void* self) {
         auto* f = static_cast<Flattener*>(self);
-        const QPointF p0 = f->last_, c = f->map(control), p3 = f->map(to);
-        f->cubic(p0, p0 + 2.0 / 3.0 * (c - p0), p3 + 2.0 / 3.0 * (c - p3), p3);
+        const Point p0 = f->last_, c = f->map(control), p3 = f->map(to);
+        constexpr double third2 = 2.0 / 3.0;
+        f->cubic(p0, {p0.x + third2 * (c.x - p0.x), p0.y + third2 * (c.y - p0.y)},
+                 {p3.x + third2 * (c.x - p3.x), p3.y + third2 * (c.y - p3.y)}, p3);
         return 0;
     }
     static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* self) {
@@ -192,18 +199,19 @@ public:
         if (points_.size() > contourStart_) ends_.push_back(short(points_.size() - 1));
         contourStart_ = points_.size();
     }
-    const std::vector<QPointF>& points() const { return points_; }
+    const std::vector<Point>& points() const { return points_; }
     const std::vector<short>& ends() const { return ends_; }
 
 private:
-    QPointF map(const FT_Vector* v) const { return {v->x * k_ + fraction_.x(), -v->y * k_ + fraction_.y()}; }
-    void add(QPointF p) {
+    Point map(const FT_Vector* v) const { return {v->x * k_ + fx_, -v->y * k_ + fy_}; }
+    void add(Point p) {
         points_.push_back(p);
         last_ = p;
     }
-    void cubic(QPointF a, QPointF b, QPointF c, QPointF d) {
+    static Point mid(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+    void cubic(Point a, Point b, Point c, Point d) {
         struct Bezier {
-            QPointF p1, p2, p3, p4;
+            Point p1, p2, p3, p4;
         };
         Bezier stack[10];
         int levels[10];
@@ -212,15 +220,15 @@ private:
         int top = 0;
         while (top >= 0) {
             Bezier& z = stack[top];
-            const double dx = z.p4.x() - z.p1.x(), dy = z.p4.y() - z.p1.y();
+            const double dx = z.p4.x - z.p1.x, dy = z.p4.y - z.p1.y;
             double l = std::abs(dx) + std::abs(dy);
             double dist;
             if (l > 1.) {
-                dist = std::abs(dx * (z.p1.y() - z.p2.y()) - dy * (z.p1.x() - z.p2.x())) +
-                       std::abs(dx * (z.p1.y() - z.p3.y()) - dy * (z.p1.x() - z.p3.x()));
+                dist = std::abs(dx * (z.p1.y - z.p2.y) - dy * (z.p1.x - z.p2.x)) +
+                       std::abs(dx * (z.p1.y - z.p3.y) - dy * (z.p1.x - z.p3.x));
             } else {
-                dist = std::abs(z.p1.x() - z.p2.x()) + std::abs(z.p1.y() - z.p2.y()) + std::abs(z.p1.x() - z.p3.x()) +
-                       std::abs(z.p1.y() - z.p3.y());
+                dist = std::abs(z.p1.x - z.p2.x) + std::abs(z.p1.y - z.p2.y) + std::abs(z.p1.x - z.p3.x) +
+                       std::abs(z.p1.y - z.p3.y);
                 l = 1.;
             }
             if (dist < 0.25 * l || levels[top] == 0) {
@@ -228,20 +236,20 @@ private:
                 --top;
             } else {
                 // The first half stays on top, the second below it.
-                const QPointF m12 = (z.p1 + z.p2) / 2, m23 = (z.p2 + z.p3) / 2, m34 = (z.p3 + z.p4) / 2;
-                const QPointF m123 = (m12 + m23) / 2, m234 = (m23 + m34) / 2, mid = (m123 + m234) / 2;
-                const Bezier first{z.p1, m12, m123, mid}, second{mid, m234, m34, z.p4};
-                stack[top] = second;
-                stack[top + 1] = first;
+                const Point m12 = mid(z.p1, z.p2), m23 = mid(z.p2, z.p3), m34 = mid(z.p3, z.p4);
+                const Point m123 = mid(m12, m23), m234 = mid(m23, m34), m = mid(m123, m234);
+                const Point p1 = z.p1, p4 = z.p4;
+                stack[top] = {m, m234, m34, p4};
+                stack[top + 1] = {p1, m12, m123, m};
                 levels[top + 1] = --levels[top];
                 ++top;
             }
         }
     }
     double k_;
-    QPointF fraction_;
-    QPointF last_;
-    std::vector<QPointF> points_;
+    double fx_, fy_;
+    Point last_{0, 0};
+    std::vector<Point> points_;
     std::vector<short> ends_;
     std::size_t contourStart_ = 0;
 };
@@ -305,7 +313,7 @@ Outlined outlineWithFreeType(FT_Face face, double pixelSize, quint32 glyph, doub
     FT_Outline_Funcs funcs{&Flattener::moveTo, &Flattener::lineTo, &Flattener::conicTo, &Flattener::cubicTo, 0, 0};
     if (FT_Outline_Decompose(&slot->outline, &funcs, &flat)) return Outlined::failed;
     flat.close();
-    const std::vector<QPointF>& pts = flat.points();
+    const std::vector<Flattener::Point>& pts = flat.points();
     if (pts.size() < 3) return Outlined::empty;
     if (pts.size() > 32767) return Outlined::failed;
     // Whole pixels round the points as Qt fixes them (to the nearest 1/64).
@@ -313,7 +321,7 @@ Outlined outlineWithFreeType(FT_Face face, double pixelSize, quint32 glyph, doub
     fixed.resize(pts.size());
     FT_Pos x0 = LONG_MAX, y0 = LONG_MAX, x1 = LONG_MIN, y1 = LONG_MIN;
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        fixed[i] = {FT_Pos(qRound(pts[i].x() * 64)), FT_Pos(qRound(pts[i].y() * 64))};
+        fixed[i] = {FT_Pos(qRound(pts[i].x * 64)), FT_Pos(qRound(pts[i].y * 64))};
         x0 = std::min(x0, fixed[i].x), x1 = std::max(x1, fixed[i].x);
         y0 = std::min(y0, fixed[i].y), y1 = std::max(y1, fixed[i].y);
     }
@@ -353,11 +361,11 @@ bool fillPolygonWhole(FT_Library library, Polygon& polygon, std::vector<RowSpan>
     return true;
 }
 
-// The polygon's nonzero antialiased coverage as FreeType fills it into a bitmap of the polygon's
-// size, as spans (replacing `spans`'s); false when FreeType failed.
-bool fillPolygon(FT_Library library, Polygon& polygon, std::vector<RowSpan>& spans) {
-    spans.clear();
-    if (!cache().banded) return fillPolygonWhole(library, polygon, spans);
+// The polygon's nonzero antialiased coverage as FreeType fills it a band at a time, each span
+// handed to out(row from the top, x, length, coverage); false, emitting nothing, when a band is
+// too large for FreeType.
+template <typename Emit>
+bool fillBands(FT_Library library, Polygon& polygon, Emit& out) {
     FillScratch& scratch = fillScratch();
     // A band's points must fit FreeType's count; an outline that large is handed over whole.
     const int bandRows = polygon.points.size() > 16000 ? polygon.h : kBandRows;
@@ -395,17 +403,18 @@ bool fillPolygon(FT_Library library, Polygon& polygon, std::vector<RowSpan>& spa
         start = end + 1;
     }
     struct Sink {
-        std::vector<RowSpan>* spans;
+        Emit* out;
         int h;
         static void call(int y, int count, const FT_Span* s, void* self) {
             auto* sink = static_cast<Sink*>(self);
-            for (int i = 0; i < count; ++i) sink->spans->push_back({sink->h - 1 - y, s[i].x, s[i].len, s[i].coverage});
+            for (int i = 0; i < count; ++i) (*sink->out)(sink->h - 1 - y, s[i].x, s[i].len, s[i].coverage);
         }
-    } sink{&spans, polygon.h};
+    } sink{&out, polygon.h};
+    for (int b = 0; b < bandCount; ++b)
+        if (bands[b].points.size() > 32767) return false;
     for (int b = 0; b < bandCount; ++b) {
         Band& band = bands[b];
         if (band.contour < 0) continue;
-        if (band.points.size() > 32767) return false;
         band.ends.push_back(short(band.points.size() - 1));
         scratch.tags.assign(band.points.size(), FT_CURVE_TAG_ON);
         FT_Outline outline{};
@@ -445,24 +454,47 @@ inline quint32 over(quint32 source, quint32 dest) {
     return source + (quint32(t) | quint32(t >> 24));
 }
 
-// The spans of a glyph's bitmap drawn over `image` with the bitmap's top-left at `at`, as Qt draws
-// the tinted bitmap there: each pixel of a span over the one under it, clipped to the image.
-void blendSpans(QImage& image, QPoint at, const std::vector<RowSpan>& spans, const Shades& shades) {
-    const int width = image.width(), height = image.height();
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (const RowSpan& span : spans) {
-        const int y = at.y() + span.row;
-        const quint32 source = shades.at[span.coverage];
-        if (y < 0 || y >= height || source == 0) continue;
-        const int x0 = std::max(0, at.x() + span.x), x1 = std::min(width, at.x() + span.x + span.len);
-        auto* line = reinterpret_cast<quint32*>(bits + y * stride);
+// Spans of a glyph's bitmap drawn over `image` with the bitmap's top-left at `at`, as Qt draws the
+// tinted bitmap there: each pixel of a span over the one under it, clipped to the image.
+class SpanBlender {
+public:
+    SpanBlender(QImage& image, QPoint at, const Shades& shades)
+        : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), height_(image.height()), at_(at),
+          shades_(shades) {}
+    void operator()(int row, int x, int len, unsigned char coverage) const {
+        const int y = at_.y() + row;
+        const quint32 source = shades_.at[coverage];
+        if (y < 0 || y >= height_ || source == 0) return;
+        const int x0 = std::max(0, at_.x() + x), x1 = std::min(width_, at_.x() + x + len);
+        auto* line = reinterpret_cast<quint32*>(bits_ + y * stride_);
         if (source >= 0xff000000u) {
             std::fill(line + x0, line + std::max(x0, x1), source);
         } else {
-            for (int x = x0; x < x1; ++x) line[x] = over(source, line[x]);
+            // Mostly onto a clear pixel, where over() gives the source itself.
+            for (int i = x0; i < x1; ++i) line[i] = line[i] ? over(source, line[i]) : source;
         }
     }
+
+private:
+    uchar* bits_;
+    qsizetype stride_;
+    int width_, height_;
+    QPoint at_;
+    const Shades& shades_;
+};
+
+void blendSpans(QImage& image, QPoint at, const std::vector<RowSpan>& spans, const Shades& shades) {
+    const SpanBlender blend(image, at, shades);
+    for (const RowSpan& span : spans) blend(span.row, span.x, span.len, span.coverage);
+}
+
+// The polygon's nonzero antialiased coverage as FreeType fills it into a bitmap of the polygon's
+// size, as spans (replacing `spans`'s); false when FreeType failed.
+bool fillPolygon(FT_Library library, Polygon& polygon, std::vector<RowSpan>& spans) {
+    spans.clear();
+    if (!cache().banded) return fillPolygonWhole(library, polygon, spans);
+    auto keep = [&](int row, int x, int len, unsigned char coverage) { spans.push_back({row, x, len, coverage}); };
+    return fillBands(library, polygon, keep);
 }
 
 // The outline Qt's glyph path holds, nonzero winding, antialiased, tinted.
@@ -609,7 +641,8 @@ bool MushafGlyphCache::drawsRunFromFile(const QTransform& transform, double pixe
 
 bool MushafGlyphCache::drawRunFromFile(QImage& image, const QTransform& transform, const QList<quint32>& glyphs,
                                        const QList<QPointF>& positions, double pixelSize, const QColor& color,
-                                       const QByteArray& fontBytes, const std::function<const QRawFont*()>& font) {
+                                       const QByteArray& fontBytes, const std::function<const QRawFont*()>& font,
+                                       const std::function<void(const QRect&)>& touching) {
     if (image.format() != QImage::Format_ARGB32_Premultiplied || !drawsRunFromFile(transform, pixelSize, fontBytes))
         return false;
     ThreadFaces& faces = threadFaces();
@@ -626,15 +659,24 @@ bool MushafGlyphCache::drawRunFromFile(QImage& image, const QTransform& transfor
         const QPoint origin(int(whole.x()), int(whole.y()));
         const Outlined outlined = outlineWithFreeType(face, pixelSize, glyphs[i], scale, fraction, scratch.polygon);
         if (outlined == Outlined::empty) continue;
-        if (outlined == Outlined::ok && fillPolygon(faces.library(), scratch.polygon, scratch.spans)) {
-            blendSpans(image, origin + QPoint(scratch.polygon.left, scratch.polygon.top), scratch.spans, shades);
-            continue;
+        if (outlined == Outlined::ok) {
+            const QPoint at = origin + QPoint(scratch.polygon.left, scratch.polygon.top);
+            if (touching) touching(QRect(at, QSize(scratch.polygon.w, scratch.polygon.h)));
+            if (cache().banded) {
+                // Straight onto the image as FreeType hands the spans over.
+                SpanBlender blend(image, at, shades);
+                if (fillBands(faces.library(), scratch.polygon, blend)) continue;
+            } else if (fillPolygon(faces.library(), scratch.polygon, scratch.spans)) {
+                blendSpans(image, at, scratch.spans, shades);
+                continue;
+            }
         }
         // What FreeType could not fill, Qt fills from the glyph's path.
         const QRawFont* raw = font ? font() : nullptr;
         if (!raw || !raw->isValid()) continue;
         const Mask made = rasterise(*raw, glyphs[i], scale, fraction, color);
         if (made.image.isNull()) continue;
+        if (touching) touching(QRect(origin + made.offset, made.image.size()));
         QPainter p(&image);
         p.drawImage(origin + made.offset, made.image);
     }

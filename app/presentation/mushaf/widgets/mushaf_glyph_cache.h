@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QTransform>
 #include <QtGlobal>
 
@@ -40,10 +41,12 @@ public:
     // and a font of `pixelSize` from `fontBytes`, the same pixels: each glyph filled by FreeType
     // straight onto the image, without a mask or a painter between. A glyph FreeType cannot fill is
     // filled by Qt with `font`, asked for only then. False, drawing nothing, when drawsRunFromFile
-    // is false (or the file is no font).
+    // is false (or the file is no font). `touching`, when given, hears of the rectangle of the
+    // image each glyph is about to be drawn in, before it is.
     static bool drawRunFromFile(QImage& image, const QTransform& transform, const QList<quint32>& glyphs,
                                 const QList<QPointF>& positions, double pixelSize, const QColor& color,
-                                const QByteArray& fontBytes, const std::function<const QRawFont*()>& font);
+                                const QByteArray& fontBytes, const std::function<const QRawFont*()>& font,
+                                const std::function<void(const QRect&)>& touching = {});
     // Whether a run drawn now would take its glyphs from this cache.
     static bool takesRun(const QPainter& painter, const QGlyphRun& run);
     // Whether a kept draw of the run under this transform (no other painter state) would find

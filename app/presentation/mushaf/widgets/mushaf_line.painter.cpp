@@ -365,13 +365,29 @@ QImage MushafLinePainter::drawTextJob(const LineTextJob& job, std::optional<QRaw
     placement.translate(job.shift.x(), job.shift.y());
     placement.scale(job.scale, job.scale);
     if (MushafGlyphCache::drawsRunFromFile(placement, MushafFontService::kReferenceSize, fontBytes)) {
-        QImage image = MushafLineBitmapPool::make(job.size);
+        // Cleared a strip of columns at a time just before glyphs are drawn there, so that the
+        // blend finds the strip in the cache: the glyphs run right to left, and the columns from
+        // `clearFrom` on are clear.
+        QImage image = MushafLineBitmapPool::make(job.size, false);
         if (image.isNull()) return image;
+        int clearFrom = image.width();
+        const auto clearFromColumn = [&](int x) {
+            x = std::max(0, x);
+            if (x >= clearFrom) return;
+            uchar* bits = image.bits();
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<quint32*>(bits + y * image.bytesPerLine());
+                std::fill(line + x, line + clearFrom, 0u);
+            }
+            clearFrom = x;
+        };
+        const auto touching = [&](const QRect& r) { clearFromColumn(r.left()); };
         for (qsizetype i = 0; i < job.glyphs.size(); ++i)
             if (!MushafGlyphCache::drawRunFromFile(image, placement, job.glyphs[i], job.positions.value(i),
                                                    MushafFontService::kReferenceSize, job.colors.value(i), fontBytes,
-                                                   fontNow))
+                                                   fontNow, touching))
                 return {};
+        clearFromColumn(0);
         return image;
     }
     if (!fontNow()) return {};

@@ -48,7 +48,7 @@ void givePoolBufferBack(void* info) {
 
 }  // namespace
 
-QImage MushafLineBitmapPool::make(QSize size) {
+QImage MushafLineBitmapPool::make(QSize size, bool clear) {
     if (size.isEmpty()) return {};
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const qsizetype need = bytesPerLine * size.height();
@@ -76,7 +76,7 @@ QImage MushafLineBitmapPool::make(QSize size) {
     }
     QImage image(static_cast<uchar*>(buffer->data), size.width(), size.height(), bytesPerLine,
                  QImage::Format_ARGB32_Premultiplied, &givePoolBufferBack, buffer);
-    image.fill(Qt::transparent);
+    if (clear) image.fill(Qt::transparent);
     return image;
 }
 

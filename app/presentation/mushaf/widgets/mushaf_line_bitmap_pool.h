@@ -13,8 +13,9 @@ namespace app {
 class MushafLineBitmapPool {
 public:
     // A transparent premultiplied bitmap, in memory a dropped bitmap gave back when one fits.
-    // Any thread.
-    static QImage make(QSize size);
+    // Any thread. Unclear: its pixels left as the memory holds them, for a caller that clears
+    // each part just before drawing there (while it is in the cache) and the rest at the end.
+    static QImage make(QSize size, bool clear = true);
     // While on, a pool bitmap whose last copy goes keeps its memory for make(); off frees it.
     static void setCollecting(bool collecting);
     // Frees the memory no bitmap took.

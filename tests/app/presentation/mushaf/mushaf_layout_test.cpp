@@ -97,6 +97,48 @@ TEST(MushafLayout, SeparatorCorrectionsAndSingleColourLines) {
     }
 }
 
+// A line shaped with its font's file at hand (advances read from the file) is the line Qt shapes
+// alone, to the bit, and its ink box holds every glyph's box as Qt bounds it.
+TEST(MushafLayout, LinesShapedFromTheFontFileAreTheLinesQtShapes) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (int page : {1, 2, 50, 187, 300, 531, 604}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        const auto model = m.page(page);
+        ASSERT_TRUE(m.fonts->loadNow(page));
+        const QRawFont font = m.fonts->rawFontOfFamily(model->fontFamily);
+        const QByteArray bytes = m.fonts->fontBytesOfFamily(model->fontFamily);
+        ASSERT_TRUE(font.isValid());
+        ASSERT_FALSE(bytes.isEmpty());
+        int lines = 0;
+        for (const LineRenderModel& line : model->lines) {
+            if (line.type != MushafLineType::ayah) continue;
+            const double spacing = mushafSeparatorCorrection(page);
+            const LineLayout byQt(line, font, spacing);
+            const LineLayout fromFile(line, font, spacing, bytes);
+            EXPECT_EQ(fromFile.width(), byQt.width());
+            EXPECT_EQ(fromFile.inkLeft(), byQt.inkLeft());
+            EXPECT_EQ(fromFile.inkRight(), byQt.inkRight());
+            ASSERT_EQ(fromFile.glyphRuns().size(), byQt.glyphRuns().size());
+            for (qsizetype r = 0; r < byQt.glyphRuns().size(); ++r) {
+                EXPECT_EQ(fromFile.glyphRuns()[r].glyphIndexes(), byQt.glyphRuns()[r].glyphIndexes());
+                EXPECT_EQ(fromFile.glyphRuns()[r].positions(), byQt.glyphRuns()[r].positions());
+            }
+            for (int i = 0; i < line.runs.size(); ++i) EXPECT_EQ(fromFile.boxFor(i), byQt.boxFor(i));
+            const QRectF ink = fromFile.inkBox();
+            EXPECT_TRUE(ink.contains(byQt.inkBox()));
+            for (const QGlyphRun& run : byQt.glyphRuns())
+                for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g) {
+                    const QRectF box = font.boundingRect(run.glyphIndexes()[g]).translated(run.positions()[g]);
+                    if (!box.isEmpty()) {
+                        EXPECT_TRUE(ink.contains(box)) << "glyph " << run.glyphIndexes()[g];
+                    }
+                }
+            ++lines;
+        }
+        EXPECT_GT(lines, 0);
+    }
+}
+
 TEST(MushafGridGeometry, SlotsFollowTheLineCount) {
     const LineLayouts none;
     const auto eight = MushafGridGeometry::resolve(QSizeF(500, 1000), none, 8, false);

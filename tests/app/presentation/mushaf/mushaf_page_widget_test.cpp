@@ -5,6 +5,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_service.h"
 
+#include "app/data/services/mushaf_font.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_line_bitmap_pool.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
@@ -18,6 +19,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace app;
 
@@ -797,4 +800,41 @@ TEST(MushafLineTextBatch, ALineAwaitedInOrderHasItsBitmapOnceDrawn) {
     batch.join();
     p.end();
     EXPECT_EQ(MushafLineBitmapPool::spareBytes(), 0);
+}
+
+// A line bitmap drawn from the font's file in memory another bitmap filled with ink gave back is
+// the bitmap drawn in fresh memory: every pixel the glyphs leave is cleared.
+TEST(MushafLinePainter, ALineDrawnInReusedMemoryIsTheLineDrawnInFreshMemory) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const PageRenderModelPtr model = m.page(50);
+    const LineLayouts& layouts = MushafLayoutCache::instance().layoutsFor(model);
+    ASSERT_FALSE(layouts.empty());
+    const LineLayoutPtr& line = layouts.begin()->second;
+    const QRectF ink = line->inkBox();
+    const double k = 0.8;
+    LineTextJob job;
+    job.scale = k;
+    job.shift = QPointF(2.25 - ink.left() * k, 3.5 - ink.top() * k);
+    job.size = QSize(int(std::ceil(ink.width() * k)) + 6, int(std::ceil(ink.height() * k)) + 6);
+    for (const QGlyphRun& run : line->glyphRuns()) {
+        job.glyphs.append(run.glyphIndexes());
+        job.positions.append(run.positions());
+    }
+    job.colors = line->groupColors();
+    ASSERT_GE(MushafFontService::kReferenceSize * k, MushafGlyphCache::kQtCachedGlyphLimit) << "filled from the file";
+    std::optional<QRawFont> font;
+    MushafLineBitmapPool::freeSpare();
+    const QImage fresh = MushafLinePainter::drawTextJob(job, font, line->fontBytes());
+    ASSERT_FALSE(fresh.isNull());
+    MushafLineBitmapPool::setCollecting(true);
+    {
+        QImage inked = MushafLineBitmapPool::make(job.size);
+        inked.fill(QColor(200, 30, 90, 255));
+    }
+    MushafLineBitmapPool::setCollecting(false);
+    const qint64 reused = MushafLineBitmapPool::reused();
+    const QImage again = MushafLinePainter::drawTextJob(job, font, line->fontBytes());
+    EXPECT_EQ(MushafLineBitmapPool::reused(), reused + 1);
+    EXPECT_EQ(again, fresh);
+    MushafLineBitmapPool::freeSpare();
 }
