@@ -226,9 +226,7 @@ ProfileForm::ProfileForm(ProfileController* c, QWidget* parent) : QWidget(parent
     auto* phoneLabel = textLabel(QStringLiteral("رقم الهاتف"), t.textTheme.labelLarge.withWeight(600), TextTone::onSurfaceVariant);
     contact->column->addWidget(phoneLabel);
     contact->column->addSpacing(kPhoneLabelGap - kFieldGap);
-    auto* phoneRow = new QHBoxLayout;
-    phoneRow->setContentsMargins(0, 0, 0, 0);
-    phoneRow->setSpacing(kFieldGap);
+    auto* phoneRow = cardRow(nullptr, {0, 0, 0, 0}, kFieldGap);
     phone_ = _textField(QStringLiteral("934567890"), QStringLiteral("phone"), "profilePhone", false, false, true);
     // Its hint is a sample number: the field is named by the label above it.
     phone_->edit()->setAccessibleName(QStringLiteral("رقم الهاتف"));
