@@ -240,6 +240,10 @@ private:
                                                               bool withOverlay, bool showsSearching = true);
     // Puts a found root on the screen, with its lemmas and nothing of the one before; the new view.
     int showRootEntry(const RootSearchResult& found);
+    // Fetches the shown entry's verses under the current filters, numbered: a newer fetch or view
+    // makes the answer go unused.
+    using AyahsLoad = std::function<QCoro::Task<Result<QList<QuranAyah>>>(const FilterParamsPtr& filters)>;
+    QCoro::Task<> loadAyahs(AyahsLoad load);
     // The fetched verses grouped by surah name, in the order of their first verse.
     QCoro::Task<> applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses);
 

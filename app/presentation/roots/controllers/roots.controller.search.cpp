@@ -221,32 +221,31 @@ QString RootsController::partOfSpeechFor(const FilterParams& f) {
     return f.partOfSpeech.left(1).toUpper();
 }
 
-QCoro::Task<> RootsController::getAyahsForRoot(QString rootText) {
+QCoro::Task<> RootsController::loadAyahs(AyahsLoad load) {
     auto alive = keepAlive();
     const int view = viewSerial_;
     const int serial = ++ayahsSerial_;
     ayahsBySurah = nullptr;
     ayahsError = QString();
     const FilterParamsPtr current = filters.peek() ? filters.peek() : std::make_shared<FilterParams>();
-    const FeatureContainsModel model = FeatureContainsModel::fromScreen(
-        current->featureCodes, partOfSpeechFor(*current), current->nounForms + current->verbForms);
-    QCoro::Task<Result<QList<QuranAyah>>> load = search_->getAyahsForRoot(rootText, model, current);
-    Result<QList<QuranAyah>> verses = co_await std::move(load);
+    QCoro::Task<Result<QList<QuranAyah>>> asked = load(current);
+    Result<QList<QuranAyah>> verses = co_await std::move(asked);
     QCoro::Task<> applied = applyAyahs(view, serial, std::move(verses));
     co_await std::move(applied);
 }
 
+QCoro::Task<> RootsController::getAyahsForRoot(QString rootText) {
+    std::shared_ptr<SearchService> service = search_;
+    return loadAyahs([service, rootText](const FilterParamsPtr& current) {
+        const FeatureContainsModel model = FeatureContainsModel::fromScreen(
+            current->featureCodes, partOfSpeechFor(*current), current->nounForms + current->verbForms);
+        return service->getAyahsForRoot(rootText, model, current);
+    });
+}
+
 QCoro::Task<> RootsController::getAyahsForAsmaHorof(QString text) {
-    auto alive = keepAlive();
-    const int view = viewSerial_;
-    const int serial = ++ayahsSerial_;
-    ayahsBySurah = nullptr;
-    ayahsError = QString();
-    const FilterParamsPtr current = filters.peek() ? filters.peek() : std::make_shared<FilterParams>();
-    QCoro::Task<Result<QList<QuranAyah>>> load = search_->getAyahsForAsmaHorof(text, current);
-    Result<QList<QuranAyah>> verses = co_await std::move(load);
-    QCoro::Task<> applied = applyAyahs(view, serial, std::move(verses));
-    co_await std::move(applied);
+    std::shared_ptr<SearchService> service = search_;
+    return loadAyahs([service, text](const FilterParamsPtr& current) { return service->getAyahsForAsmaHorof(text, current); });
 }
 
 QCoro::Task<> RootsController::applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses) {
