@@ -554,12 +554,9 @@ QWidget* FullHeatmap::buildSkeleton() {
     view->setObjectName(QStringLiteral("heatmap.loading"));
     auto* outer = new QHBoxLayout(view);
     outer->setContentsMargins(kNarrowSide, kNarrowTop, kNarrowSide, 0);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(GlassPanel::kBottomMargin);
     auto* capped = new QWidget;
     capped->setMaximumWidth(kNarrowMaxWidth);
-    capped->setLayout(column);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = cardColumn(capped, {0, 0, 0, 0}, GlassPanel::kBottomMargin);
     hero_ = new RingsHero;
     column->addWidget(hero_);
     for (int h : kBoneHeights) {
