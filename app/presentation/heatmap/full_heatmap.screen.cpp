@@ -516,6 +516,9 @@ void FullHeatmap::onCell(int band, int index) {
         return;
     }
     controller_->pin(HeatmapCell{band, index});
+    // A tap outside the search field leaves it, as a press anywhere on the desk claims the keys.
+    if (search_ && search_->hasFocus()) search_->clearFocus();
+    claimIdleFocus();
 }
 
 bool FullHeatmap::eventFilter(QObject* watched, QEvent* event) {
