@@ -97,11 +97,11 @@ void AyahActionsBottomSheet::rebuildBody() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ayahActionsBody"));
     page->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(kSidePadding - MushafGlassCard::kShadowRoom.left(), 0,
+    auto* col = cardColumn(page,
+                           {kSidePadding - MushafGlassCard::kShadowRoom.left(), 0,
                             kSidePadding - MushafGlassCard::kShadowRoom.right(),
-                            int(mushafSheetBottomInset(this)) + kListBottomExtra);
-    col->setSpacing(kRowGap);
+                            int(mushafSheetBottomInset(this)) + kListBottomExtra},
+                           kRowGap);
     QWidget* tab = tab_ == QuickViewTab::root ? rootTab() : sourceTab(tab_ == QuickViewTab::ayah);
     col->addWidget(tab);
     col->addStretch(1);

@@ -516,6 +516,9 @@ void FullHeatmap::onCell(int band, int index) {
         return;
     }
     controller_->pin(HeatmapCell{band, index});
+    // A tap outside the search field leaves it, as a press anywhere on the desk claims the keys.
+    if (search_ && search_->hasFocus()) search_->clearFocus();
+    claimIdleFocus();
 }
 
 bool FullHeatmap::eventFilter(QObject* watched, QEvent* event) {
@@ -554,12 +557,9 @@ QWidget* FullHeatmap::buildSkeleton() {
     view->setObjectName(QStringLiteral("heatmap.loading"));
     auto* outer = new QHBoxLayout(view);
     outer->setContentsMargins(kNarrowSide, kNarrowTop, kNarrowSide, 0);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(GlassPanel::kBottomMargin);
     auto* capped = new QWidget;
     capped->setMaximumWidth(kNarrowMaxWidth);
-    capped->setLayout(column);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = cardColumn(capped, {0, 0, 0, 0}, GlassPanel::kBottomMargin);
     hero_ = new RingsHero;
     column->addWidget(hero_);
     for (int h : kBoneHeights) {

@@ -52,6 +52,9 @@ QWidget* FullHeatmap::buildWide(bool withInspector) {
     focus->setFixedSize(1, 1);
     focus->installEventFilter(this);
     mapFocus_ = focus;
+    // The desk's arrows are the map's: a click in a column must not give the keys to its scroll
+    // area, which would scroll with them instead.
+    for (QAbstractScrollArea* area : desk->findChildren<QAbstractScrollArea*>()) area->setFocusPolicy(Qt::NoFocus);
     desk->installEventFilter(this);
     return desk;
 }

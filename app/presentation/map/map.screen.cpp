@@ -485,9 +485,7 @@ MapScreen::MapScreen(QWidget* parent) : QWidget(parent) {
 
     auto* root = cardColumn(this, {0, 0, 0, 0}, 0);
     root->addWidget(new SimpleAppBar(QString::fromUtf8(kTitle)));
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
+    auto* body = cardRow(nullptr, {0, 0, 0, 0}, 0);
     root->addLayout(body, 1);
 
     // The header-and-canvas column (at the right in this layout), the divider, the panel.

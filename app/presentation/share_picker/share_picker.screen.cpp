@@ -164,9 +164,7 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
 
     auto* v = cardColumn(this, {0, 0, 0, 0}, 0);
     v->addWidget(makePrayerSubHeader(QStringLiteral("مشاركة"), QColor::fromRgba(kAccent)));
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(kPagePadding, 8, kPagePadding, 0);
-    body->setSpacing(12);
+    auto* body = cardColumn(nullptr, {kPagePadding, 8, kPagePadding, 0}, 12);
     tabBar_ = ShareSegmented<SharePickerTab>({SharePickerTab::ayah, SharePickerTab::root}, sharePickerTabLabel, tab_,
                                              [this](SharePickerTab t) { setTab(t); });
     body->addWidget(tabBar_);

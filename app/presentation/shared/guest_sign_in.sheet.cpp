@@ -4,13 +4,12 @@
 
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
+#include "app/infrastructure/widgets/icon_tile.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,42 +42,13 @@ constexpr double kBarrierOpacity = 0.4;
 constexpr int kSheetPadding = 20;
 constexpr int kGuestButtonGap = 4;
 
-// A filled shape behind an icon: a circle for the prompt, a rounded square for a feature.
-class IconBadge : public QWidget {
-public:
-    using ColorOf = std::function<QColor(const ThemeData&)>;
-    IconBadge(const QString& icon, int size, int iconSize, std::optional<int> radius, ColorOf fill, ColorOf tint)
-        : radius_(radius), fill_(std::move(fill)) {
-        setFixedSize(size, size);
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(new AppIcon(icon, iconSize, std::move(tint)), 0, Qt::AlignCenter);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill_(AppTheme::of(this)));
-        const double r = radius_ ? *radius_ : width() / 2.0;
-        p.drawRoundedRect(rect(), r, r);
-    }
-
-private:
-    std::optional<int> radius_;
-    ColorOf fill_;
-};
-
 QWidget* featureRow(const GuestSignInFeature& feature) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
     auto* l = cardRow(row, {0, 0, 0, 0}, kTileGap);
-    l->addWidget(new IconBadge(
-                     feature.icon, kTileSize, kTileIconSize, kTileRadius,
-                     [](const ThemeData& t) { return t.appColors.primarySurface; },
-                     [](const ThemeData& t) { return t.appColors.primary; }),
+    l->addWidget(iconTile(feature.icon, kTileSize, kTileIconSize,
+                          {.radius = kTileRadius, .fill = [](const ThemeData& t) { return t.appColors.primarySurface; }},
+                          [](const ThemeData& t) { return t.appColors.primary; }),
                  0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -107,13 +77,14 @@ GuestSignInPrompt::GuestSignInPrompt(QString title, QString message, QList<Guest
     : QWidget(parent) {
     const ThemeData& t = AppTheme::of(nullptr);
     auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
-    col->addWidget(new IconBadge(
-                       icon, kHeroDiameter, kHeroIconSize, std::nullopt,
-                       [](const ThemeData& t) {
-                           const QColor c = t.colorScheme.primaryContainer;
-                           return c.isValid() ? c : t.colorScheme.primary;
-                       },
-                       [](const ThemeData& t) { return t.colorScheme.primary; }),
+    // A circle.
+    const RoleSurface::Look hero{.radius = kHeroDiameter / 2.0, .fill = [](const ThemeData& t) {
+                                     const QColor c = t.colorScheme.primaryContainer;
+                                     return c.isValid() ? c : t.colorScheme.primary;
+                                 }};
+    col->addWidget(iconTile(icon, kHeroDiameter, kHeroIconSize, hero, [](const ThemeData& t) {
+                       return t.colorScheme.primary;
+                   }),
                    0, Qt::AlignHCenter);
     col->addSpacing(kHeroGap);
     col->addWidget(textLabel(title, t.textTheme.titleLarge.withWeight(800), TextTone::onSurface, Qt::AlignCenter));

@@ -490,9 +490,7 @@ ToolsGatewayView::ToolsGatewayView(double topInset, QWidget* parent) : QWidget(p
     col->addWidget(prayer_);
     col->addSpacing(kCardGap - MedallionCard::kOverhang);
     const auto pair = [this, col](ToolsSection first, ToolsSection second) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kPairGap);
+        auto* row = cardRow(nullptr, {0, 0, 0, 0}, kPairGap);
         // Right to left: the first of a row stands on the right.
         row->addWidget(makeMedallion(first), 1, Qt::AlignTop);
         row->addWidget(makeMedallion(second), 1, Qt::AlignTop);

@@ -116,21 +116,42 @@ void _submitOnEnter(FormField* last, QWidget* context, std::function<void()> sen
     });
 }
 
+// The form's column, under its title on the screen (the sheet shows a title of its own).
+QVBoxLayout* _formColumn(QWidget* form, const QString& title, AuthFormFrame frame) {
+    auto* col = cardColumn(form, {0, 0, 0, 0}, 0);
+    if (frame == AuthFormFrame::screen) {
+        col->addWidget(_title(title));
+        col->addSpacing(kAuthFormsTitleGap);
+    }
+    return col;
+}
+
+// The password field, with the eye that shows it.
+FormField* _passwordField(AuthController* c, QWidget* context) {
+    FormField* password = _field(QStringLiteral("كلمة المرور"), QStringLiteral("lock"), "passwordField", true);
+    password->bind(c->passwordController);
+    password->setTrailing(_eye(c, context));
+    _followVisibility(c, password);
+    return password;
+}
+
+// The form's button, the switch to the other form under it, and the room left below them.
+void _addActions(QVBoxLayout* col, AuthController* c, BusyButton* request, QPushButton* other) {
+    col->addWidget(request);
+    col->addSpacing(kSwitchGap);
+    col->addWidget(other);
+    col->addStretch(1);
+    _followBusy(c, request, other);
+}
+
 }  // namespace
 
 SignInForm::SignInForm(AuthController* c, AuthFormFrame frame, QWidget* parent) : QWidget(parent) {
     setObjectName("signInForm");
-    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
-    if (frame == AuthFormFrame::screen) {
-        col->addWidget(_title(QStringLiteral("تسجيل الدخول")));
-        col->addSpacing(kAuthFormsTitleGap);
-    }
+    auto* col = _formColumn(this, QStringLiteral("تسجيل الدخول"), frame);
     email_ = _field(QStringLiteral("البريد الإلكتروني"), QStringLiteral("mail"), "emailField", false, true);
     email_->bind(c->emailController);
-    password_ = _field(QStringLiteral("كلمة المرور"), QStringLiteral("lock"), "passwordField", true);
-    password_->bind(c->passwordController);
-    password_->setTrailing(_eye(c, this));
-    _followVisibility(c, password_);
+    password_ = _passwordField(c, this);
     _next(email_, password_);
     // Enter in the password signs in, on the screen as in the sheet.
     _submitOnEnter(password_, this, [c] { c->login(); }, c);
@@ -141,33 +162,22 @@ SignInForm::SignInForm(AuthController* c, AuthFormFrame frame, QWidget* parent) 
 
     signIn_ = _mainButton(QStringLiteral("تسجيل الدخول"), "signInButton");
     connect(signIn_, &QPushButton::clicked, this, [c] { c->login(); });
-    col->addWidget(signIn_);
-    col->addSpacing(kSwitchGap);
     switch_ = _switchButton(QStringLiteral("ليس لدي حساب، إنشاء حساب"), frame, false);
     switch_->setObjectName("goToSignUpButton");
     connect(switch_, &QPushButton::clicked, this, [c] { c->goToSignUp(); });
-    col->addWidget(switch_);
-    col->addStretch(1);
-    _followBusy(c, signIn_, switch_);
+    _addActions(col, c, signIn_, switch_);
 }
 
 SignupForm::SignupForm(AuthController* c, AuthFormFrame frame, QWidget* parent) : QWidget(parent) {
     setObjectName("signupForm");
-    auto* col = cardColumn(this, {0, 0, 0, 0}, 0);
-    if (frame == AuthFormFrame::screen) {
-        col->addWidget(_title(QStringLiteral("إنشاء حساب")));
-        col->addSpacing(kAuthFormsTitleGap);
-    }
+    auto* col = _formColumn(this, QStringLiteral("إنشاء حساب"), frame);
     firstName_ = _field(QStringLiteral("الاسم الأول"), QStringLiteral("user"), "firstNameField");
     firstName_->bind(c->firstNameController);
     lastName_ = _field(QStringLiteral("اسم العائلة"), QStringLiteral("user"), "lastNameField");
     lastName_->bind(c->lastNameController);
     email_ = _field(QStringLiteral("البريد الإلكتروني"), QStringLiteral("mail"), "emailField", false, true);
     email_->bind(c->emailController);
-    password_ = _field(QStringLiteral("كلمة المرور"), QStringLiteral("lock"), "passwordField", true);
-    password_->bind(c->passwordController);
-    password_->setTrailing(_eye(c, this));
-    _followVisibility(c, password_);
+    password_ = _passwordField(c, this);
     confirm_ = _field(QStringLiteral("تأكيد كلمة المرور"), QStringLiteral("shield-check"), "confirmPasswordField", true);
     confirm_->bind(c->confirmPasswordController);
     // The sheet's confirmation follows the password's eye without one of its own.
@@ -201,16 +211,12 @@ SignupForm::SignupForm(AuthController* c, AuthFormFrame frame, QWidget* parent) 
 
     signup_ = _mainButton(QStringLiteral("إنشاء حساب"), "signupButton");
     connect(signup_, &QPushButton::clicked, this, [c] { c->signup(); });
-    col->addWidget(signup_);
-    col->addSpacing(kSwitchGap);
     switch_ = _switchButton(frame == AuthFormFrame::sheet ? QStringLiteral("لدي حساب بالفعل، تسجيل الدخول")
                                                           : QStringLiteral("لدي حساب بالفعل"),
                             frame, /*underline=*/true);
     switch_->setObjectName("goToLoginButton");
     connect(switch_, &QPushButton::clicked, this, [c] { c->goToLogin(); });
-    col->addWidget(switch_);
-    col->addStretch(1);
-    _followBusy(c, signup_, switch_);
+    _addActions(col, c, signup_, switch_);
 }
 
 BusyButton* makeGoogleButton(AuthController* c) {

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/notes/notes.layout.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/root_glance.h"
@@ -47,20 +48,6 @@ constexpr int kEditorMinLines = 5;
 constexpr int kEditorMaxLines = 14;
 constexpr int kActionsGap = 12;
 constexpr int kRingSize = 18;
-
-class SubjectBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::of(this).colorScheme.secondaryContainer);
-        p.drawRoundedRect(QRectF(rect()), kSubjectRadius, kSubjectRadius);
-    }
-};
 
 QString storedText(const NoteModel& n) { return n.text(); }
 
@@ -112,7 +99,8 @@ NoteDetailPane::NoteDetailPane(NoteModel note, QString initialText, NoteDetailCa
     // 2. The subject.
     if (quran) {
         col->addSpacing(kSubjectGap);
-        auto* box = new SubjectBox;
+        auto* box = new RoleSurface(
+            {.radius = kSubjectRadius, .fill = [](const ThemeData& t) { return t.colorScheme.secondaryContainer; }});
         box->setObjectName(QStringLiteral("noteSubject"));
         auto* bl = new QVBoxLayout(box);
         bl->setContentsMargins(kSubjectPadding, kSubjectPadding, kSubjectPadding, kSubjectPadding);

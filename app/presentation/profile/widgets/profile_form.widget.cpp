@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
+#include "app/infrastructure/widgets/icon_tile.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/presentation/profile/controllers/profile.controller.h"
@@ -56,27 +57,12 @@ public:
     SectionCard(const QString& title, const QString& icon) {
         const ThemeData& t = AppTheme::of(nullptr);
         column = cardColumn(this, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, kFieldGap);
-        class Tile : public QWidget {
-        public:
-            explicit Tile(const QString& icon) {
-                setFixedSize(kHeadingTile, kHeadingTile);
-                auto* l = new QVBoxLayout(this);
-                l->setContentsMargins(0, 0, 0, 0);
-                l->addWidget(new AppIcon(icon, kHeadingIconSize, [](const ThemeData& t) { return t.colorScheme.primary; }), 0,
-                             Qt::AlignCenter);
-                onThemeChanged(this);
-            }
-
-        protected:
-            void paintEvent(QPaintEvent*) override {
-                QPainter p(this);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setPen(Qt::NoPen);
-                p.setBrush(withAlpha(AppTheme::of(this).colorScheme.primary, kHeadingTileTint));
-                p.drawRoundedRect(QRectF(rect()), kHeadingTileRadius, kHeadingTileRadius);
-            }
-        };
-        column->addLayout(titledRow(new Tile(icon), textLabel(title, t.textTheme.titleMedium.withWeight(700), TextTone::onSurface),
+        RoleSurface* tile = iconTile(
+            icon, kHeadingTile, kHeadingIconSize,
+            {.radius = kHeadingTileRadius,
+             .fill = [](const ThemeData& t) { return withAlpha(t.colorScheme.primary, kHeadingTileTint); }},
+            [](const ThemeData& t) { return t.colorScheme.primary; });
+        column->addLayout(titledRow(tile, textLabel(title, t.textTheme.titleMedium.withWeight(700), TextTone::onSurface),
                                     kHeadingGap));
         onThemeChanged(this);
     }
@@ -226,9 +212,7 @@ ProfileForm::ProfileForm(ProfileController* c, QWidget* parent) : QWidget(parent
     auto* phoneLabel = textLabel(QStringLiteral("رقم الهاتف"), t.textTheme.labelLarge.withWeight(600), TextTone::onSurfaceVariant);
     contact->column->addWidget(phoneLabel);
     contact->column->addSpacing(kPhoneLabelGap - kFieldGap);
-    auto* phoneRow = new QHBoxLayout;
-    phoneRow->setContentsMargins(0, 0, 0, 0);
-    phoneRow->setSpacing(kFieldGap);
+    auto* phoneRow = cardRow(nullptr, {0, 0, 0, 0}, kFieldGap);
     phone_ = _textField(QStringLiteral("934567890"), QStringLiteral("phone"), "profilePhone", false, false, true);
     // Its hint is a sample number: the field is named by the label above it.
     phone_->edit()->setAccessibleName(QStringLiteral("رقم الهاتف"));

@@ -234,10 +234,16 @@ private:
     void prepareNewView(bool push);
     void loadMemberData();
     using Lookup = std::function<QCoro::Task<Result<RootSearchResult>>()>;
-    // Runs a numbered entry lookup; none when a newer one started meanwhile. A failure has been
-    // shown to the user already.
-    QCoro::Task<std::optional<Result<RootSearchResult>>> newestLookup(Lookup lookup, bool withOverlay,
-                                                                      bool showsSearching = true);
+    // Runs a numbered entry lookup; none when a newer one started meanwhile, or when it failed:
+    // the failure is shown to the user, then handed to `failed`.
+    QCoro::Task<std::optional<RootSearchResult>> newestLookup(Lookup lookup, std::function<void()> failed,
+                                                              bool withOverlay, bool showsSearching = true);
+    // Puts a found root on the screen, with its lemmas and nothing of the one before; the new view.
+    int showRootEntry(const RootSearchResult& found);
+    // Fetches the shown entry's verses under the current filters, numbered: a newer fetch or view
+    // makes the answer go unused.
+    using AyahsLoad = std::function<QCoro::Task<Result<QList<QuranAyah>>>(const FilterParamsPtr& filters)>;
+    QCoro::Task<> loadAyahs(AyahsLoad load);
     // The fetched verses grouped by surah name, in the order of their first verse.
     QCoro::Task<> applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses);
 

@@ -61,8 +61,8 @@ QCoro::Task<> RootsController::search(QString query, WordCategory category, std:
     }
 }
 
-QCoro::Task<std::optional<Result<RootSearchResult>>> RootsController::newestLookup(Lookup lookup, bool withOverlay,
-                                                                                   bool showsSearching) {
+QCoro::Task<std::optional<RootSearchResult>> RootsController::newestLookup(Lookup lookup, std::function<void()> failed,
+                                                                           bool withOverlay, bool showsSearching) {
     auto alive = keepAlive();
     const int serial = ++searchSerial_;
     if (showsSearching && !withOverlay) isSearching = true;
@@ -71,29 +71,34 @@ QCoro::Task<std::optional<Result<RootSearchResult>>> RootsController::newestLook
     // A newer lookup started meanwhile: this answer changes nothing and reports nothing.
     if (isClosed() || serial != searchSerial_) co_return std::nullopt;
     if (showsSearching) isSearching = false;
-    if (!result) GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
-    std::optional<Result<RootSearchResult>> applied = std::move(result);
-    co_return applied;
+    if (!result) {
+        GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
+        failed();
+        co_return std::nullopt;
+    }
+    std::optional<RootSearchResult> found = std::move(*result);
+    co_return found;
 }
 
-QCoro::Task<> RootsController::searchRoot(QString query, bool withOverlay) {
-    auto alive = keepAlive();
-    std::shared_ptr<SearchService> service = search_;
-    Lookup lookup = [service, query] { return service->search(query); };
-    QCoro::Task<std::optional<Result<RootSearchResult>>> asked = newestLookup(std::move(lookup), withOverlay);
-    std::optional<Result<RootSearchResult>> answer = co_await std::move(asked);
-    if (!answer) co_return;
-    if (!*answer) {
-        Track::rootSearched(query, std::nullopt, false, QStringLiteral("typed"));
-        co_return;
-    }
-    const RootSearchResult& found = **answer;
+int RootsController::showRootEntry(const RootSearchResult& found) {
     const int view = beginView();
     isIndexOpen = false;
     root = found;
     lemmas = found.lemmas();
     ayahsBySurah = nullptr;
     suggestionPreviewRootId = std::nullopt;
+    return view;
+}
+
+QCoro::Task<> RootsController::searchRoot(QString query, bool withOverlay) {
+    auto alive = keepAlive();
+    std::shared_ptr<SearchService> service = search_;
+    Lookup lookup = [service, query] { return service->search(query); };
+    const auto failed = [query] { Track::rootSearched(query, std::nullopt, false, QStringLiteral("typed")); };
+    QCoro::Task<std::optional<RootSearchResult>> asked = newestLookup(std::move(lookup), failed, withOverlay);
+    const std::optional<RootSearchResult> found = co_await std::move(asked);
+    if (!found) co_return;
+    const int view = showRootEntry(*found);
     QCoro::Task<> verses = getAyahsForRoot(query);
     co_await std::move(verses);
     if (isClosed()) co_return;
@@ -110,19 +115,16 @@ QCoro::Task<> RootsController::searchAsmaHorof(QString query, bool withOverlay) 
     auto alive = keepAlive();
     std::shared_ptr<SearchService> service = search_;
     Lookup lookup = [service, query] { return service->lookupAsmaHorof(query); };
-    QCoro::Task<std::optional<Result<RootSearchResult>>> asked = newestLookup(std::move(lookup), withOverlay);
-    std::optional<Result<RootSearchResult>> answer = co_await std::move(asked);
-    if (!answer) co_return;
-    if (!*answer) {
-        Track::asmaHorofSearched(query, std::nullopt, false);
-        co_return;
-    }
+    const auto failed = [query] { Track::asmaHorofSearched(query, std::nullopt, false); };
+    QCoro::Task<std::optional<RootSearchResult>> asked = newestLookup(std::move(lookup), failed, withOverlay);
+    const std::optional<RootSearchResult> found = co_await std::move(asked);
+    if (!found) co_return;
     beginView();
     isIndexOpen = false;
-    root = **answer;
+    root = found;
     ayahsBySurah = nullptr;
     // Names and letters load no definitions, lemmas or suggestions.
-    const QString category = QStringLiteral("WordCategory.") + wordCategoryName((*answer)->category);
+    const QString category = QStringLiteral("WordCategory.") + wordCategoryName(found->category);
     QCoro::Task<> verses = getAyahsForAsmaHorof(query);
     co_await std::move(verses);
     if (isClosed()) co_return;
@@ -135,22 +137,14 @@ QCoro::Task<> RootsController::searchRootById(qint64 id) {
     listContext = NoRootList;
     std::shared_ptr<SearchService> service = search_;
     Lookup lookup = [service, id] { return service->getRootById(id); };
-    QCoro::Task<std::optional<Result<RootSearchResult>>> asked = newestLookup(std::move(lookup), true, false);
-    std::optional<Result<RootSearchResult>> answer = co_await std::move(asked);
-    if (!answer) co_return;
     const QString source = QStringLiteral("deeplink");
-    if (!*answer) {
-        Track::rootSearched(std::nullopt, id, false, source);
-        co_return;
-    }
-    const int view = beginView();
-    isIndexOpen = false;
-    root = **answer;
-    lemmas = (*answer)->lemmas();
-    ayahsBySurah = nullptr;
-    suggestionPreviewRootId = std::nullopt;
+    const auto failed = [id, source] { Track::rootSearched(std::nullopt, id, false, source); };
+    QCoro::Task<std::optional<RootSearchResult>> asked = newestLookup(std::move(lookup), failed, true, false);
+    const std::optional<RootSearchResult> found = co_await std::move(asked);
+    if (!found) co_return;
+    const int view = showRootEntry(*found);
     // A record without root text has no verse list or definitions to load.
-    const QString rootText = (*answer)->root.value_or(QString());
+    const QString rootText = found->root.value_or(QString());
     if (!rootText.isEmpty()) {
         QCoro::Task<> verses = getAyahsForRoot(rootText);
         co_await std::move(verses);
@@ -227,32 +221,31 @@ QString RootsController::partOfSpeechFor(const FilterParams& f) {
     return f.partOfSpeech.left(1).toUpper();
 }
 
-QCoro::Task<> RootsController::getAyahsForRoot(QString rootText) {
+QCoro::Task<> RootsController::loadAyahs(AyahsLoad load) {
     auto alive = keepAlive();
     const int view = viewSerial_;
     const int serial = ++ayahsSerial_;
     ayahsBySurah = nullptr;
     ayahsError = QString();
     const FilterParamsPtr current = filters.peek() ? filters.peek() : std::make_shared<FilterParams>();
-    const FeatureContainsModel model = FeatureContainsModel::fromScreen(
-        current->featureCodes, partOfSpeechFor(*current), current->nounForms + current->verbForms);
-    QCoro::Task<Result<QList<QuranAyah>>> load = search_->getAyahsForRoot(rootText, model, current);
-    Result<QList<QuranAyah>> verses = co_await std::move(load);
+    QCoro::Task<Result<QList<QuranAyah>>> asked = load(current);
+    Result<QList<QuranAyah>> verses = co_await std::move(asked);
     QCoro::Task<> applied = applyAyahs(view, serial, std::move(verses));
     co_await std::move(applied);
 }
 
+QCoro::Task<> RootsController::getAyahsForRoot(QString rootText) {
+    std::shared_ptr<SearchService> service = search_;
+    return loadAyahs([service, rootText](const FilterParamsPtr& current) {
+        const FeatureContainsModel model = FeatureContainsModel::fromScreen(
+            current->featureCodes, partOfSpeechFor(*current), current->nounForms + current->verbForms);
+        return service->getAyahsForRoot(rootText, model, current);
+    });
+}
+
 QCoro::Task<> RootsController::getAyahsForAsmaHorof(QString text) {
-    auto alive = keepAlive();
-    const int view = viewSerial_;
-    const int serial = ++ayahsSerial_;
-    ayahsBySurah = nullptr;
-    ayahsError = QString();
-    const FilterParamsPtr current = filters.peek() ? filters.peek() : std::make_shared<FilterParams>();
-    QCoro::Task<Result<QList<QuranAyah>>> load = search_->getAyahsForAsmaHorof(text, current);
-    Result<QList<QuranAyah>> verses = co_await std::move(load);
-    QCoro::Task<> applied = applyAyahs(view, serial, std::move(verses));
-    co_await std::move(applied);
+    std::shared_ptr<SearchService> service = search_;
+    return loadAyahs([service, text](const FilterParamsPtr& current) { return service->getAyahsForAsmaHorof(text, current); });
 }
 
 QCoro::Task<> RootsController::applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses) {

@@ -116,13 +116,8 @@ private:
 // A column capped to a width and centred.
 QWidget* capped(QWidget* child, double maxWidth, QWidget* parent) {
     auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
     child->setParent(box);
-    child->setMaximumWidth(int(maxWidth));
-    row->addWidget(child, 100);
-    row->addStretch(1);
+    box->setLayout(cappedColumn(child, int(maxWidth)));
     return box;
 }
 

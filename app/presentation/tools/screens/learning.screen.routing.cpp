@@ -43,11 +43,22 @@ QCoro::Task<> pushAndWait(QString route, QVariant argument) {
     co_await std::move(pushing);
 }
 
-QCoro::Task<> pushPageAndWait(platform::Page page) {
+// Opens the groups page on these entries and waits for it to close; false when the app has no
+// groups page yet, which the user is told.
+QCoro::Task<bool> browseInGroups(QString title, QList<RootGroupBrowseEntry> entries, QColor accent,
+                                 std::optional<DifferenceType> type) {
+    if (!rootGroupsPages().browse) {
+        GetSnackbars::shortSnackbar(kGroupsPending);
+        co_return false;
+    }
+    platform::Page page;
+    page.name = QStringLiteral("/root-groups-browse");
+    page.screen = [title, entries, accent, type] { return rootGroupsPages().browse(title, entries, accent, type); };
     auto* nav = platform::Nav::tryInstance();
-    if (!nav) co_return;
+    if (!nav) co_return true;
     auto pushing = nav->pushPage(std::move(page));
     co_await std::move(pushing);
+    co_return true;
 }
 
 }  // namespace
@@ -203,17 +214,8 @@ QCoro::Task<> LearningScreen::openPairs(RootCardData card) {
     if (!selection) co_return;
     const QList<DuoLearningPair> pairs = service->duos.peek();
     if (selection->scope() == LearningJourneyScope::groupsOnly) {
-        if (!rootGroupsPages().browse) {
-            GetSnackbars::shortSnackbar(kGroupsPending);
-            co_return;
-        }
-        platform::Page page;
-        page.name = QStringLiteral("/root-groups-browse");
-        page.screen = [title = card.title, entries = browseEntriesFromDuos(pairs), accent = card.accent] {
-            return rootGroupsPages().browse(title, entries, accent, std::nullopt);
-        };
-        auto browsing = pushPageAndWait(page);
-        co_await std::move(browsing);
+        auto browsing = browseInGroups(card.title, browseEntriesFromDuos(pairs), card.accent, std::nullopt);
+        if (!co_await std::move(browsing)) co_return;
     } else {
         QList<DuoLearningPair> candidates;
         for (const DuoLearningPair& p : pairs) {
@@ -268,17 +270,8 @@ QCoro::Task<> LearningScreen::openDifference(RootCardData card) {
     if (!selection) co_return;
     const QList<DifferenceLearningGroup> groups = service->differenceGroupsOf(type).peek();
     if (selection->scope() == LearningJourneyScope::groupsOnly) {
-        if (!rootGroupsPages().browse) {
-            GetSnackbars::shortSnackbar(kGroupsPending);
-            co_return;
-        }
-        platform::Page page;
-        page.name = QStringLiteral("/root-groups-browse");
-        page.screen = [title = card.title, entries = browseEntriesFromDifferenceGroups(groups, type), accent = card.accent, type] {
-            return rootGroupsPages().browse(title, entries, accent, type);
-        };
-        auto browsing = pushPageAndWait(page);
-        co_await std::move(browsing);
+        auto browsing = browseInGroups(card.title, browseEntriesFromDifferenceGroups(groups, type), card.accent, type);
+        if (!co_await std::move(browsing)) co_return;
     } else {
         QList<QStringList> chunks;
         QList<DifferenceLearningGroup> selected;

@@ -254,3 +254,30 @@ TEST_F(HeatmapKeysTest, ASearchedRootsCardScrollsIntoTheIndexColumn) {
 }
 
 }  // namespace
+
+TEST_F(HeatmapKeysTest, AfterATapOnADotTheArrowsWalkFromIt) {
+    FullHeatmap* s = desk();
+    ASSERT_TRUE(s);
+    using namespace testing_support;
+    // The user searched, cleared the field with Escape, then taps a dot: the arrows are the
+    // map's now, not the field's nor the band list's (which would scroll instead).
+    s->searchField()->setFocus();
+    s->searchField()->insert(*s->controller()->bands()[1].roots[0].root);
+    userKey(s->searchField(), Qt::Key_Escape);
+    ASSERT_TRUE(s->searchField()->text().isEmpty());
+    MosaicGrid* grid = s->bandPanel(1)->mosaic();
+    userClick(grid, grid->geometry().centerOf(3).toPoint());
+    ASSERT_EQ(pinned(s), (HeatmapCell{1, 3}));
+    EXPECT_FALSE(s->searchField()->hasFocus());
+    const int scrolled = s->bandList()->verticalScrollBar()->value();
+    userKey(grid, Qt::Key_Right);
+    EXPECT_EQ(pinned(s), (HeatmapCell{1, 4}));
+    userKey(grid, Qt::Key_Down);
+    EXPECT_EQ(pinned(s), (HeatmapCell{1, 4 + grid->geometry().columns}));
+    EXPECT_EQ(s->bandList()->verticalScrollBar()->value(), scrolled);
+    // With nothing focused before, a tap gives the map the keys all the same.
+    QApplication::focusWidget()->clearFocus();
+    userClick(grid, grid->geometry().centerOf(0).toPoint());
+    userKey(grid, Qt::Key_Left);
+    EXPECT_EQ(pinned(s), (HeatmapCell{0, last(s, 0)}));
+}

@@ -798,6 +798,7 @@ QList<QuranAyah> versesOfSurah(int surah, int n) {
 class SlowCardsClock final : public platform::Clock {
 public:
     qint64 elapsedMs() const override { return timers.elapsedMs() + extra; }
+    qint64 elapsedUs() const override { return elapsedMs() * 1000 + extraUs; }
     QDateTime now() const override { return timers.now(); }
     quint64 singleShot(qint64 ms, QObject* context, std::function<void()> fn) override {
         return timers.singleShot(ms, context, std::move(fn));
@@ -805,6 +806,7 @@ public:
     void cancel(quint64 id) override { timers.cancel(id); }
     platform::VirtualClock timers;
     qint64 extra = 0;
+    qint64 extraUs = 0;  // time that passes within the millisecond
 };
 
 struct TileStackPage {
@@ -921,6 +923,28 @@ TEST(SurahTileStackTest, CardsThatTakeLongComeOverTheFramesAfter) {
     EXPECT_GE(shown, 4) << "the view filled up";
     EXPECT_EQ(top->mapTo(page.area.viewport(), QPoint(0, 0)), at);
 }
+// A hold that comes in a frame which has already made cards leaves what that frame spent
+// counted: the held column lays out only its first verse, and its cards come in the next frame.
+TEST(SurahTileStackTest, AHoldLateInAFrameCountsWhatTheFrameSpentBefore) {
+    SlowCardsClock clock;
+    platform::ScopedClock scoped{clock};
+    const auto slowCard = [&clock] { clock.extraUs += 1500; };
+    TileStackPage before(1, 30, slowCard);
+    before.tiles.first()->setExpanded(true);
+    before.settle();
+    ASSERT_GE(before.built(), 2) << "the frame spent more than a held frame's budget";
+    QObject opener;
+    LazyAyahColumn::holdCardsThisFrame(&opener);
+    TileStackPage held(1, 30, slowCard);
+    held.tiles.first()->setExpanded(true);
+    held.settle();
+    EXPECT_EQ(held.made, 1) << "one verse laid out, the frame's budget being spent";
+    EXPECT_EQ(held.built(), 0);
+    clock.timers.advance(platform::Ticker::kFrameMs);
+    held.settle();
+    EXPECT_GT(held.built(), 0) << "the next frame is not held";
+}
+
 // The end of the page scrolls clear of the level capsule wherever it floats: beside the shell's
 // rail, above its phone dock (the capsule rises, and the room at the end with it), and on the
 // verses tab as on the definition.

@@ -39,9 +39,8 @@ public:
     FoldedContent(std::optional<RatingLevel> level, QString text, std::function<void()> onTap, QWidget* parent = nullptr)
         : QWidget(parent), level_(std::move(level)), onTap_(std::move(onTap)) {
         setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, kDot + kDotGap, 0);  // the dot's room at the start, the right
-        row->setSpacing(kTextGap);
+        // The dot's room at the start, the right.
+        auto* row = cardRow(this, {0, 0, kDot + kDotGap, 0}, kTextGap);
         text_ = new QLabel(std::move(text));
         text_->setObjectName(QStringLiteral("capsule.text"));
         text_->setFont(AppTheme::of(this).textTheme.labelLarge.withSize(kTextSize).withWeight(kTextWeight).font());

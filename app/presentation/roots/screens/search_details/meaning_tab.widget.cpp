@@ -305,34 +305,30 @@ QSize SourcePickerPill::sizeHint() const { return layout()->sizeHint(); }
 
 // --- the tools --------------------------------------------------------------------------------
 
-RoundTool::RoundTool(QString icon, QString tooltip, QWidget* parent) : QAbstractButton(parent), icon_(std::move(icon)) {
-    setToolTip(tooltip);
-    setAccessibleName(tooltip);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(kTool, kTool);
-    onThemeChanged(this);
+namespace {
+
+// A round tool with an accent icon, its ground brighter under the pointer.
+KitButton* roundTool(const QString& icon, const QString& tooltip) {
+    const auto ground = [](double alpha) {
+        return [alpha](const ThemeData& t) { return withAlpha(t.colorScheme.primary, alpha); };
+    };
+    auto* tool = new KitButton(KitButton::tonalCircle(ground(kToolFill), ground(kToolFill * 1.8), ground(kToolBorder),
+                                                      details_style::accentInk, kTool, kToolIcon, 0.5),
+                               {}, icon);
+    tool->setToolTip(tooltip);
+    tool->setAccessibleName(tooltip);
+    return tool;
 }
 
-QSize RoundTool::sizeHint() const { return {kTool, kTool}; }
-
-void RoundTool::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(t.colorScheme.primary, kToolBorder), 1));
-    p.setBrush(withAlpha(t.colorScheme.primary, underMouse() ? kToolFill * 1.8 : kToolFill));
-    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    const double o = (kTool - kToolIcon) / 2.0;
-    platform::SvgIcon::paint(p, appIconPath(icon_), details_style::accentInk(t), QRectF(o, o, kToolIcon, kToolIcon));
-}
+}  // namespace
 
 DefinitionTools::DefinitionTools(bool pinned, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("meaning.tools"));
     auto* inner = new QWidget;
     auto* row = cardRow(inner, {0, 0, 0, 0}, kToolGap);
-    smaller_ = new RoundTool(QStringLiteral("zoom-out"), QStringLiteral("تصغير النص"));
+    smaller_ = roundTool(QStringLiteral("zoom-out"), QStringLiteral("تصغير النص"));
     smaller_->setObjectName(QStringLiteral("meaning.smaller"));
-    larger_ = new RoundTool(QStringLiteral("zoom-in"), QStringLiteral("تكبير النص"));
+    larger_ = roundTool(QStringLiteral("zoom-in"), QStringLiteral("تكبير النص"));
     larger_->setObjectName(QStringLiteral("meaning.larger"));
     row->addWidget(smaller_);
     row->addWidget(larger_);
@@ -350,7 +346,7 @@ DefinitionTools::DefinitionTools(bool pinned, QWidget* parent) : QWidget(parent)
 
 CompareSourcesButton::CompareSourcesButton(bool pinned, std::function<void()> onTap, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("meaning.compare"));
-    button_ = new RoundTool(QStringLiteral("columns-2"), QStringLiteral("مقارنة المراجع"));
+    button_ = roundTool(QStringLiteral("columns-2"), QStringLiteral("مقارنة المراجع"));
     connect(button_, &QAbstractButton::clicked, this, [onTap] { if (onTap) onTap(); });
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 
 #include "app/data/models/offline/offline_records.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
+#include "app/infrastructure/widgets/kit_button.widget.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -59,43 +60,26 @@ private:
     Label* labelView_;
 };
 
-// A round 27-pixel tool with an accent icon.
-class RoundTool : public QAbstractButton {
-    Q_OBJECT
-public:
-    RoundTool(QString icon, QString tooltip, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QString iconName() const { return icon_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-
-private:
-    QString icon_;
-};
-
 class DefinitionTools : public QWidget {
     Q_OBJECT
 public:
     explicit DefinitionTools(bool pinned, QWidget* parent = nullptr);
-    RoundTool* smaller() const { return smaller_; }
-    RoundTool* larger() const { return larger_; }
+    KitButton* smaller() const { return smaller_; }
+    KitButton* larger() const { return larger_; }
 
 private:
-    RoundTool* smaller_;
-    RoundTool* larger_;
+    KitButton* smaller_;
+    KitButton* larger_;
 };
 
 class CompareSourcesButton : public QWidget {
     Q_OBJECT
 public:
     CompareSourcesButton(bool pinned, std::function<void()> onTap, QWidget* parent = nullptr);
-    RoundTool* button() const { return button_; }
+    KitButton* button() const { return button_; }
 
 private:
-    RoundTool* button_;
+    KitButton* button_;
 };
 
 class ReferenceRow : public QWidget {

@@ -153,17 +153,22 @@ void openWindow(qint64 now) {
     budgetSpentUs = 0;
     ++budgetWindows;
 }
-bool held() { return holder && heldWindow == budgetWindows; }
-bool budgetLeft() {
+// The window of the frame under way, a new one once a frame's time has passed.
+void currentWindow() {
     const qint64 now = platform::Clock::current().elapsedMs();
     if (budgetWindow < 0 || now < budgetWindow || now - budgetWindow >= platform::Ticker::kFrameMs) openWindow(now);
+}
+bool held() { return holder && heldWindow == budgetWindows; }
+bool budgetLeft() {
+    currentWindow();
     return budgetSpentUs < (held() ? kHeldBudgetUs : kMakeBudgetUs);
 }
 void spend(qint64 sinceUs) { budgetSpentUs += platform::Clock::current().elapsedUs() - sinceUs; }
 }  // namespace
 
 void LazyAyahColumn::holdCardsThisFrame(const QObject* opener) {
-    openWindow(platform::Clock::current().elapsedMs());
+    // The frame's window as it is: what it spent before the hold still counts against its budget.
+    currentWindow();
     heldWindow = budgetWindows;
     holder = opener;
 }

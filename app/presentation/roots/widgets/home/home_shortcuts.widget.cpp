@@ -363,10 +363,8 @@ void HomeSectionColumn::paintEvent(QPaintEvent*) {
 
 HomeShortcutColumns::HomeShortcutColumns(int learnedCount, int perRow, double gap, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("roots-home.shortcuts"));
-    auto* row = new QHBoxLayout(this);
     // The bottom room holds the cards' shadows, which this row paints.
-    row->setContentsMargins(kSide, 0, kSide, int(kShadowBlur));
-    row->setSpacing(int(gap));
+    auto* row = cardRow(this, {kSide, 0, kSide, int(kShadowBlur)}, int(gap));
 
     auto* quranService = platform::tryFind<QuranService>();
     const std::optional<int> page = quranService ? quranService->khatmaaBookmarkPage().peek() : std::nullopt;
