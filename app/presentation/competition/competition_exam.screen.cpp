@@ -78,8 +78,7 @@ protected:
 QWidget* exitDialog() {
     auto* d = new ExitDialog;
     d->stay = fillLeaveRunDialog(d, {QStringLiteral("exam.exitDialog"), QStringLiteral("exam.exit"), QStringLiteral("الخروج من الاختبار؟"),
-                                     QStringLiteral("لن يتم احتساب نتيجتك إذا خرجت الآن."), QStringLiteral("خروج")})
-                  .stay;
+                                     QStringLiteral("لن يتم احتساب نتيجتك إذا خرجت الآن."), QStringLiteral("خروج")});
     return d;
 }
 

@@ -279,7 +279,7 @@ QCoro::Task<> QuizzesScreen::handleBack(std::function<void()> afterEnd) {
         auto* d = new QFrame;
         fillLeaveRunDialog(d, {QStringLiteral("quiz.endDialog"), QStringLiteral("quiz.end"), QStringLiteral("إنهاء الاختبار؟"),
                                QStringLiteral("سيتم إنهاء الجلسة الحالية وعرض ملخص أدائك."), QStringLiteral("إنهاء")})
-            .stay->setDefault(true);
+            ->setDefault(true);
         return d;
     };
     QCoro::Task<bool> asking = leaveQuestion_.ask(this, QStringLiteral("/quiz-end"), build);

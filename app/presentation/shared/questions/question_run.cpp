@@ -51,7 +51,7 @@ void AnswerPause::start(bool correct, std::function<void()> advance) {
     });
 }
 
-LeaveRunButtons fillLeaveRunDialog(QFrame* d, const LeaveRunWords& words) {
+QPushButton* fillLeaveRunDialog(QFrame* d, const LeaveRunWords& words) {
     const ThemeData& t = AppTheme::of(nullptr);
     d->setObjectName(words.dialogName);
     d->setProperty("role", "dialog");
@@ -81,7 +81,7 @@ LeaveRunButtons fillLeaveRunDialog(QFrame* d, const LeaveRunWords& words) {
     c->addLayout(row);
     QObject::connect(stay, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, false); });
     QObject::connect(confirm, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, true); });
-    return {stay, confirm};
+    return stay;
 }
 
 QCoro::Task<bool> LeaveRunQuestion::ask(QWidget* owner, QString route, std::function<QWidget*()> build) {

@@ -48,14 +48,10 @@ struct LeaveRunWords {
     QString confirm;
 };
 
-struct LeaveRunButtons {
-    QPushButton* stay;
-    QPushButton* confirm;
-};
-
 // Lays the question out in `d` (the caller's frame, which may take keys of its own): the title,
-// the line, "متابعة الاختبار" and the red confirming button, each closing the dialog with its answer.
-LeaveRunButtons fillLeaveRunDialog(QFrame* d, const LeaveRunWords& words);
+// the line, "متابعة الاختبار" (given back) and the red confirming button, each closing the dialog
+// with its answer.
+QPushButton* fillLeaveRunDialog(QFrame* d, const LeaveRunWords& words);
 
 // Asks one question at a time, in a dialog that only its buttons close.
 class LeaveRunQuestion {
