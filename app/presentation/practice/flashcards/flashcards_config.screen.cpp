@@ -77,22 +77,13 @@ private:
     std::function<void()> onTap_;
 };
 
-class RuleTile : public QWidget {
+class RuleTile : public RoleSurface {
 public:
-    explicit RuleTile(const QString& icon) {
+    explicit RuleTile(const QString& icon) : RoleSurface({10, [](const ThemeData&) { return withAlpha(FcPalette::kAccent, 0.14); }}) {
         setFixedSize(kRuleTile, kRuleTile);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new platform::SvgIconView(appIconPath(icon), FcPalette::kViolet, 18), 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(FcPalette::kAccent, 0.14));
-        p.drawRoundedRect(rect(), 10, 10);
     }
 };
 

@@ -274,12 +274,13 @@ void ReviewPanelAction::paintEvent(QPaintEvent*) {
 // --- the panel -------------------------------------------------------------------------------
 
 ReviewDefinitionPanel::ReviewDefinitionPanel(QWidget* parent)
-    : QWidget(parent), controller_(platform::find<ReviewController>()) {
+    : RoleSurface({kPanelRadius, RoleSurface::surface, [](const ThemeData&) { return withAlpha(argb(kReviewGreen), kPanelBorderAlpha); }},
+                  parent),
+      controller_(platform::find<ReviewController>()) {
     setObjectName(QStringLiteral("review.panel"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     platform::ever(controller_->selectedRoot, this, [this] { rebuild(); });
-    onThemeChanged(this);
     rebuild();
 }
 
@@ -291,15 +292,6 @@ void ReviewDefinitionPanel::rebuild() {
     rootView_ = root ? w : nullptr;
     content_ = w;
     layout()->addWidget(w);
-}
-
-void ReviewDefinitionPanel::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(argb(kReviewGreen), kPanelBorderAlpha), 1));
-    p.setBrush(t.colorScheme.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // The pane beside the review grid on wide windows: the selected root's first definition with
 // its source, and the two decisions, "أعرف" and "أحتاج مراجعة", which follow the marks live.
 
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -50,15 +51,12 @@ private:
     platform::TweenRunner tween_{this};
 };
 
-class ReviewDefinitionPanel : public QWidget {
+class ReviewDefinitionPanel : public RoleSurface {
     Q_OBJECT
 public:
     explicit ReviewDefinitionPanel(QWidget* parent = nullptr);
     // The view of the selected root (none when nothing is selected).
     QWidget* rootView() const { return rootView_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 
 private:
     void rebuild();

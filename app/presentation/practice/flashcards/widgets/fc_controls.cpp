@@ -121,28 +121,24 @@ FcHeroAppBar::FcHeroAppBar(const QString& title, std::function<void()> onBack, Q
 // --- FcSectionCard ----------------------------------------------------------------------------
 
 namespace {
-class Tile : public QWidget {
+class Tile : public RoleSurface {
 public:
-    explicit Tile(const QString& icon) {
+    explicit Tile(const QString& icon)
+        : RoleSurface({kSectionTileRadius, [](const ThemeData& t) { return withAlpha(FcPalette::kAccent, t.isDark() ? 0.18 : 0.12); }}) {
         setFixedSize(kSectionTile, kSectionTile);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new platform::SvgIconView(appIconPath(icon), FcPalette::kAccent, kSectionTileIcon), 0, Qt::AlignCenter);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(FcPalette::kAccent, AppTheme::of(this).isDark() ? 0.18 : 0.12));
-        p.drawRoundedRect(rect(), kSectionTileRadius, kSectionTileRadius);
-    }
 };
 }  // namespace
 
+RoleSurface::Look fcSoftCardLook(double radius) {
+    return {radius, [](const ThemeData& t) { return t.appColors.surfaceSoft; }, [](const ThemeData& t) { return t.appColors.hairline; }};
+}
+
 FcSectionCard::FcSectionCard(const QString& icon, const QString& title, QWidget* content, QWidget* parent)
-    : QWidget(parent) {
+    : RoleSurface(fcSoftCardLook(kSectionRadius), parent) {
     const ThemeData& t = AppTheme::of(nullptr);
     body_ = cardColumn(this, {kSectionPadding, kSectionPadding, kSectionPadding, kSectionPadding}, kFcControlsSectionGap);
     // A card without a title (the rules card) is only its content.
@@ -152,16 +148,6 @@ FcSectionCard::FcSectionCard(const QString& icon, const QString& title, QWidget*
                                              TextTone::onSurface),
                                    10));
     if (content) body_->addWidget(content);
-    onThemeChanged(this);
-}
-
-void FcSectionCard::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(t.appColors.hairline, 1));
-    p.setBrush(t.appColors.surfaceSoft);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSectionRadius, kSectionRadius);
 }
 
 // --- FcSegmented ------------------------------------------------------------------------------

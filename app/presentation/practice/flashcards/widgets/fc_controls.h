@@ -4,6 +4,7 @@
 // button, and the flashcards palette.
 
 #include "app/infrastructure/services/game_haptics.service.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QColor>
@@ -45,14 +46,14 @@ private:
 };
 
 // A card with an icon tile and a title above its content.
-class FcSectionCard : public QWidget {
+// The soft card of the flashcards look: the soft surface inside a hairline.
+RoleSurface::Look fcSoftCardLook(double radius);
+
+class FcSectionCard : public RoleSurface {
     Q_OBJECT
 public:
     FcSectionCard(const QString& icon, const QString& title, QWidget* content, QWidget* parent = nullptr);
     QVBoxLayout* body() const { return body_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 
 private:
     QVBoxLayout* body_;
