@@ -202,12 +202,9 @@ void BuilderStageCard::paintEvent(QPaintEvent*) { paintCard(this, kCardRadius); 
 
 BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& controller, std::optional<qint64> shownBefore,
                                            QWidget* parent)
-    : QWidget(parent), controller_(controller), included_(controller.includesRemaining()), target_(controller.remainingCount()),
+    : TapWidget(parent), controller_(controller), included_(controller.includesRemaining()), target_(controller.remainingCount()),
       tween_(new platform::TweenRunner(this)) {
-    platform::routeKeyPresses(this);
     setObjectName(QStringLiteral("builderRemainingCard"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     auto* row = cardRow(this, {kCardPadH, kCardPadV, kCardPadH, kCardPadV}, 8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -262,21 +259,9 @@ void BuilderRemainingCard::paintEvent(QPaintEvent*) {
     else paintCard(this, kRemainingRadius);
 }
 
-void BuilderRemainingCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+void BuilderRemainingCard::tapped() {
     Haptics::selectionClick();
     controller_.setIncludeRemaining(!included_);
-}
-
-void BuilderRemainingCard::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!e->isAutoRepeat()) platform::runKeyPress(this, [this] {
-            Haptics::selectionClick();
-            controller_.setIncludeRemaining(!included_);
-        });
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 // --- Create button -------------------------------------------------------------------------

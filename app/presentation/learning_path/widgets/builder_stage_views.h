@@ -68,7 +68,7 @@ private:
 };
 
 // The remaining roots: the number animates from the one shown before over 500 ms.
-class BuilderRemainingCard : public QWidget {
+class BuilderRemainingCard : public TapWidget {
     Q_OBJECT
 public:
     BuilderRemainingCard(LearningPathBuilderController& controller, std::optional<qint64> shownBefore, QWidget* parent = nullptr);
@@ -78,8 +78,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void tapped() override;
 
 private:
     LearningPathBuilderController& controller_;
