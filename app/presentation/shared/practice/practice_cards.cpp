@@ -209,12 +209,9 @@ void PracticeModeCard::keyPressEvent(QKeyEvent* e) {
 
 // --- PracticeEntryCard ------------------------------------------------------------------------
 
-PracticeEntryCard::PracticeEntryCard(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
-    platform::routeKeyPresses(this);
+PracticeEntryCard::PracticeEntryCard(std::function<void()> onTap, QWidget* parent) : ActionTapWidget(std::move(onTap), parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("تدرّب على الجذور"));
     setAccessibleDescription(QStringLiteral("زر"));
 }
@@ -235,25 +232,7 @@ void PracticeEntryCard::mousePressEvent(QMouseEvent* e) {
 void PracticeEntryCard::mouseReleaseEvent(QMouseEvent* e) {
     const bool was = pressed_;
     setPressed(false);
-    if (was && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
-void PracticeEntryCard::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return platform::runKeyPress(this, onTap_);
-    QWidget::keyPressEvent(e);
-}
-
-void PracticeEntryCard::focusInEvent(QFocusEvent* e) {
-    QWidget::focusInEvent(e);
-    // The highlight is for keyboard focus, not for a click.
-    focused_ = e->reason() != Qt::MouseFocusReason;
-    update();
-}
-
-void PracticeEntryCard::focusOutEvent(QFocusEvent* e) {
-    QWidget::focusOutEvent(e);
-    focused_ = false;
-    update();
+    if (was && rect().contains(e->position().toPoint())) tapped();
 }
 
 void PracticeEntryCard::paintEvent(QPaintEvent*) {
@@ -352,7 +331,7 @@ void PracticeEntryCard::paintEvent(QPaintEvent*) {
         my += kModeTile + kModeGap;
     }
     p.setClipping(false);
-    if (focused_) {
+    if (keyFocused()) {
         p.setPen(QPen(kLink, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(top.adjusted(1, 1, -1, -1), kEntryRadius - 1, kEntryRadius - 1);

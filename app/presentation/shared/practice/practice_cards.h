@@ -2,6 +2,7 @@
 // The practice hub's large mode card, and the compact entry card that advertises the hub
 // elsewhere (a small deck of the mode gradients).
 
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QColor>
@@ -49,14 +50,15 @@ private:
     std::function<void()> onTap_;
 };
 
-class PracticeEntryCard : public QWidget {
+class PracticeEntryCard : public ActionTapWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 158;
     static constexpr qint64 kPressMs = 140;
     explicit PracticeEntryCard(std::function<void()> onTap, QWidget* parent = nullptr);
     bool pressed() const { return pressed_; }
-    bool focusHighlighted() const { return focused_; }
+    // The keyboard brought the focus (a click shows no ring).
+    bool focusHighlighted() const { return keyFocused(); }
     double pressProgress() const { return press_; }
     QSize sizeHint() const override { return {360, kHeight}; }
 
@@ -64,15 +66,10 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void setPressed(bool on);
-    std::function<void()> onTap_;
     bool pressed_ = false;
-    bool focused_ = false;
     double press_ = 0;
     platform::TweenRunner runner_{this};
 };
