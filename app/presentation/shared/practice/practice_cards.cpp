@@ -81,19 +81,12 @@ const QList<PracticeModeSpec>& practiceModes() {
 // --- PracticeModeCard -------------------------------------------------------------------------
 
 PracticeModeCard::PracticeModeCard(PracticeModeSpec spec, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), spec_(std::move(spec)), onTap_(std::move(onTap)) {
-    platform::routeKeyPresses(this);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    : ActionTapWidget(std::move(onTap), parent), spec_(std::move(spec)) {
     setAccessibleName(spec_.title);
     setAttribute(Qt::WA_Hover);
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
-}
-
-void PracticeModeCard::click() {
-    if (onTap_) onTap_();
 }
 
 int PracticeModeCard::heightForWidth(int w) const {
@@ -198,13 +191,9 @@ void PracticeModeCard::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("arrow-left") : QStringLiteral("arrow-right")), Qt::white, arrow);
 }
 
+// Any button released over it taps it.
 void PracticeModeCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint())) click();
-}
-
-void PracticeModeCard::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) return platform::runKeyPress(this, [this] { click(); });
-    QWidget::keyPressEvent(e);
+    if (rect().contains(e->position().toPoint())) tapped();
 }
 
 // --- PracticeEntryCard ------------------------------------------------------------------------

@@ -27,12 +27,12 @@ struct PracticeModeSpec {
 // The four hub cards in their order: quiz, review, flashcards, reflection.
 const QList<PracticeModeSpec>& practiceModes();
 
-class PracticeModeCard : public QWidget {
+class PracticeModeCard : public ActionTapWidget {
     Q_OBJECT
 public:
     PracticeModeCard(PracticeModeSpec spec, std::function<void()> onTap, QWidget* parent = nullptr);
     const PracticeModeSpec& spec() const { return spec_; }
-    void click();
+    void click() { tapped(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -41,13 +41,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 
 private:
     PracticeModeSpec spec_;
-    std::function<void()> onTap_;
 };
 
 class PracticeEntryCard : public ActionTapWidget {
