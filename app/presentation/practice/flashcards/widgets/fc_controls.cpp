@@ -77,11 +77,9 @@ QWidget* FcHero(QWidget* content) {
 // --- FcHeroAppBar -----------------------------------------------------------------------------
 
 namespace {
-class BackLink : public QWidget {
+class BackLink : public ActionTapWidget {
 public:
-    explicit BackLink(std::function<void()> onBack) : onBack_(std::move(onBack)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+    explicit BackLink(std::function<void()> onBack) : ActionTapWidget(std::move(onBack)) {
         setAccessibleName(QStringLiteral("رجوع"));
         auto* row = cardRow(this, {0, 4, 0, 4}, 2);
         // The chevron points back: to the right in a right-to-left layout.
@@ -93,16 +91,10 @@ public:
     }
 
 protected:
+    // Any button released over it taps it.
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && onBack_) onBack_();
+        if (rect().contains(e->position().toPoint())) tapped();
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onBack_) return onBack_();
-        QWidget::keyPressEvent(e);
-    }
-
-private:
-    std::function<void()> onBack_;
 };
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/widgets/role_surface.widget.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QColor>
