@@ -239,22 +239,17 @@ void FcSegmented::keyPressEvent(QKeyEvent* e) {
 // --- FcGradientButton -------------------------------------------------------------------------
 
 FcGradientButton::FcGradientButton(const QString& label, const QString& icon, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), label_(label), icon_(icon), action_(std::move(action)) {
+    : ActionTapWidget(std::move(action), parent), label_(label), icon_(icon) {
     setFixedHeight(kButtonHeight + kButtonShadow);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(label);
-    setCursor(action_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void FcGradientButton::setAction(std::function<void()> action) {
-    action_ = std::move(action);
-    setCursor(action_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    onTap_ = std::move(action);
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
-}
-
-void FcGradientButton::click() {
-    if (action_) action_();
 }
 
 QSize FcGradientButton::sizeHint() const { return {320, kButtonHeight + kButtonShadow}; }
@@ -262,7 +257,7 @@ QSize FcGradientButton::sizeHint() const { return {320, kButtonHeight + kButtonS
 void FcGradientButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(action_ ? 1.0 : kInactiveOpacity);
+    p.setOpacity(onTap_ ? 1.0 : kInactiveOpacity);
     const QRectF r(0, 0, width(), kButtonHeight);
     // A soft shadow in the deep purple under the button.
     for (int i = kButtonShadow; i > 0; --i) {
@@ -297,13 +292,9 @@ void FcGradientButton::paintEvent(QPaintEvent*) {
     drawPageText(p, textRect, Qt::AlignCenter, label_, layoutDirection());
 }
 
+// Any button released over it taps it.
 void FcGradientButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint())) click();
-}
-
-void FcGradientButton::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) return click();
-    QWidget::keyPressEvent(e);
+    if (rect().contains(e->position().toPoint())) tapped();
 }
 
 }  // namespace app

@@ -90,25 +90,23 @@ private:
 };
 
 // A full-width gradient button; without an action it is drawn faded and does nothing.
-class FcGradientButton : public QWidget {
+class FcGradientButton : public ActionTapWidget {
     Q_OBJECT
 public:
     FcGradientButton(const QString& label, const QString& icon, std::function<void()> action = {},
                      QWidget* parent = nullptr);
     void setAction(std::function<void()> action);
-    bool isActive() const { return bool(action_); }
+    bool isActive() const { return bool(onTap_); }
     QString label() const { return label_; }
-    void click();
+    void click() { tapped(); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QString label_, icon_;
-    std::function<void()> action_;
 };
 
 }  // namespace app
