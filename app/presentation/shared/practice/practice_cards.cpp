@@ -224,6 +224,17 @@ void PracticeEntryCard::mouseReleaseEvent(QMouseEvent* e) {
     if (was && rect().contains(e->position().toPoint())) tapped();
 }
 
+void PracticeEntryCard::focusInEvent(QFocusEvent* e) {
+    ActionTapWidget::focusInEvent(e);
+    // The highlight is for any focus but a click's (a window coming back keeps it too).
+    focused_ = e->reason() != Qt::MouseFocusReason;
+}
+
+void PracticeEntryCard::focusOutEvent(QFocusEvent* e) {
+    focused_ = false;
+    ActionTapWidget::focusOutEvent(e);
+}
+
 void PracticeEntryCard::paintEvent(QPaintEvent*) {
     const QList<PracticeModeSpec>& modes = practiceModes();
     QPainter p(this);
@@ -320,7 +331,7 @@ void PracticeEntryCard::paintEvent(QPaintEvent*) {
         my += kModeTile + kModeGap;
     }
     p.setClipping(false);
-    if (keyFocused()) {
+    if (focused_) {
         p.setPen(QPen(kLink, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(top.adjusted(1, 1, -1, -1), kEntryRadius - 1, kEntryRadius - 1);

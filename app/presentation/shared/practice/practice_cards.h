@@ -55,8 +55,7 @@ public:
     static constexpr qint64 kPressMs = 140;
     explicit PracticeEntryCard(std::function<void()> onTap, QWidget* parent = nullptr);
     bool pressed() const { return pressed_; }
-    // The keyboard brought the focus (a click shows no ring).
-    bool focusHighlighted() const { return keyFocused(); }
+    bool focusHighlighted() const { return focused_; }
     double pressProgress() const { return press_; }
     QSize sizeHint() const override { return {360, kHeight}; }
 
@@ -64,10 +63,13 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void setPressed(bool on);
     bool pressed_ = false;
+    bool focused_ = false;
     double press_ = 0;
     platform::TweenRunner runner_{this};
 };
