@@ -210,15 +210,11 @@ void ReviewEmptyDisc::paintEvent(QPaintEvent*) {
 
 ReviewPanelAction::ReviewPanelAction(QString icon, QString label, QColor color, std::function<bool()> active,
                                      std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), icon_(std::move(icon)), color_(color), active_(std::move(active)) {
-    setText(label);
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
+    : PaintedButton(label, parent), icon_(std::move(icon)), color_(color), active_(std::move(active)) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     shown_ = isActive() ? 1 : 0;
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
-    onThemeChanged(this);
 }
 
 QSize ReviewPanelAction::sizeHint() const {

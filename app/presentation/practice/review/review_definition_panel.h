@@ -2,6 +2,7 @@
 // The pane beside the review grid on wide windows: the selected root's first definition with
 // its source, and the two decisions, "أعرف" and "أحتاج مراجعة", which follow the marks live.
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/infrastructure/widgets/role_surface.widget.h"
 #include "platform/views/ticker.h"
 
@@ -30,7 +31,7 @@ private:
     int icon_;
 };
 
-class ReviewPanelAction : public QAbstractButton {
+class ReviewPanelAction : public PaintedButton {
     Q_OBJECT
 public:
     ReviewPanelAction(QString icon, QString label, QColor color, std::function<bool()> active,
