@@ -11,6 +11,7 @@
 #include "app/presentation/competition/widgets/exam_parts.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/shared/games/game_keys.h"
+#include "app/presentation/shared/questions/question_run.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/async/detach.h"
@@ -39,9 +40,6 @@ constexpr int kBandGap = 12;
 constexpr int kErrorGlyph = 64;
 constexpr double kErrorAlpha = 0.6;
 constexpr int kErrorButtonHeight = 48;
-// The confirmation
-constexpr QRgb kExitRed = 0xFFE53935;
-constexpr int kExitButtonHeight = 36;
 
 QColor accent() { return QColor::fromRgba(kExamAccent); }
 
@@ -78,37 +76,9 @@ protected:
 };
 
 QWidget* exitDialog() {
-    const ThemeData& t = AppTheme::of(nullptr);
     auto* d = new ExitDialog;
-    d->setObjectName(QStringLiteral("exam.exitDialog"));
-    d->setProperty("role", "dialog");
-    d->setLayoutDirection(Qt::RightToLeft);
-    d->setMinimumWidth(300);
-    d->setMaximumWidth(420);
-    auto* c = cardColumn(d, QMargins(24, 24, 24, 20));
-    c->addWidget(textLabel(QStringLiteral("الخروج من الاختبار؟"), t.textTheme.titleMedium.withWeight(QFont::Bold), TextTone::onSurface));
-    c->addSpacing(10);
-    c->addWidget(textLabel(QStringLiteral("لن يتم احتساب نتيجتك إذا خرجت الآن."), t.textTheme.bodyMedium, TextTone::onSurfaceVariant));
-    c->addSpacing(18);
-    auto* row = new QHBoxLayout;
-    auto* stay = new QPushButton(QStringLiteral("متابعة الاختبار"));
-    stay->setObjectName(QStringLiteral("exam.exit.stay"));
-    stay->setProperty("variant", "text");
-    auto* leave = new QPushButton(QStringLiteral("خروج"));
-    leave->setObjectName(QStringLiteral("exam.exit.confirm"));
-    leave->setFixedHeight(kExitButtonHeight);
-    leave->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:0 18px;"
-                                        "min-height:%2px;}")
-                             .arg(QColor::fromRgba(kExitRed).name())
-                             .arg(kExitButtonHeight));
-    for (QPushButton* b : {stay, leave}) b->setCursor(Qt::PointingHandCursor);
-    row->addStretch(1);
-    row->addWidget(stay);
-    row->addWidget(leave);
-    c->addLayout(row);
-    QObject::connect(stay, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, false); });
-    QObject::connect(leave, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, true); });
-    d->stay = stay;
+    d->stay = fillLeaveRunDialog(d, {QStringLiteral("exam.exitDialog"), QStringLiteral("exam.exit"), QStringLiteral("الخروج من الاختبار؟"),
+                                     QStringLiteral("لن يتم احتساب نتيجتك إذا خرجت الآن."), QStringLiteral("خروج")});
     return d;
 }
 
@@ -193,16 +163,9 @@ QCoro::Task<> CompetitionExamScreen::handleBack() {
         leave();
         co_return;
     }
-    if (!platform::Nav::tryInstance() || asking_) co_return;
-    asking_ = true;
-    QPointer<CompetitionExamScreen> self(this);
-    AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/exam-exit"));
-    o.route.dismissible = false;
-    QCoro::Task<QVariant> shown = showAppSheet([] { return exitDialog(); }, o);
-    const QVariant answer = co_await std::move(shown);
-    if (!self) co_return;
-    asking_ = false;
-    if (answer.isValid() && answer.toBool()) leave();
+    QCoro::Task<bool> asking = leaveQuestion_.ask(this, QStringLiteral("/exam-exit"), [] { return exitDialog(); });
+    // False too when the screen went meanwhile.
+    if (co_await std::move(asking)) leave();
 }
 
 GameKeyResult CompetitionExamScreen::onKey(const QKeyEvent& event) {
@@ -220,15 +183,7 @@ GameKeyResult CompetitionExamScreen::onKey(const QKeyEvent& event) {
 
 void CompetitionExamScreen::onAnswerResult() {
     const std::optional<ExamAnswerReveal>& reveal = controller_->reveal.peek();
-    if (!reveal || advancing_ || !isVisible()) return;
-    advancing_ = true;
-    const qint64 pause = reveal->isCorrect ? kCorrectPauseMs : kWrongPauseMs;
-    QPointer<CompetitionExamScreen> self(this);
-    platform::Clock::current().singleShot(pause, this, [self] {
-        if (!self) return;
-        self->advancing_ = false;
-        if (self->isVisible()) self->controller_->advanceQuestion();
-    });
+    if (reveal) pause_.start(reveal->isCorrect, [this] { controller_->advanceQuestion(); });
 }
 
 QCoro::Task<> CompetitionExamScreen::onLicensePressed() {

@@ -8,6 +8,7 @@
 #include "app/data/models/competition.model.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
+#include "app/presentation/shared/questions/question_run.h"
 #include "platform/navigation/route_pop_guard.h"
 
 #include <QPointer>
@@ -31,16 +32,13 @@ enum class GameKeyResult;
 class CompetitionExamScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kCorrectPauseMs = 700;
-    static constexpr int kWrongPauseMs = 2000;
-
     CompetitionExamScreen(qint64 topicId, QString title, QWidget* parent = nullptr);
     ~CompetitionExamScreen() override;
 
     CompetitionExamController* controller() { return controller_.get(); }
     GameKeyboardScope* keyboardScope() const { return scope_; }
     QWidget* body() const { return body_; }
-    bool isAdvancing() const { return advancing_; }
+    bool isAdvancing() const { return pause_.isRunning(); }
     // The certificate obtained here, else the one the competition already knows for the topic.
     std::optional<CompetitionCertificate> certificate() const;
 
@@ -71,8 +69,8 @@ private:
     class QLabel* titleLabel_ = nullptr;
     QPointer<QWidget> body_;
     std::optional<CompetitionExamPhase> builtFor_;
-    bool advancing_ = false;
-    bool asking_ = false;
+    AnswerPause pause_{this};
+    LeaveRunQuestion leaveQuestion_;
     std::optional<CompetitionCertificate> issuedCertificate_;
     platform::RoutePopGuard guard_;
 };

@@ -245,14 +245,10 @@ void PathText::paintEvent(QPaintEvent*) {
 
 // --- PathButton ----------------------------------------------------------------------------
 
-PathButton::PathButton(QString text, Look look, QWidget* parent) : QAbstractButton(parent), look_(std::move(look)) {
-    setText(text);
-    setAccessibleName(text);
-    setCursor(Qt::PointingHandCursor);
+PathButton::PathButton(QString text, Look look, QWidget* parent) : PaintedButton(text, parent), look_(std::move(look)) {
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(look_.height);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 void PathButton::setBusy(bool busy) {
@@ -276,14 +272,12 @@ QSize PathButton::sizeHint() const {
 
 void PathButton::enterEvent(QEnterEvent* e) {
     hover_ = true;
-    update();
-    QAbstractButton::enterEvent(e);
+    PaintedButton::enterEvent(e);
 }
 
 void PathButton::leaveEvent(QEvent* e) {
     hover_ = false;
-    update();
-    QAbstractButton::leaveEvent(e);
+    PaintedButton::leaveEvent(e);
 }
 
 void PathButton::paintEvent(QPaintEvent*) {

@@ -8,6 +8,7 @@
 
 #include "app/data/models/learning_path.model.h"
 #include "app/presentation/learning_path/learning_path.layout.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -75,7 +76,7 @@ private:
 };
 
 // A rounded button painted in colours read at paint time; with busy on it shows a small spinner.
-class PathButton : public QAbstractButton {
+class PathButton : public PaintedButton {
     Q_OBJECT
 public:
     struct Look {
@@ -385,7 +386,7 @@ private:
 
 // --- Side pane -----------------------------------------------------------------------------
 
-class PaneTab : public QAbstractButton {
+class PaneTab : public PaintedButton {
     Q_OBJECT
 public:
     PaneTab(QString label, bool selected, QWidget* parent = nullptr);

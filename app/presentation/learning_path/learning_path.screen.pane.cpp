@@ -103,16 +103,12 @@ private:
 // --- PaneTab -------------------------------------------------------------------------------
 
 PaneTab::PaneTab(QString label, bool selected, QWidget* parent)
-    : QAbstractButton(parent), selected_(selected), t_(selected ? 1 : 0) {
-    setText(label);
-    setAccessibleName(label);
+    : PaintedButton(label, parent), selected_(selected), t_(selected ? 1 : 0) {
     setCheckable(true);
     setChecked(selected);
-    setCursor(Qt::PointingHandCursor);
     setFixedHeight(kTabHeight);
     // The tab reports its own state; a click only asks for the change.
     connect(this, &QAbstractButton::clicked, this, [this] { setChecked(selected_); });
-    onThemeChanged(this);
 }
 
 void PaneTab::setSelectedTab(bool selected) {

@@ -188,7 +188,7 @@ void PracticeHubScreen::place() {
 
 // --- PracticeWelcomeDialog --------------------------------------------------------------------
 
-PracticeWelcomeDialog::PracticeWelcomeDialog(QWidget* parent) : QWidget(parent) {
+PracticeWelcomeDialog::PracticeWelcomeDialog(QWidget* parent) : RoleSurface({kDialogRadius, RoleSurface::surface}, parent) {
     setObjectName(QStringLiteral("practiceWelcome"));
     setFixedWidth(kDialogWidth);
     const ThemeData& t = AppTheme::of(nullptr);
@@ -222,21 +222,12 @@ PracticeWelcomeDialog::PracticeWelcomeDialog(QWidget* parent) : QWidget(parent) 
                           .arg(cssColor(kWelcomeAccent)));
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     col->addWidget(ok);
-    onThemeChanged(this);
 }
 
 void PracticeWelcomeDialog::toggle() { check_->setChecked(!check_->isChecked()); }
 
 void PracticeWelcomeDialog::accept() {
     if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this, QVariant(dontShowAgain_));
-}
-
-void PracticeWelcomeDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::of(this).colorScheme.surface);
-    p.drawRoundedRect(rect(), kDialogRadius, kDialogRadius);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // "/practice-hub": the four practice modes as large cards (two by two from 900 wide), under a
 // header; it greets first visits with a welcome dialog.
 
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "platform/navigation/nav.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ private:
 };
 
 // The dialog's content, for the dialog route and for tests.
-class PracticeWelcomeDialog : public QWidget {
+class PracticeWelcomeDialog : public RoleSurface {
     Q_OBJECT
 public:
     explicit PracticeWelcomeDialog(QWidget* parent = nullptr);
@@ -56,9 +57,6 @@ public:
     void toggle();
     void accept();
     QWidget* toggleRow() const { return toggleRow_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 
 private:
     bool dontShowAgain_ = false;

@@ -12,6 +12,7 @@
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
 #include "platform/views/page_view.h"
@@ -274,9 +275,11 @@ private:
     QList<RootCard*> cards_;
 };
 
-class HintStrip : public QWidget {
+class HintStrip : public RoleSurface {
 public:
-    HintStrip() {
+    HintStrip()
+        : RoleSurface({kHintRadius, [](const ThemeData& t) { return t.appColors.successSurface; },
+                       [](const ThemeData& t) { return t.appColors.successBorder; }}) {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = cardRow(this, {12, 10, 12, 10}, 8);
         row->addWidget(new AppIcon(QStringLiteral("info"), kHintIcon, [](const ThemeData& t) { return t.appColors.success; }), 0,
@@ -284,17 +287,6 @@ public:
         row->addWidget(textLabel(QStringLiteral("اختر الكلمات التي تشعر أن معناها معروف تماماً لك، ثم «تم» لتُحتسب متعلَّمة ويُتجاوز تعلّمها."),
                                  t.textTheme.bodySmall, TextTone::onSurfaceVariant),
                        1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppTheme::of(this).appColors;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.successBorder, 1));
-        p.setBrush(c.successSurface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kHintRadius, kHintRadius);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/quizzes/widgets/quiz_question.view.h"
+#include "app/presentation/shared/questions/question_run.h"
 #include "app/presentation/shared/questions/quiz.style.h"
 #include "app/presentation/quizzes/widgets/quiz_summary.view.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
@@ -46,9 +47,6 @@ constexpr QRgb kLearnMoreTone = 0xFFE07B00;
 constexpr QRgb kNoMoreTone = 0xFF1DB88A;
 constexpr int kErrorGlyph = 64;
 constexpr double kErrorAlpha = 0.6;
-// The confirmation
-constexpr int kEndButtonHeight = 36;
-constexpr QRgb kRed600 = 0xFFE53935;
 
 QColor accent() { return argb(kQuizAccent); }
 
@@ -277,52 +275,16 @@ QCoro::Task<> QuizzesScreen::handleBack(std::function<void()> afterEnd) {
         leave();
         co_return;
     }
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav || asking_) co_return;
-    asking_ = true;
-    QPointer<QuizzesScreen> self(this);
-    AppSheetOptions o = AppSheetOptions::unframed(AppSheetPresentation::dialog, QStringLiteral("/quiz-end"));
-    o.route.dismissible = false;
     std::function<QWidget*()> build = []() -> QWidget* {
-        const ThemeData& t = AppTheme::of(nullptr);
         auto* d = new QFrame;
-        d->setObjectName(QStringLiteral("quiz.endDialog"));
-        d->setProperty("role", "dialog");
-        d->setLayoutDirection(Qt::RightToLeft);
-        d->setMinimumWidth(300);
-        d->setMaximumWidth(420);
-        auto* c = cardColumn(d, QMargins(24, 24, 24, 20));
-        c->addWidget(textLabel(QStringLiteral("إنهاء الاختبار؟"), t.textTheme.titleMedium.withWeight(QFont::Bold), TextTone::onSurface));
-        c->addSpacing(10);
-        c->addWidget(textLabel(QStringLiteral("سيتم إنهاء الجلسة الحالية وعرض ملخص أدائك."), t.textTheme.bodyMedium,
-                               TextTone::onSurfaceVariant));
-        c->addSpacing(18);
-        auto* row = new QHBoxLayout;
-        auto* stay = new QPushButton(QStringLiteral("متابعة الاختبار"));
-        stay->setObjectName(QStringLiteral("quiz.end.stay"));
-        stay->setProperty("variant", "text");
-        auto* end = new QPushButton(QStringLiteral("إنهاء"));
-        end->setObjectName(QStringLiteral("quiz.end.confirm"));
-        end->setFixedHeight(kEndButtonHeight);
-        end->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:0 18px;"
-                                          "min-height:%2px;}")
-                               .arg(cssColor(argb(kRed600)))
-                               .arg(kEndButtonHeight));
-        for (QPushButton* b : {stay, end}) b->setCursor(Qt::PointingHandCursor);
-        row->addStretch(1);
-        row->addWidget(stay);
-        row->addWidget(end);
-        c->addLayout(row);
-        QObject::connect(stay, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, false); });
-        QObject::connect(end, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, true); });
-        stay->setDefault(true);
+        fillLeaveRunDialog(d, {QStringLiteral("quiz.endDialog"), QStringLiteral("quiz.end"), QStringLiteral("إنهاء الاختبار؟"),
+                               QStringLiteral("سيتم إنهاء الجلسة الحالية وعرض ملخص أدائك."), QStringLiteral("إنهاء")})
+            ->setDefault(true);
         return d;
     };
-    QCoro::Task<QVariant> shown = showAppSheet(build, o);
-    const QVariant answer = co_await std::move(shown);
-    if (!self) co_return;
-    asking_ = false;
-    if (!answer.isValid() || !answer.toBool()) co_return;
+    QCoro::Task<bool> asking = leaveQuestion_.ask(this, QStringLiteral("/quiz-end"), build);
+    // False too when the screen went meanwhile.
+    if (!co_await std::move(asking)) co_return;
     controller_->requestEndSession();
     // Ended for a navigation: it goes on, past the ended quiz, instead of stopping at its summary.
     if (afterEnd) afterEnd();
@@ -330,15 +292,8 @@ QCoro::Task<> QuizzesScreen::handleBack(std::function<void()> afterEnd) {
 
 void QuizzesScreen::onAnswerResult() {
     const auto& result = controller_->answerResult.peek();
-    if (!result || revealing_ || !isVisible()) return;
-    revealing_ = true;
     // Haptics: a desktop has no motor; the light and medium ticks are left out.
-    const qint64 delay = result->isCorrect ? kRightDelayMs : kWrongDelayMs;
-    platform::Clock::current().singleShot(delay, this, [this] {
-        revealing_ = false;
-        // Hidden at the end of the pause: the next show starts the pause again.
-        if (isVisible()) controller_->advanceQuestion();
-    });
+    if (result) pause_.start(result->isCorrect, [this] { controller_->advanceQuestion(); });
 }
 
 void QuizzesScreen::follow() {

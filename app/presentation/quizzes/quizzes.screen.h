@@ -5,6 +5,7 @@
 // (the system's, Escape, the back links) asks before a running quiz is ended; with no question
 // on screen there is no quiz to end, and back leaves.
 
+#include "app/presentation/shared/questions/question_run.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/route_pop_guard.h"
 
@@ -22,15 +23,12 @@ class QuizzesController;
 class QuizzesScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kRightDelayMs = 700;
-    static constexpr int kWrongDelayMs = 2000;
-
     explicit QuizzesScreen(QWidget* parent = nullptr);
     ~QuizzesScreen() override;
 
     QuizzesController* controller() const { return controller_; }
     QWidget* body() const { return body_; }
-    bool isRevealing() const { return revealing_; }
+    bool isRevealing() const { return pause_.isRunning(); }
     // The back request: asks "إنهاء الاختبار؟" while a question is on screen, else leaves. Once the
     // user ends the quiz, afterEnd (a navigation that met the question) runs.
     QCoro::Task<> handleBack(std::function<void()> afterEnd = {});
@@ -57,9 +55,9 @@ private:
     QuizzesController* controller_;
     QPointer<QWidget> body_;
     std::optional<Kind> kind_;
-    bool revealing_ = false;
+    AnswerPause pause_{this};
     bool builtPhone_ = false;
-    bool asking_ = false;
+    LeaveRunQuestion leaveQuestion_;
     platform::RoutePopGuard guard_;
 };
 

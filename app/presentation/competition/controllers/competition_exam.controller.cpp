@@ -1,10 +1,9 @@
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
 
-#include "app/data/models/revision.model.h"
-#include "app/data/services/auth.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/utils/clock_text.h"
+#include "app/presentation/shared/questions/question_run.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
@@ -121,7 +120,7 @@ QCoro::Task<> CompetitionExamController::tapChoice(QString choiceId) {
     const CompetitionExamAnswer& a = *result;
     if (a.isCorrect) correctCount = correctCount.peek() + 1;
     else wrongCount = wrongCount.peek() + 1;
-    emitRevisionEvent(q, a.isCorrect);
+    enqueueAnswerRevision(q, a.isCorrect);
     answeredCount = a.answeredCount;
     if (a.totalQuestions > 0) totalQuestions = a.totalQuestions;
     if (a.mark) serverMark = a.mark;
@@ -133,18 +132,6 @@ QCoro::Task<> CompetitionExamController::tapChoice(QString choiceId) {
         }
     // Last: the screen starts its pause when the verdict changes.
     reveal = ExamAnswerReveal{a.isCorrect, a.correctChoice.value_or(QString())};
-}
-
-void CompetitionExamController::emitRevisionEvent(const RootQuestion& q, bool correct) {
-    if (!q.rootId) return;
-    auto& r = platform::Registry::instance();
-    auto* auth = r.tryFind<AuthService>();
-    if (!auth || !auth->isLoggedIn.peek() || !auth->user.peek() || !auth->user.peek()->id) return;
-    auto* outbox = r.tryFind<RevisionOutboxService>();
-    if (!outbox) return;
-    RevisionEvent event = RevisionEvent::now(RevisionEventKind::quiz, RevisionModality::mcq, *q.rootId, auth->user.peek()->id,
-                                             {.grade = correct ? kGradeCorrect : kGradeWrong});
-    platform::detach(outbox->enqueue(std::move(event), false));
 }
 
 void CompetitionExamController::advanceQuestion() {

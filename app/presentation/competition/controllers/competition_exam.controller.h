@@ -28,9 +28,6 @@ QString formatExamTime(qint64 seconds);
 class CompetitionExamController : public platform::Controller {
     Q_OBJECT
 public:
-    static constexpr qint64 kGradeCorrect = 3;
-    static constexpr qint64 kGradeWrong = 1;
-
     // The root index service is looked up in the registry here; nothing starts before onInit.
     explicit CompetitionExamController(qint64 topicId, platform::Clock* clock = nullptr, QObject* parent = nullptr);
     ~CompetitionExamController() override;
@@ -75,7 +72,6 @@ public:
 private:
     QCoro::Task<> start();
     void endExam();
-    void emitRevisionEvent(const RootQuestion& q, bool correct);
 
     qint64 topicId_;
     RootIndexService* service_;

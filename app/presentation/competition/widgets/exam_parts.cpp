@@ -295,12 +295,9 @@ ExamChoicesGrid::ExamChoicesGrid(CompetitionExamController* controller, QWidget*
                    [controller](const QString& id) { platform::detach(controller->tapChoice(id)); },
                    [controller](const QString& id) {
                        const std::optional<ExamAnswerReveal>& reveal = controller->reveal.peek();
-                       const QString selected = controller->selectedChoice.peek();
-                       if (controller->phase.peek() == CompetitionExamPhase::questioning) return ChoiceTileState::idle;
-                       if (!reveal) return id == selected ? ChoiceTileState::loading : ChoiceTileState::idle;
-                       if (id == reveal->correctChoice) return ChoiceTileState::correct;
-                       if (!reveal->isCorrect && id == selected) return ChoiceTileState::wrong;
-                       return ChoiceTileState::idle;
+                       return quizChoiceState(controller->phase.peek() == CompetitionExamPhase::questioning, reveal.has_value(),
+                                              reveal && reveal->isCorrect, reveal ? reveal->correctChoice : QString(),
+                                              controller->selectedChoice.peek(), id);
                    },
                    QStringLiteral("exam.choice.%1"),
                    true},

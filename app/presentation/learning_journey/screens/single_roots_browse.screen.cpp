@@ -14,6 +14,7 @@
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/shared/roots/root_detail_blocks.widget.h"
 #include "app/presentation/shared/roots/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
@@ -76,20 +77,7 @@ QColor levelColor(std::optional<double> level, const ThemeData& t) {
     return t.colorScheme.outline;
 }
 
-class RaisedCard : public QWidget {
-public:
-    RaisedCard() { onThemeChanged(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.colorScheme.outlineVariant, 1));
-        p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
-    }
-};
+RoleSurface* raisedCard() { return new RoleSurface({kCardRadius, RoleSurface::surface, RoleSurface::outlineVariant}); }
 
 // The learner's level of a root as a pill; follows the progress list.
 class LevelBadge : public QWidget {
@@ -320,7 +308,7 @@ QWidget* SingleRootsBrowseScreen::buildList() {
 
 QWidget* SingleRootsBrowseScreen::meaningCard(const RootSearchResult& root) {
     const ThemeData& t = AppTheme::of(this);
-    auto* card = new RaisedCard;
+    auto* card = raisedCard();
     card->setObjectName(QStringLiteral("browseMeaningCard"));
     auto* col = cardColumn(card, {kCardPadding, kCardPadding, kCardPadding, kCardPadding}, 10);
     auto* head = new QHBoxLayout;
@@ -341,7 +329,7 @@ QWidget* SingleRootsBrowseScreen::meaningCard(const RootSearchResult& root) {
 
 QWidget* SingleRootsBrowseScreen::carouselCard(const RootSearchResult& root) {
     const ThemeData& t = AppTheme::of(this);
-    auto* card = new RaisedCard;
+    auto* card = raisedCard();
     card->setObjectName(QStringLiteral("browseCarouselCard"));
     auto* outer = new QVBoxLayout(card);
     // The scroll bar stays inside the rounded outline.

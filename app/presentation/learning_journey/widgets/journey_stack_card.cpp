@@ -3,6 +3,7 @@
 #include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -229,10 +230,11 @@ void JourneyStackCard::paintEvent(QPaintEvent*) {
 }
 
 DifferenceDomainCard::DifferenceDomainCard(QString domain, QColor accent, std::optional<DifferenceType> type, QWidget* parent)
-    : QWidget(parent), domain_(std::move(domain)), accent_(accent),
-      figurative_(type && *type != DifferenceType::diff) {
+    : RoleSurface({kDomainRadius, [accent](const ThemeData&) { return withAlpha(accent, kDomainFillAlpha); },
+                   [accent](const ThemeData&) { return withAlpha(accent, kDomainBorderAlpha); }},
+                  parent),
+      domain_(std::move(domain)), accent_(accent), figurative_(type && *type != DifferenceType::diff) {
     setObjectName(QStringLiteral("differenceDomainCard"));
-    onThemeChanged(this);
     const ThemeData& t = AppTheme::of(this);
     auto* col = cardColumn(this, {kDomainPaddingH, kDomainPaddingV, kDomainPaddingH, kDomainPaddingV}, 6);
     auto* labelRow = new QHBoxLayout;
@@ -264,18 +266,6 @@ QString DifferenceDomainCard::label() const {
 
 void DifferenceDomainCard::showMajaziInfoSheet() {
     platform::detach(showInfoSheet(QString::fromUtf8(kMajaziBody), QString::fromUtf8(kMajaziTitle)));
-}
-
-void DifferenceDomainCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = accent_;
-    fill.setAlphaF(kDomainFillAlpha);
-    QColor border = accent_;
-    border.setAlphaF(kDomainBorderAlpha);
-    p.setPen(QPen(border, 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kDomainRadius, kDomainRadius);
 }
 
 QWidget* makeJourneyRootCard(RootSearchResult root, std::optional<QuranAyah> ayah, bool hideInflection,

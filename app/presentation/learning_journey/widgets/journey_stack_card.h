@@ -9,6 +9,7 @@
 #include "app/data/models/learning_group_ref.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/quran/quran_ayah.model.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 
 #include <QColor>
 #include <QStringList>
@@ -55,7 +56,7 @@ private:
     QWidget* meaning_ = nullptr;
 };
 
-class DifferenceDomainCard : public QWidget {
+class DifferenceDomainCard : public RoleSurface {
     Q_OBJECT
 public:
     DifferenceDomainCard(QString domain, QColor accent, std::optional<DifferenceType> type = {},
@@ -64,9 +65,6 @@ public:
     // The information icon (figurative meanings only), or null.
     QWidget* infoButton() const { return info_; }
     void showMajaziInfoSheet();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 
 private:
     QString domain_;

@@ -202,12 +202,9 @@ void BuilderStageCard::paintEvent(QPaintEvent*) { paintCard(this, kCardRadius); 
 
 BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& controller, std::optional<qint64> shownBefore,
                                            QWidget* parent)
-    : QWidget(parent), controller_(controller), included_(controller.includesRemaining()), target_(controller.remainingCount()),
+    : TapWidget(parent), controller_(controller), included_(controller.includesRemaining()), target_(controller.remainingCount()),
       tween_(new platform::TweenRunner(this)) {
-    platform::routeKeyPresses(this);
     setObjectName(QStringLiteral("builderRemainingCard"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     auto* row = cardRow(this, {kCardPadH, kCardPadV, kCardPadH, kCardPadV}, 8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -262,28 +259,15 @@ void BuilderRemainingCard::paintEvent(QPaintEvent*) {
     else paintCard(this, kRemainingRadius);
 }
 
-void BuilderRemainingCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+void BuilderRemainingCard::tapped() {
     Haptics::selectionClick();
     controller_.setIncludeRemaining(!included_);
-}
-
-void BuilderRemainingCard::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!e->isAutoRepeat()) platform::runKeyPress(this, [this] {
-            Haptics::selectionClick();
-            controller_.setIncludeRemaining(!included_);
-        });
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 // --- Create button -------------------------------------------------------------------------
 
 CreateJourneyButton::CreateJourneyButton(bool enabled, bool busy, QString label, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), label_(std::move(label)), busy_(busy), onTap_(enabled ? std::move(onTap) : std::function<void()>()) {
-    platform::routeKeyPresses(this);
+    : ActionTapWidget(enabled ? std::move(onTap) : std::function<void()>(), parent), label_(std::move(label)), busy_(busy) {
     setObjectName(QStringLiteral("createJourneyButton"));
     setEnabled(enabled);
     setFixedHeight(kCreateHeight);
@@ -294,9 +278,9 @@ CreateJourneyButton::CreateJourneyButton(bool enabled, bool busy, QString label,
                                          },
                                          [this] { return label_; }));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (enabled) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+    if (!enabled) {
+        unsetCursor();
+        setFocusPolicy(Qt::NoFocus);
     }
     if (busy_) {
         spinner_ = new BusyRing(kSpinnerSize, 2.2, [](const ThemeData&) { return QColor(Qt::white); }, this);
@@ -340,18 +324,6 @@ void CreateJourneyButton::paintEvent(QPaintEvent*) {
     p.setPen(on || busy_ ? QColor(Qt::white) : withAlpha(t.colorScheme.onSurface, 0.38));
     if (busy_ && !on) p.setPen(withAlpha(t.colorScheme.onSurface, 0.55));
     drawPageText(p, QRect(rtl ? start : start + gap, 0, textW, height() - 2), Qt::TextDontClip | Qt::AlignCenter, label_, layoutDirection());
-}
-
-void CreateJourneyButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && onTap_ && rect().contains(e->position().toPoint())) onTap_();
-}
-
-void CreateJourneyButton::keyPressEvent(QKeyEvent* e) {
-    if (onTap_ && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        if (!e->isAutoRepeat()) platform::runKeyPress(this, onTap_);
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 // --- Save bar ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The plan builder's own cards: the name hero, a stage card with its edit controls, the card of
 // the remaining roots with its animated number, the save bar and its create button.
 
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 
 #include <QWidget>
@@ -67,7 +68,7 @@ private:
 };
 
 // The remaining roots: the number animates from the one shown before over 500 ms.
-class BuilderRemainingCard : public QWidget {
+class BuilderRemainingCard : public TapWidget {
     Q_OBJECT
 public:
     BuilderRemainingCard(LearningPathBuilderController& controller, std::optional<qint64> shownBefore, QWidget* parent = nullptr);
@@ -77,8 +78,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void tapped() override;
 
 private:
     LearningPathBuilderController& controller_;
@@ -91,7 +91,7 @@ private:
 };
 
 // 48 high: a teal gradient when enabled, flat grey when not, a spinner before the label while busy.
-class CreateJourneyButton : public QWidget {
+class CreateJourneyButton : public ActionTapWidget {
     Q_OBJECT
 public:
     CreateJourneyButton(bool enabled, bool busy, QString label, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -101,13 +101,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString label_;
     bool busy_;
-    std::function<void()> onTap_;
     BusyRing* spinner_ = nullptr;
 };
 

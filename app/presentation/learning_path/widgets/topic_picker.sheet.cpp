@@ -16,6 +16,7 @@
 #include "app/infrastructure/theme/revision_theme.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
@@ -99,17 +100,15 @@ QLabel* centredText(const QString& text, QWidget* parent = nullptr) {
 }
 
 // A tab or a type pill: a rounded pill with a label (and an optional icon), filled when selected.
-class PickerChip : public QWidget {
+class PickerChip : public ActionTapWidget {
 public:
     PickerChip(QString text, bool selected, bool gold, int height, std::function<void()> onTap, QString icon = {},
                QWidget* parent = nullptr)
-        : QWidget(parent), text_(std::move(text)), icon_(std::move(icon)), selected_(selected), gold_(gold), height_(height),
-          onTap_(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        : ActionTapWidget(std::move(onTap), parent), text_(std::move(text)), icon_(std::move(icon)), selected_(selected),
+          gold_(gold), height_(height) {
         setFocusPolicy(Qt::TabFocus);
         setAccessibleName(text_);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        platform::routeKeyPresses(this);
         onThemeChanged(this);
     }
     bool isSelected() const { return selected_; }
@@ -156,16 +155,6 @@ protected:
         p.setPen(ink);
         drawPageText(p, QRect(x, 0, textW, height()), Qt::TextDontClip | Qt::AlignCenter, shown, layoutDirection());
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_) {
-            if (!e->isAutoRepeat()) platform::runKeyPress(this, [this] { onTap_(); });
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::FontChange) updateGeometry();
         QWidget::changeEvent(e);
@@ -177,21 +166,21 @@ private:
     QString text_, icon_;
     bool selected_, gold_;
     int height_;
-    std::function<void()> onTap_;
 };
 
 // A tinted bar with an icon and up to two lines of text; tappable when given an action.
-class ActionBar : public QWidget {
+class ActionBar : public ActionTapWidget {
 public:
     ActionBar(QString icon, QString text, bool tinted, std::function<void()> onTap, QWidget* parent = nullptr)
-        : QWidget(parent), icon_(std::move(icon)), text_(std::move(text)), tinted_(tinted), onTap_(std::move(onTap)) {
-        if (onTap_) {
-            setCursor(Qt::PointingHandCursor);
-            setFocusPolicy(Qt::TabFocus);
+        : ActionTapWidget(std::move(onTap), parent), icon_(std::move(icon)), text_(std::move(text)), tinted_(tinted) {
+        // Without an action it is only a note: no hand, and the keyboard passes it by.
+        if (onTap_) setFocusPolicy(Qt::TabFocus);
+        else {
+            unsetCursor();
+            setFocusPolicy(Qt::NoFocus);
         }
         setAccessibleName(text_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        platform::routeKeyPresses(this);
         onThemeChanged(this);
     }
     QString text() const { return text_; }
@@ -248,21 +237,10 @@ protected:
             y += lh;
         }
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && onTap_ && rect().contains(e->position().toPoint())) onTap_();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (onTap_ && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            if (!e->isAutoRepeat()) platform::runKeyPress(this, [this] { onTap_(); });
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
 
 private:
     QString icon_, text_;
     bool tinted_;
-    std::function<void()> onTap_;
 };
 
 }  // namespace

@@ -330,9 +330,9 @@ protected:
     }
 };
 
-class SummaryTile : public QWidget {
+class SummaryTile : public RoleSurface {
 public:
-    SummaryTile(const QString& icon, QColor color, const QString& label, QLabel*& number) {
+    SummaryTile(const QString& icon, QColor color, const QString& label, QLabel*& number) : RoleSurface(fcSoftCardLook(16)) {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* col = cardColumn(this, {8, 14, 8, 14}, 6);
         col->addWidget(new platform::SvgIconView(appIconPath(icon), color, 22), 0, Qt::AlignCenter);
@@ -340,17 +340,6 @@ public:
         col->addWidget(number);
         col->addWidget(textLabel(label, t.textTheme.bodySmall, TextTone::onSurfaceVariant, Qt::AlignCenter));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.appColors.hairline, 1));
-        p.setBrush(t.appColors.surfaceSoft);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
 };
 

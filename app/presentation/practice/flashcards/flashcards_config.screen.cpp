@@ -47,12 +47,10 @@ FlashcardsConfigScreen::Picker& pickerOverride() {
     return picker;
 }
 
-class PoolRow : public QWidget {
+class PoolRow : public ActionTapWidget {
 public:
-    explicit PoolRow(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+    explicit PoolRow(std::function<void()> onTap) : ActionTapWidget(std::move(onTap)) {
         setMinimumHeight(kPoolRowHeight);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         onThemeChanged(this);
     }
 
@@ -65,34 +63,19 @@ protected:
         p.setBrush(withAlpha(FcPalette::kAccent, t.isDark() ? 0.10 : 0.06));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPoolRowRadius, kPoolRowRadius);
     }
+    // Any button released over it taps it.
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
+        if (rect().contains(e->position().toPoint())) tapped();
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return onTap_();
-        QWidget::keyPressEvent(e);
-    }
-
-private:
-    std::function<void()> onTap_;
 };
 
-class RuleTile : public QWidget {
+class RuleTile : public RoleSurface {
 public:
-    explicit RuleTile(const QString& icon) {
+    explicit RuleTile(const QString& icon) : RoleSurface({10, [](const ThemeData&) { return withAlpha(FcPalette::kAccent, 0.14); }}) {
         setFixedSize(kRuleTile, kRuleTile);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new platform::SvgIconView(appIconPath(icon), FcPalette::kViolet, 18), 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(FcPalette::kAccent, 0.14));
-        p.drawRoundedRect(rect(), 10, 10);
     }
 };
 

@@ -210,15 +210,11 @@ void ReviewEmptyDisc::paintEvent(QPaintEvent*) {
 
 ReviewPanelAction::ReviewPanelAction(QString icon, QString label, QColor color, std::function<bool()> active,
                                      std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), icon_(std::move(icon)), color_(color), active_(std::move(active)) {
-    setText(label);
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
+    : PaintedButton(label, parent), icon_(std::move(icon)), color_(color), active_(std::move(active)) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     shown_ = isActive() ? 1 : 0;
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
-    onThemeChanged(this);
 }
 
 QSize ReviewPanelAction::sizeHint() const {
@@ -274,12 +270,13 @@ void ReviewPanelAction::paintEvent(QPaintEvent*) {
 // --- the panel -------------------------------------------------------------------------------
 
 ReviewDefinitionPanel::ReviewDefinitionPanel(QWidget* parent)
-    : QWidget(parent), controller_(platform::find<ReviewController>()) {
+    : RoleSurface({kPanelRadius, RoleSurface::surface, [](const ThemeData&) { return withAlpha(argb(kReviewGreen), kPanelBorderAlpha); }},
+                  parent),
+      controller_(platform::find<ReviewController>()) {
     setObjectName(QStringLiteral("review.panel"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     platform::ever(controller_->selectedRoot, this, [this] { rebuild(); });
-    onThemeChanged(this);
     rebuild();
 }
 
@@ -291,15 +288,6 @@ void ReviewDefinitionPanel::rebuild() {
     rootView_ = root ? w : nullptr;
     content_ = w;
     layout()->addWidget(w);
-}
-
-void ReviewDefinitionPanel::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(argb(kReviewGreen), kPanelBorderAlpha), 1));
-    p.setBrush(t.colorScheme.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
 }
 
 }  // namespace app

@@ -2,6 +2,8 @@
 // The pane beside the review grid on wide windows: the selected root's first definition with
 // its source, and the two decisions, "أعرف" and "أحتاج مراجعة", which follow the marks live.
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -29,7 +31,7 @@ private:
     int icon_;
 };
 
-class ReviewPanelAction : public QAbstractButton {
+class ReviewPanelAction : public PaintedButton {
     Q_OBJECT
 public:
     ReviewPanelAction(QString icon, QString label, QColor color, std::function<bool()> active,
@@ -50,15 +52,12 @@ private:
     platform::TweenRunner tween_{this};
 };
 
-class ReviewDefinitionPanel : public QWidget {
+class ReviewDefinitionPanel : public RoleSurface {
     Q_OBJECT
 public:
     explicit ReviewDefinitionPanel(QWidget* parent = nullptr);
     // The view of the selected root (none when nothing is selected).
     QWidget* rootView() const { return rootView_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 
 private:
     void rebuild();

@@ -185,11 +185,13 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor colo
     p.restore();
 }
 
-JewelCard::JewelCard(Jewel jewel, QWidget* child, QMargins inset, QWidget* parent) : QWidget(parent), jewel_(jewel) {
+JewelCard::JewelCard(Jewel jewel, QWidget* child, QMargins inset, QWidget* parent) : ActionTapWidget({}, parent), jewel_(jewel) {
+    // Inert until it is given an action.
+    unsetCursor();
+    setFocusPolicy(Qt::NoFocus);
     auto* layout = cardColumn(this, inset + kShadowRoom, 0);
     if (child) layout->addWidget(child);
     onThemeChanged(this);
-    platform::routeKeyPresses(this);
 }
 
 void JewelCard::setWatermark(const QString& iconName) {
@@ -218,7 +220,7 @@ void JewelCard::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(panel, kCardRadius, kCardRadius);
     p.fillPath(clip, theme.colorScheme.surface);
-    if ((pressed_ || (keyFocus_ && hasFocus())) && onTap_) p.fillPath(clip, withAlpha(jewel_.base, 0.06));
+    if ((pressed_ || keyFocused()) && onTap_) p.fillPath(clip, withAlpha(jewel_.base, 0.06));
     if (!icon_.isEmpty()) {
         p.save();
         p.setClipPath(clip);
@@ -247,29 +249,7 @@ void JewelCard::mouseReleaseEvent(QMouseEvent* e) {
     if (!pressed_) return QWidget::mouseReleaseEvent(e);
     pressed_ = false;
     update();
-    if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
-void JewelCard::keyPressEvent(QKeyEvent* e) {
-    const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
-    if (activate && onTap_ && !e->isAutoRepeat() && !(e->modifiers() & ~Qt::KeypadModifier)) {
-        platform::runKeyPress(this, [this] { onTap_(); });
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void JewelCard::focusInEvent(QFocusEvent* e) {
-    keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                e->reason() == Qt::ShortcutFocusReason;
-    QWidget::focusInEvent(e);
-    update();
-}
-
-void JewelCard::focusOutEvent(QFocusEvent* e) {
-    keyFocus_ = false;
-    QWidget::focusOutEvent(e);
-    update();
+    if (rect().contains(e->position().toPoint())) tapped();
 }
 
 JewelIconChip::JewelIconChip(Jewel jewel, int size, QWidget* child, QWidget* parent)

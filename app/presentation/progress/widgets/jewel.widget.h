@@ -3,6 +3,7 @@
 // jewel card frames content in it, a jewel chip is a small square filled with its gradient, and an
 // animated fill grows a fraction from zero. Shared by the goals and words journey cards.
 
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QColor>
@@ -45,7 +46,7 @@ void drawCardText(QPainter& p, const QRectF& box, int flags, const QString& text
 inline QString unknownCountText() { return QStringLiteral("—"); }
 inline QString progressLoadFailedText() { return QStringLiteral("تعذّر تحميل سجلّ تعلّمك"); }
 
-class JewelCard : public QWidget {
+class JewelCard : public ActionTapWidget {
     Q_OBJECT
 public:
     JewelCard(Jewel jewel, QWidget* child, QMargins inset, QWidget* parent = nullptr);
@@ -59,17 +60,12 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     Jewel jewel_;
     QString icon_;
-    std::function<void()> onTap_;
+    // Held down by the pointer: tinted, as while the keyboard brought the focus.
     bool pressed_ = false;
-    // The focus came by the keyboard: the card is tinted as when pressed (a click shows none).
-    bool keyFocus_ = false;
 };
 
 class JewelIconChip : public QWidget {

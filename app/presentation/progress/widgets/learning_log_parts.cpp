@@ -110,11 +110,9 @@ void LogStreakPill::paintEvent(QPaintEvent*) {
                arabicCount(days_, nouns::day()), layoutDirection());
 }
 
-LogFormatButton::LogFormatButton(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
+LogFormatButton::LogFormatButton(std::function<void()> onTap, QWidget* parent) : ActionTapWidget(std::move(onTap), parent) {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    platform::routeKeyPresses(this);
 }
 
 void LogFormatButton::setShowsMonth(bool month) {
@@ -167,16 +165,6 @@ void LogFormatButton::paintEvent(QPaintEvent*) {
     p.setFont(theme.textTheme.labelLarge.withWeight(700).font());
     drawCardText(p, QRectF(rtl ? 6 : 14 + kFormatIcon, 0, width() - 20 - kFormatIcon, height()),
                Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text(), layoutDirection());
-}
-
-void LogFormatButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
-void LogFormatButton::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_)
-        return platform::runKeyPress(this, [this] { onTap_(); });
-    QWidget::keyPressEvent(e);
 }
 
 LogViewToggle::LogViewToggle(std::function<void(int)> onPick, QWidget* parent) : QWidget(parent), onPick_(std::move(onPick)) {
@@ -256,12 +244,10 @@ bool LogViewToggle::event(QEvent* e) {
 }
 
 LogRootItem::LogRootItem(Kind kind, QString root, double level, std::function<void(LogRootItem*)> onTap, QWidget* parent)
-    : QWidget(parent), kind_(kind), root_(std::move(root)), level_(level), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
+    : TapWidget(parent), kind_(kind), root_(std::move(root)), level_(level), onTap_(std::move(onTap)) {
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(root_ + QStringLiteral("، ") + masteryName(level_));
     setSizePolicy(kind == Kind::chip ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
-    platform::routeKeyPresses(this);
 }
 
 QSize LogRootItem::sizeHint() const {
@@ -370,16 +356,6 @@ void LogRootItem::paintEvent(QPaintEvent*) {
     const double chevron = 14;
     platform::SvgIcon::paint(p, chevronIcon, theme.appColors.textMuted,
                              QRectF(rtl ? 4 : r.right() - 4 - chevron, r.center().y() - chevron / 2, chevron, chevron));
-}
-
-void LogRootItem::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_(this);
-}
-
-void LogRootItem::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_)
-        return platform::runKeyPress(this, [this] { onTap_(this); });
-    QWidget::keyPressEvent(e);
 }
 
 LogLevelChip::LogLevelChip(double level, QWidget* parent) : QWidget(parent), level_(level) {}

@@ -3,6 +3,7 @@
 // turning icon, the three-way view toggle, a root's row, chip and tile, the level chip, the
 // empty-day panel and the loading placeholder.
 
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QColor>
@@ -28,7 +29,7 @@ private:
 };
 
 // Names the format it switches to: "شهر" with a month grid, "أسبوع" with a week row.
-class LogFormatButton : public QWidget {
+class LogFormatButton : public ActionTapWidget {
     Q_OBJECT
 public:
     static constexpr int kSwapMs = 300;
@@ -39,11 +40,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    std::function<void()> onTap_;
     bool month_ = false;
     double swap_ = 1;
     platform::TweenRunner runner_;
@@ -72,7 +70,7 @@ private:
 };
 
 // One root of the day in one of the three views.
-class LogRootItem : public QWidget {
+class LogRootItem : public TapWidget {
     Q_OBJECT
 public:
     enum class Kind { row, chip, tile };
@@ -84,8 +82,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void tapped() override {
+        if (onTap_) onTap_(this);
+    }
 
 private:
     Kind kind_;

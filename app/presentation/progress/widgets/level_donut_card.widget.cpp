@@ -7,6 +7,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/infrastructure/widgets/wrapped_label.widget.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
@@ -166,15 +167,12 @@ private:
     LevelDonutCard* card_;
 };
 
-class DonutLegendChip : public QWidget {
+class DonutLegendChip : public ActionTapWidget {
 public:
     DonutLegendChip(DonutStage stage, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), stage_(std::move(stage)), onTap_(std::move(onTap)) {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
+        : ActionTapWidget(std::move(onTap), parent), stage_(std::move(stage)) {
         setAccessibleName(stage_.label);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        platform::routeKeyPresses(this);
         platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return selected_; }, [this] {
             if (onTap_) onTap_();
         }));
@@ -220,28 +218,9 @@ protected:
         p.setFont(theme.textTheme.labelMedium.withWeight(800).font());
         drawCardText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), stage_.countText(), layoutDirection());
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) {
-            platform::runKeyPress(this, [this] { onTap_(); });
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        update();
-        QWidget::focusInEvent(e);
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        update();
-        QWidget::focusOutEvent(e);
-    }
 
 private:
     DonutStage stage_;
-    std::function<void()> onTap_;
     bool selected_ = false;
     double t_ = 0;
     platform::TweenRunner runner_;

@@ -79,10 +79,8 @@ QString wordsCount(int n) {
     return arabicCount(n, nouns::word());
 }
 
-ProgressHeroCard::ProgressHeroCard(QWidget* parent) : QWidget(parent) {
-    platform::routeKeyPresses(this);
+ProgressHeroCard::ProgressHeroCard(QWidget* parent) : TapWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     if (auto* learning = platform::Registry::instance().tryFind<LearningService>()) {
@@ -214,7 +212,7 @@ void ProgressHeroCard::press(bool down) {
     });
 }
 
-void ProgressHeroCard::activate() {
+void ProgressHeroCard::tapped() {
     if (onTap_) onTap_();
     else openStatisticsScreen();
 }
@@ -227,15 +225,7 @@ void ProgressHeroCard::mousePressEvent(QMouseEvent* e) {
 void ProgressHeroCard::mouseReleaseEvent(QMouseEvent* e) {
     if (!pressed_) return QWidget::mouseReleaseEvent(e);
     press(false);
-    if (rect().contains(e->position().toPoint())) activate();
-}
-
-void ProgressHeroCard::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        platform::runKeyPress(this, [this] { activate(); });
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (rect().contains(e->position().toPoint())) tapped();
 }
 
 void ProgressHeroCard::paintPill(QPainter& p, const QRectF& at, const QString& icon, const QString& text, bool) const {

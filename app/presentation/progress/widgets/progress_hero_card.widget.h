@@ -4,6 +4,7 @@
 // the streak and this week's gain. A tap runs the dashboard's action or opens the statistics.
 
 #include "app/data/models/learning_level_progression.model.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/progress/progress_history_stats.h"
 #include "platform/views/ticker.h"
 
@@ -16,7 +17,7 @@ namespace app {
 // "كلمة واحدة", "كلمتان", "3 كلمات" … "10 كلمات", "11 كلمة" (and "0 كلمة").
 QString wordsCount(int n);
 
-class ProgressHeroCard : public QWidget {
+class ProgressHeroCard : public TapWidget {
     Q_OBJECT
 public:
     static constexpr int kTrackMs = 700;
@@ -60,12 +61,11 @@ protected:
     void showEvent(QShowEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void tapped() override;
 
 private:
     void recount();
     void press(bool down);
-    void activate();
     void paintSparkline(QPainter& p, const QRectF& area) const;
     void paintPill(QPainter& p, const QRectF& at, const QString& icon, const QString& text, bool alignEnd) const;
 

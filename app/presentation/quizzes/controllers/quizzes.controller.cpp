@@ -1,22 +1,16 @@
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 
 #include "app/data/models/learning_level_progression.model.h"
-#include "app/data/models/revision.model.h"
-#include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_questions.service.h"
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/utils/clock_text.h"
+#include "app/presentation/shared/questions/question_run.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 namespace app {
-
-namespace {
-constexpr qint64 kGradeRight = 3;
-constexpr qint64 kGradeWrong = 1;
-}  // namespace
 
 QString quizEndReasonName(QuizEndReason reason) {
     switch (reason) {
@@ -125,22 +119,10 @@ QCoro::Task<> QuizzesController::tapChoice(QString choiceId) {
     // A reply that comes after the quiz ended still counts; the next advance does nothing.
     if (result->isCorrect) correctCount = correctCount.peek() + 1;
     else incorrectCount = incorrectCount.peek() + 1;
-    enqueueRevisionEvent(q, result->isCorrect);
+    enqueueAnswerRevision(q, result->isCorrect);
     Track::quizAnswered(result->isCorrect, totalAnswered());
     pending_ = result->nextQuestion;
     answerResult = QuizAnswerResult{result->isCorrect, result->correctChoice.value_or(QString())};
-}
-
-void QuizzesController::enqueueRevisionEvent(const RootQuestion& q, bool correct) {
-    if (!q.rootId) return;
-    auto& r = platform::Registry::instance();
-    auto* auth = r.tryFind<AuthService>();
-    if (!auth || !auth->isLoggedIn.peek() || !auth->user.peek() || !auth->user.peek()->id) return;
-    auto* outbox = r.tryFind<RevisionOutboxService>();
-    if (!outbox) return;
-    RevisionEvent event = RevisionEvent::now(RevisionEventKind::quiz, RevisionModality::mcq, *q.rootId,
-                                             auth->user.peek()->id, {.grade = correct ? kGradeRight : kGradeWrong});
-    platform::detach(outbox->enqueue(std::move(event), false));
 }
 
 void QuizzesController::advanceQuestion() {

@@ -85,7 +85,6 @@ private:
     QCoro::Task<> fetchFirst();
     QCoro::Task<> resolveEmptyKind();
     void endSession(QuizEndReason reason);
-    void enqueueRevisionEvent(const RootQuestion& q, bool correct);
 
     std::shared_ptr<RootQuestionsService> questions_;
     std::shared_ptr<LearningService> learning_;

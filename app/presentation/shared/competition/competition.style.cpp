@@ -206,13 +206,9 @@ void SealPainter::paintEvent(QPaintEvent*) {
 }
 
 CompetitionButton::CompetitionButton(QString icon, QString label, bool filled, QColor color, QWidget* parent)
-    : QAbstractButton(parent), icon_(std::move(icon)), filled_(filled), color_(color) {
-    setText(label);
-    setCursor(Qt::PointingHandCursor);
+    : PaintedButton(label, parent), icon_(std::move(icon)), filled_(filled), color_(color) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(label);
-    onThemeChanged(this, [this] { update(); });
 }
 
 void CompetitionButton::setIconName(QString icon) {

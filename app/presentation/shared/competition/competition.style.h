@@ -3,6 +3,8 @@
 // light or dark theme, the three-colour band, the short red rule, the corner diamonds and the
 // gold seal (our own drawing), and the one filled or outlined button the competition screens use.
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
@@ -109,7 +111,7 @@ private:
 
 // A button of the competition screens: filled (white on the colour) or outlined (the colour on the
 // page, its outline at 50 %); an icon and a bold label, rounded corners.
-class CompetitionButton : public QAbstractButton {
+class CompetitionButton : public PaintedButton {
     Q_OBJECT
 public:
     CompetitionButton(QString icon, QString label, bool filled, QColor color = QColor::fromRgba(kCompetitionOrange),

@@ -65,10 +65,6 @@ bool animationsOn(const QWidget* w) {
     return !AppTheme::instance().reduceMotion.peek() && w->isVisible() && (!nav || nav->animationsEnabled());
 }
 
-bool isActivation(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
-}
-
 }  // namespace
 
 // --- DailyGoalOption -------------------------------------------------------------------------
@@ -164,10 +160,8 @@ void DailyGoalOption::paintEvent(QPaintEvent*) {
 // --- DailyGoalConfirmButton -------------------------------------------------------------------
 
 DailyGoalConfirmButton::DailyGoalConfirmButton(std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), onTap_(std::move(onTap)) {
+    : ActionTapWidget(std::move(onTap), parent) {
     setObjectName(QStringLiteral("dailyGoalConfirm"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(kConfirmHeight);
     onThemeChanged(this);
 }
@@ -176,18 +170,6 @@ void DailyGoalConfirmButton::setText(const QString& text) {
     text_ = text;
     setAccessibleName(text);
     update();
-}
-
-void DailyGoalConfirmButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
-void DailyGoalConfirmButton::keyPressEvent(QKeyEvent* e) {
-    if (isActivation(e)) {
-        if (!e->isAutoRepeat() && onTap_) onTap_();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void DailyGoalConfirmButton::paintEvent(QPaintEvent*) {

@@ -2,6 +2,8 @@
 // The daily goal: how many roots one learning or review session takes, picked from five fixed
 // options in a bottom sheet. The sheet only answers the choice; its callers store and apply it.
 
+#include "app/infrastructure/widgets/tap.widget.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -80,7 +82,7 @@ private:
 };
 
 // The full-width button in the primary colour.
-class DailyGoalConfirmButton : public QWidget {
+class DailyGoalConfirmButton : public ActionTapWidget {
     Q_OBJECT
 public:
     DailyGoalConfirmButton(std::function<void()> onTap, QWidget* parent = nullptr);
@@ -89,12 +91,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString text_;
-    std::function<void()> onTap_;
 };
 
 // Completes with the chosen goal, or none when the sheet was dismissed. review shows it in the

@@ -81,19 +81,12 @@ const QList<PracticeModeSpec>& practiceModes() {
 // --- PracticeModeCard -------------------------------------------------------------------------
 
 PracticeModeCard::PracticeModeCard(PracticeModeSpec spec, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), spec_(std::move(spec)), onTap_(std::move(onTap)) {
-    platform::routeKeyPresses(this);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    : ActionTapWidget(std::move(onTap), parent), spec_(std::move(spec)) {
     setAccessibleName(spec_.title);
     setAttribute(Qt::WA_Hover);
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
-}
-
-void PracticeModeCard::click() {
-    if (onTap_) onTap_();
 }
 
 int PracticeModeCard::heightForWidth(int w) const {
@@ -198,23 +191,16 @@ void PracticeModeCard::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("arrow-left") : QStringLiteral("arrow-right")), Qt::white, arrow);
 }
 
+// Any button released over it taps it.
 void PracticeModeCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint())) click();
-}
-
-void PracticeModeCard::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) return platform::runKeyPress(this, [this] { click(); });
-    QWidget::keyPressEvent(e);
+    if (rect().contains(e->position().toPoint())) tapped();
 }
 
 // --- PracticeEntryCard ------------------------------------------------------------------------
 
-PracticeEntryCard::PracticeEntryCard(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
-    platform::routeKeyPresses(this);
+PracticeEntryCard::PracticeEntryCard(std::function<void()> onTap, QWidget* parent) : ActionTapWidget(std::move(onTap), parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("تدرّب على الجذور"));
     setAccessibleDescription(QStringLiteral("زر"));
 }
@@ -235,25 +221,18 @@ void PracticeEntryCard::mousePressEvent(QMouseEvent* e) {
 void PracticeEntryCard::mouseReleaseEvent(QMouseEvent* e) {
     const bool was = pressed_;
     setPressed(false);
-    if (was && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
-void PracticeEntryCard::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return platform::runKeyPress(this, onTap_);
-    QWidget::keyPressEvent(e);
+    if (was && rect().contains(e->position().toPoint())) tapped();
 }
 
 void PracticeEntryCard::focusInEvent(QFocusEvent* e) {
-    QWidget::focusInEvent(e);
-    // The highlight is for keyboard focus, not for a click.
+    ActionTapWidget::focusInEvent(e);
+    // The highlight is for any focus but a click's (a window coming back keeps it too).
     focused_ = e->reason() != Qt::MouseFocusReason;
-    update();
 }
 
 void PracticeEntryCard::focusOutEvent(QFocusEvent* e) {
-    QWidget::focusOutEvent(e);
     focused_ = false;
-    update();
+    ActionTapWidget::focusOutEvent(e);
 }
 
 void PracticeEntryCard::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 // The practice hub's large mode card, and the compact entry card that advertises the hub
 // elsewhere (a small deck of the mode gradients).
 
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QColor>
@@ -26,12 +27,12 @@ struct PracticeModeSpec {
 // The four hub cards in their order: quiz, review, flashcards, reflection.
 const QList<PracticeModeSpec>& practiceModes();
 
-class PracticeModeCard : public QWidget {
+class PracticeModeCard : public ActionTapWidget {
     Q_OBJECT
 public:
     PracticeModeCard(PracticeModeSpec spec, std::function<void()> onTap, QWidget* parent = nullptr);
     const PracticeModeSpec& spec() const { return spec_; }
-    void click();
+    void click() { tapped(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -40,16 +41,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 
 private:
     PracticeModeSpec spec_;
-    std::function<void()> onTap_;
 };
 
-class PracticeEntryCard : public QWidget {
+class PracticeEntryCard : public ActionTapWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 158;
@@ -64,13 +63,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void setPressed(bool on);
-    std::function<void()> onTap_;
     bool pressed_ = false;
     bool focused_ = false;
     double press_ = 0;

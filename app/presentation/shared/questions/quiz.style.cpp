@@ -67,12 +67,8 @@ QWidget* makeQuizHero(QWidget* child, QWidget* parent) {
 // --- the back link ---------------------------------------------------------------------------
 
 QuizBackLink::QuizBackLink(ColorOf color, int weight, QWidget* parent)
-    : QAbstractButton(parent), color_(std::move(color)), weight_(weight) {
-    setText(QStringLiteral("رجوع"));
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("رجوع"));
+    : PaintedButton(QStringLiteral("رجوع"), parent), color_(std::move(color)), weight_(weight) {
     setFocusPolicy(Qt::TabFocus);
-    onThemeChanged(this);
 }
 
 QSize QuizBackLink::sizeHint() const {
@@ -302,15 +298,11 @@ void QuizSegmentedTrack::mouseReleaseEvent(QMouseEvent* e) {
 // --- the gradient button ---------------------------------------------------------------------
 
 QuizGradientButton::QuizGradientButton(QString label, QString icon, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), icon_(std::move(icon)) {
-    setText(label);
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
+    : PaintedButton(label, parent), icon_(std::move(icon)) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kButtonHeight + 6);  // room for the shadow below
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
-    onThemeChanged(this);
 }
 
 QSize QuizGradientButton::sizeHint() const { return {280, kButtonHeight + 6}; }

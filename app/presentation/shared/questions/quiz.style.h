@@ -3,6 +3,7 @@
 // its bar with the back link, the segmented control and the gradient action button.
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -47,7 +48,7 @@ private:
 };
 
 // A text-and-chevron link that reads "رجوع" in the colour it is given.
-class QuizBackLink : public QAbstractButton {
+class QuizBackLink : public PaintedButton {
     Q_OBJECT
 public:
     using ColorOf = std::function<QColor(const ThemeData&)>;
@@ -128,7 +129,7 @@ public:
 };
 
 // 56 high, a violet gradient, the icon and the label in white.
-class QuizGradientButton : public QAbstractButton {
+class QuizGradientButton : public PaintedButton {
     Q_OBJECT
 public:
     QuizGradientButton(QString label, QString icon = {}, std::function<void()> onTap = {}, QWidget* parent = nullptr);

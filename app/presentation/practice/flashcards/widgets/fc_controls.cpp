@@ -77,11 +77,9 @@ QWidget* FcHero(QWidget* content) {
 // --- FcHeroAppBar -----------------------------------------------------------------------------
 
 namespace {
-class BackLink : public QWidget {
+class BackLink : public ActionTapWidget {
 public:
-    explicit BackLink(std::function<void()> onBack) : onBack_(std::move(onBack)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+    explicit BackLink(std::function<void()> onBack) : ActionTapWidget(std::move(onBack)) {
         setAccessibleName(QStringLiteral("رجوع"));
         auto* row = cardRow(this, {0, 4, 0, 4}, 2);
         // The chevron points back: to the right in a right-to-left layout.
@@ -93,16 +91,10 @@ public:
     }
 
 protected:
+    // Any button released over it taps it.
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && onBack_) onBack_();
+        if (rect().contains(e->position().toPoint())) tapped();
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onBack_) return onBack_();
-        QWidget::keyPressEvent(e);
-    }
-
-private:
-    std::function<void()> onBack_;
 };
 }  // namespace
 
@@ -121,28 +113,24 @@ FcHeroAppBar::FcHeroAppBar(const QString& title, std::function<void()> onBack, Q
 // --- FcSectionCard ----------------------------------------------------------------------------
 
 namespace {
-class Tile : public QWidget {
+class Tile : public RoleSurface {
 public:
-    explicit Tile(const QString& icon) {
+    explicit Tile(const QString& icon)
+        : RoleSurface({kSectionTileRadius, [](const ThemeData& t) { return withAlpha(FcPalette::kAccent, t.isDark() ? 0.18 : 0.12); }}) {
         setFixedSize(kSectionTile, kSectionTile);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new platform::SvgIconView(appIconPath(icon), FcPalette::kAccent, kSectionTileIcon), 0, Qt::AlignCenter);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(FcPalette::kAccent, AppTheme::of(this).isDark() ? 0.18 : 0.12));
-        p.drawRoundedRect(rect(), kSectionTileRadius, kSectionTileRadius);
-    }
 };
 }  // namespace
 
+RoleSurface::Look fcSoftCardLook(double radius) {
+    return {radius, [](const ThemeData& t) { return t.appColors.surfaceSoft; }, [](const ThemeData& t) { return t.appColors.hairline; }};
+}
+
 FcSectionCard::FcSectionCard(const QString& icon, const QString& title, QWidget* content, QWidget* parent)
-    : QWidget(parent) {
+    : RoleSurface(fcSoftCardLook(kSectionRadius), parent) {
     const ThemeData& t = AppTheme::of(nullptr);
     body_ = cardColumn(this, {kSectionPadding, kSectionPadding, kSectionPadding, kSectionPadding}, kFcControlsSectionGap);
     // A card without a title (the rules card) is only its content.
@@ -152,16 +140,6 @@ FcSectionCard::FcSectionCard(const QString& icon, const QString& title, QWidget*
                                              TextTone::onSurface),
                                    10));
     if (content) body_->addWidget(content);
-    onThemeChanged(this);
-}
-
-void FcSectionCard::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(t.appColors.hairline, 1));
-    p.setBrush(t.appColors.surfaceSoft);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSectionRadius, kSectionRadius);
 }
 
 // --- FcSegmented ------------------------------------------------------------------------------
@@ -261,22 +239,17 @@ void FcSegmented::keyPressEvent(QKeyEvent* e) {
 // --- FcGradientButton -------------------------------------------------------------------------
 
 FcGradientButton::FcGradientButton(const QString& label, const QString& icon, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), label_(label), icon_(icon), action_(std::move(action)) {
+    : ActionTapWidget(std::move(action), parent), label_(label), icon_(icon) {
     setFixedHeight(kButtonHeight + kButtonShadow);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(label);
-    setCursor(action_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void FcGradientButton::setAction(std::function<void()> action) {
-    action_ = std::move(action);
-    setCursor(action_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    onTap_ = std::move(action);
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
-}
-
-void FcGradientButton::click() {
-    if (action_) action_();
 }
 
 QSize FcGradientButton::sizeHint() const { return {320, kButtonHeight + kButtonShadow}; }
@@ -284,7 +257,7 @@ QSize FcGradientButton::sizeHint() const { return {320, kButtonHeight + kButtonS
 void FcGradientButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(action_ ? 1.0 : kInactiveOpacity);
+    p.setOpacity(onTap_ ? 1.0 : kInactiveOpacity);
     const QRectF r(0, 0, width(), kButtonHeight);
     // A soft shadow in the deep purple under the button.
     for (int i = kButtonShadow; i > 0; --i) {
@@ -319,13 +292,9 @@ void FcGradientButton::paintEvent(QPaintEvent*) {
     drawPageText(p, textRect, Qt::AlignCenter, label_, layoutDirection());
 }
 
+// Any button released over it taps it.
 void FcGradientButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint())) click();
-}
-
-void FcGradientButton::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) return click();
-    QWidget::keyPressEvent(e);
+    if (rect().contains(e->position().toPoint())) tapped();
 }
 
 }  // namespace app

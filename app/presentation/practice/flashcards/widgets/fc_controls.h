@@ -4,6 +4,8 @@
 // button, and the flashcards palette.
 
 #include "app/infrastructure/services/game_haptics.service.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QColor>
@@ -45,14 +47,14 @@ private:
 };
 
 // A card with an icon tile and a title above its content.
-class FcSectionCard : public QWidget {
+// The soft card of the flashcards look: the soft surface inside a hairline.
+RoleSurface::Look fcSoftCardLook(double radius);
+
+class FcSectionCard : public RoleSurface {
     Q_OBJECT
 public:
     FcSectionCard(const QString& icon, const QString& title, QWidget* content, QWidget* parent = nullptr);
     QVBoxLayout* body() const { return body_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 
 private:
     QVBoxLayout* body_;
@@ -88,25 +90,23 @@ private:
 };
 
 // A full-width gradient button; without an action it is drawn faded and does nothing.
-class FcGradientButton : public QWidget {
+class FcGradientButton : public ActionTapWidget {
     Q_OBJECT
 public:
     FcGradientButton(const QString& label, const QString& icon, std::function<void()> action = {},
                      QWidget* parent = nullptr);
     void setAction(std::function<void()> action);
-    bool isActive() const { return bool(action_); }
+    bool isActive() const { return bool(onTap_); }
     QString label() const { return label_; }
-    void click();
+    void click() { tapped(); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QString label_, icon_;
-    std::function<void()> action_;
 };
 
 }  // namespace app

@@ -244,7 +244,9 @@ std::optional<QStringList> flashcardSpelledLetters(const RootSearchResult& detai
 
 FlashcardView::FlashcardView(int index, FlashcardsController* controller, FlashcardConfig config,
                              std::function<void()> onNext, FlashcardKeys* keys, QWidget* parent)
-    : QWidget(parent), index_(index), controller_(controller), config_(std::move(config)), onNext_(std::move(onNext)),
+    : RoleSurface({kCardRadius, RoleSurface::surface, [](const ThemeData&) { return withAlpha(FcPalette::kAccent, kBorderAlpha); }},
+                  parent),
+      index_(index), controller_(controller), config_(std::move(config)), onNext_(std::move(onNext)),
       keys_(keys) {
     setObjectName(QStringLiteral("flashcardView"));
     cardColumn(this, {1, 1, 1, 1}, 0);
@@ -255,7 +257,6 @@ FlashcardView::FlashcardView(int index, FlashcardsController* controller, Flashc
         });
     }
     if (keys_) keys_->registerView(index_, this);
-    onThemeChanged(this);
     // Built at its first size: a card built before it knows whether it is wide would be built twice.
 }
 
@@ -315,16 +316,6 @@ bool FlashcardView::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void FlashcardView::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withAlpha(FcPalette::kAccent, kBorderAlpha), 1));
-    p.setBrush(t.colorScheme.surface);
-    p.drawRoundedRect(r, kCardRadius, kCardRadius);
 }
 
 // The parts of a build that was not put together are held by nothing but the card.

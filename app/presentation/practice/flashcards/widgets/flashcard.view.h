@@ -4,6 +4,7 @@
 // and, once all is shown, the self-rating. Wide from 720: the header becomes a side panel. The
 // deck's keys reach the card through FlashcardKeys.
 
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/practice/flashcards/models/flashcard.model.h"
 #include "app/presentation/practice/flashcards/models/flashcard_keys.h"
 
@@ -33,7 +34,7 @@ QStringList flashcardRootLetters(const RootSearchResult& details);
 // The letters shown one by one: only for a root entry of 2 to 4 letters.
 std::optional<QStringList> flashcardSpelledLetters(const RootSearchResult& details);
 
-class FlashcardView : public QWidget, public FlashcardKeyTarget {
+class FlashcardView : public RoleSurface, public FlashcardKeyTarget {
     Q_OBJECT
 public:
     static constexpr int kWideFrom = 720;
@@ -81,7 +82,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
 
