@@ -33,16 +33,15 @@ GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKey
 
 BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent)
     : GoalRoundViewOf({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = makeRoundController<BuilderGameController>(setup);
-    BuilderGameController* c = controller_.get();
+    BuilderGameController* c = own(makeRoundController<BuilderGameController>(setup));
     stage_ = new BuilderStage(look_.palette, [c](int i) { c->toggleSlot(i); });
-    adopt(controller_);
+    adopt();
     buildPage(stage_, nullptr);
 }
 
 
 void BuilderRoundView::refresh() {
-    BuilderGameController* c = controller_.get();
+    BuilderGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->round.get();
     c->stage.get();
@@ -58,7 +57,7 @@ void BuilderRoundView::refresh() {
     GameRoundView::refresh();
 }
 
-GameKeyResult BuilderRoundView::onKey(const QKeyEvent& event) { return builderGameScreenOnBuilderKey(*controller_, event); }
+GameKeyResult BuilderRoundView::onKey(const QKeyEvent& event) { return builderGameScreenOnBuilderKey(*controller(), event); }
 
 QWidget* BuilderRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();

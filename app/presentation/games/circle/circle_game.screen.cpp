@@ -144,17 +144,16 @@ void CircleRoundEndSheet::showEvent(QShowEvent* e) {
 
 CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
     : GoalRoundViewOf({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = makeRoundController<CircleGameController>(setup);
-    CircleGameController* c = controller_.get();
+    CircleGameController* c = own(makeRoundController<CircleGameController>(setup));
     wheel_ = new LetterWheel(look_.palette, [c](int i) { c->onNodeEntered(i); }, [c] { c->clearPath(); });
     shake_ = new ShakeOnTrigger(wheel_);
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr);
 }
 
 
 void CircleRoundView::refresh() {
-    CircleGameController* c = controller_.get();
+    CircleGameController* c = controller();
     c->phase.get();
     c->round.get();
     c->stage.get();

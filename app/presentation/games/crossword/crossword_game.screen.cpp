@@ -144,8 +144,7 @@ void CrosswordArrangement::paintEvent(QPaintEvent*) {
 CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* parent)
     : RoundViewOf({QStringLiteral("الكلمات المتقاطعة"), crosswordSpec().palette, QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")},
                   parent) {
-    controller_ = makeRoundController<CrosswordGameController>(setup);
-    CrosswordGameController* c = controller_.get();
+    CrosswordGameController* c = own(makeRoundController<CrosswordGameController>(setup));
     const ArcadePalette palette = look_.palette;
     auto openRoot = [](QString root) { openRootDetailFromGame(root); };
 
@@ -188,7 +187,7 @@ CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* pa
     arrangement_ = new CrosswordArrangement(info, frame_, [this](bool wide) { setWide(wide); });
     host_ = new MeaningQuestionHost(arrangement_, palette, [c](int i) { c->answerMeaningQuestion(i); });
 
-    adopt(controller_);
+    adopt();
     buildOwnPage(host_);
 }
 
@@ -200,7 +199,7 @@ void CrosswordRoundView::setWide(bool wide) {
 
 void CrosswordRoundView::refresh() {
     GameRoundView::refresh();
-    CrosswordGameController* c = controller_.get();
+    CrosswordGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     const std::optional<CrosswordRound>& round = c->round.get();
     c->dealSerial.get();
@@ -246,10 +245,10 @@ void CrosswordRoundView::refresh() {
     if (captionShown == over) arrangement_->rearrange();
 }
 
-GameKeyResult CrosswordRoundView::onKey(const QKeyEvent& event) { return onCrosswordKey(*controller_, event, layoutDirection()); }
+GameKeyResult CrosswordRoundView::onKey(const QKeyEvent& event) { return onCrosswordKey(*controller(), event, layoutDirection()); }
 
 QWidget* CrosswordRoundView::buildEndSheet() {
-    CrosswordGameController* c = controller_.get();
+    CrosswordGameController* c = controller();
     const bool solved = c->endedSolved.peek();
     const CrosswordRound& round = *c->round.peek();
     GameResultInputs in = roundResultInputs();

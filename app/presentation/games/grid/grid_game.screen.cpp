@@ -21,17 +21,16 @@ const GameSetupSpec& gridSpec() { return *GameSetupSpec::of(QStringLiteral("root
 
 GridRoundView::GridRoundView(const GameSetupResult& setup, QWidget* parent)
     : GoalRoundViewOf({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = makeRoundController<GridGameController>(setup);
-    GridGameController* c = controller_.get();
+    GridGameController* c = own(makeRoundController<GridGameController>(setup));
     grid_ = new LetterGrid(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
     shake_ = ShakeOnTrigger::aroundMargin(grid_, kBoardMargin);
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr);
 }
 
 
 void GridRoundView::refresh() {
-    GridGameController* c = controller_.get();
+    GridGameController* c = controller();
     c->phase.get();
     c->round.get();
     c->stage.get();

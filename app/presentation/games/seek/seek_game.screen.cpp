@@ -24,24 +24,23 @@ const GameSetupSpec& seekSpec() { return *GameSetupSpec::of(QStringLiteral("root
 SeekRoundView::SeekRoundView(const GameSetupResult& setup, QWidget* parent)
     : RoundViewOf({QStringLiteral("جد الجذر"), seekSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), kStageShare},
                   parent) {
-    controller_ = makeRoundController<SeekGameController>(setup);
-    SeekGameController* c = controller_.get();
+    SeekGameController* c = own(makeRoundController<SeekGameController>(setup));
     board_ = new SeekLetterBoard(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
     shake_ = ShakeOnTrigger::aroundMargin(board_, kBoardMargin);
     card_ = new SeekTargetCard(look_.palette);
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr, nullptr, card_);
 }
 
-int SeekRoundView::progressTotal() const { return controller_->goalCount(); }
+int SeekRoundView::progressTotal() const { return controller()->goalCount(); }
 std::optional<QString> SeekRoundView::progressLabel() const {
-    return QStringLiteral("وجدت ") + gameNumber(controller_->foundRoots.peek().size()) + QStringLiteral(" من ") +
-           gameNumber(controller_->goalCount());
+    return QStringLiteral("وجدت ") + gameNumber(controller()->foundRoots.peek().size()) + QStringLiteral(" من ") +
+           gameNumber(controller()->goalCount());
 }
-int SeekRoundView::stripSlots() const { return controller_->goalCount(); }
+int SeekRoundView::stripSlots() const { return controller()->goalCount(); }
 
 void SeekRoundView::refresh() {
-    SeekGameController* c = controller_.get();
+    SeekGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->board.get();
     c->targetIndex.get();
@@ -66,7 +65,7 @@ void SeekRoundView::refresh() {
 }
 
 QWidget* SeekRoundView::buildEndSheet() {
-    SeekGameController* c = controller_.get();
+    SeekGameController* c = controller();
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! وجدت كل الجذور"), QStringLiteral("اقتربت من الهدف"));
     const QStringList missed = c->missedTargets();

@@ -48,10 +48,9 @@ GameKeyResult onSwapKey(SwapGameController& c, const QKeyEvent& event) {
 
 SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
     : GoalRoundViewOf({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
-    controller_ = std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
-                                                       findGameService<GameScoresService>());
-    controller_->configure(setup);
-    SwapGameController* c = controller_.get();
+    SwapGameController* c = own(std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
+                                                                      findGameService<GameScoresService>()));
+    c->configure(setup);
 
     auto* board = new QWidget;
     auto* column = cardColumn(board, {kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin}, kBoardGap);
@@ -71,13 +70,13 @@ SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
     pad_ = new AlphabetPad(look_.palette, [c](QString letter) { c->onLetterTap(letter); });
     column->addWidget(pad_, 1);
 
-    adopt(controller_);
+    adopt();
     buildPage(board, nullptr);
 }
 
 
 void SwapRoundView::refresh() {
-    SwapGameController* c = controller_.get();
+    SwapGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->round.get();
     c->foundRoots.get();
@@ -112,10 +111,10 @@ void SwapRoundView::refresh() {
     GameRoundView::refresh();
 }
 
-GameKeyResult SwapRoundView::onKey(const QKeyEvent& event) { return onSwapKey(*controller_, event); }
+GameKeyResult SwapRoundView::onKey(const QKeyEvent& event) { return onSwapKey(*controller(), event); }
 
 QWidget* SwapRoundView::buildEndSheet() {
-    SwapGameController* c = controller_.get();
+    SwapGameController* c = controller();
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
     if (const QString family = c->familyLine(); !in.subtitle && !family.isEmpty()) in.subtitle = family;
