@@ -315,7 +315,7 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
     // Another root's card cross-fades into the new one.
     if (selected != selected_) FadeOutCover::over(explanationCard_);
     selected_ = selected;
-    headline_->setText(QStringLiteral("جميع الحلول (") + gameNumber(found.size() + missed.size()) + QStringLiteral(")"));
+    headline_->setText(countedTitle(QStringLiteral("جميع الحلول"), found.size() + missed.size()));
     if (selected.isEmpty()) {
         explanation_->setText(QStringLiteral("اضغط أي جذر لترى موضعه على اللوحة"));
         explanation_->setFont(cairoFont(kReviewHintSize, QFont::Normal));
@@ -355,11 +355,11 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
             });
         flow->setChips(chips);
     };
-    foundLabel_->setText(QStringLiteral("اكتشفتها (") + gameNumber(found.size()) + QStringLiteral(")"));
+    foundLabel_->setText(countedTitle(QStringLiteral("اكتشفتها"), found.size()));
     foundLabel_->setVisible(!found.isEmpty());
     foundFlow_->setVisible(!found.isEmpty());
     show(foundFlow_, found, true);
-    missedLabel_->setText(QStringLiteral("فاتتك (") + gameNumber(missed.size()) + QStringLiteral(")"));
+    missedLabel_->setText(countedTitle(QStringLiteral("فاتتك"), missed.size()));
     missedLabel_->setVisible(!missed.isEmpty());
     missedFlow_->setVisible(!missed.isEmpty());
     show(missedFlow_, missed, false);
