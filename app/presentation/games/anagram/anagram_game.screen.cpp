@@ -79,8 +79,6 @@ KitButton* newRedealButton(ArcadePalette palette) {
     return button;
 }
 
-const GameSetupSpec& anagramSpec() { return *GameSetupSpec::of(QStringLiteral("anagram")); }
-
 }  // namespace
 
 GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKeyEvent& event) {
@@ -100,7 +98,7 @@ GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKey
 }
 
 AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("لعبة التقليب"), anagramSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التقليب")}, parent) {
+    : RoundViewOf(lookOf(QStringLiteral("anagram"), QStringLiteral("تعذّر تحميل مجموعات التقليب")), parent) {
     AnagramGameController* c = own(std::make_shared<AnagramGameController>(
         platform::tryFindShared<RootPoolService>(),
         platform::tryFindShared<RootTopicsService>(),
@@ -188,8 +186,7 @@ QWidget* AnagramRoundView::buildEndSheet() {
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! وجدت كل التقليبات"), QStringLiteral("اقتربت — بقي القليل"));
     if (!in.subtitle && !in.missedRoots.isEmpty())
         in.subtitle = QStringLiteral("بقي ") + gameNumber(in.missedRoots.size()) + QStringLiteral(" من تقليبات هذه المجموعة");
-    in.foundTitle = QStringLiteral("تقليبات كوّنتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("تقليبات فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("تقليبات كوّنتها"), QStringLiteral("تقليبات فاتتك"));
     return new GameResultSheet(in);
 }
 

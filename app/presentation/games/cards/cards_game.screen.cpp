@@ -30,8 +30,6 @@ constexpr int kStageGap = 12;
 constexpr int kPromptSize = 13;
 constexpr int kStuckSize = 14;
 
-const GameSetupSpec& cardsSpec() { return *GameSetupSpec::of(QStringLiteral("letter_cards")); }
-
 }  // namespace
 
 GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
@@ -49,7 +47,7 @@ GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
 }
 
 CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("بطاقات الحروف"), cardsSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    : RoundViewOf(lookOf(QStringLiteral("letter_cards")), parent) {
     CardsGameController* c = own(makeRoundController<CardsGameController>(setup));
 
     auto* stage = new QWidget;
@@ -125,7 +123,7 @@ QWidget* CardsRoundView::buildEndSheet() {
     if (!in.subtitle && !c->clearedDeck.peek())
         in.subtitle = QStringLiteral("بقي ") + arabicCount(c->cardsLeft(), nouns::card()) + QStringLiteral(" في الكومة.");
     in.foundRoots = c->laidRoots();
-    in.foundTitle = QStringLiteral("جذور وضعتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.foundTitle = countedTitle(QStringLiteral("جذور وضعتها"), in.foundRoots.size());
     // The piles have nothing to review: no missed roots and no solutions button.
     in.missedRoots = {};
     in.onShowSolutions = {};

@@ -43,8 +43,6 @@ constexpr int kButtonGap = 10;
 constexpr int kKeyboardGap = 6;
 
 
-const GameSetupSpec& crosswordSpec() { return *GameSetupSpec::of(QStringLiteral("crossword")); }
-
 // One line that cuts itself with an ellipsis when it is too long.
 class ElidedLabel : public QLabel {
 public:
@@ -142,8 +140,7 @@ void CrosswordArrangement::paintEvent(QPaintEvent*) {
 // ---- CrosswordRoundView
 
 CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("الكلمات المتقاطعة"), crosswordSpec().palette, QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")},
-                  parent) {
+    : RoundViewOf(lookOf(QStringLiteral("crossword"), QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")), parent) {
     CrosswordGameController* c = own(makeRoundController<CrosswordGameController>(setup));
     const ArcadePalette palette = look_.palette;
     auto openRoot = [](QString root) { openRootDetailFromGame(root); };
@@ -266,8 +263,7 @@ QWidget* CrosswordRoundView::buildEndSheet() {
     in.badges.clear();
     in.onShowSolutions = {};
     for (int i = 0; i < round.entries.size(); ++i) (done.contains(i) ? in.foundRoots : in.missedRoots) << round.entries.at(i).word;
-    in.foundTitle = QStringLiteral("جذور أكملتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("جذور أكملتها"), QStringLiteral("جذور فاتتك"));
     if (solved) in.onFinish = afterClosingEndSheet(this, {});
     else in.onRetry = afterClosingEndSheet(this, [c] { c->retrySameRound(); });
     return new GameResultSheet(in);

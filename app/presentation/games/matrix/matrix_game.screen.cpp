@@ -23,11 +23,9 @@ namespace {
 constexpr int kBoardMargin = 14;
 constexpr int kEndButtonGap = 10;
 
-const GameSetupSpec& matrixSpec() { return *GameSetupSpec::of(QStringLiteral("letter_matrix")); }
-
 // The title bar's undo control goes in before the view exists, so it reaches the view by pointer.
 GameRoundView::Look matrixLook(MatrixRoundView* view) {
-    GameRoundView::Look look{QStringLiteral("مصفوفة الحروف"), matrixSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")};
+    GameRoundView::Look look = GameRoundView::lookOf(QStringLiteral("letter_matrix"));
     look.trailingLead = new MatrixUndoButton(look.palette, [view] {
         if (MatrixGameController* c = view->controller()) c->undoMove();
     });

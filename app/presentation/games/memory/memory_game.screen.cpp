@@ -15,14 +15,16 @@ namespace {
 
 constexpr int kMemoryGameBoardMargin = 10;
 
-const GameSetupSpec& memorySpec() { return *GameSetupSpec::of(QStringLiteral("memory_pairs")); }
+GameRoundView::Look memoryLook() {
+    GameRoundView::Look look = GameRoundView::lookOf(QStringLiteral("memory_pairs"));
+    look.solutionsLabel = QStringLiteral("الأزواج");
+    return look;
+}
 
 }  // namespace
 
 MemoryRoundView::MemoryRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("لعبة الذاكرة"), memorySpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), 0.58,
-                   QStringLiteral("الأزواج")},
-                  parent) {
+    : RoundViewOf(memoryLook(), parent) {
     MemoryGameController* c = own(makeRoundController<MemoryGameController>(setup));
     board_ = new MemoryBoard(look_.palette, [c](int id) { c->onCardTap(id); });
     shake_ = ShakeOnTrigger::aroundMargin(board_, kMemoryGameBoardMargin);
@@ -69,8 +71,7 @@ QWidget* MemoryRoundView::buildEndSheet() {
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! كشفت كل الأزواج"), QStringLiteral("اقتربت من إتمام اللوحة"));
     if (!in.subtitle)
         in.subtitle = QStringLiteral("محاولات: ") + gameNumber(c->attempts.peek()) + QStringLiteral(" • أزواج: ") + gameNumber(c->pairCount());
-    in.foundTitle = QStringLiteral("أزواج كشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("أزواج فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("أزواج كشفتها"), QStringLiteral("أزواج فاتتك"));
     return new GameResultSheet(in);
 }
 

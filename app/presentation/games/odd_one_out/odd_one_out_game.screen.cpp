@@ -29,8 +29,6 @@ namespace {
 constexpr int kStageGap = 10;
 constexpr int kNextSlot = 56;
 
-const GameSetupSpec& oddSpec() { return *GameSetupSpec::of(QStringLiteral("odd_one_out")); }
-
 }  // namespace
 
 GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& c, const QKeyEvent& event) {
@@ -51,7 +49,7 @@ GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& c, const QKeyEve
 }
 
 OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("العنصر المختلف"), oddSpec().palette, QStringLiteral("تعذّر تحميل جذور اللعبة")}, parent) {
+    : RoundViewOf(lookOf(QStringLiteral("odd_one_out"), QStringLiteral("تعذّر تحميل جذور اللعبة")), parent) {
     OddOneOutGameController* c = own(makeRoundController<OddOneOutGameController>(setup));
 
     stage_ = new QWidget;

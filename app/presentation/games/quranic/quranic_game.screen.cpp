@@ -24,11 +24,9 @@ namespace {
 
 constexpr double kBoardShare = 0.54;
 
-const GameSetupSpec& quranicSpec() { return *GameSetupSpec::of(QStringLiteral("quranic_sort")); }
-
 GameRoundView::Look quranicLook() {
-    GameRoundView::Look look{QStringLiteral("ورد في القرآن أم لا؟"), quranicSpec().palette,
-                             QStringLiteral("تعذّر تحميل قائمة الجذور غير الواردة في القرآن")};
+    GameRoundView::Look look = GameRoundView::lookOf(QStringLiteral("quranic_sort"), QStringLiteral("تعذّر تحميل قائمة الجذور غير الواردة في القرآن"));
+    look.title = QStringLiteral("ورد في القرآن أم لا؟");
     look.stageShare = kBoardShare;
     return look;
 }

@@ -17,13 +17,16 @@ namespace {
 constexpr int kBoardMargin = 14;
 constexpr double kStageShare = 0.52;
 
-const GameSetupSpec& seekSpec() { return *GameSetupSpec::of(QStringLiteral("root_seek")); }
+GameRoundView::Look seekLook() {
+    GameRoundView::Look look = GameRoundView::lookOf(QStringLiteral("root_seek"));
+    look.stageShare = kStageShare;
+    return look;
+}
 
 }  // namespace
 
 SeekRoundView::SeekRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("جد الجذر"), seekSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), kStageShare},
-                  parent) {
+    : RoundViewOf(seekLook(), parent) {
     SeekGameController* c = own(makeRoundController<SeekGameController>(setup));
     board_ = new SeekLetterBoard(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
     shake_ = ShakeOnTrigger::aroundMargin(board_, kBoardMargin);
@@ -70,7 +73,7 @@ QWidget* SeekRoundView::buildEndSheet() {
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! وجدت كل الجذور"), QStringLiteral("اقتربت من الهدف"));
     const QStringList missed = c->missedTargets();
     if (!in.subtitle && !missed.isEmpty()) in.subtitle = QStringLiteral("الجذر الذي أفلت منك مضاء على اللوحة بالذهبي");
-    in.foundTitle = QStringLiteral("جذور وجدتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.foundTitle = countedTitle(QStringLiteral("جذور وجدتها"), in.foundRoots.size());
     in.missedRoots = missed;
     in.missedTitle = QStringLiteral("أفلت منك");
     if (in.foundRoots.isEmpty() && missed.isEmpty()) in.onShowSolutions = {};

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -54,6 +55,11 @@ QWidget* centred(QWidget* child) {
 }
 
 }  // namespace
+
+GameRoundView::Look GameRoundView::lookOf(const QString& gameId, QString errorText) {
+    const GameSetupSpec& spec = *GameSetupSpec::of(gameId);
+    return {spec.title, spec.palette, std::move(errorText)};
+}
 
 GameRoundView::GameRoundView(Look look, QWidget* parent)
     : QWidget(parent), look_(std::move(look)), tag_(QString::number(reinterpret_cast<quintptr>(this))) {

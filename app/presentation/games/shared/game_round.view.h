@@ -52,6 +52,8 @@ public:
         // A control of the game's own before the set-up button in the title bar (the view owns it).
         QWidget* trailingLead = nullptr;
     };
+    // A game's look from its set-up entry (its title and palette), with the text of its error panel.
+    static Look lookOf(const QString& gameId, QString errorText = QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"));
     ~GameRoundView() override;
 
     // The view's identity as decimal text: the controller's registry tag.

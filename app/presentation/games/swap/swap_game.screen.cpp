@@ -28,8 +28,6 @@ constexpr int kBoardGap = 10;
 constexpr double kFamilyLineSize = 13;
 constexpr double kFamilyLineOpacity = 0.7;
 
-const GameSetupSpec& swapSpec() { return *GameSetupSpec::of(QStringLiteral("letter_swap")); }
-
 }  // namespace
 
 std::optional<QString> swapShakeKey(int wrongTaps, const QString& tapped, bool notARoot) {
@@ -47,7 +45,7 @@ GameKeyResult onSwapKey(SwapGameController& c, const QKeyEvent& event) {
 }
 
 SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GoalRoundViewOf({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
+    : GoalRoundViewOf(lookOf(QStringLiteral("letter_swap"), QStringLiteral("تعذّر تحميل مجموعات التبديل")), parent) {
     SwapGameController* c = own(std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
                                                                       findGameService<GameScoresService>()));
     c->configure(setup);
@@ -118,8 +116,7 @@ QWidget* SwapRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
     if (const QString family = c->familyLine(); !in.subtitle && !family.isEmpty()) in.subtitle = family;
-    in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("جذور اكتشفتها"), QStringLiteral("جذور فاتتك"));
     return new GameResultSheet(in);
 }
 
