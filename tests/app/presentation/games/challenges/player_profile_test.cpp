@@ -28,6 +28,13 @@ QJsonObject lockedName(bool changedBefore) {
 QCoro::Task<bool> yes(QString) { co_return true; }
 QCoro::Task<bool> no(QString) { co_return false; }
 
+// The sound and haptics services the sheet's switches follow.
+void putSoundAndHaptics(GamesWorld& w) {
+    auto& r = platform::Registry::instance();
+    r.put(std::make_shared<GameSoundService>(w.session.storage));
+    r.put(std::make_shared<GameHapticsService>(w.session.storage));
+}
+
 // The sheet on a dark page, as it is shown, for a picture.
 QImage sheetShot(GamesWorld& w) {
     QWidget page;
@@ -208,9 +215,7 @@ TEST(GamesSettingsSheetTest, TheSheetInEachNameMode) {
     // local
     {
         GamesWorld w;
-        auto& r = platform::Registry::instance();
-        r.put(std::make_shared<GameSoundService>(w.session.storage));
-        r.put(std::make_shared<GameHapticsService>(w.session.storage));
+        putSoundAndHaptics(w);
         w.start(std::nullopt);
         w.profile()->setLocalName("نور");
         w.nav();
@@ -227,9 +232,7 @@ TEST(GamesSettingsSheetTest, TheSheetInEachNameMode) {
                  {"settings_locked.png", lockedName(true), PlayerNameMode::locked}};
     for (const auto& m : modes) {
         GamesWorld w;
-        auto& r = platform::Registry::instance();
-        r.put(std::make_shared<GameSoundService>(w.session.storage));
-        r.put(std::make_shared<GameHapticsService>(w.session.storage));
+        putSoundAndHaptics(w);
         if (m.record) w.server.name = *m.record;
         else w.session.service.onDeferred("GET", "/v2/challenges/me/name", [](testing_support::FakeExchange*) {});
         w.start(7);
@@ -250,9 +253,7 @@ TEST(GamesSettingsSheetTest, TheSheetKeepsTheGamesDarkLookUnderEitherAppTheme) {
         for (const bool locked : {false, true}) {
             SCOPED_TRACE(std::string(dark ? "dark" : "light") + (locked ? " locked" : " local"));
             GamesWorld w;
-            auto& r = platform::Registry::instance();
-            r.put(std::make_shared<GameSoundService>(w.session.storage));
-            r.put(std::make_shared<GameHapticsService>(w.session.storage));
+            putSoundAndHaptics(w);
             if (locked) w.server.name = lockedName(true);
             w.start(locked ? std::optional<qint64>(7) : std::nullopt);
             GamePlayerProfile* profile = w.profile();
@@ -289,9 +290,7 @@ TEST(GamesSettingsSheetTest, ItsDividersShowOverAPageThatStylesEveryBackground) 
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         GamesWorld w;
-        auto& r = platform::Registry::instance();
-        r.put(std::make_shared<GameSoundService>(w.session.storage));
-        r.put(std::make_shared<GameHapticsService>(w.session.storage));
+        putSoundAndHaptics(w);
         w.start(std::nullopt);
         w.profile()->setLocalName("نور");
         w.nav();
