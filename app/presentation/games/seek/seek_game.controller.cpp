@@ -184,8 +184,7 @@ void SeekGameController::appendReportKeys(RoundProperties& p, bool) const {
     p << qMakePair(QStringLiteral("wrong_attempts"), QVariant(wrongAttempts.peek()));
     p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
     p << qMakePair(QStringLiteral("best_streak"), QVariant(bestStreak.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("players"), QVariant(players.peek()));
 }
 

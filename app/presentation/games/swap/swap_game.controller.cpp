@@ -168,8 +168,7 @@ void SwapGameController::appendReportKeys(RoundProperties& p, bool) const {
     p << qMakePair(QStringLiteral("family_type"), QVariant(f ? f->type : QString()));
     p << qMakePair(QStringLiteral("letters_offered"), QVariant(int(letters().size())));
     p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(difficulty.peek())));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("players"), QVariant(players.peek()));
 }
 
