@@ -90,10 +90,7 @@ GameKeyResult onCrosswordKey(CrosswordGameController& c, const QKeyEvent& event,
 // ---- CrosswordArrangement
 
 CrosswordArrangement::CrosswordArrangement(QWidget* info, QWidget* stage, std::function<void(bool)> onWide, QWidget* parent)
-    : QWidget(parent), info_(info), stage_(stage), onWide_(std::move(onWide)) {
-    info_->setParent(this);
-    stage_->setParent(this);
-}
+    : PaneStageView(info, stage, parent), onWide_(std::move(onWide)) {}
 
 void CrosswordArrangement::setTint(std::optional<QColor> tint, QColor accent, QColor glow) {
     if (tint == tint_ && accent == accent_ && glow == glow_) return;
@@ -103,35 +100,28 @@ void CrosswordArrangement::setTint(std::optional<QColor> tint, QColor accent, QC
     update();
 }
 
-void CrosswordArrangement::resizeEvent(QResizeEvent*) { arrange(); }
+// The info zone shows the wide or the narrow clues; a hidden one is asked again.
+void CrosswordArrangement::besideChosen(bool turned) {
+    if ((turned || !info_->isVisible()) && onWide_) onWide_(beside_);
+}
 
-void CrosswordArrangement::arrange() {
-    const QSize s = size();
-    const bool wide = GameStageLayout::isWide(QSizeF(s));
-    if (wide != wide_ || !info_->isVisible()) {
-        wide_ = wide;
-        if (onWide_) onWide_(wide_);
-    }
-    if (wide_) {
-        const StagePlaces places = StagePlaces::beside(s);
-        info_->setGeometry(places.pane);
-        field_ = places.field;
-        const QRect inside = field_.adjusted(kFieldInset, kFieldInset, -kFieldInset, -kFieldInset);
-        const int sw = std::min(inside.width(), kStageMaxWidth);
-        stage_->setGeometry(inside.center().x() - sw / 2, inside.top(), sw, inside.height());
-    } else {
-        const QRect column = StagePlaces::stackedColumn(s);
-        const int w = column.width(), left = column.left();
-        const int infoHeight = std::min(s.height() / 2, info_->sizeHint().height());
-        info_->setGeometry(left, kPaneTop, w, infoHeight);
-        field_ = QRect(left, kPaneTop + infoHeight, w, std::max(0, s.height() - kPaneTop - infoHeight));
-        stage_->setGeometry(field_.adjusted(8, 4, -8, -4));
-    }
-    update();
+QRect CrosswordArrangement::stageBeside(const QRect& field) const {
+    const QRect inside = field.adjusted(kFieldInset, kFieldInset, -kFieldInset, -kFieldInset);
+    const int sw = std::min(inside.width(), kStageMaxWidth);
+    return QRect(inside.center().x() - sw / 2, inside.top(), sw, inside.height());
+}
+
+void CrosswordArrangement::arrangeStacked(QSize s) {
+    const QRect column = StagePlaces::stackedColumn(s);
+    const int w = column.width(), left = column.left();
+    const int infoHeight = std::min(s.height() / 2, info_->sizeHint().height());
+    info_->setGeometry(left, kPaneTop, w, infoHeight);
+    field_ = QRect(left, kPaneTop + infoHeight, w, std::max(0, s.height() - kPaneTop - infoHeight));
+    stage_->setGeometry(field_.adjusted(8, 4, -8, -4));
 }
 
 void CrosswordArrangement::paintEvent(QPaintEvent*) {
-    if (!wide_) return;
+    if (!beside_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     paintBesideField(p, field_, tint_, accent_, glow_);

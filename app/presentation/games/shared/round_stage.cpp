@@ -95,12 +95,36 @@ void paintBesideField(QPainter& p, const QRect& field, std::optional<QColor> tin
     p.drawPath(path);
 }
 
+// ---- PaneStageView
+
+PaneStageView::PaneStageView(QWidget* info, QWidget* stage, QWidget* parent) : QWidget(parent), info_(info), stage_(stage) {
+    info_->setParent(this);
+    stage_->setParent(this);
+}
+
+void PaneStageView::resizeEvent(QResizeEvent*) { arrange(); }
+
+void PaneStageView::arrange() {
+    const QSize s = size();
+    const bool wide = GameStageLayout::isWide(QSizeF(s));
+    const bool turned = wide != beside_;
+    beside_ = wide;
+    besideChosen(turned);
+    if (beside_) {
+        const StagePlaces places = StagePlaces::beside(s);
+        field_ = places.field;
+        info_->setGeometry(places.pane);
+        stage_->setGeometry(stageBeside(field_));
+    } else {
+        arrangeStacked(s);
+    }
+    update();
+}
+
 // ---- GameStageView
 
 GameStageView::GameStageView(QWidget* info, QWidget* stage, ArcadePalette palette, double stageShare, QWidget* parent)
-    : QWidget(parent), info_(info), stage_(stage), palette_(palette), share_(stageShare) {
-    info_->setParent(this);
-    stage_->setParent(this);
+    : PaneStageView(info, stage, parent), palette_(palette), share_(stageShare) {
     setProperty("gameStageView", true);
 }
 
@@ -116,29 +140,23 @@ bool GameStageView::isBeside(const QWidget* widget) {
     return false;
 }
 
-void GameStageView::resizeEvent(QResizeEvent*) { arrange(); }
+void GameStageView::besideChosen(bool turned) {
+    if (turned) emit besideChanged(beside_);
+}
 
-void GameStageView::arrange() {
-    const QSize s = size();
-    const bool was = beside_;
-    beside_ = GameStageLayout::isWide(QSizeF(s));
-    if (beside_ != was) emit besideChanged(beside_);
-    if (beside_) {
-        const StagePlaces places = StagePlaces::beside(s);
-        field_ = places.field;
-        info_->setGeometry(places.pane);
-        const QRect board = field_.adjusted(12, 12, -12, -12);
-        const int bw = std::min(board.width(), kBoardMax), bh = std::min(board.height(), kBoardMax);
-        stage_->setGeometry(QRect(board.center().x() - bw / 2, board.center().y() - bh / 2, bw, bh));
-    } else {
-        const QRect column = StagePlaces::stackedColumn(s);
-        const int w = column.width(), left = column.left();
-        const int fieldHeight = int(GameStageLayout::stackedFieldHeight(s.height(), share_));
-        info_->setGeometry(QRect(left, kPaneTop, w, std::max(0, s.height() - fieldHeight - kPaneTop - kPaneBottom)));
-        field_ = QRect(left, s.height() - fieldHeight, w, fieldHeight);
-        stage_->setGeometry(field_.adjusted(8, 10, -8, -4));
-    }
-    update();
+QRect GameStageView::stageBeside(const QRect& field) const {
+    const QRect board = field.adjusted(12, 12, -12, -12);
+    const int bw = std::min(board.width(), kBoardMax), bh = std::min(board.height(), kBoardMax);
+    return QRect(board.center().x() - bw / 2, board.center().y() - bh / 2, bw, bh);
+}
+
+void GameStageView::arrangeStacked(QSize s) {
+    const QRect column = StagePlaces::stackedColumn(s);
+    const int w = column.width(), left = column.left();
+    const int fieldHeight = int(GameStageLayout::stackedFieldHeight(s.height(), share_));
+    info_->setGeometry(QRect(left, kPaneTop, w, std::max(0, s.height() - fieldHeight - kPaneTop - kPaneBottom)));
+    field_ = QRect(left, s.height() - fieldHeight, w, fieldHeight);
+    stage_->setGeometry(field_.adjusted(8, 10, -8, -4));
 }
 
 void GameStageView::paintEvent(QPaintEvent*) {
