@@ -11,7 +11,7 @@ namespace app {
 
 SeekGameController::SeekGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                                        QObject* parent)
-    : LevelledRound(QStringLiteral("root_seek"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
+    : ConfiguredRound(QStringLiteral("root_seek"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
 
 QString SeekGameController::targetRoot() const {
     const QStringList& list = targets.peek();

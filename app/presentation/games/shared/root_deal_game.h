@@ -20,8 +20,8 @@
 namespace app {
 
 template <class Engine, class Round, class Config>
-class RootDealGame : public LevelledRound<DealtRoundOf<Engine, Round>> {
-    using Base = LevelledRound<DealtRoundOf<Engine, Round>>;
+class RootDealGame : public ConfiguredRound<DealtRoundOf<Engine, Round>, Config> {
+    using Base = ConfiguredRound<DealtRoundOf<Engine, Round>, Config>;
 
 public:
     static constexpr int kWordLength = 3;
@@ -32,7 +32,7 @@ public:
 
     platform::Rx<RoundStage> stage{RoundStage::required};
 
-    Config config() const { return Config::of(this->difficulty.peek()); }
+    using Base::config;
     // The roots this deal can score (the wheel may count a root and its reversal once).
     virtual int targetCount() const { return this->round.peek() ? this->round.peek()->solutions.size() : 0; }
     int goalCount() const { return requiredRootsFor(config().requiredRoots, targetCount()); }
@@ -57,7 +57,6 @@ protected:
     void dealRound() override {
         this->dealOrFail(this->round, [this] { return this->engine_->generate(config()); });
     }
-    int roundLengthSeconds() const override { return config().durationSeconds; }
     bool goalReached() const override { return this->foundRoots.peek().size() >= goalCount(); }
     QString nothingLeftMessage() const override { return QStringLiteral("لم يتبقَّ شيء — أحسنت!"); }
     QStringList dealAnswers() const override { return this->round.peek() ? this->round.peek()->solutions.ordered() : QStringList{}; }

@@ -13,7 +13,7 @@ namespace app {
 
 SwapGameController::SwapGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
                                        std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : LevelledRound(QStringLiteral("letter_swap"), std::move(pool), std::move(topics), std::move(scores), parent) {}
+    : ConfiguredRound(QStringLiteral("letter_swap"), std::move(pool), std::move(topics), std::move(scores), parent) {}
 
 int SwapGameController::goalCount() const { return requiredRootsFor(config().requiredRoots, targetCount()); }
 
