@@ -190,8 +190,7 @@ void AnagramGameController::appendReportKeys(RoundProperties& p, bool reachedGoa
     p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
     p << qMakePair(QStringLiteral("best_streak"), QVariant(bestStreak.peek()));
     p << qMakePair(QStringLiteral("class_size"), QVariant(targetCount()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("guessed_total"), QVariant(guess.peek().value_or(0)));
     p << qMakePair(QStringLiteral("guess_was_right"), QVariant(guessWasRight()));
     p << qMakePair(QStringLiteral("players"), QVariant(players.peek()));

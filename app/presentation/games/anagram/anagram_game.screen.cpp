@@ -79,8 +79,6 @@ KitButton* newRedealButton(ArcadePalette palette) {
     return button;
 }
 
-const GameSetupSpec& anagramSpec() { return *GameSetupSpec::of(QStringLiteral("anagram")); }
-
 }  // namespace
 
 GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKeyEvent& event) {
@@ -100,13 +98,12 @@ GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKey
 }
 
 AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("لعبة التقليب"), anagramSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التقليب")}, parent) {
-    controller_ = std::make_shared<AnagramGameController>(
+    : RoundViewOf(lookOf(QStringLiteral("anagram"), QStringLiteral("تعذّر تحميل مجموعات التقليب")), parent) {
+    AnagramGameController* c = own(std::make_shared<AnagramGameController>(
         platform::tryFindShared<RootPoolService>(),
         platform::tryFindShared<RootTopicsService>(),
-        platform::tryFindShared<GameScoresService>());
-    controller_->configure(setup);
-    AnagramGameController* c = controller_.get();
+        platform::tryFindShared<GameScoresService>()));
+    c->configure(setup);
 
     board_ = new AnagramBoard(look_.palette, [c](int i) { c->onTileTap(i); }, [c] { c->clearSelection(); });
     shake_ = new ShakeOnTrigger(board_);
@@ -121,7 +118,7 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     clockRow->addStretch(1);
     clock_ = arcadeLabel(QString(), kClockTextSize, QFont::Bold, look_.palette.accent);
     auto* timerIcon = new AppIcon(QStringLiteral("timer"), 18, [this](const ThemeData&) {
-        return controller_ && controller_->guessSecondsLeft.peek() <= kRedFromSeconds ? kArcadeRed : look_.palette.accent;
+        return controller() && controller()->guessSecondsLeft.peek() <= kRedFromSeconds ? kArcadeRed : look_.palette.accent;
     });
     clockRow->addWidget(timerIcon);
     clockRow->addWidget(clock_);
@@ -144,23 +141,23 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     connect(redeal, &QAbstractButton::clicked, this, [c] { c->newRound(); });
     redeal_ = redeal;
 
-    adopt(controller_);
+    adopt();
     buildPage(shake_, redeal_, prompt_);
 }
 
-bool AnagramRoundView::showsExtraInfo() const { return controller_->phase.peek() == RoundPhase::guessing; }
+bool AnagramRoundView::showsExtraInfo() const { return controller()->phase.peek() == RoundPhase::guessing; }
 
 // Towards the player's own guess: the count of the letters' roots stays theirs to find out.
-int AnagramRoundView::progressTotal() const { return controller_->guess.peek().value_or(0); }
+int AnagramRoundView::progressTotal() const { return controller()->guess.peek().value_or(0); }
 
 std::optional<QString> AnagramRoundView::progressLabel() const {
-    return QStringLiteral("كوّنت ") + arabicCount(controller_->foundRoots.peek().size(), nouns::anagram(), ArabicCase::accusative);
+    return QStringLiteral("كوّنت ") + arabicCount(controller()->foundRoots.peek().size(), nouns::anagram(), ArabicCase::accusative);
 }
 
 int AnagramRoundView::roundLimitSeconds() const { return AnagramGameController::kRoundSeconds; }
 
 void AnagramRoundView::refresh() {
-    AnagramGameController* c = controller_.get();
+    AnagramGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->round.get();
     const bool showing = c->showingSolutions.get();
@@ -182,15 +179,14 @@ void AnagramRoundView::refresh() {
     GameRoundView::refresh();
 }
 
-GameKeyResult AnagramRoundView::onKey(const QKeyEvent& event) { return anagramGameScreenOnAnagramKey(*controller_, event); }
+GameKeyResult AnagramRoundView::onKey(const QKeyEvent& event) { return anagramGameScreenOnAnagramKey(*controller(), event); }
 
 QWidget* AnagramRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! وجدت كل التقليبات"), QStringLiteral("اقتربت — بقي القليل"));
     if (!in.subtitle && !in.missedRoots.isEmpty())
         in.subtitle = QStringLiteral("بقي ") + gameNumber(in.missedRoots.size()) + QStringLiteral(" من تقليبات هذه المجموعة");
-    in.foundTitle = QStringLiteral("تقليبات كوّنتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("تقليبات فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("تقليبات كوّنتها"), QStringLiteral("تقليبات فاتتك"));
     return new GameResultSheet(in);
 }
 

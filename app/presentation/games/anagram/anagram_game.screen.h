@@ -15,7 +15,6 @@ namespace app {
 
 class AnagramBoard;
 class AnagramGameController;
-class ShakeOnTrigger;
 struct GameSetupResult;
 
 // The anagram key map: guesses 3 to 6 while guessing; letters, Backspace and Escape (only with a
@@ -31,7 +30,6 @@ public:
     QLabel* guessClock() const { return clock_; }
     QList<QWidget*> guessChips() const { return chips_; }
     QWidget* redealButton() const { return redeal_; }
-    ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
@@ -44,7 +42,6 @@ protected:
 
 private:
     AnagramBoard* board_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
     QWidget* prompt_ = nullptr;
     QLabel* clock_ = nullptr;
     QList<QWidget*> chips_;

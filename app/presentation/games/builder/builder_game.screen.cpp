@@ -18,12 +18,6 @@
 
 namespace app {
 
-namespace {
-
-const GameSetupSpec& builderSpec() { return *GameSetupSpec::of(QStringLiteral("root_builder")); }
-
-}  // namespace
-
 GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKeyEvent& event) {
     if (!GameKeys::isKeyDown(event) && !GameKeys::isKeyRepeat(event)) return GameKeyResult::ignored;
     if (!c.hasDeal() || !c.isPlaying()) return GameKeyResult::ignored;
@@ -32,17 +26,16 @@ GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKey
 }
 
 BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GoalRoundViewOf({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = makeRoundController<BuilderGameController>(setup);
-    BuilderGameController* c = controller_.get();
+    : GoalRoundViewOf(lookOf(QStringLiteral("root_builder")), parent) {
+    BuilderGameController* c = own(makeRoundController<BuilderGameController>(setup));
     stage_ = new BuilderStage(look_.palette, [c](int i) { c->toggleSlot(i); });
-    adopt(controller_);
+    adopt();
     buildPage(stage_, nullptr);
 }
 
 
 void BuilderRoundView::refresh() {
-    BuilderGameController* c = controller_.get();
+    BuilderGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->round.get();
     c->stage.get();
@@ -58,15 +51,14 @@ void BuilderRoundView::refresh() {
     GameRoundView::refresh();
 }
 
-GameKeyResult BuilderRoundView::onKey(const QKeyEvent& event) { return builderGameScreenOnBuilderKey(*controller_, event); }
+GameKeyResult BuilderRoundView::onKey(const QKeyEvent& event) { return builderGameScreenOnBuilderKey(*controller(), event); }
 
 QWidget* BuilderRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"), QStringLiteral("انتهى الوقت"));
     // The root builder shows no streak badge: its rounds count no best streak.
     in.badges.clear();
-    in.foundTitle = QStringLiteral("جذور بنيتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("جذور بنيتها"), QStringLiteral("جذور فاتتك"));
     return new GameResultSheet(in);
 }
 

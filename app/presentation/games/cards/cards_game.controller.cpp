@@ -154,8 +154,7 @@ void CardsGameController::appendReportKeys(RoundProperties& p, bool) const {
     p << qMakePair(QStringLiteral("cards_left"), QVariant(cardsLeft()));
     p << qMakePair(QStringLiteral("cleared_deck"), QVariant(clearedDeck.peek()));
     p << qMakePair(QStringLiteral("best_streak"), QVariant(bestStreak.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(difficulty.peek())));
 }
 

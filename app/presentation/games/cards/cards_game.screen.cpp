@@ -30,8 +30,6 @@ constexpr int kStageGap = 12;
 constexpr int kPromptSize = 13;
 constexpr int kStuckSize = 14;
 
-const GameSetupSpec& cardsSpec() { return *GameSetupSpec::of(QStringLiteral("letter_cards")); }
-
 }  // namespace
 
 GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
@@ -49,9 +47,8 @@ GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
 }
 
 CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("بطاقات الحروف"), cardsSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = makeRoundController<CardsGameController>(setup);
-    CardsGameController* c = controller_.get();
+    : RoundViewOf(lookOf(QStringLiteral("letter_cards")), parent) {
+    CardsGameController* c = own(makeRoundController<CardsGameController>(setup));
 
     auto* stage = new QWidget;
     auto* column = cardColumn(stage, {8, 8, 8, 8}, kStageGap);
@@ -70,7 +67,7 @@ CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
     column->addWidget(newHand_, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    adopt(controller_);
+    adopt();
     buildPage(stage, nullptr);
     // No hints, no message line and no solutions review in this game.
     hintButton()->hide();
@@ -79,10 +76,10 @@ CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
         if (b->text() == QStringLiteral("الحلول")) b->hide();
 }
 
-int CardsRoundView::progressTotal() const { return controller_->config().pileSize; }
+int CardsRoundView::progressTotal() const { return controller()->config().pileSize; }
 
 void CardsRoundView::refresh() {
-    CardsGameController* c = controller_.get();
+    CardsGameController* c = controller();
     const bool playing = c->phase.get() == RoundPhase::playing;
     c->turn.get();
     CardHandInputs in;
@@ -114,10 +111,10 @@ void CardsRoundView::refresh() {
     foundStrip()->setRoots(once, 0);
 }
 
-GameKeyResult CardsRoundView::onKey(const QKeyEvent& event) { return onCardsKey(*controller_, event); }
+GameKeyResult CardsRoundView::onKey(const QKeyEvent& event) { return onCardsKey(*controller(), event); }
 
 QWidget* CardsRoundView::buildEndSheet() {
-    CardsGameController* c = controller_.get();
+    CardsGameController* c = controller();
     GameResultInputs in = roundResultInputs();
     // Only a cleared pile earns the top headline; three stars without it say time ran out.
     const QString timeUp = QStringLiteral("انتهى الوقت");
@@ -126,7 +123,7 @@ QWidget* CardsRoundView::buildEndSheet() {
     if (!in.subtitle && !c->clearedDeck.peek())
         in.subtitle = QStringLiteral("بقي ") + arabicCount(c->cardsLeft(), nouns::card()) + QStringLiteral(" في الكومة.");
     in.foundRoots = c->laidRoots();
-    in.foundTitle = QStringLiteral("جذور وضعتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.foundTitle = countedTitle(QStringLiteral("جذور وضعتها"), in.foundRoots.size());
     // The piles have nothing to review: no missed roots and no solutions button.
     in.missedRoots = {};
     in.onShowSolutions = {};

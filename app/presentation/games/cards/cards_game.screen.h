@@ -16,7 +16,6 @@ namespace app {
 class CardHand;
 class CardsGameController;
 class GameButton;
-class ShakeOnTrigger;
 struct GameSetupResult;
 
 // Letters pick the first unpicked matching card; Backspace and Escape take picks back.
@@ -30,7 +29,6 @@ public:
     QLabel* prompt() const { return prompt_; }
     QLabel* stuckNotice() const { return stuck_; }
     GameButton* newHandButton() const { return newHand_; }
-    ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
@@ -40,7 +38,6 @@ protected:
 
 private:
     CardHand* hand_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
     QLabel* prompt_ = nullptr;
     QLabel* stuck_ = nullptr;
     GameButton* newHand_ = nullptr;

@@ -38,8 +38,6 @@ constexpr int kScoreWordSize = 13;
 constexpr int kSectionSize = 13;
 constexpr qint64 kCountUpMs = 900;
 
-const GameSetupSpec& circleSpec() { return *GameSetupSpec::of(QStringLiteral("word_wheel")); }
-
 // The violet score panel with the round's points.
 class ScorePanel : public QWidget {
 public:
@@ -96,7 +94,7 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
         column->addWidget(resultRootChips(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
-        sections_ << inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
+        sections_ << inputs_.missedTitle.value_or(countedTitle(QStringLiteral("جذور موجودة"), inputs_.missedRoots.size()));
         column->addWidget(arcadeLabel(sections_.last(), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
         column->addWidget(resultRootChips(inputs_.missedRoots, false));
     }
@@ -143,18 +141,17 @@ void CircleRoundEndSheet::showEvent(QShowEvent* e) {
 }
 
 CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GoalRoundViewOf({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = makeRoundController<CircleGameController>(setup);
-    CircleGameController* c = controller_.get();
+    : GoalRoundViewOf(lookOf(QStringLiteral("word_wheel")), parent) {
+    CircleGameController* c = own(makeRoundController<CircleGameController>(setup));
     wheel_ = new LetterWheel(look_.palette, [c](int i) { c->onNodeEntered(i); }, [c] { c->clearPath(); });
     shake_ = new ShakeOnTrigger(wheel_);
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr);
 }
 
 
 void CircleRoundView::refresh() {
-    CircleGameController* c = controller_.get();
+    CircleGameController* c = controller();
     c->phase.get();
     c->round.get();
     c->stage.get();
@@ -172,7 +169,7 @@ void CircleRoundView::refresh() {
 QWidget* CircleRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
-    in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.foundTitle = countedTitle(QStringLiteral("جذور اكتشفتها"), in.foundRoots.size());
     return new CircleRoundEndSheet(in);
 }
 

@@ -24,7 +24,6 @@ namespace app {
 class ArcadeConfetti;
 class CircleGameController;
 class LetterWheel;
-class ShakeOnTrigger;
 struct GameSetupResult;
 
 // The word wheel's own round-end sheet on the shared inputs: the headline by stars, the team board,
@@ -59,7 +58,6 @@ class CircleRoundView : public GoalRoundViewOf<CircleGameController> {
 public:
     explicit CircleRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
     LetterWheel* wheel() const { return wheel_; }
-    ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
@@ -67,7 +65,6 @@ protected:
 
 private:
     LetterWheel* wheel_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
 };
 
 }  // namespace app

@@ -412,8 +412,7 @@ void CrosswordGameController::appendReportKeys(RoundProperties& p, bool reachedG
     p << qMakePair(QStringLiteral("entries_solved"), QVariant(int(solvedEntries().size())));
     p << qMakePair(QStringLiteral("entries_total"), QVariant(round.peek() ? int(round.peek()->entries.size()) : 0));
     p << qMakePair(QStringLiteral("solved"), QVariant(reachedGoal));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(difficulty.peek())));
     p << qMakePair(QStringLiteral("player_count"), QVariant(players.peek()));
 }

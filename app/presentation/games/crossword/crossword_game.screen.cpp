@@ -43,8 +43,6 @@ constexpr int kButtonGap = 10;
 constexpr int kKeyboardGap = 6;
 
 
-const GameSetupSpec& crosswordSpec() { return *GameSetupSpec::of(QStringLiteral("crossword")); }
-
 // One line that cuts itself with an ellipsis when it is too long.
 class ElidedLabel : public QLabel {
 public:
@@ -92,10 +90,7 @@ GameKeyResult onCrosswordKey(CrosswordGameController& c, const QKeyEvent& event,
 // ---- CrosswordArrangement
 
 CrosswordArrangement::CrosswordArrangement(QWidget* info, QWidget* stage, std::function<void(bool)> onWide, QWidget* parent)
-    : QWidget(parent), info_(info), stage_(stage), onWide_(std::move(onWide)) {
-    info_->setParent(this);
-    stage_->setParent(this);
-}
+    : PaneStageView(info, stage, parent), onWide_(std::move(onWide)) {}
 
 void CrosswordArrangement::setTint(std::optional<QColor> tint, QColor accent, QColor glow) {
     if (tint == tint_ && accent == accent_ && glow == glow_) return;
@@ -105,35 +100,28 @@ void CrosswordArrangement::setTint(std::optional<QColor> tint, QColor accent, QC
     update();
 }
 
-void CrosswordArrangement::resizeEvent(QResizeEvent*) { arrange(); }
+// The info zone shows the wide or the narrow clues; a hidden one is asked again.
+void CrosswordArrangement::besideChosen(bool turned) {
+    if ((turned || !info_->isVisible()) && onWide_) onWide_(beside_);
+}
 
-void CrosswordArrangement::arrange() {
-    const QSize s = size();
-    const bool wide = GameStageLayout::isWide(QSizeF(s));
-    if (wide != wide_ || !info_->isVisible()) {
-        wide_ = wide;
-        if (onWide_) onWide_(wide_);
-    }
-    if (wide_) {
-        const StagePlaces places = StagePlaces::beside(s);
-        info_->setGeometry(places.pane);
-        field_ = places.field;
-        const QRect inside = field_.adjusted(kFieldInset, kFieldInset, -kFieldInset, -kFieldInset);
-        const int sw = std::min(inside.width(), kStageMaxWidth);
-        stage_->setGeometry(inside.center().x() - sw / 2, inside.top(), sw, inside.height());
-    } else {
-        const QRect column = StagePlaces::stackedColumn(s);
-        const int w = column.width(), left = column.left();
-        const int infoHeight = std::min(s.height() / 2, info_->sizeHint().height());
-        info_->setGeometry(left, kPaneTop, w, infoHeight);
-        field_ = QRect(left, kPaneTop + infoHeight, w, std::max(0, s.height() - kPaneTop - infoHeight));
-        stage_->setGeometry(field_.adjusted(8, 4, -8, -4));
-    }
-    update();
+QRect CrosswordArrangement::stageBeside(const QRect& field) const {
+    const QRect inside = field.adjusted(kFieldInset, kFieldInset, -kFieldInset, -kFieldInset);
+    const int sw = std::min(inside.width(), kStageMaxWidth);
+    return QRect(inside.center().x() - sw / 2, inside.top(), sw, inside.height());
+}
+
+void CrosswordArrangement::arrangeStacked(QSize s) {
+    const QRect column = StagePlaces::stackedColumn(s);
+    const int w = column.width(), left = column.left();
+    const int infoHeight = std::min(s.height() / 2, info_->sizeHint().height());
+    info_->setGeometry(left, kPaneTop, w, infoHeight);
+    field_ = QRect(left, kPaneTop + infoHeight, w, std::max(0, s.height() - kPaneTop - infoHeight));
+    stage_->setGeometry(field_.adjusted(8, 4, -8, -4));
 }
 
 void CrosswordArrangement::paintEvent(QPaintEvent*) {
-    if (!wide_) return;
+    if (!beside_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     paintBesideField(p, field_, tint_, accent_, glow_);
@@ -142,10 +130,8 @@ void CrosswordArrangement::paintEvent(QPaintEvent*) {
 // ---- CrosswordRoundView
 
 CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("الكلمات المتقاطعة"), crosswordSpec().palette, QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")},
-                  parent) {
-    controller_ = makeRoundController<CrosswordGameController>(setup);
-    CrosswordGameController* c = controller_.get();
+    : RoundViewOf(lookOf(QStringLiteral("crossword"), QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")), parent) {
+    CrosswordGameController* c = own(makeRoundController<CrosswordGameController>(setup));
     const ArcadePalette palette = look_.palette;
     auto openRoot = [](QString root) { openRootDetailFromGame(root); };
 
@@ -188,7 +174,7 @@ CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* pa
     arrangement_ = new CrosswordArrangement(info, frame_, [this](bool wide) { setWide(wide); });
     host_ = new MeaningQuestionHost(arrangement_, palette, [c](int i) { c->answerMeaningQuestion(i); });
 
-    adopt(controller_);
+    adopt();
     buildOwnPage(host_);
 }
 
@@ -200,7 +186,7 @@ void CrosswordRoundView::setWide(bool wide) {
 
 void CrosswordRoundView::refresh() {
     GameRoundView::refresh();
-    CrosswordGameController* c = controller_.get();
+    CrosswordGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     const std::optional<CrosswordRound>& round = c->round.get();
     c->dealSerial.get();
@@ -246,10 +232,10 @@ void CrosswordRoundView::refresh() {
     if (captionShown == over) arrangement_->rearrange();
 }
 
-GameKeyResult CrosswordRoundView::onKey(const QKeyEvent& event) { return onCrosswordKey(*controller_, event, layoutDirection()); }
+GameKeyResult CrosswordRoundView::onKey(const QKeyEvent& event) { return onCrosswordKey(*controller(), event, layoutDirection()); }
 
 QWidget* CrosswordRoundView::buildEndSheet() {
-    CrosswordGameController* c = controller_.get();
+    CrosswordGameController* c = controller();
     const bool solved = c->endedSolved.peek();
     const CrosswordRound& round = *c->round.peek();
     GameResultInputs in = roundResultInputs();
@@ -267,8 +253,7 @@ QWidget* CrosswordRoundView::buildEndSheet() {
     in.badges.clear();
     in.onShowSolutions = {};
     for (int i = 0; i < round.entries.size(); ++i) (done.contains(i) ? in.foundRoots : in.missedRoots) << round.entries.at(i).word;
-    in.foundTitle = QStringLiteral("جذور أكملتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("جذور أكملتها"), QStringLiteral("جذور فاتتك"));
     if (solved) in.onFinish = afterClosingEndSheet(this, {});
     else in.onRetry = afterClosingEndSheet(this, [c] { c->retrySameRound(); });
     return new GameResultSheet(in);

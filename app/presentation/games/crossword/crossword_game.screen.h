@@ -6,6 +6,7 @@
 
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round.view.h"
+#include "app/presentation/games/shared/round_stage.h"
 
 #include <QWidget>
 
@@ -29,27 +30,22 @@ struct GameSetupResult;
 GameKeyResult onCrosswordKey(CrosswordGameController& controller, const QKeyEvent& event, Qt::LayoutDirection direction);
 
 // The info zone and the stage side by side when the space is wide, else stacked in one column.
-class CrosswordArrangement : public QWidget {
+class CrosswordArrangement : public PaneStageView {
     Q_OBJECT
 public:
     CrosswordArrangement(QWidget* info, QWidget* stage, std::function<void(bool)> onWide, QWidget* parent = nullptr);
-    bool isWide() const { return wide_; }
     void setTint(std::optional<QColor> tint, QColor accent, QColor glow);
     // Lays out again (the info zone's natural height changed).
     void rearrange() { arrange(); }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    void besideChosen(bool turned) override;
+    QRect stageBeside(const QRect& field) const override;
+    void arrangeStacked(QSize size) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void arrange();
-    QWidget* info_;
-    QWidget* stage_;
     std::function<void(bool)> onWide_;
-    bool wide_ = false;
-    QRect field_;
-    std::optional<QColor> tint_;
     QColor accent_, glow_;
 };
 

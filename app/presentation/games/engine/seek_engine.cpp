@@ -157,11 +157,9 @@ void SeekEngine::pruneExtraPaths(QStringList& cells, int size, const QString& ta
 
 SeekSubmitResult SeekEngine::evaluate(const QStringList& cells, const QList<int>& path, const QString& target, int size) {
     if (!isPathShaped(path, size, int(target.size()), int(cells.size()))) return SeekSubmitResult::notAPath;
-    if (wordForPath(cells, path) == target) return SeekSubmitResult::correct;
+    if (GridEngine::wordForPath(cells, path) == target) return SeekSubmitResult::correct;
     return SeekSubmitResult::wrongRoot;
 }
-
-QString SeekEngine::wordForPath(const QStringList& cells, const QList<int>& path) { return GridEngine::wordForPath(cells, path); }
 
 bool SeekEngine::isPathShaped(const QList<int>& path, int size, int wantedLength, int cellCount) {
     if (path.size() != wantedLength) return false;

@@ -52,7 +52,6 @@ public:
         return 3 * deadStarts - 1000 * (solutionPathCount - 1) + 1000;
     }
     static SeekSubmitResult evaluate(const QStringList& cells, const QList<int>& path, const QString& target, int size);
-    static QString wordForPath(const QStringList& cells, const QList<int>& path);
     static bool isPathShaped(const QList<int>& path, int size, int wantedLength, int cellCount);
     static bool areAdjacent(int a, int b, int size);
     static QList<int> pathFor(const QStringList& cells, int size, const QString& word);

@@ -15,23 +15,20 @@ namespace {
 // The board's margin inside its field.
 constexpr int kBoardMargin = 14;
 
-const GameSetupSpec& gridSpec() { return *GameSetupSpec::of(QStringLiteral("root_grid")); }
-
 }  // namespace
 
 GridRoundView::GridRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GoalRoundViewOf({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    controller_ = makeRoundController<GridGameController>(setup);
-    GridGameController* c = controller_.get();
+    : GoalRoundViewOf(lookOf(QStringLiteral("root_grid")), parent) {
+    GridGameController* c = own(makeRoundController<GridGameController>(setup));
     grid_ = new LetterGrid(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
     shake_ = ShakeOnTrigger::aroundMargin(grid_, kBoardMargin);
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr);
 }
 
 
 void GridRoundView::refresh() {
-    GridGameController* c = controller_.get();
+    GridGameController* c = controller();
     c->phase.get();
     c->round.get();
     c->stage.get();
@@ -53,8 +50,7 @@ void GridRoundView::refresh() {
 QWidget* GridRoundView::buildEndSheet() {
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
-    in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("جذور اكتشفتها"), QStringLiteral("جذور فاتتك"));
     return new GameResultSheet(in);
 }
 

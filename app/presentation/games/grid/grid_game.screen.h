@@ -11,7 +11,6 @@ namespace app {
 
 class GridGameController;
 class LetterGrid;
-class ShakeOnTrigger;
 struct GameSetupResult;
 
 class GridRoundView : public GoalRoundViewOf<GridGameController> {
@@ -19,7 +18,6 @@ class GridRoundView : public GoalRoundViewOf<GridGameController> {
 public:
     explicit GridRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
     LetterGrid* grid() const { return grid_; }
-    ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
@@ -27,7 +25,6 @@ protected:
 
 private:
     LetterGrid* grid_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
 };
 
 }  // namespace app

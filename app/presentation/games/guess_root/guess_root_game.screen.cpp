@@ -4,9 +4,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/layout/window_class.h"
-#include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_results.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_turn.h"
@@ -29,17 +27,6 @@ namespace app {
 namespace {
 
 constexpr double kSetupWidth = 600;
-constexpr int kSpinnerSize = 36;
-constexpr int kErrorIcon = 40;
-
-QWidget* centred(QWidget* child) {
-    auto* box = new QWidget;
-    auto* v = new QVBoxLayout(box);
-    v->addStretch(1);
-    v->addWidget(child, 0, Qt::AlignHCenter);
-    v->addStretch(1);
-    return box;
-}
 
 QString limitLabel(const GuessRootSettings& s) {
     switch (s.turnSystem()) {
@@ -250,18 +237,11 @@ QWidget* GuessRootGameScreen::buildSetupView(GuessRootPhase phase) {
     GuessRootGameController* c = controller_.get();
     switch (phase) {
     case GuessRootPhase::loading:
-        return centred(new ProgressRing(kSpinnerSize, 3, [](const ThemeData&) { return withAlpha(Qt::white, 0.7); }));
+        return gameLoadingPage();
     case GuessRootPhase::error: {
-        auto* box = new QWidget;
-        auto* v = new QVBoxLayout(box);
-        v->addStretch(1);
-        v->addWidget(new AppIcon(QStringLiteral("cloud-off"), kErrorIcon, [](const ThemeData&) { return withAlpha(Qt::white, 0.4); }), 0,
-                     Qt::AlignHCenter);
         QLabel* text = guessRootLabel(QStringLiteral("تعذّر تحميل بيانات الجذور المحلية"), 15, QFont::Bold, withAlpha(Qt::white, 0.7), true);
         text->setAlignment(Qt::AlignCenter);
-        v->addWidget(text);
-        v->addStretch(1);
-        return box;
+        return gameErrorPage(text);
     }
     case GuessRootPhase::howToPlay: return howToPlayStep();
     case GuessRootPhase::matchSettings: return matchSettingsStep();

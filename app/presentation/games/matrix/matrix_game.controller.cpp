@@ -333,8 +333,7 @@ QCoro::Task<> MatrixGameController::endBoard(bool solved) {
     p << qMakePair(QStringLiteral("unlimited_moves"), QVariant(isUnlimitedMoves()));
     p << qMakePair(QStringLiteral("mode"), QVariant(matrixModeName(mode.peek())));
     p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("rejected_swaps"), QVariant(rejectedSwaps.peek()));
     p << qMakePair(QStringLiteral("solved"), QVariant(solved));
     p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(difficulty.peek())));

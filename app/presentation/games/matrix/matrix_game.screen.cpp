@@ -23,11 +23,9 @@ namespace {
 constexpr int kBoardMargin = 14;
 constexpr int kEndButtonGap = 10;
 
-const GameSetupSpec& matrixSpec() { return *GameSetupSpec::of(QStringLiteral("letter_matrix")); }
-
 // The title bar's undo control goes in before the view exists, so it reaches the view by pointer.
 GameRoundView::Look matrixLook(MatrixRoundView* view) {
-    GameRoundView::Look look{QStringLiteral("مصفوفة الحروف"), matrixSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")};
+    GameRoundView::Look look = GameRoundView::lookOf(QStringLiteral("letter_matrix"));
     look.trailingLead = new MatrixUndoButton(look.palette, [view] {
         if (MatrixGameController* c = view->controller()) c->undoMove();
     });
@@ -38,18 +36,17 @@ GameRoundView::Look matrixLook(MatrixRoundView* view) {
 
 MatrixRoundView::MatrixRoundView(const GameSetupResult& setup, QWidget* parent) : RoundViewOf(matrixLook(this), parent) {
     undo_ = scaffold()->findChild<MatrixUndoButton*>();
-    controller_ = makeRoundController<MatrixGameController>(setup);
-    MatrixGameController* c = controller_.get();
+    MatrixGameController* c = own(makeRoundController<MatrixGameController>(setup));
     board_ = new MatrixBoard(
         look_.palette, [c](int cell) { c->onCellTap(cell); }, [c](int from, int to) { c->onCellDropped(from, to); },
         [c] { c->onCellPickedUp(); });
     shake_ = ShakeOnTrigger::aroundMargin(board_, kBoardMargin);
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr, buildInfoZone());
 }
 
 QWidget* MatrixRoundView::buildInfoZone() {
-    MatrixGameController* c = controller_.get();
+    MatrixGameController* c = controller();
     hint_ = new HintButton(look_.palette, [c] { c->takeHint(); });
     pacer_ = new MatrixMovePacer(look_.palette);
     pill_ = new HudScorePill(look_.palette);
@@ -74,7 +71,7 @@ QWidget* MatrixRoundView::buildInfoZone() {
     return zone;
 }
 
-int MatrixRoundView::progressTotal() const { return controller_->isSquareMode() ? 6 : 3; }
+int MatrixRoundView::progressTotal() const { return controller()->isSquareMode() ? 6 : 3; }
 
 QList<GameButton*> MatrixRoundView::boardEndButtons() const {
     QList<GameButton*> out;
@@ -85,7 +82,7 @@ QList<GameButton*> MatrixRoundView::boardEndButtons() const {
 }
 
 QString MatrixRoundView::message() const {
-    const MatrixGameController* c = controller_.get();
+    const MatrixGameController* c = controller();
     switch (c->matrixPhase()) {
     case MatrixPhase::won: return QStringLiteral("أحسنت! اكتملت المصفوفة");
     case MatrixPhase::lost: return QStringLiteral("انتهت الحركات — أعد المحاولة");
@@ -96,7 +93,7 @@ QString MatrixRoundView::message() const {
 }
 
 QString MatrixRoundView::progressText() const {
-    const MatrixGameController* c = controller_.get();
+    const MatrixGameController* c = controller();
     const int rows = c->validRowCount();
     if (c->isSquareMode())
         return QStringLiteral("صفوف ") + gameNumber(rows) + QStringLiteral(" من ") + QStringLiteral("3") + QStringLiteral(" · أعمدة ") +
@@ -106,7 +103,7 @@ QString MatrixRoundView::progressText() const {
 }
 
 void MatrixRoundView::refresh() {
-    MatrixGameController* c = controller_.get();
+    MatrixGameController* c = controller();
     c->phase.get();
     c->round.get();
     c->letters.get();
@@ -157,7 +154,7 @@ void MatrixRoundView::refresh() {
 }
 
 GameKeyResult MatrixRoundView::onKey(const QKeyEvent& event) {
-    MatrixGameController* c = controller_.get();
+    MatrixGameController* c = controller();
     if (GameKeys::isUndo(event)) {
         c->undoMove();
         return GameKeyResult::handled;
@@ -187,7 +184,7 @@ GameKeyResult MatrixRoundView::onKey(const QKeyEvent& event) {
 }
 
 QWidget* MatrixRoundView::buildEndSheet() {
-    MatrixGameController* c = controller_.get();
+    MatrixGameController* c = controller();
     const bool moreTeams = c->isDuel() && !c->matchComplete();
     const bool solved = c->matrixPhase() == MatrixPhase::won;
     MatrixRoundEndSheet::Inputs in;

@@ -24,7 +24,6 @@ class MatrixBoard;
 class MatrixGameController;
 class MatrixMovePacer;
 class MatrixUndoButton;
-class ShakeOnTrigger;
 struct GameSetupResult;
 
 class MatrixRoundView : public RoundViewOf<MatrixGameController> {
@@ -53,7 +52,6 @@ protected:
 private:
     QWidget* buildInfoZone();
     MatrixBoard* board_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
     MatrixUndoButton* undo_ = nullptr;
     MatrixMovePacer* pacer_ = nullptr;
     HintButton* hint_ = nullptr;

@@ -204,8 +204,7 @@ void MemoryGameController::appendReportKeys(RoundProperties& p, bool) const {
     p << qMakePair(QStringLiteral("attempts"), QVariant(attempts.peek()));
     p << qMakePair(QStringLiteral("best_streak"), QVariant(bestStreak.peek()));
     p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(difficulty.peek())));
 }
 

@@ -15,32 +15,33 @@ namespace {
 
 constexpr int kMemoryGameBoardMargin = 10;
 
-const GameSetupSpec& memorySpec() { return *GameSetupSpec::of(QStringLiteral("memory_pairs")); }
+GameRoundView::Look memoryLook() {
+    GameRoundView::Look look = GameRoundView::lookOf(QStringLiteral("memory_pairs"));
+    look.solutionsLabel = QStringLiteral("الأزواج");
+    return look;
+}
 
 }  // namespace
 
 MemoryRoundView::MemoryRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("لعبة الذاكرة"), memorySpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), 0.58,
-                   QStringLiteral("الأزواج")},
-                  parent) {
-    controller_ = makeRoundController<MemoryGameController>(setup);
-    MemoryGameController* c = controller_.get();
+    : RoundViewOf(memoryLook(), parent) {
+    MemoryGameController* c = own(makeRoundController<MemoryGameController>(setup));
     board_ = new MemoryBoard(look_.palette, [c](int id) { c->onCardTap(id); });
     shake_ = ShakeOnTrigger::aroundMargin(board_, kMemoryGameBoardMargin);
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr);
 }
 
-int MemoryRoundView::progressTotal() const { return controller_->pairCount(); }
+int MemoryRoundView::progressTotal() const { return controller()->pairCount(); }
 std::optional<QString> MemoryRoundView::progressLabel() const {
-    return QStringLiteral("كشفت ") + gameNumber(controller_->matchedPairs.peek().size()) + QStringLiteral(" من ") +
-           arabicCount(controller_->pairCount(), nouns::pair(), ArabicCase::genitive) + QStringLiteral(" • محاولات ") +
-           gameNumber(controller_->attempts.peek());
+    return QStringLiteral("كشفت ") + gameNumber(controller()->matchedPairs.peek().size()) + QStringLiteral(" من ") +
+           arabicCount(controller()->pairCount(), nouns::pair(), ArabicCase::genitive) + QStringLiteral(" • محاولات ") +
+           gameNumber(controller()->attempts.peek());
 }
 QString MemoryRoundView::restingMessage() const { return QStringLiteral("اقلب بطاقتين: كل زوج جذرٌ ومثله"); }
 
 void MemoryRoundView::refresh() {
-    MemoryGameController* c = controller_.get();
+    MemoryGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->round.get();
     c->faceUpCards.get();
@@ -65,13 +66,12 @@ void MemoryRoundView::refresh() {
 }
 
 QWidget* MemoryRoundView::buildEndSheet() {
-    MemoryGameController* c = controller_.get();
+    MemoryGameController* c = controller();
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! كشفت كل الأزواج"), QStringLiteral("اقتربت من إتمام اللوحة"));
     if (!in.subtitle)
         in.subtitle = QStringLiteral("محاولات: ") + gameNumber(c->attempts.peek()) + QStringLiteral(" • أزواج: ") + gameNumber(c->pairCount());
-    in.foundTitle = QStringLiteral("أزواج كشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("أزواج فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("أزواج كشفتها"), QStringLiteral("أزواج فاتتك"));
     return new GameResultSheet(in);
 }
 

@@ -11,7 +11,6 @@ namespace app {
 
 class MemoryBoard;
 class MemoryGameController;
-class ShakeOnTrigger;
 struct GameSetupResult;
 
 class MemoryRoundView : public RoundViewOf<MemoryGameController> {
@@ -19,7 +18,6 @@ class MemoryRoundView : public RoundViewOf<MemoryGameController> {
 public:
     explicit MemoryRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
     MemoryBoard* board() const { return board_; }
-    ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
@@ -30,7 +28,6 @@ protected:
 
 private:
     MemoryBoard* board_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
 };
 
 }  // namespace app

@@ -294,8 +294,7 @@ void OddOneOutGameController::appendReportKeys(RoundProperties& p, bool complete
     p << qMakePair(QStringLiteral("completed_round"), QVariant(completed));
     p << qMakePair(QStringLiteral("best_streak"), QVariant(bestStreak.peek()));
     p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("relations_played"), QVariant(relationsPlayed().join(QLatin1Char(','))));
 }
 

@@ -29,8 +29,6 @@ namespace {
 constexpr int kStageGap = 10;
 constexpr int kNextSlot = 56;
 
-const GameSetupSpec& oddSpec() { return *GameSetupSpec::of(QStringLiteral("odd_one_out")); }
-
 }  // namespace
 
 GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& c, const QKeyEvent& event) {
@@ -51,9 +49,8 @@ GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& c, const QKeyEve
 }
 
 OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("العنصر المختلف"), oddSpec().palette, QStringLiteral("تعذّر تحميل جذور اللعبة")}, parent) {
-    controller_ = makeRoundController<OddOneOutGameController>(setup);
-    OddOneOutGameController* c = controller_.get();
+    : RoundViewOf(lookOf(QStringLiteral("odd_one_out"), QStringLiteral("تعذّر تحميل جذور اللعبة")), parent) {
+    OddOneOutGameController* c = own(makeRoundController<OddOneOutGameController>(setup));
 
     stage_ = new QWidget;
     auto* column = cardColumn(stage_, {0, 0, 0, 0}, kStageGap);
@@ -85,20 +82,20 @@ OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* pa
     column->addWidget(slot);
     shake_ = new ShakeOnTrigger(stage_);
 
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr);
 }
 
-int OddOneOutRoundView::progressTotal() const { return controller_->questionCount(); }
+int OddOneOutRoundView::progressTotal() const { return controller()->questionCount(); }
 
 std::optional<QString> OddOneOutRoundView::progressLabel() const {
-    return QStringLiteral("السؤال ") + QString::number(controller_->questionIndex.peek() + 1) + QStringLiteral(" من ") +
-           QString::number(controller_->questionCount());
+    return QStringLiteral("السؤال ") + QString::number(controller()->questionIndex.peek() + 1) + QStringLiteral(" من ") +
+           QString::number(controller()->questionCount());
 }
 
 
 void OddOneOutRoundView::refresh() {
-    OddOneOutGameController* c = controller_.get();
+    OddOneOutGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->round.get();
     c->questionIndex.get();
@@ -140,12 +137,12 @@ void OddOneOutRoundView::refresh() {
 }
 
 // The answered question waits for "السؤال التالي": no hint until then.
-bool OddOneOutRoundView::hintsOpen() const { return !controller_->answered.get(); }
+bool OddOneOutRoundView::hintsOpen() const { return !controller()->answered.get(); }
 
-GameKeyResult OddOneOutRoundView::onKey(const QKeyEvent& event) { return oddOneOutGameScreenOnKey(*controller_, event); }
+GameKeyResult OddOneOutRoundView::onKey(const QKeyEvent& event) { return oddOneOutGameScreenOnKey(*controller(), event); }
 
 QWidget* OddOneOutRoundView::buildEndSheet() {
-    OddOneOutGameController* c = controller_.get();
+    OddOneOutGameController* c = controller();
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("ما فاتك دخيل واحد!"), QStringLiteral("أمسكت أكثرهم"));
     if (!in.subtitle)

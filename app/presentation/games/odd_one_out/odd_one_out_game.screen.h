@@ -18,7 +18,6 @@ class GameButton;
 class OddOneOutGameController;
 class OddOptionBoard;
 class RelationBanner;
-class ShakeOnTrigger;
 struct GameSetupResult;
 
 // Digits pick (or, on a revealed board, explain) the numbered tile; Enter or Space moves on once
@@ -35,7 +34,6 @@ public:
     // How far "السؤال التالي" is shown now: it comes and goes over 220 ms.
     static constexpr qint64 kNextMs = 220;
     double nextOpacityShown() const { return nextShown_.at(); }
-    ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
@@ -49,7 +47,6 @@ private:
     QWidget* stage_ = nullptr;
     OddOptionBoard* board_ = nullptr;
     RelationBanner* banner_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
     GameButton* next_ = nullptr;
     QGraphicsOpacityEffect* nextOpacity_ = nullptr;
     LookFader* nextFader_ = nullptr;

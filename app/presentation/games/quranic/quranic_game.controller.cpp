@@ -262,8 +262,7 @@ void QuranicGameController::appendReportKeys(RoundProperties& p, bool completed)
     p << qMakePair(QStringLiteral("wrong"), QVariant(wrongCount()));
     p << qMakePair(QStringLiteral("quranic_dealt"), QVariant(quranicDealt()));
     p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("cards_dealt"), QVariant(cardCount()));
     p << qMakePair(QStringLiteral("cards_sorted"), QVariant(settledCount()));
     p << qMakePair(QStringLiteral("completed_round"), QVariant(completed));

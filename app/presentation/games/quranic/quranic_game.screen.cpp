@@ -24,11 +24,9 @@ namespace {
 
 constexpr double kBoardShare = 0.54;
 
-const GameSetupSpec& quranicSpec() { return *GameSetupSpec::of(QStringLiteral("quranic_sort")); }
-
 GameRoundView::Look quranicLook() {
-    GameRoundView::Look look{QStringLiteral("ورد في القرآن أم لا؟"), quranicSpec().palette,
-                             QStringLiteral("تعذّر تحميل قائمة الجذور غير الواردة في القرآن")};
+    GameRoundView::Look look = GameRoundView::lookOf(QStringLiteral("quranic_sort"), QStringLiteral("تعذّر تحميل قائمة الجذور غير الواردة في القرآن"));
+    look.title = QStringLiteral("ورد في القرآن أم لا؟");
     look.stageShare = kBoardShare;
     return look;
 }
@@ -51,8 +49,7 @@ GameKeyResult quranicGameScreenOnKey(QuranicGameController& c, const QKeyEvent& 
 }
 
 QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent) : RoundViewOf(quranicLook(), parent) {
-    controller_ = makeRoundController<QuranicGameController>(setup);
-    QuranicGameController* c = controller_.get();
+    QuranicGameController* c = own(makeRoundController<QuranicGameController>(setup));
 
     card_ = new QuranicCardFace(look_.palette);
     boxes_ = new QuranicSortBoxes(look_.palette, [c](bool inQuran) { c->place(inQuran); });
@@ -66,7 +63,7 @@ QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent
     recap_->setStyleSheet(QStringLiteral("QWidget#quranicRecap { background: transparent; }"));
     recapScroll_->setWidget(recap_);
 
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr, recapScroll_, card_);
     // The card takes the free height between the progress line and the message line; this game
     // keeps no strip of found roots.
@@ -84,12 +81,12 @@ QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent
     });
 }
 
-bool QuranicRoundView::showsExtraInfo() const { return controller_->showingRecap.peek(); }
+bool QuranicRoundView::showsExtraInfo() const { return controller()->showingRecap.peek(); }
 
-int QuranicRoundView::progressTotal() const { return controller_->cardCount(); }
+int QuranicRoundView::progressTotal() const { return controller()->cardCount(); }
 
 std::optional<QString> QuranicRoundView::progressLabel() const {
-    const QuranicGameController* c = controller_.get();
+    const QuranicGameController* c = controller();
     const int total = c->cardCount();
     const int position = c->phase.peek() == RoundPhase::ended ? total : std::clamp(c->cardIndex.peek() + 1, 1, std::max(total, 1));
     return QStringLiteral("الجذر ") + QString::number(position) + QStringLiteral(" من ") + QString::number(total);
@@ -97,12 +94,12 @@ std::optional<QString> QuranicRoundView::progressLabel() const {
 
 
 QString QuranicRoundView::restingMessage() const {
-    return controller_->phase.peek() == RoundPhase::ended ? QStringLiteral("اعرض «الحلول» لتقرأ ما كان صوابًا")
+    return controller()->phase.peek() == RoundPhase::ended ? QStringLiteral("اعرض «الحلول» لتقرأ ما كان صوابًا")
                                                           : QStringLiteral("أين يوضع هذا الجذر؟");
 }
 
 QList<QuranicRecapEntry> QuranicRoundView::recapEntries() const {
-    const QuranicGameController* c = controller_.get();
+    const QuranicGameController* c = controller();
     const QList<QuranicCard> cards = c->cards();
     const QList<bool>& placed = c->placements.peek();
     QList<QuranicRecapEntry> out;
@@ -113,7 +110,7 @@ QList<QuranicRecapEntry> QuranicRoundView::recapEntries() const {
 }
 
 void QuranicRoundView::refresh() {
-    QuranicGameController* c = controller_.get();
+    QuranicGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->round.get();
     c->cardIndex.get();
@@ -146,10 +143,10 @@ void QuranicRoundView::refresh() {
         progressLine()->setProgress(c->settledCount(), c->cardCount(), RoundStage::required, progressLabel());
 }
 
-GameKeyResult QuranicRoundView::onKey(const QKeyEvent& event) { return quranicGameScreenOnKey(*controller_, event, layoutDirection()); }
+GameKeyResult QuranicRoundView::onKey(const QKeyEvent& event) { return quranicGameScreenOnKey(*controller(), event, layoutDirection()); }
 
 QWidget* QuranicRoundView::buildEndSheet() {
-    QuranicGameController* c = controller_.get();
+    QuranicGameController* c = controller();
     if (c->cardCount() == 0) return new QWidget;
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("صنّفتها كلها صوابًا!"), QStringLiteral("أخطأت في القليل"));

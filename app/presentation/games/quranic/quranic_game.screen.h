@@ -17,7 +17,6 @@ class QuranicCardFace;
 class QuranicGameController;
 class QuranicRecapPanel;
 class QuranicSortBoxes;
-class ShakeOnTrigger;
 struct GameSetupResult;
 struct QuranicRecapEntry;
 
@@ -32,7 +31,6 @@ public:
     QuranicCardFace* cardFace() const { return card_; }
     QuranicSortBoxes* boxes() const { return boxes_; }
     QuranicRecapPanel* recap() const { return recap_; }
-    ShakeOnTrigger* shake() const { return shake_; }
     QList<QuranicRecapEntry> recapEntries() const;
 
 protected:
@@ -49,7 +47,6 @@ private:
     QuranicSortBoxes* boxes_ = nullptr;
     QuranicRecapPanel* recap_ = nullptr;
     QScrollArea* recapScroll_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
 };
 
 }  // namespace app

@@ -11,7 +11,7 @@ namespace app {
 
 SeekGameController::SeekGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                                        QObject* parent)
-    : LevelledRound(QStringLiteral("root_seek"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
+    : ConfiguredRound(QStringLiteral("root_seek"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
 
 QString SeekGameController::targetRoot() const {
     const QStringList& list = targets.peek();
@@ -184,8 +184,7 @@ void SeekGameController::appendReportKeys(RoundProperties& p, bool) const {
     p << qMakePair(QStringLiteral("wrong_attempts"), QVariant(wrongAttempts.peek()));
     p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
     p << qMakePair(QStringLiteral("best_streak"), QVariant(bestStreak.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("players"), QVariant(players.peek()));
 }
 

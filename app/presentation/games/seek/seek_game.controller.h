@@ -18,7 +18,7 @@ namespace app {
 
 using SeekPhase = RoundPhase;
 
-class SeekGameController : public LevelledRound<EngineRoundOf<SeekEngine>> {
+class SeekGameController : public ConfiguredRound<EngineRoundOf<SeekEngine>, SeekConfig> {
     Q_OBJECT
 public:
     static constexpr qint64 kVerdictMs = 260;
@@ -39,7 +39,6 @@ public:
     // Every board dealt this round, by target.
     QMap<QString, SeekBoard> boardsByTarget;
 
-    SeekConfig config() const { return SeekConfig::of(difficulty.peek()); }
     int size() const { return board.peek() ? board.peek()->size : config().boardSize; }
     QString targetRoot() const;
     int goalCount() const { return requiredRootsFor(config().targetCount, int(targets.peek().size())); }
@@ -61,7 +60,6 @@ protected:
     bool buildEngine() override;
     void resetDeal() override;
     void dealRound() override;
-    int roundLengthSeconds() const override { return config().durationSeconds; }
     void clearLiveFeedback() override;
     bool goalReached() const override { return foundRoots.peek().size() >= goalCount(); }
     void applyEndBonuses(bool reachedGoal) override;

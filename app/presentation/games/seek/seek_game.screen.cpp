@@ -17,31 +17,33 @@ namespace {
 constexpr int kBoardMargin = 14;
 constexpr double kStageShare = 0.52;
 
-const GameSetupSpec& seekSpec() { return *GameSetupSpec::of(QStringLiteral("root_seek")); }
+GameRoundView::Look seekLook() {
+    GameRoundView::Look look = GameRoundView::lookOf(QStringLiteral("root_seek"));
+    look.stageShare = kStageShare;
+    return look;
+}
 
 }  // namespace
 
 SeekRoundView::SeekRoundView(const GameSetupResult& setup, QWidget* parent)
-    : RoundViewOf({QStringLiteral("جد الجذر"), seekSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), kStageShare},
-                  parent) {
-    controller_ = makeRoundController<SeekGameController>(setup);
-    SeekGameController* c = controller_.get();
+    : RoundViewOf(seekLook(), parent) {
+    SeekGameController* c = own(makeRoundController<SeekGameController>(setup));
     board_ = new SeekLetterBoard(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
     shake_ = ShakeOnTrigger::aroundMargin(board_, kBoardMargin);
     card_ = new SeekTargetCard(look_.palette);
-    adopt(controller_);
+    adopt();
     buildPage(shake_, nullptr, nullptr, card_);
 }
 
-int SeekRoundView::progressTotal() const { return controller_->goalCount(); }
+int SeekRoundView::progressTotal() const { return controller()->goalCount(); }
 std::optional<QString> SeekRoundView::progressLabel() const {
-    return QStringLiteral("وجدت ") + gameNumber(controller_->foundRoots.peek().size()) + QStringLiteral(" من ") +
-           gameNumber(controller_->goalCount());
+    return QStringLiteral("وجدت ") + gameNumber(controller()->foundRoots.peek().size()) + QStringLiteral(" من ") +
+           gameNumber(controller()->goalCount());
 }
-int SeekRoundView::stripSlots() const { return controller_->goalCount(); }
+int SeekRoundView::stripSlots() const { return controller()->goalCount(); }
 
 void SeekRoundView::refresh() {
-    SeekGameController* c = controller_.get();
+    SeekGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->board.get();
     c->targetIndex.get();
@@ -66,12 +68,12 @@ void SeekRoundView::refresh() {
 }
 
 QWidget* SeekRoundView::buildEndSheet() {
-    SeekGameController* c = controller_.get();
+    SeekGameController* c = controller();
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! وجدت كل الجذور"), QStringLiteral("اقتربت من الهدف"));
     const QStringList missed = c->missedTargets();
     if (!in.subtitle && !missed.isEmpty()) in.subtitle = QStringLiteral("الجذر الذي أفلت منك مضاء على اللوحة بالذهبي");
-    in.foundTitle = QStringLiteral("جذور وجدتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.foundTitle = countedTitle(QStringLiteral("جذور وجدتها"), in.foundRoots.size());
     in.missedRoots = missed;
     in.missedTitle = QStringLiteral("أفلت منك");
     if (in.foundRoots.isEmpty() && missed.isEmpty()) in.onShowSolutions = {};

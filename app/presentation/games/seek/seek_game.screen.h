@@ -12,7 +12,6 @@ namespace app {
 class SeekGameController;
 class SeekLetterBoard;
 class SeekTargetCard;
-class ShakeOnTrigger;
 struct GameSetupResult;
 
 class SeekRoundView : public RoundViewOf<SeekGameController> {
@@ -21,7 +20,6 @@ public:
     explicit SeekRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
     SeekLetterBoard* board() const { return board_; }
     SeekTargetCard* targetCard() const { return card_; }
-    ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
@@ -33,7 +31,6 @@ protected:
 private:
     SeekLetterBoard* board_ = nullptr;
     SeekTargetCard* card_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
 };
 
 }  // namespace app

@@ -185,14 +185,9 @@ KitButton* themeChip(QString text) {
     return chip;
 }
 
+// Painted rather than filled from the palette, which a style sheet around the sheet overrides.
 QWidget* divider() {
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, QColor(255, 255, 255, 26));
-    line->setPalette(p);
-    return line;
+    return new Hairline(Qt::Horizontal, [](const ThemeData&) { return QColor(255, 255, 255, 26); });
 }
 
 // A switch row that follows the service's `enabled`, its icon showing the state; a click hands

@@ -2,7 +2,9 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
@@ -625,6 +627,26 @@ QSize ChipFlow::sizeHint() const {
 }
 
 void ChipFlow::resizeEvent(QResizeEvent*) { layoutChips(width(), true); }
+
+QWidget* gameLoadingPage() {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->addStretch(1);
+    layout->addWidget(new ProgressRing(36, 3, [](const ThemeData&) { return withAlpha(Qt::white, 0.7); }), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return box;
+}
+
+QWidget* gameErrorPage(QLabel* text) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(new AppIcon(QStringLiteral("cloud-off"), 40, [](const ThemeData&) { return withAlpha(Qt::white, 0.4); }), 0,
+                      Qt::AlignHCenter);
+    column->addWidget(text);
+    column->addStretch(1);
+    return box;
+}
 
 QLabel* arcadeLabel(const QString& text, double size, QFont::Weight weight, QColor colour, bool centred) {
     auto* l = new QLabel(text);

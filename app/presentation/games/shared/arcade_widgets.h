@@ -30,6 +30,11 @@ enum class RoundStage { required, bonus };
 // A wrapping Cairo label in one colour, centred unless told otherwise.
 QLabel* arcadeLabel(const QString& text, double size, QFont::Weight weight, QColor colour, bool centred = true);
 
+// What a game page shows while its data loads: a spinner in the middle.
+QWidget* gameLoadingPage();
+// What a game page shows when its data could not be loaded: the offline cloud over the text.
+QWidget* gameErrorPage(QLabel* text);
+
 // A game's painted button: with the keyboard, Enter runs it as Space does.
 class GameKeyButton : public QAbstractButton {
     Q_OBJECT

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTouchEvent>
@@ -24,6 +25,9 @@ constexpr double kWaveShare = 0.5;
 constexpr double kGrowShare = 0.5;
 // A blurred glow stands as four widening layers (a blur per frame would cost far more).
 constexpr int kGlowLayers = 4;
+// A resting cell's outline
+constexpr double kOutlineWidth = 1.4;
+constexpr double kOutlineOpacity = 0.14;
 // The trail: a wide soft stroke and a narrow core.
 constexpr double kTrailGlowWidth = 18;
 constexpr double kTrailGlowSigma = 8;
@@ -178,6 +182,21 @@ bool CellTraceBoard::event(QEvent* e) {
     }
     default: return QWidget::event(e);
     }
+}
+
+void CellTraceBoard::paintRestingCell(QPainter& p, const QRectF& cell, double radius) {
+    p.setBrush(kCellFill);
+    p.setPen(QPen(withAlpha(Qt::white, kOutlineOpacity), kOutlineWidth));
+    p.drawRoundedRect(cell, radius, radius);
+}
+
+void CellTraceBoard::paintLitCell(QPainter& p, const QRectF& cell, double radius, QColor top, QColor bottom) {
+    QLinearGradient g(cell.topLeft(), cell.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(cell, radius, radius);
 }
 
 void CellTraceBoard::paintGlow(QPainter& p, const QRectF& cell, double radius, double sigma, QColor colour) {

@@ -73,6 +73,12 @@ protected:
     platform::Ticker* ticker() const { return ticker_; }
 
     // The painting pieces, in board coordinates.
+    static constexpr double kCornerRadius = 14;
+    static inline const QColor kCellFill = QColor::fromRgba(0xFF272443);
+    // A cell off the path: the board's fill in a faint white outline.
+    static void paintRestingCell(QPainter& p, const QRectF& cell, double radius);
+    // A cell on the path: shaded from top to bottom, no outline.
+    static void paintLitCell(QPainter& p, const QRectF& cell, double radius, QColor top, QColor bottom);
     static void paintGlow(QPainter& p, const QRectF& cell, double radius, double sigma, QColor colour);
     static void paintTrail(QPainter& p, const QList<QPointF>& points, QColor glow, double glowOpacity, QColor core);
     static QFont letterFont(double pixelSize);

@@ -2,8 +2,8 @@
 // The layers a round controller is made of besides the round's life: the engine the game builds,
 // with no hint sentences or review paths unless the game has them (EngineRoundOf), the deal
 // it keeps as one optional round (DealtRoundOf) and the level chosen at set-up as an observable
-// (LevelledRound). A game stacks the ones it has, e.g.
-// `LevelledRound<DealtRoundOf<MemoryEngine, MemoryRound>>`.
+// (LevelledRound), with the rules of that level (ConfiguredRound). A game stacks the ones it
+// has, e.g. `LevelledRound<DealtRoundOf<MemoryEngine, MemoryRound>>`.
 
 #include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_round.controller.h"
@@ -47,6 +47,17 @@ public:
 
 protected:
     using Base::Base;
+};
+
+// A levelled round whose rules are its level's Config (Config::of), the round clock among them.
+template <class Base, class Config>
+class ConfiguredRound : public LevelledRound<Base> {
+public:
+    Config config() const { return Config::of(this->difficulty.peek()); }
+
+protected:
+    using LevelledRound<Base>::LevelledRound;
+    int roundLengthSeconds() const override { return config().durationSeconds; }
 };
 
 }  // namespace app

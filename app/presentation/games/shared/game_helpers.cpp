@@ -148,6 +148,8 @@ void playGameHaptic(GameHaptic haptic) {
 
 QString gameNumber(qint64 n) { return QString::number(n); }
 
+QString countedTitle(const QString& label, qint64 count) { return label + QStringLiteral(" (") + gameNumber(count) + QStringLiteral(")"); }
+
 QString gameSignedNumber(qint64 n) {
     const QChar sign = n < 0 ? QChar(0x2212) : QLatin1Char('+');
     return QString(QChar(0x2066)) + sign + gameNumber(n < 0 ? -n : n) + QChar(0x2069);

@@ -48,6 +48,8 @@ QString hintUnaffordableMessage(int cost);
 void playGameSound(GameSound sound);
 void playGameHaptic(GameHaptic haptic);
 QString gameNumber(qint64 n);
+// A section title: the label, then its count in brackets ("جذور فاتتك (3)").
+QString countedTitle(const QString& label, qint64 count);
 // A signed count ("+15", "−3" with U+2212) isolated as a left-to-right run: bare in
 // right-to-left text its sign lands on the number's other side.
 QString gameSignedNumber(qint64 n);

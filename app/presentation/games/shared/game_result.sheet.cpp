@@ -40,6 +40,11 @@
 
 namespace app {
 
+void GameResultInputs::titleSections(const QString& foundLabel, const QString& missedLabel) {
+    foundTitle = countedTitle(foundLabel, foundRoots.size());
+    missedTitle = countedTitle(missedLabel, missedRoots.size());
+}
+
 namespace {
 
 // The grabber
@@ -684,7 +689,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     }
     if (!inputs_.missedRoots.isEmpty()) {
         column->addSpacing(14);
-        const QString title = inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
+        const QString title = inputs_.missedTitle.value_or(countedTitle(QStringLiteral("جذور موجودة"), inputs_.missedRoots.size()));
         column->addWidget(arcadeLabel(title, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
         column->addWidget(resultRootChips(inputs_.missedRoots, false));

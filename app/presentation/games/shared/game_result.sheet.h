@@ -207,6 +207,8 @@ struct GameResultInputs {
     QString foundTitle;
     QStringList missedRoots;
     std::optional<QString> missedTitle;
+    // Titles both root sections by their labels, each with its count.
+    void titleSections(const QString& foundLabel, const QString& missedLabel);
     QList<int> teamScores;
     // Extra badges, built when the sheet is (a StreakBadge of the round's best streak, say); the
     // new-best badge follows them by itself when isNewBest is set.

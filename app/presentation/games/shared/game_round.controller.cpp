@@ -338,6 +338,11 @@ void GameRoundController::onClose() {
     disposeMeaningQuestion();
 }
 
+void GameRoundController::appendMeaningKeys(RoundProperties& p) const {
+    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
+    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+}
+
 void GameRoundController::appendGoalRoundKeys(RoundProperties& p, const GoalRoundReport& r) const {
     const int found = int(foundRoots.peek().size());
     p << qMakePair(r.foundKey, QVariant(found));
@@ -347,8 +352,7 @@ void GameRoundController::appendGoalRoundKeys(RoundProperties& p, const GoalRoun
     p << qMakePair(QStringLiteral("bonus_found"), QVariant(r.bonus));
     p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
     if (r.withStreak) p << qMakePair(QStringLiteral("best_streak"), QVariant(bestStreak.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(r.difficulty)));
     p << qMakePair(QStringLiteral("players"), QVariant(players.peek()));
 }

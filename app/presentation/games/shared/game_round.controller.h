@@ -202,6 +202,8 @@ protected:
     virtual RecordFigures recordFigures() const;
     // The game's keys after the four common ones, in its order.
     virtual void appendReportKeys(RoundProperties& properties, bool reachedGoal) const = 0;
+    // The meaning questions' keys: how many were answered right, then how many were asked.
+    void appendMeaningKeys(RoundProperties& properties) const;
     // The keys of a round dealt with a goal of roots (the word wheel, the root grid, the root
     // builder): the roots found under `foundKey`, how many the deal holds, the goal and whether
     // it was reached, the finds in bonus time, the hints, the best streak unless left out, the

@@ -1,10 +1,9 @@
 #include "app/presentation/games/shared/game_round.view.h"
 
-#include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -34,9 +33,6 @@ namespace app {
 namespace {
 
 // The loading and error states
-constexpr int kSpinnerSize = 36;
-constexpr int kErrorIconSize = 40;
-constexpr double kErrorIconOpacity = 0.4;
 constexpr double kErrorTextOpacity = 0.7;
 // The pop-ups over the score pill
 constexpr int kPopupPastStart = 4;
@@ -44,30 +40,22 @@ constexpr int kPopupAboveBottom = 30;
 // The end buttons
 constexpr int kEndButtonGap = 10;
 
-QWidget* centred(QWidget* child) {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->addStretch(1);
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return box;
-}
 
 }  // namespace
+
+GameRoundView::Look GameRoundView::lookOf(const QString& gameId, QString errorText) {
+    const GameSetupSpec& spec = *GameSetupSpec::of(gameId);
+    return {spec.title, spec.palette, std::move(errorText)};
+}
 
 GameRoundView::GameRoundView(Look look, QWidget* parent)
     : QWidget(parent), look_(std::move(look)), tag_(QString::number(reinterpret_cast<quintptr>(this))) {
     auto* body = new QWidget;
     states_ = new QStackedLayout(body);
 
-    spinner_ = centred(new ProgressRing(kSpinnerSize, 3, [](const ThemeData&) { return withAlpha(Qt::white, 0.7); }));
+    spinner_ = gameLoadingPage();
     states_->addWidget(spinner_);
 
-    auto* errorBox = new QWidget;
-    auto* errorColumn = new QVBoxLayout(errorBox);
-    errorColumn->addStretch(1);
-    errorColumn->addWidget(new AppIcon(QStringLiteral("cloud-off"), kErrorIconSize, [](const ThemeData&) { return withAlpha(Qt::white, kErrorIconOpacity); }),
-                           0, Qt::AlignHCenter);
     auto* errorText = new QLabel(look_.errorText);
     errorText->setAlignment(Qt::AlignCenter);
     errorText->setWordWrap(true);
@@ -76,9 +64,7 @@ GameRoundView::GameRoundView(Look look, QWidget* parent)
     f.setWeight(QFont::Bold);
     errorText->setFont(f);
     setTextColour(errorText, withAlpha(Qt::white, kErrorTextOpacity));
-    errorColumn->addWidget(errorText);
-    errorColumn->addStretch(1);
-    error_ = errorBox;
+    error_ = gameErrorPage(errorText);
     states_->addWidget(error_);
 
     QWidget* trailing = new GameSetupButton(look_.palette);

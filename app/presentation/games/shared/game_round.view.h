@@ -36,6 +36,7 @@ class MeaningQuestionHost;
 class PlayerStageFrame;
 class RoundTimer;
 class ScorePopupHost;
+class ShakeOnTrigger;
 class SolutionsReviewPanel;
 
 class GameRoundView : public QWidget {
@@ -51,6 +52,8 @@ public:
         // A control of the game's own before the set-up button in the title bar (the view owns it).
         QWidget* trailingLead = nullptr;
     };
+    // A game's look from its set-up entry (its title and palette), with the text of its error panel.
+    static Look lookOf(const QString& gameId, QString errorText = QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"));
     ~GameRoundView() override;
 
     // The view's identity as decimal text: the controller's registry tag.
@@ -73,6 +76,8 @@ public:
     int endSheetsShown() const { return sheetsShown_; }
     // The end sheet on screen, if any.
     QWidget* openEndSheet() const { return openSheet_; }
+    // What a wrong move shakes (the board, mostly), if the game has one.
+    ShakeOnTrigger* shake() const { return shake_; }
 
     // The round-end sheet, built by the game; shown by the phase watcher and "عرض النتيجة".
     void showEndSheet();
@@ -81,11 +86,13 @@ public:
 protected:
     GameRoundView(Look look, QWidget* parent = nullptr);
 
-    // Registers the controller under the view's tag, which runs its start (before buildPage).
+    // Holds the round controller: the view is its one owner.
+    void hold(std::shared_ptr<GameRoundController> controller) { controller_ = std::move(controller); }
+    // Registers the held controller, of type C, under the view's tag, which runs its start
+    // (before buildPage).
     template <typename C>
-    void adopt(std::shared_ptr<C> controller) {
-        controller_ = controller;
-        platform::Registry::instance().put<C>(controller, tag_);
+    void adopt() {
+        platform::Registry::instance().put<C>(std::static_pointer_cast<C>(controller_), tag_);
         unregister_ = [tag = tag_] { platform::Registry::instance().remove<C>(tag, true); };
         installWatchers();
     }
@@ -119,6 +126,7 @@ protected:
     GameResultInputs roundResultInputs();
 
     Look look_;
+    ShakeOnTrigger* shake_ = nullptr;
 
 private:
     void installWatchers();
@@ -164,11 +172,16 @@ private:
 template <typename C>
 class RoundViewOf : public GameRoundView {
 public:
-    C* controller() const { return controller_.get(); }
+    C* controller() const { return static_cast<C*>(roundController()); }
 
 protected:
     using GameRoundView::GameRoundView;
-    std::shared_ptr<C> controller_;
+    // Takes the game's controller, to build the page over it before adopt registers it.
+    C* own(std::shared_ptr<C> c) {
+        hold(std::move(c));
+        return controller();
+    }
+    void adopt() { GameRoundView::adopt<C>(); }
 };
 
 // A round towards a goal of roots (the wheel, the grid, the builder, the letter swap): the
@@ -177,9 +190,9 @@ template <typename C>
 class GoalRoundViewOf : public RoundViewOf<C> {
 protected:
     using RoundViewOf<C>::RoundViewOf;
-    int progressTotal() const override { return this->controller_->goalCount(); }
-    int stripSlots() const override { return this->controller_->goalCount(); }
-    bool stageIsBonus() const override { return this->controller_->hasMetRequirement(); }
+    int progressTotal() const override { return this->controller()->goalCount(); }
+    int stripSlots() const override { return this->controller()->goalCount(); }
+    bool stageIsBonus() const override { return this->controller()->hasMetRequirement(); }
 };
 
 }  // namespace app

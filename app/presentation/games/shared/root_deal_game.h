@@ -10,8 +10,8 @@
 #include "app/presentation/games/engine/weighted_root_sampler.h"
 #include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/dealt_round.controller.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_round.controller.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,78 +20,71 @@
 namespace app {
 
 template <class Engine, class Round, class Config>
-class RootDealGame : public GameRoundController {
+class RootDealGame : public ConfiguredRound<DealtRoundOf<Engine, Round>, Config> {
+    using Base = ConfiguredRound<DealtRoundOf<Engine, Round>, Config>;
+
 public:
     static constexpr int kWordLength = 3;
 
     RootDealGame(QString gameId, std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                  QObject* parent)
-        : GameRoundController(std::move(gameId), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
+        : Base(std::move(gameId), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
 
-    platform::Rx<GameDifficulty> difficulty{GameDifficulty::easy};
-    platform::Rx<std::optional<Round>> round;
     platform::Rx<RoundStage> stage{RoundStage::required};
 
-    void configure(const GameSetupResult& setup) override {
-        GameRoundController::configure(setup);
-        difficulty = setup.difficulty;
-    }
-    Config config() const { return Config::of(difficulty.peek()); }
+    using Base::config;
     // The roots this deal can score (the wheel may count a root and its reversal once).
-    virtual int targetCount() const { return round.peek() ? round.peek()->solutions.size() : 0; }
+    virtual int targetCount() const { return this->round.peek() ? this->round.peek()->solutions.size() : 0; }
     int goalCount() const { return requiredRootsFor(config().requiredRoots, targetCount()); }
     int bonusFound() const {
-        const int found = int(foundRoots.peek().size());
+        const int found = int(this->foundRoots.peek().size());
         return std::clamp(found - goalCount(), 0, found);
     }
     bool hasMetRequirement() const { return stage.peek() == RoundStage::bonus; }
-    bool canEndRoundEarly() const override { return isPlaying() && secondsLeft.peek() > 0 && hasMetRequirement(); }
-    bool hasDeal() const override { return round.peek().has_value(); }
-    int starsEarned() const override { return starsForShare(int(foundRoots.peek().size()), goalCount()); }
+    bool canEndRoundEarly() const override { return this->isPlaying() && this->secondsLeft.peek() > 0 && hasMetRequirement(); }
+    int starsEarned() const override { return starsForShare(int(this->foundRoots.peek().size()), goalCount()); }
 
 protected:
     // The roots the engine deals from: the pool's three-letter keys, most frequent first.
-    virtual QStringList engineRoots() const { return pool->trilateralRoots(); }
+    virtual QStringList engineRoots() const { return this->pool->trilateralRoots(); }
     bool buildEngine() override {
         roots_ = engineRoots();
         rootSet_ = RootSet(roots_);
         sampler_ = std::make_unique<WeightedRootSampler>(roots_);
-        engine_ = std::make_unique<Engine>(rootSet_, *sampler_, random);
+        this->engine_ = std::make_unique<Engine>(rootSet_, *sampler_, this->random);
         return true;
     }
-    bool hasEngine() const override { return engine_ != nullptr; }
     void dealRound() override {
-        dealOrFail(round, [this] { return engine_->generate(config()); });
+        this->dealOrFail(this->round, [this] { return this->engine_->generate(config()); });
     }
-    int roundLengthSeconds() const override { return config().durationSeconds; }
-    bool goalReached() const override { return foundRoots.peek().size() >= goalCount(); }
+    bool goalReached() const override { return this->foundRoots.peek().size() >= goalCount(); }
     QString nothingLeftMessage() const override { return QStringLiteral("لم يتبقَّ شيء — أحسنت!"); }
-    QStringList dealAnswers() const override { return round.peek() ? round.peek()->solutions.ordered() : QStringList{}; }
+    QStringList dealAnswers() const override { return this->round.peek() ? this->round.peek()->solutions.ordered() : QStringList{}; }
 
     // A traced root the deal accepts: the streak, its points, its meaning and the meaning question.
     void acceptTracedRoot(const QString& word) {
-        lastAward = bumpStreak();
-        const int s = streak.peek();
+        this->lastAward = this->bumpStreak();
+        const int s = this->streak.peek();
         playGameHaptic(s >= 2 && s <= 5 ? GameHaptic::combo : GameHaptic::correct);
-        lastRoot = word;
-        lastMeaning = pool->meaningFor(word).value_or(QString());
-        foundRoots.add(word);
-        awardPoints(lastAward.peek());
-        markTurnResult(true, lastAward.peek(), word);
-        offerMeaningQuestion(word);
+        this->lastRoot = word;
+        this->lastMeaning = this->pool->meaningFor(word).value_or(QString());
+        this->foundRoots.add(word);
+        this->awardPoints(this->lastAward.peek());
+        this->markTurnResult(true, this->lastAward.peek(), word);
+        this->offerMeaningQuestion(word);
     }
     // A traced word that is no root: the wrong-answer charge and its turn mark.
     void rejectTracedWord(const QString& word) {
         playGameHaptic(GameHaptic::wrong);
-        chargeWrongAnswer();
-        markTurnResult(false, -3, word);
+        this->chargeWrongAnswer();
+        this->markTurnResult(false, -3, word);
     }
     // The goal just met: an untimed round ends, a timed one goes on in bonus time. False while
     // the goal is not met or bonus time has begun.
     bool enterBonusAtGoal(bool withHaptic) {
-        if (int(foundRoots.peek().size()) < goalCount() || stage.peek() != RoundStage::required) return false;
-        if (isUntimedRound()) {
-            endRound(true);
+        if (int(this->foundRoots.peek().size()) < goalCount() || stage.peek() != RoundStage::required) return false;
+        if (this->isUntimedRound()) {
+            this->endRound(true);
             return true;
         }
         stage = RoundStage::bonus;
@@ -100,7 +93,7 @@ protected:
         return true;
     }
 
-    std::unique_ptr<Engine> engine_;
+    using Base::engine_;
 
 private:
     QStringList roots_;

@@ -95,12 +95,36 @@ void paintBesideField(QPainter& p, const QRect& field, std::optional<QColor> tin
     p.drawPath(path);
 }
 
+// ---- PaneStageView
+
+PaneStageView::PaneStageView(QWidget* info, QWidget* stage, QWidget* parent) : QWidget(parent), info_(info), stage_(stage) {
+    info_->setParent(this);
+    stage_->setParent(this);
+}
+
+void PaneStageView::resizeEvent(QResizeEvent*) { arrange(); }
+
+void PaneStageView::arrange() {
+    const QSize s = size();
+    const bool wide = GameStageLayout::isWide(QSizeF(s));
+    const bool turned = wide != beside_;
+    beside_ = wide;
+    besideChosen(turned);
+    if (beside_) {
+        const StagePlaces places = StagePlaces::beside(s);
+        field_ = places.field;
+        info_->setGeometry(places.pane);
+        stage_->setGeometry(stageBeside(field_));
+    } else {
+        arrangeStacked(s);
+    }
+    update();
+}
+
 // ---- GameStageView
 
 GameStageView::GameStageView(QWidget* info, QWidget* stage, ArcadePalette palette, double stageShare, QWidget* parent)
-    : QWidget(parent), info_(info), stage_(stage), palette_(palette), share_(stageShare) {
-    info_->setParent(this);
-    stage_->setParent(this);
+    : PaneStageView(info, stage, parent), palette_(palette), share_(stageShare) {
     setProperty("gameStageView", true);
 }
 
@@ -116,29 +140,23 @@ bool GameStageView::isBeside(const QWidget* widget) {
     return false;
 }
 
-void GameStageView::resizeEvent(QResizeEvent*) { arrange(); }
+void GameStageView::besideChosen(bool turned) {
+    if (turned) emit besideChanged(beside_);
+}
 
-void GameStageView::arrange() {
-    const QSize s = size();
-    const bool was = beside_;
-    beside_ = GameStageLayout::isWide(QSizeF(s));
-    if (beside_ != was) emit besideChanged(beside_);
-    if (beside_) {
-        const StagePlaces places = StagePlaces::beside(s);
-        field_ = places.field;
-        info_->setGeometry(places.pane);
-        const QRect board = field_.adjusted(12, 12, -12, -12);
-        const int bw = std::min(board.width(), kBoardMax), bh = std::min(board.height(), kBoardMax);
-        stage_->setGeometry(QRect(board.center().x() - bw / 2, board.center().y() - bh / 2, bw, bh));
-    } else {
-        const QRect column = StagePlaces::stackedColumn(s);
-        const int w = column.width(), left = column.left();
-        const int fieldHeight = int(GameStageLayout::stackedFieldHeight(s.height(), share_));
-        info_->setGeometry(QRect(left, kPaneTop, w, std::max(0, s.height() - fieldHeight - kPaneTop - kPaneBottom)));
-        field_ = QRect(left, s.height() - fieldHeight, w, fieldHeight);
-        stage_->setGeometry(field_.adjusted(8, 10, -8, -4));
-    }
-    update();
+QRect GameStageView::stageBeside(const QRect& field) const {
+    const QRect board = field.adjusted(12, 12, -12, -12);
+    const int bw = std::min(board.width(), kBoardMax), bh = std::min(board.height(), kBoardMax);
+    return QRect(board.center().x() - bw / 2, board.center().y() - bh / 2, bw, bh);
+}
+
+void GameStageView::arrangeStacked(QSize s) {
+    const QRect column = StagePlaces::stackedColumn(s);
+    const int w = column.width(), left = column.left();
+    const int fieldHeight = int(GameStageLayout::stackedFieldHeight(s.height(), share_));
+    info_->setGeometry(QRect(left, kPaneTop, w, std::max(0, s.height() - fieldHeight - kPaneTop - kPaneBottom)));
+    field_ = QRect(left, s.height() - fieldHeight, w, fieldHeight);
+    stage_->setGeometry(field_.adjusted(8, 10, -8, -4));
 }
 
 void GameStageView::paintEvent(QPaintEvent*) {
@@ -315,7 +333,7 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
     // Another root's card cross-fades into the new one.
     if (selected != selected_) FadeOutCover::over(explanationCard_);
     selected_ = selected;
-    headline_->setText(QStringLiteral("جميع الحلول (") + gameNumber(found.size() + missed.size()) + QStringLiteral(")"));
+    headline_->setText(countedTitle(QStringLiteral("جميع الحلول"), found.size() + missed.size()));
     if (selected.isEmpty()) {
         explanation_->setText(QStringLiteral("اضغط أي جذر لترى موضعه على اللوحة"));
         explanation_->setFont(cairoFont(kReviewHintSize, QFont::Normal));
@@ -355,11 +373,11 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
             });
         flow->setChips(chips);
     };
-    foundLabel_->setText(QStringLiteral("اكتشفتها (") + gameNumber(found.size()) + QStringLiteral(")"));
+    foundLabel_->setText(countedTitle(QStringLiteral("اكتشفتها"), found.size()));
     foundLabel_->setVisible(!found.isEmpty());
     foundFlow_->setVisible(!found.isEmpty());
     show(foundFlow_, found, true);
-    missedLabel_->setText(QStringLiteral("فاتتك (") + gameNumber(missed.size()) + QStringLiteral(")"));
+    missedLabel_->setText(countedTitle(QStringLiteral("فاتتك"), missed.size()));
     missedLabel_->setVisible(!missed.isEmpty());
     missedFlow_->setVisible(!missed.isEmpty());
     show(missedFlow_, missed, false);

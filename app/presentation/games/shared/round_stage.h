@@ -39,14 +39,39 @@ struct StagePlaces {
 // current team's tint, else in the game's glow and accent.
 void paintBesideField(QPainter& p, const QRect& field, std::optional<QColor> tint, QColor accent, QColor glow);
 
-// The info pane and the stage field; the arrangement follows the size it is given.
-class GameStageView : public QWidget {
+// An info pane and a stage, beside each other in a wide size (the stage in the field card at
+// the end), else stacked in one column; the arrangement follows the size it is given. Each
+// view places the stage in the field and lays out its stacked column its own way.
+class PaneStageView : public QWidget {
+    Q_OBJECT
+public:
+    bool isBeside() const { return beside_; }
+    QRect fieldRect() const { return field_; }
+
+protected:
+    PaneStageView(QWidget* info, QWidget* stage, QWidget* parent);
+    void arrange();
+    // The arrangement is chosen, nothing placed yet; turned: it is not the one before.
+    virtual void besideChosen(bool turned) = 0;
+    // The stage's box in the beside field.
+    virtual QRect stageBeside(const QRect& field) const = 0;
+    // Places the pane, the field and the stage in the stacked column.
+    virtual void arrangeStacked(QSize size) = 0;
+    void resizeEvent(QResizeEvent* e) override;
+    QWidget* info_;
+    QWidget* stage_;
+    std::optional<QColor> tint_;
+    QRect field_;
+    bool beside_ = false;
+};
+
+// The round's info pane and stage field.
+class GameStageView : public PaneStageView {
     Q_OBJECT
 public:
     GameStageView(QWidget* info, QWidget* stage, ArcadePalette palette, double stageShare, QWidget* parent = nullptr);
     void setTint(std::optional<QColor> tint);
-    bool isBeside() const { return beside_; }
-    QRect fieldRect() const { return field_; }
+    using PaneStageView::isBeside;
     // The nearest view at or above the widget, for boards that size themselves by the arrangement.
     static bool isBeside(const QWidget* widget);
 
@@ -55,18 +80,14 @@ signals:
     void besideChanged(bool beside);
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    void besideChosen(bool turned) override;
+    QRect stageBeside(const QRect& field) const override;
+    void arrangeStacked(QSize size) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void arrange();
-    QWidget* info_;
-    QWidget* stage_;
     ArcadePalette palette_;
     double share_;
-    std::optional<QColor> tint_;
-    bool beside_ = false;
-    QRect field_;
 };
 
 // The board alone, or under the team bar in a team round.

@@ -13,7 +13,7 @@ namespace app {
 
 SwapGameController::SwapGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
                                        std::shared_ptr<GameScoresService> scores, QObject* parent)
-    : LevelledRound(QStringLiteral("letter_swap"), std::move(pool), std::move(topics), std::move(scores), parent) {}
+    : ConfiguredRound(QStringLiteral("letter_swap"), std::move(pool), std::move(topics), std::move(scores), parent) {}
 
 int SwapGameController::goalCount() const { return requiredRootsFor(config().requiredRoots, targetCount()); }
 
@@ -168,8 +168,7 @@ void SwapGameController::appendReportKeys(RoundProperties& p, bool) const {
     p << qMakePair(QStringLiteral("family_type"), QVariant(f ? f->type : QString()));
     p << qMakePair(QStringLiteral("letters_offered"), QVariant(int(letters().size())));
     p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(difficulty.peek())));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    appendMeaningKeys(p);
     p << qMakePair(QStringLiteral("players"), QVariant(players.peek()));
 }
 

@@ -17,7 +17,7 @@
 
 namespace app {
 
-class SwapGameController : public LevelledRound<TopicsRoundOf<SwapEngine, SwapRound, SwapFamily>> {
+class SwapGameController : public ConfiguredRound<TopicsRoundOf<SwapEngine, SwapRound, SwapFamily>, SwapConfig> {
     Q_OBJECT
 public:
     static constexpr qint64 kFeedbackMs = 260;
@@ -32,7 +32,6 @@ public:
     platform::Rx<QString> tappedLetter;
     platform::Rx<std::optional<SwapTapResult>> tapResult;
 
-    SwapConfig config() const { return SwapConfig::of(difficulty.peek()); }
     const SwapFamily* family() const { return round.peek() ? &round.peek()->family : nullptr; }
     QStringList letters() const { return round.peek() ? round.peek()->pad : QStringList{}; }
     int targetCount() const { return round.peek() ? round.peek()->answerCount() : 0; }
@@ -55,7 +54,6 @@ protected:
     QList<SwapFamily> materialFrom(const RootTopicsService& topics) const override { return SwapEngine::familiesFrom(topics.swapGroups()); }
     void resetDeal() override;
     void dealRound() override;
-    int roundLengthSeconds() const override { return config().durationSeconds; }
     void clearLiveFeedback() override;
     bool goalReached() const override;
     RecordFigures recordFigures() const override;

@@ -28,8 +28,6 @@ constexpr int kBoardGap = 10;
 constexpr double kFamilyLineSize = 13;
 constexpr double kFamilyLineOpacity = 0.7;
 
-const GameSetupSpec& swapSpec() { return *GameSetupSpec::of(QStringLiteral("letter_swap")); }
-
 }  // namespace
 
 std::optional<QString> swapShakeKey(int wrongTaps, const QString& tapped, bool notARoot) {
@@ -47,11 +45,10 @@ GameKeyResult onSwapKey(SwapGameController& c, const QKeyEvent& event) {
 }
 
 SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
-    : GoalRoundViewOf({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
-    controller_ = std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
-                                                       findGameService<GameScoresService>());
-    controller_->configure(setup);
-    SwapGameController* c = controller_.get();
+    : GoalRoundViewOf(lookOf(QStringLiteral("letter_swap"), QStringLiteral("تعذّر تحميل مجموعات التبديل")), parent) {
+    SwapGameController* c = own(std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
+                                                                      findGameService<GameScoresService>()));
+    c->configure(setup);
 
     auto* board = new QWidget;
     auto* column = cardColumn(board, {kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin}, kBoardGap);
@@ -71,13 +68,13 @@ SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
     pad_ = new AlphabetPad(look_.palette, [c](QString letter) { c->onLetterTap(letter); });
     column->addWidget(pad_, 1);
 
-    adopt(controller_);
+    adopt();
     buildPage(board, nullptr);
 }
 
 
 void SwapRoundView::refresh() {
-    SwapGameController* c = controller_.get();
+    SwapGameController* c = controller();
     const RoundPhase phase = c->phase.get();
     c->round.get();
     c->foundRoots.get();
@@ -112,15 +109,14 @@ void SwapRoundView::refresh() {
     GameRoundView::refresh();
 }
 
-GameKeyResult SwapRoundView::onKey(const QKeyEvent& event) { return onSwapKey(*controller_, event); }
+GameKeyResult SwapRoundView::onKey(const QKeyEvent& event) { return onSwapKey(*controller(), event); }
 
 QWidget* SwapRoundView::buildEndSheet() {
-    SwapGameController* c = controller_.get();
+    SwapGameController* c = controller();
     GameResultInputs in = roundResultInputs();
     in.title = starsHeadline(in.stars, QStringLiteral("أحسنت! بلغت هدف الجولة"), QStringLiteral("اقتربت من الهدف"));
     if (const QString family = c->familyLine(); !in.subtitle && !family.isEmpty()) in.subtitle = family;
-    in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("جذور اكتشفتها"), QStringLiteral("جذور فاتتك"));
     return new GameResultSheet(in);
 }
 

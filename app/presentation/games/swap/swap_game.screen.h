@@ -14,7 +14,6 @@ class QLabel;
 namespace app {
 
 class AlphabetPad;
-class ShakeOnTrigger;
 class SwapGameController;
 class SwapPatternRow;
 struct GameSetupResult;
@@ -31,7 +30,6 @@ public:
     SwapPatternRow* patternRow() const { return row_; }
     AlphabetPad* pad() const { return pad_; }
     QLabel* familyLabel() const { return family_; }
-    ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
     void refresh() override;
@@ -41,7 +39,6 @@ protected:
 private:
     QLabel* family_ = nullptr;
     SwapPatternRow* row_ = nullptr;
-    ShakeOnTrigger* shake_ = nullptr;
     AlphabetPad* pad_ = nullptr;
     QHash<QString, int> shakeKeys_;
 };

@@ -396,24 +396,40 @@ void CrosswordClueStrip::revealActive(QWidget* chip) {
 
 namespace {
 
-class LetterKey : public QAbstractButton {
-public:
-    LetterKey(const QString& letter, ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
-        setText(letter);
-        setAccessibleName(letter);
+// What both kinds of key share: no focus (the keyboard is one Tab stop), the pointing hand, and
+// the rounded box in the key's fill and edge under its face.
+class KeyboardKey : public QAbstractButton {
+protected:
+    KeyboardKey(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+        setAccessibleName(name);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
     }
-
-protected:
+    virtual QColor fill(bool on) const = 0;
+    virtual QColor edge(bool on) const = 0;
+    virtual void paintFace(QPainter& p, bool on) = 0;
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool on = isEnabled();
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setBrush(withAlpha(Qt::white, on ? (isDown() ? 0.16 : 0.07) : 0.03));
-        p.setPen(QPen(on ? withAlpha(palette_.accent, 0.45) : withAlpha(Qt::white, 0.08), 1));
+        p.setBrush(fill(on));
+        p.setPen(QPen(edge(on), 1));
         p.drawRoundedRect(box, kKeyRadius, kKeyRadius);
+        paintFace(p, on);
+    }
+};
+
+class LetterKey : public KeyboardKey {
+public:
+    LetterKey(const QString& letter, ArcadePalette palette, QWidget* parent) : KeyboardKey(letter, parent), palette_(palette) {
+        setText(letter);
+    }
+
+protected:
+    QColor fill(bool on) const override { return withAlpha(Qt::white, on ? (isDown() ? 0.16 : 0.07) : 0.03); }
+    QColor edge(bool on) const override { return on ? withAlpha(palette_.accent, 0.45) : withAlpha(Qt::white, 0.08); }
+    void paintFace(QPainter& p, bool on) override {
         p.setFont(cairoFont(kKeyTextSize, QFont::Bold));
         p.setPen(on ? QColor(Qt::white) : withAlpha(Qt::white, 0.3));
         p.drawText(rect(), Qt::AlignCenter, text());
@@ -423,24 +439,16 @@ private:
     ArcadePalette palette_;
 };
 
-class ClearKey : public QAbstractButton {
+class ClearKey : public KeyboardKey {
 public:
-    explicit ClearKey(QWidget* parent) : QAbstractButton(parent) {
-        setAccessibleName(QStringLiteral("مسح الحرف"));
+    explicit ClearKey(QWidget* parent) : KeyboardKey(QStringLiteral("مسح الحرف"), parent) {
         setToolTip(QStringLiteral("مسح الحرف"));
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool on = isEnabled();
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setBrush(on ? withAlpha(kArcadeRed, isDown() ? 0.26 : 0.14) : withAlpha(Qt::white, 0.03));
-        p.setPen(QPen(on ? withAlpha(kArcadeRed, 0.5) : withAlpha(Qt::white, 0.08), 1));
-        p.drawRoundedRect(box, kKeyRadius, kKeyRadius);
+    QColor fill(bool on) const override { return on ? withAlpha(kArcadeRed, isDown() ? 0.26 : 0.14) : withAlpha(Qt::white, 0.03); }
+    QColor edge(bool on) const override { return on ? withAlpha(kArcadeRed, 0.5) : withAlpha(Qt::white, 0.08); }
+    void paintFace(QPainter& p, bool on) override {
         platform::SvgIcon::paint(p, appIconPath(QStringLiteral("delete")), on ? kArcadeRed : withAlpha(Qt::white, 0.3),
                                  QRectF((width() - kClearIcon) / 2.0, (height() - kClearIcon) / 2.0, kClearIcon, kClearIcon));
     }

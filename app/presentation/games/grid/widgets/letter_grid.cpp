@@ -2,7 +2,6 @@
 
 #include "app/presentation/shared/games/arcade.style.h"
 #include "app/presentation/games/shared/game_paint.h"
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -13,10 +12,6 @@ namespace app {
 namespace {
 
 // A cell
-constexpr double kCornerRadius = 14;
-const QColor kCellFill = QColor::fromRgba(0xFF272443);
-constexpr double kOutlineWidth = 1.4;
-constexpr double kOutlineOpacity = 0.14;
 constexpr double kTintGlowOpacity = 0.55;
 constexpr double kTintGlowSigma = 22;
 constexpr double kResultGlowOpacity = 0.45;
@@ -81,16 +76,10 @@ void LetterGrid::paintEvent(QPaintEvent*) {
         if (in_.lit.contains(i)) {
             if (tinted) paintGlow(p, cell, radius, kTintGlowSigma, withAlpha(*in_.tint, kTintGlowOpacity));
             else paintGlow(p, cell, radius, kResultGlowSigma, withAlpha(resultColor(), kResultGlowOpacity));
-            QLinearGradient g(cell.topLeft(), cell.bottomLeft());
-            g.setColorAt(0, in_.result ? resultColor() : palette_.accent);
-            g.setColorAt(1, in_.result ? resultColor() : palette_.shade);
-            p.setPen(Qt::NoPen);
-            p.setBrush(g);
+            paintLitCell(p, cell, radius, in_.result ? resultColor() : palette_.accent, in_.result ? resultColor() : palette_.shade);
         } else {
-            p.setBrush(kCellFill);
-            p.setPen(QPen(withAlpha(Qt::white, kOutlineOpacity), kOutlineWidth));
+            paintRestingCell(p, cell, radius);
         }
-        p.drawRoundedRect(cell, radius, radius);
     }
 
     // The trail runs under the letters so that they stay readable.

@@ -70,8 +70,15 @@ LeaderboardGameChip::LeaderboardGameChip(GameInfo game, bool selected, bool expa
     setText(game_.title);
     setAccessibleName(game_.title);
     setFont(leaderboardFont(kTitleSize, QFont::Bold));
-    if (expanded_) setMinimumHeight(kRailMinHeight);
-    else setFixedHeight(46);
+    if (expanded_) {
+        setMinimumHeight(kRailMinHeight);
+        // A rail chip gives way to the rail's scroll bar rather than run under it.
+        QSizePolicy policy = sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Preferred);
+        setSizePolicy(policy);
+    } else {
+        setFixedHeight(46);
+    }
 }
 
 QSize LeaderboardGameChip::sizeHint() const {

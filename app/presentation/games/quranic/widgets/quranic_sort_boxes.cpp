@@ -84,31 +84,18 @@ void QuranicSortBox::setInputs(int count, SortBoxState state) {
 
 QuranicSortBox::Look QuranicSortBox::lookOf(SortBoxState s) const {
     Look l;
+    // A state's tint with its fill from the tint (at top) down to `deep` (at the bottom), and its glow.
+    auto tinted = [&l](QColor tint, QColor deep, double top, double bottom, double glow) {
+        l.tint = tint;
+        l.fillTop = withAlpha(tint, top);
+        l.fillBottom = withAlpha(deep, bottom);
+        l.glow = withAlpha(tint, glow);
+    };
     switch (s) {
-    case SortBoxState::idle:
-        l.tint = palette_.accent;
-        l.fillTop = withAlpha(palette_.accent, 0.42);
-        l.fillBottom = withAlpha(palette_.shade, 0.55);
-        l.glow = withAlpha(palette_.accent, 0.22);
-        break;
-    case SortBoxState::right:
-        l.tint = kArcadeGreen;
-        l.fillTop = withAlpha(kArcadeGreen, 0.55);
-        l.fillBottom = withAlpha(kArcadeGreen.darker(170), 0.6);
-        l.glow = withAlpha(kArcadeGreen, 0.45);
-        break;
-    case SortBoxState::answer:
-        l.tint = kArcadeGreen;
-        l.fillTop = withAlpha(kArcadeGreen, 0.24);
-        l.fillBottom = withAlpha(kArcadeGreen.darker(170), 0.28);
-        l.glow = withAlpha(kArcadeGreen, 0.3);
-        break;
-    case SortBoxState::wrong:
-        l.tint = kArcadeRed;
-        l.fillTop = withAlpha(kArcadeRed, 0.5);
-        l.fillBottom = withAlpha(kArcadeRed.darker(170), 0.55);
-        l.glow = withAlpha(kArcadeRed, 0.45);
-        break;
+    case SortBoxState::idle: tinted(palette_.accent, palette_.shade, 0.42, 0.55, 0.22); break;
+    case SortBoxState::right: tinted(kArcadeGreen, kArcadeGreen.darker(170), 0.55, 0.6, 0.45); break;
+    case SortBoxState::answer: tinted(kArcadeGreen, kArcadeGreen.darker(170), 0.24, 0.28, 0.3); break;
+    case SortBoxState::wrong: tinted(kArcadeRed, kArcadeRed.darker(170), 0.5, 0.55, 0.45); break;
     case SortBoxState::inert:
         l.tint = withAlpha(Qt::white, kInertOpacity);
         l.fillTop = l.fillBottom = l.glow = QColor(0, 0, 0, 0);

@@ -4,7 +4,6 @@
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/ticker.h"
 
-#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSemaphore>
@@ -17,11 +16,6 @@ namespace app {
 
 namespace {
 
-// A cell
-constexpr double kCornerRadius = 14;
-const QColor kCellFill = QColor::fromRgba(0xFF272443);
-constexpr double kOutlineWidth = 1.4;
-constexpr double kOutlineOpacity = 0.14;
 // The traced path
 constexpr double kPathGlowOpacity = 0.45;
 constexpr double kPathGlowSigma = 12;
@@ -99,20 +93,15 @@ void SeekLetterBoard::paintCellFill(QPainter& p, int i, double k) const {
     const double radius = kCornerRadius * k;
     if (in_.path.contains(i)) {
         paintGlow(p, cell, radius, kPathGlowSigma, withAlpha(verdictColor(), kPathGlowOpacity));
-        QLinearGradient g(cell.topLeft(), cell.bottomLeft());
-        g.setColorAt(0, in_.verdict ? verdictColor() : kAccentTop);
-        g.setColorAt(1, in_.verdict ? verdictColor() : kAccentBottom);
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
+        paintLitCell(p, cell, radius, in_.verdict ? verdictColor() : kAccentTop, in_.verdict ? verdictColor() : kAccentBottom);
     } else if (in_.highlightPath.contains(i)) {
         paintGlow(p, cell, radius, kGoldGlowSigma, withAlpha(kArcadeGold, kGoldGlowOpacity));
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(kArcadeGold, kGoldFillOpacity));
+        p.drawRoundedRect(cell, radius, radius);
     } else {
-        p.setBrush(kCellFill);
-        p.setPen(QPen(withAlpha(Qt::white, kOutlineOpacity), kOutlineWidth));
+        paintRestingCell(p, cell, radius);
     }
-    p.drawRoundedRect(cell, radius, radius);
 }
 
 void SeekLetterBoard::paintCellLetter(QPainter& p, int i, double k) const {

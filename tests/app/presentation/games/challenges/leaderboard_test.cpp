@@ -490,3 +490,37 @@ TEST(LeaderboardScreensTest, BothBoardsKeepTheGamesLookInEitherAppTheme) {
         EXPECT_LT(qGray(corner.pixel(10, 10)), 40) << (dark ? "dark" : "light");
     }
 }
+
+TEST(LeaderboardScreensTest, TheRailChipsStayClearOfItsScrollBarRightToLeft) {
+    GamesWorld w;
+    const QStringList keys{"crossword", "word_wheel", "anagram", "root_grid", "root_seek", "root_builder", "letter_cards",
+                           "letter_matrix", "letter_swap", "memory_pairs", "odd_one_out", "quranic_sort", "guess_root"};
+    QJsonArray catalogue;
+    for (int i = 0; i < keys.size(); ++i) catalogue << challenge(i + 1, keys.at(i));
+    w.server.catalogue = catalogue;
+    w.server.gameRows.insert(1, GamesWorld::rows(3, 100));
+    w.start(7);
+    // Wide enough for the rail, too short for all its games: the rail scrolls.
+    platform::Nav& nav = w.nav({1100, 560});
+    openGameLeaderboardScreen(QStringLiteral("deep_link"), QString("crossword"));
+    GameLeaderboardScreen* screen = currentScreen<GameLeaderboardScreen>(nav);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list"; }));
+    w.settle();
+    ASSERT_TRUE(screen->usesRail());
+    LeaderboardGameRail* rail = screen->rail();
+    ASSERT_EQ(rail->chips().size(), keys.size());
+    ASSERT_EQ(rail->layoutDirection(), Qt::RightToLeft);
+    QScrollBar* bar = rail->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    testing_support::saveShot(w.root->grab(), "game_board_rail_scrolling_1100.png");
+    // Every chip lies whole inside the viewport, none under the bar.
+    const QRect viewport = rail->viewport()->geometry();
+    const QRect barBox = bar->geometry();
+    for (LeaderboardGameChip* chip : rail->chips()) {
+        const QRect box(chip->mapTo(rail, QPoint(0, 0)), chip->size());
+        EXPECT_GE(box.left(), viewport.left()) << chip->game().id.toStdString();
+        EXPECT_LE(box.right(), viewport.right()) << chip->game().id.toStdString();
+        EXPECT_FALSE(QRect(box.left(), barBox.top(), box.width(), barBox.height()).intersects(barBox)) << chip->game().id.toStdString();
+    }
+}

@@ -28,6 +28,13 @@ QJsonObject lockedName(bool changedBefore) {
 QCoro::Task<bool> yes(QString) { co_return true; }
 QCoro::Task<bool> no(QString) { co_return false; }
 
+// The sound and haptics services the sheet's switches follow.
+void putSoundAndHaptics(GamesWorld& w) {
+    auto& r = platform::Registry::instance();
+    r.put(std::make_shared<GameSoundService>(w.session.storage));
+    r.put(std::make_shared<GameHapticsService>(w.session.storage));
+}
+
 // The sheet on a dark page, as it is shown, for a picture.
 QImage sheetShot(GamesWorld& w) {
     QWidget page;
@@ -208,9 +215,7 @@ TEST(GamesSettingsSheetTest, TheSheetInEachNameMode) {
     // local
     {
         GamesWorld w;
-        auto& r = platform::Registry::instance();
-        r.put(std::make_shared<GameSoundService>(w.session.storage));
-        r.put(std::make_shared<GameHapticsService>(w.session.storage));
+        putSoundAndHaptics(w);
         w.start(std::nullopt);
         w.profile()->setLocalName("نور");
         w.nav();
@@ -227,9 +232,7 @@ TEST(GamesSettingsSheetTest, TheSheetInEachNameMode) {
                  {"settings_locked.png", lockedName(true), PlayerNameMode::locked}};
     for (const auto& m : modes) {
         GamesWorld w;
-        auto& r = platform::Registry::instance();
-        r.put(std::make_shared<GameSoundService>(w.session.storage));
-        r.put(std::make_shared<GameHapticsService>(w.session.storage));
+        putSoundAndHaptics(w);
         if (m.record) w.server.name = *m.record;
         else w.session.service.onDeferred("GET", "/v2/challenges/me/name", [](testing_support::FakeExchange*) {});
         w.start(7);
@@ -250,9 +253,7 @@ TEST(GamesSettingsSheetTest, TheSheetKeepsTheGamesDarkLookUnderEitherAppTheme) {
         for (const bool locked : {false, true}) {
             SCOPED_TRACE(std::string(dark ? "dark" : "light") + (locked ? " locked" : " local"));
             GamesWorld w;
-            auto& r = platform::Registry::instance();
-            r.put(std::make_shared<GameSoundService>(w.session.storage));
-            r.put(std::make_shared<GameHapticsService>(w.session.storage));
+            putSoundAndHaptics(w);
             if (locked) w.server.name = lockedName(true);
             w.start(locked ? std::optional<qint64>(7) : std::nullopt);
             GamePlayerProfile* profile = w.profile();
@@ -279,6 +280,41 @@ TEST(GamesSettingsSheetTest, TheSheetKeepsTheGamesDarkLookUnderEitherAppTheme) {
                 closeAppSheet(sheet);
                 w.settle();
             }
+        }
+    }
+}
+
+TEST(GamesSettingsSheetTest, ItsDividersShowOverAPageThatStylesEveryBackground) {
+    // A page in the app's light or dark theme whose style sheet gives every widget inside it a
+    // background, as the games' pages do: the two dividers still stand out from the sheet.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        GamesWorld w;
+        putSoundAndHaptics(w);
+        w.start(std::nullopt);
+        w.profile()->setLocalName("نور");
+        w.nav();
+        const ThemeData& look = dark ? AppTheme::dark() : AppTheme::light();
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        page.setPalette(look.palette());
+        page.setStyleSheet(look.styleSheet() + "QWidget { background: #0F0D1F; }");
+        page.resize(480, 760);
+        auto* sheet = new GamesSettingsSheet(&page);
+        sheet->setGeometry(0, 120, 480, 640);
+        page.show();
+        w.settle();
+        const QImage shot = page.grab().toImage();
+        testing_support::saveShot(shot, QString("settings_dividers_%1.png").arg(dark ? "dark" : "light"));
+        QList<QWidget*> lines;
+        for (QWidget* child : sheet->findChildren<QWidget*>())
+            if (child->isVisible() && child->height() == 1 && child->width() > sheet->width() / 2) lines << child;
+        ASSERT_EQ(lines.size(), 2);
+        for (QWidget* line : lines) {
+            const QPoint on = line->mapTo(&page, QPoint(line->width() / 2, 0));
+            const QColor lineColour = shot.pixelColor(on);
+            const QColor around = shot.pixelColor(on - QPoint(0, 3));
+            EXPECT_GE(lineColour.lightness() - around.lightness(), 12) << on.x() << "," << on.y();
         }
     }
 }

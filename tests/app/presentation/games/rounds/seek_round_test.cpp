@@ -2,6 +2,7 @@
 // spell the target (and open the next board) or another word, the hint paid once per board, the
 // goal, and the clock running out with the missed root lit in gold.
 #include "app/data/services/root_pool.service.h"
+#include "app/presentation/games/engine/path_engines.h"
 #include "app/presentation/games/seek/seek_game.controller.h"
 #include "app/presentation/games/seek/widgets/seek_letter_board.h"
 #include "app/presentation/games/setup/game_setup_options.h"
@@ -65,7 +66,7 @@ TEST_F(SeekRoundTest, ThePlantedPathSpellsTheTargetAndOpensTheNextBoard) {
     auto c = begin(GameDifficulty::medium);
     const SeekBoard first = *c->board.peek();
     ASSERT_EQ(first.target, c->targetRoot());
-    EXPECT_EQ(SeekEngine::wordForPath(first.cells, first.solutionPath), first.target);
+    EXPECT_EQ(GridEngine::wordForPath(first.cells, first.solutionPath), first.target);
     for (int i : first.solutionPath) c->onCellEntered(i);
     EXPECT_EQ(c->lastResult.peek(), SeekSubmitResult::correct);
     c->onCellEntered(0);  // the verdict holds the board
@@ -147,7 +148,7 @@ TEST_F(SeekRoundTest, AnEasyRoundEndsWhenEveryTargetIsFound) {
     c->selectSolution(first);
     ASSERT_TRUE(c->visibleBoard());
     EXPECT_EQ(c->visibleBoard()->target, first);
-    EXPECT_EQ(SeekEngine::wordForPath(c->visibleBoard()->cells, c->solutionPath.peek()), first);
+    EXPECT_EQ(GridEngine::wordForPath(c->visibleBoard()->cells, c->solutionPath.peek()), first);
 }
 
 TEST_F(SeekRoundTest, TheClockRunningOutLightsTheMissedRootInGold) {
