@@ -170,12 +170,9 @@ void PillButton::paintEvent(QPaintEvent*) {
 
 // --- RemovableChip ---------------------------------------------------------------------------
 
-RemovableChip::RemovableChip(QString text, QWidget* parent) : QAbstractButton(parent) {
-    setText(text);
+RemovableChip::RemovableChip(QString text, QWidget* parent) : PaintedButton(text, parent) {
     setAccessibleName(QStringLiteral("إزالة ") + text);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 QSize RemovableChip::sizeHint() const {
