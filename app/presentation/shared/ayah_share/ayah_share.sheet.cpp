@@ -18,6 +18,7 @@
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/presentation/shared/glass/content_height_scroll.widget.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -362,7 +363,7 @@ void AyahShareSheet::build() {
     retint();
     onThemeChanged(this, retint);
 
-    auto* scroll = new ShareContentScroll(column);
+    auto* scroll = new ContentHeightScroll(column);
     auto* scaffold = new AppSheetScaffold(scroll, {QString(), nullptr, {16, 12, 16, 16}, kAyahShareMaxHeightFactor});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

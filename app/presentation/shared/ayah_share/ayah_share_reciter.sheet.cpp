@@ -7,7 +7,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
-#include "app/presentation/shared/ayah_share/share_segmented.h"
+#include "app/presentation/shared/glass/content_height_scroll.widget.h"
 #include "platform/views/svg_icon.h"
 
 #include <QAbstractButton>
@@ -74,7 +74,7 @@ AyahShareReciterSheet::AyahShareReciterSheet(ReciterRef current, QWidget* parent
         v->addWidget(row);
         rows_ << row;
     }
-    auto* scroll = new ShareContentScroll(list);
+    auto* scroll = new ContentHeightScroll(list);
     auto* close = new IconButton(QStringLiteral("x"), 20, 40);
     close->setToolTip(QStringLiteral("إغلاق"));
     connect(close, &IconButton::clicked, this, [this] { closeAppSheet(this); });
