@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 
@@ -243,22 +244,6 @@ QWidget* stepRow(const AgentRunStep& s) {
     return row;
 }
 
-// The card's tinted, outlined background.
-class TimelineCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.appColors.primaryBorder, 1));
-        p.setBrush(t.appColors.primarySurface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRunTimelineRadius, kRunTimelineRadius);
-    }
-};
-
 }  // namespace
 
 RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* parent)
@@ -266,7 +251,10 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
     setObjectName(live ? QStringLiteral("liveRunTimeline") : QStringLiteral("runTimeline"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new TimelineCard;
+    // The card's tinted, outlined background.
+    auto* card = new RoleSurface({.radius = kRunTimelineRadius,
+                                  .fill = [](const ThemeData& t) { return t.appColors.primarySurface; },
+                                  .border = [](const ThemeData& t) { return t.appColors.primaryBorder; }});
     card->setObjectName(QStringLiteral("runTimelineCard"));
     onThemeChanged(card);
     outer->addWidget(card);
