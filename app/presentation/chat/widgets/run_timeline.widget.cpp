@@ -7,12 +7,12 @@
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/role_surface.widget.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -42,28 +42,21 @@ const QString kStepsTitle = QStringLiteral("خطوات التنفيذ (");
 }  // namespace
 
 // One tap target over the header's width: the mark, the cross-fading label and the chevron.
-class TimelineHeader : public QWidget {
+class TimelineHeader : public ActionTapWidget {
 public:
-    TimelineHeader(bool live, QWidget* parent) : QWidget(parent), live_(live) {
+    TimelineHeader(bool live, QWidget* parent) : ActionTapWidget({}, parent), live_(live) {
         setObjectName(QStringLiteral("runTimelineHeader"));
-        platform::routeKeyPresses(this);
         setFixedHeight(kHeaderHeight);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         if (live_) {
             spinner_ = new ProgressRing(kMarkSize, 2, [](const ThemeData& t) { return t.colorScheme.primary; }, this);
         }
         // Its label is painted: a button named by it that shows or hides the steps.
-        platform::Semantics s = platform::Semantics::button(
-            [this] {
-                if (onTap) onTap();
-            },
-            [this] { return label_; });
+        platform::Semantics s = platform::Semantics::button([this] { tapped(); }, [this] { return label_; });
         s.expanded = [this] { return expanded_; };
         platform::declareSemantics(this, std::move(s));
         onThemeChanged(this);
     }
-    std::function<void()> onTap;
+    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
     void setLabel(const QString& label) {
         if (label == label_) return;
@@ -91,14 +84,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override {
         if (spinner_) spinner_->move(startX(kMarkSize), (height() - kMarkSize) / 2);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap) onTap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap)
-            platform::runKeyPress(this, [this] { onTap(); });
-        else QWidget::keyPressEvent(e);
     }
     void paintEvent(QPaintEvent*) override {
         const ThemeData& t = AppTheme::of(this);
@@ -260,7 +245,7 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
     outer->addWidget(card);
     auto* col = cardColumn(card, kRunTimelineCardPadding, 0);
     header_ = new TimelineHeader(live, card);
-    header_->onTap = [this] { toggle(); };
+    header_->setOnTap([this] { toggle(); });
     col->addWidget(header_);
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("runTimelineBody"));
