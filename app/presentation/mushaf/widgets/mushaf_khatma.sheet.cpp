@@ -267,9 +267,8 @@ void MushafJourneyBar::paintEvent(QPaintEvent*) {
 // --- Primary action -----------------------------------------------------------------------------
 
 KhatmaPrimaryAction::KhatmaPrimaryAction(QString icon, QString title, QString subtitle, QWidget* parent)
-    : QAbstractButton(parent), icon_(std::move(icon)), title_(std::move(title)), subtitle_(std::move(subtitle)) {
+    : PaintedButton({}, parent), icon_(std::move(icon)), title_(std::move(title)), subtitle_(std::move(subtitle)) {
     setObjectName(QStringLiteral("mushaf.khatma.primary"));
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(title_ + QStringLiteral("، ") + subtitle_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
