@@ -209,4 +209,8 @@ QString arabicPersonCount(int n) { return arabicCount(n, nouns::person(), Arabic
 QString arabicTypeCount(int n) { return arabicCount(n, nouns::type(), ArabicCase::nominative); }
 QString arabicTopicCount(int n) { return arabicCount(n, nouns::topic(), ArabicCase::nominative); }
 
+QString arabicLearnedOfRoots(int learned, int total) {
+    return QString::number(learned) + QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive);
+}
+
 }  // namespace app

@@ -116,4 +116,7 @@ QString arabicPersonCount(int n);
 QString arabicTypeCount(int n);
 QString arabicTopicCount(int n);
 
+// "3 من 4 جذور": how many of a number of roots are learned.
+QString arabicLearnedOfRoots(int learned, int total);
+
 }  // namespace app

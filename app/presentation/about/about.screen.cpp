@@ -7,6 +7,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/infrastructure/widgets/flow.layout.h"
@@ -142,31 +143,17 @@ protected:
     }
 };
 
-class Tile : public QWidget {
+// An icon on a rounded tile; without a border colour a clear one keeps the fill on the same
+// half-pixel edge.
+class Tile : public RoleSurface {
 public:
-    using ColorOf = std::function<QColor(const ThemeData&)>;
-    Tile(const QString& icon, int size, int iconSize, double radius, ColorOf fill, ColorOf border, ColorOf tint)
-        : radius_(radius), fill_(std::move(fill)), border_(std::move(border)) {
+    Tile(const QString& icon, int size, int iconSize, double radius, Color fill, Color border, Color tint)
+        : RoleSurface({radius, std::move(fill), border ? std::move(border) : [](const ThemeData&) { return QColor(Qt::transparent); }}) {
         setFixedSize(size, size);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new AppIcon(icon, iconSize, std::move(tint)), 0, Qt::AlignCenter);
-        onThemeChanged(this);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(border_ ? QPen(border_(t), 1) : Qt::NoPen);
-        p.setBrush(fill_(t));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-    }
-
-private:
-    double radius_;
-    ColorOf fill_, border_;
 };
 
 class Clickable : public TapWidget {

@@ -4,6 +4,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
@@ -184,7 +185,7 @@ void ContinuePathCard::refresh() {
     fraction_ = 0;
     if (block && total > 0) {
         fraction_ = std::clamp(double(done) / double(total), 0.0, 1.0);
-        caption_ = QStringLiteral("المرحلة ") + QString::number(block->position) + QStringLiteral(" · ") + learnedOfRoots(done, total);
+        caption_ = QStringLiteral("المرحلة ") + QString::number(block->position) + QStringLiteral(" · ") + arabicLearnedOfRoots(done, total);
     }
     updateGeometry();
     update();
@@ -295,7 +296,7 @@ SuggestionCard::SuggestionCard(ProgressSuggestedGroup group, QColor color, int p
 
 double SuggestionCard::fraction() const { return total_ >= 1 ? std::clamp(double(learned_) / total_, 0.0, 1.0) : 0.0; }
 bool SuggestionCard::nearComplete() const { return fraction() >= kNearFrom && fraction() < 1; }
-QString SuggestionCard::countLine() const { return learnedOfRoots(learned_, total_); }
+QString SuggestionCard::countLine() const { return arabicLearnedOfRoots(learned_, total_); }
 
 QSize SuggestionCard::sizeHint() const { return {360, kSuggestionSquare + 2 * kSuggestionPad}; }
 

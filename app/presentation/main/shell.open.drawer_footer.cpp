@@ -21,6 +21,15 @@ namespace {
 constexpr int kDividerHeight = 1;
 constexpr double kPressOpacity = 0.10, kHoverOpacity = 0.05;
 
+// The ink over a footer button while it is pressed or under the pointer, none otherwise: the
+// theme's text colour, so that it darkens on a light theme and lightens on a dark one.
+QColor footerInk(const QAbstractButton& button, const ThemeData& theme) {
+    if (!button.isDown() && !button.underMouse()) return Qt::transparent;
+    QColor ink = theme.colorScheme.onSurface;
+    ink.setAlphaF(button.isDown() ? kPressOpacity : kHoverOpacity);
+    return ink;
+}
+
 class FooterTile : public PaintedButton {
 public:
     FooterTile(ShellDestination d, DrawerFooter::ColorOf color) : d_(std::move(d)), color_(std::move(color)) {
@@ -37,11 +46,7 @@ protected:
         const ThemeData& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (isDown() || underMouse()) {
-            QColor wash = theme.colorScheme.onSurface;
-            wash.setAlphaF(isDown() ? kPressOpacity : kHoverOpacity);
-            p.fillRect(rect(), wash);
-        }
+        if (const QColor ink = footerInk(*this, theme); ink.alpha() > 0) p.fillRect(rect(), ink);
         const int s = DrawerFooter::kIconSize;
         const QRect icon(width() - DrawerFooter::kRowSide - s, (height() - s) / 2, s, s);  // the start: the right
         p.drawPixmap(icon, d_.icon(color_ ? color_(theme) : theme.colorScheme.primary, s));
@@ -57,11 +62,10 @@ private:
 };
 
 // The assistant banner: the image in an ink well with small rounded corners.
-class ChatBanner : public QAbstractButton {
+class ChatBanner : public PaintedButton {
 public:
     ChatBanner() : renderer_(assetPath(QStringLiteral("assets/images/chat_gradient_button.svg"))) {
         setObjectName(QStringLiteral("drawer.footer.chatBanner"));
-        setCursor(Qt::PointingHandCursor);
         setAccessibleName(shellChatDestination().label);
         connect(this, &QAbstractButton::clicked, this, [] { shellChatDestination().onTap(); });
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -83,10 +87,8 @@ protected:
         clip.addRoundedRect(QRectF(rect()), DrawerFooter::kBannerRadius, DrawerFooter::kBannerRadius);
         p.setClipPath(clip);
         renderer_.render(&p, QRectF(rect()));
-        if (isDown() || underMouse()) p.fillPath(clip, QColor(255, 255, 255, isDown() ? 48 : 24));
+        if (const QColor ink = footerInk(*this, AppTheme::of(this)); ink.alpha() > 0) p.fillPath(clip, ink);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     QSvgRenderer renderer_;

@@ -581,12 +581,10 @@ QSize PrayerHeroCard::minimumSizeHint() const { return face_->minimumSizeHint();
 
 QString PrayerNextChip::formatRemaining(std::chrono::milliseconds remaining) { return formatCountdown(remaining); }
 
-PrayerNextChip::PrayerNextChip(QWidget* parent) : QWidget(parent), controller_(platform::tryFind<PrayerController>()) {
+PrayerNextChip::PrayerNextChip(QWidget* parent)
+    : ActionTapWidget([] { PrayerHeroCard::openMore(); }, parent), controller_(platform::tryFind<PrayerController>()) {
     setObjectName(QStringLiteral("tools.prayerChip"));
-    platform::routeKeyPresses(this);
     setToolTip(QStringLiteral("أدوات المسلم"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (controller_) {
@@ -680,19 +678,6 @@ void PrayerNextChip::paintEvent(QPaintEvent*) {
     p.setPen(muted(theme));
     const QRectF timeBox(rtl ? kPrayerHeroCardChipPadding : at, 0, rtl ? at - kPrayerHeroCardChipPadding : width() - kPrayerHeroCardChipPadding - at, height());
     drawTabularText(p, remainingText(), timeBox, rtl ? Qt::AlignRight : Qt::AlignLeft);
-}
-
-void PrayerNextChip::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) PrayerHeroCard::openMore();
-}
-
-void PrayerNextChip::keyPressEvent(QKeyEvent* e) {
-    const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
-    if (activate && !(e->modifiers() & ~Qt::KeypadModifier)) {
-        if (!e->isAutoRepeat()) platform::runKeyPress(this, [] { PrayerHeroCard::openMore(); });
-        return e->accept();
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void PrayerNextChip::enterEvent(QEnterEvent*) {

@@ -5,6 +5,7 @@
 // the slow values (times, loading, next key) and the countdown alone follows the time left.
 
 #include "app/data/models/prayer.model.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QImage>
@@ -125,7 +126,7 @@ private:
 
 // The compact next-prayer chip: the prayer's icon, its name and the countdown, in a widget of
 // its own so that its change each second repaints nothing else. No space at all without a label.
-class PrayerNextChip : public QWidget {
+class PrayerNextChip : public ActionTapWidget {
     Q_OBJECT
 public:
     explicit PrayerNextChip(QWidget* parent = nullptr);
@@ -142,8 +143,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
 

@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
 #include "app/presentation/chat/controllers/chat.controller.h"
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
 #include "app/presentation/chat/widgets/run_timeline.widget.h"
@@ -107,23 +108,6 @@ void restyle(QTextDocument* doc, const ThemeData& t) {
         }
     }
 }
-
-class ErrorCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor tint = t.colorScheme.error;
-        tint.setAlpha(kErrorTintAlpha);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tint);
-        p.drawRoundedRect(rect(), kErrorRadius, kErrorRadius);
-    }
-};
 
 }  // namespace
 
@@ -238,9 +222,12 @@ QWidget* assistantHeader(const std::optional<QString>& agentId, const QString& t
 
 QWidget* errorCard(const QString& text, std::function<void()> onRetry) {
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* card = new ErrorCard;
+    auto* card = new RoleSurface({.radius = kErrorRadius, .fill = [](const ThemeData& th) {
+                                      QColor tint = th.colorScheme.error;
+                                      tint.setAlpha(kErrorTintAlpha);
+                                      return tint;
+                                  }});
     card->setObjectName(QStringLiteral("errorCard"));
-    onThemeChanged(card);
     auto* col = cardColumn(card, kErrorPadding, 4);
     auto* row = new QHBoxLayout;
     row->setSpacing(kItemGap);

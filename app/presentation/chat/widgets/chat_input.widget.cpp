@@ -72,13 +72,11 @@ bool SendOnEnter::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-SendStopButton::SendStopButton(QWidget* parent) : QAbstractButton(parent) {
+SendStopButton::SendStopButton(QWidget* parent) : PaintedButton({}, parent) {
     setObjectName(QStringLiteral("send"));
     setFixedSize(kSize, kSize);
-    setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("إرسال"));
     setAccessibleName(QStringLiteral("إرسال"));
-    onThemeChanged(this);
 }
 
 void SendStopButton::setRunning(bool running) {

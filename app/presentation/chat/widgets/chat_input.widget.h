@@ -3,6 +3,7 @@
 // beyond), with the send button, or the stop button while a run is going on. Enter sends,
 // Shift+Enter breaks the line, and an input method that is composing keeps Enter for itself.
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -38,7 +39,7 @@ private:
 };
 
 // The send or stop circle; the swap between the two shrinks one and grows the other.
-class SendStopButton : public QAbstractButton {
+class SendStopButton : public PaintedButton {
     Q_OBJECT
 public:
     static constexpr int kSize = 40;

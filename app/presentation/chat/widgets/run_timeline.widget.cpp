@@ -6,12 +6,13 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
+#include "app/infrastructure/widgets/role_surface.widget.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -41,28 +42,21 @@ const QString kStepsTitle = QStringLiteral("خطوات التنفيذ (");
 }  // namespace
 
 // One tap target over the header's width: the mark, the cross-fading label and the chevron.
-class TimelineHeader : public QWidget {
+class TimelineHeader : public ActionTapWidget {
 public:
-    TimelineHeader(bool live, QWidget* parent) : QWidget(parent), live_(live) {
+    TimelineHeader(bool live, QWidget* parent) : ActionTapWidget({}, parent), live_(live) {
         setObjectName(QStringLiteral("runTimelineHeader"));
-        platform::routeKeyPresses(this);
         setFixedHeight(kHeaderHeight);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         if (live_) {
             spinner_ = new ProgressRing(kMarkSize, 2, [](const ThemeData& t) { return t.colorScheme.primary; }, this);
         }
         // Its label is painted: a button named by it that shows or hides the steps.
-        platform::Semantics s = platform::Semantics::button(
-            [this] {
-                if (onTap) onTap();
-            },
-            [this] { return label_; });
+        platform::Semantics s = platform::Semantics::button([this] { tapped(); }, [this] { return label_; });
         s.expanded = [this] { return expanded_; };
         platform::declareSemantics(this, std::move(s));
         onThemeChanged(this);
     }
-    std::function<void()> onTap;
+    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
     void setLabel(const QString& label) {
         if (label == label_) return;
@@ -90,14 +84,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override {
         if (spinner_) spinner_->move(startX(kMarkSize), (height() - kMarkSize) / 2);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap) onTap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap)
-            platform::runKeyPress(this, [this] { onTap(); });
-        else QWidget::keyPressEvent(e);
     }
     void paintEvent(QPaintEvent*) override {
         const ThemeData& t = AppTheme::of(this);
@@ -243,22 +229,6 @@ QWidget* stepRow(const AgentRunStep& s) {
     return row;
 }
 
-// The card's tinted, outlined background.
-class TimelineCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.appColors.primaryBorder, 1));
-        p.setBrush(t.appColors.primarySurface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRunTimelineRadius, kRunTimelineRadius);
-    }
-};
-
 }  // namespace
 
 RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* parent)
@@ -266,13 +236,16 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
     setObjectName(live ? QStringLiteral("liveRunTimeline") : QStringLiteral("runTimeline"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new TimelineCard;
+    // The card's tinted, outlined background.
+    auto* card = new RoleSurface({.radius = kRunTimelineRadius,
+                                  .fill = [](const ThemeData& t) { return t.appColors.primarySurface; },
+                                  .border = [](const ThemeData& t) { return t.appColors.primaryBorder; }});
     card->setObjectName(QStringLiteral("runTimelineCard"));
     onThemeChanged(card);
     outer->addWidget(card);
     auto* col = cardColumn(card, kRunTimelineCardPadding, 0);
     header_ = new TimelineHeader(live, card);
-    header_->onTap = [this] { toggle(); };
+    header_->setOnTap([this] { toggle(); });
     col->addWidget(header_);
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("runTimelineBody"));

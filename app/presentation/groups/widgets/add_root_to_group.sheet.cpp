@@ -137,13 +137,11 @@ QCoro::Task<> showAddRootToGroupPickerSheet(QString root, bool review) {
 
 GroupPickRow::GroupPickRow(QString title, QString subtitle, QColor badge, QString iconName, bool subtitleOutline,
                            QWidget* parent)
-    : QAbstractButton(parent), title_(std::move(title)), subtitle_(std::move(subtitle)), icon_(std::move(iconName)),
+    : PaintedButton({}, parent), title_(std::move(title)), subtitle_(std::move(subtitle)), icon_(std::move(iconName)),
       badge_(badge), outline_(subtitleOutline) {
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(title_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(subtitle_.isEmpty() ? 52 : 60);
-    onThemeChanged(this);
 }
 
 void GroupPickRow::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 // entry for a new group), the add itself and the local sync that spares the screens a reload.
 
 #include "app/data/models/group.model.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -33,7 +34,7 @@ QCoro::Task<> showAddRootToGroupPickerSheet(QString root, bool review = false);
 QCoro::Task<> addRootToExistingGroup(GroupModel group, QString root);
 
 // One row of the picker: the group's badge, its name and a second line.
-class GroupPickRow : public QAbstractButton {
+class GroupPickRow : public PaintedButton {
     Q_OBJECT
 public:
     GroupPickRow(QString title, QString subtitle, QColor badge, QString iconName, bool subtitleOutline,

@@ -106,17 +106,15 @@ private:
 };
 
 // One round swatch of the palette.
-class Swatch : public QAbstractButton {
+class Swatch : public PaintedButton {
 public:
     Swatch(QColor color, QString hex, QString name, QWidget* parent = nullptr)
-        : QAbstractButton(parent), color_(color), hex_(std::move(hex)) {
+        : PaintedButton({}, parent), color_(color), hex_(std::move(hex)) {
         setFixedSize(GroupSheet::kSwatchSize, GroupSheet::kSwatchSize);
         setToolTip(name);
         setAccessibleName(name);
         setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        onThemeChanged(this);
     }
     const QString& hex() const { return hex_; }
 

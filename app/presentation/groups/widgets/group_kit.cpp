@@ -170,12 +170,9 @@ void PillButton::paintEvent(QPaintEvent*) {
 
 // --- RemovableChip ---------------------------------------------------------------------------
 
-RemovableChip::RemovableChip(QString text, QWidget* parent) : QAbstractButton(parent) {
-    setText(text);
+RemovableChip::RemovableChip(QString text, QWidget* parent) : PaintedButton(text, parent) {
     setAccessibleName(QStringLiteral("إزالة ") + text);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    onThemeChanged(this);
 }
 
 QSize RemovableChip::sizeHint() const {
@@ -389,16 +386,12 @@ void RootPickList::keyPressEvent(QKeyEvent* e) {
 
 namespace {
 
-class SectionHeaderButton : public QAbstractButton {
+class SectionHeaderButton : public PaintedButton {
 public:
     std::function<bool()> open, valued;
-    explicit SectionHeaderButton(QString title, QWidget* parent = nullptr) : QAbstractButton(parent) {
-        setText(title);
-        setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
+    explicit SectionHeaderButton(QString title, QWidget* parent = nullptr) : PaintedButton(title, parent) {
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        onThemeChanged(this);
     }
     QSize sizeHint() const override { return {200, kHeaderHeight}; }
 

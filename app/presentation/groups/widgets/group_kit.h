@@ -65,8 +65,9 @@ struct RemovalButtons {
 };
 QHBoxLayout* removalButtons(QWidget* sheet, RemovalButtons buttons);
 
-// A chip with a root (or any short text) in the accent colour and a close mark that removes it.
-class RemovableChip : public QAbstractButton {
+// A chip with a root (or any short text) in the accent colour and a close mark that removes it;
+// its border darkens under the pointer.
+class RemovableChip : public PaintedButton {
     Q_OBJECT
 public:
     static constexpr int kCloseSize = 18;

@@ -2,7 +2,6 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/utils/counted_phrases.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,10 +23,6 @@ void drawRtlText(QPainter& p, const QRectF& box, Qt::Alignment alignment, const 
     option.setTextDirection(Qt::RightToLeft);
     option.setWrapMode(QTextOption::NoWrap);
     p.drawText(box, text, option);
-}
-
-QString learnedOfRoots(int learned, int total) {
-    return QString::number(learned) + QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive);
 }
 
 QColor learningTopicColor(int position) {

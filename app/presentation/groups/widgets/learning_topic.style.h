@@ -17,9 +17,6 @@ const QList<QColor>& learningTopicPalette();
 // Text laid out right to left whatever it starts with ("3 من 4 جذر" starts with a digit).
 void drawRtlText(QPainter& p, const QRectF& box, Qt::Alignment alignment, const QString& text);
 
-// "3 من 4 جذور": learned of total roots.
-QString learnedOfRoots(int learned, int total);
-
 // palette[position mod 6], negative positions wrapping.
 QColor learningTopicColor(int position);
 

@@ -79,7 +79,7 @@ void paintCountsRing(QPainter& p, const QRectF& box, const TopicCounts& counts, 
     paintMiniRing(p, box, progress, complete ? t.appColors.success : color, look, complete);
 }
 
-QString countLine(const TopicCounts& c) { return learnedOfRoots(c.first, c.second); }
+QString countLine(const TopicCounts& c) { return arabicLearnedOfRoots(c.first, c.second); }
 
 // The pressed or hovered tint over a row's box.
 void paintPressTint(QPainter& p, const QAbstractButton& row, const QRectF& box, const QColor& color, double radius) {

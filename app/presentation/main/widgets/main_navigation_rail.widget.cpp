@@ -96,9 +96,8 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 RailItem::RailItem(Spec spec, bool extended, QWidget* parent)
-    : QAbstractButton(parent), spec_(std::move(spec)), extended_(extended) {
+    : PaintedButton({}, parent), spec_(std::move(spec)), extended_(extended) {
     setObjectName(spec_.id);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kRowHeight + 2 * kRowVerticalInset);
     setCheckable(false);
@@ -109,7 +108,6 @@ RailItem::RailItem(Spec spec, bool extended, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (spec_.action) spec_.action();
     });
-    onThemeChanged(this);
 }
 
 RailItem* RailItem::of(const ShellDestination& d, bool extended, QWidget* parent) {

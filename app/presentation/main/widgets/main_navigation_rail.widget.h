@@ -3,6 +3,7 @@
 // with their shortcut hints, the roots and tools destinations and a footer; extended (icons
 // with labels) or collapsed (icons only).
 
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/main/shell.open.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,7 @@ struct RailGeometry {
 };
 
 // One row of the rail.
-class RailItem : public QAbstractButton {
+class RailItem : public PaintedButton {
     Q_OBJECT
 public:
     struct Spec {

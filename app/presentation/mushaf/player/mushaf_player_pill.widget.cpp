@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
@@ -295,13 +296,11 @@ private:
 
 // A painted button of the pill: a pointing hand, tab focus, and its wash repainted on hover and
 // with the theme.
-class PillButton : public QAbstractButton {
+class PillButton : public PaintedButton {
 public:
     explicit PillButton(const QString& name) {
         setObjectName(name);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        onThemeChanged(this);
     }
     // A new label, said as `spoken` followed by it.
     void setLabel(const QString& label, const QString& spoken) {
@@ -311,10 +310,6 @@ public:
         updateGeometry();
         update();
     }
-
-protected:
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 };
 
 // The outlined chip with the speed, laid out left to right.

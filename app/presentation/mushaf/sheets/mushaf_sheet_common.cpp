@@ -51,10 +51,9 @@ void MushafPlainIconButton::paintEvent(QPaintEvent*) {
 // --- Accent button ----------------------------------------------------------------------------
 
 MushafAccentButton::MushafAccentButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent)
-    : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)) {
+    : MushafLabelButton(std::move(spec), std::move(label), std::move(onTap), parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight + kShadowRoom.top() + kShadowRoom.bottom());
-    setAccessibleName(label_);
 }
 
 QRectF MushafAccentButton::barRect() const { return QRectF(rect()).marginsRemoved(QMarginsF(kShadowRoom)); }

@@ -30,7 +30,7 @@ private:
 
 // The confirm bar at the foot of a sheet: the accent with its label in the on-accent ink, and
 // a soft accent shadow unless the look is solid (the widget keeps room below for it).
-class MushafAccentButton : public MushafGlassButton {
+class MushafAccentButton : public MushafLabelButton {
     Q_OBJECT
 public:
     static constexpr int kHeight = 50;
@@ -43,7 +43,6 @@ public:
     static constexpr QMargins kShadowRoom{0, 2, 0, 22};
 
     MushafAccentButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent = nullptr);
-    QString label() const { return label_; }
     QRectF barRect() const;
     // The shadows drawn under the bar (none when solid).
     QList<GlassShadow> shadows() const;
@@ -51,9 +50,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-
-private:
-    QString label_;
 };
 
 // The ordinal name of a juz, 1 to 30, as written after "الجزء " (empty outside).

@@ -13,6 +13,7 @@
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/presentation/shared/glass/mushaf_glass_views.h"
+#include "app/presentation/shared/glass/content_height_scroll.widget.h"
 #include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet_common.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.painter.h"
@@ -146,25 +147,6 @@ private:
     }
 };
 
-// The sheet's scroll view: as tall as its column at the width it is given, up to its cap. Its
-// minimum height taken from the column's size hint was measured at another width, and left a
-// blank band under text that wraps.
-class KhatmaScroll : public QScrollArea {
-public:
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override {
-        const QWidget* column = widget();
-        if (!column) return 0;
-        const int h = column->hasHeightForWidth() ? column->heightForWidth(w) : column->sizeHint().height();
-        return std::min(maximumHeight(), h);
-    }
-    QSize sizeHint() const override {
-        const int w = widget() ? widget()->sizeHint().width() : 0;
-        return {w, heightForWidth(w)};
-    }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-};
-
 }  // namespace
 
 // --- Progress -----------------------------------------------------------------------------------
@@ -285,9 +267,8 @@ void MushafJourneyBar::paintEvent(QPaintEvent*) {
 // --- Primary action -----------------------------------------------------------------------------
 
 KhatmaPrimaryAction::KhatmaPrimaryAction(QString icon, QString title, QString subtitle, QWidget* parent)
-    : QAbstractButton(parent), icon_(std::move(icon)), title_(std::move(title)), subtitle_(std::move(subtitle)) {
+    : PaintedButton({}, parent), icon_(std::move(icon)), title_(std::move(title)), subtitle_(std::move(subtitle)) {
     setObjectName(QStringLiteral("mushaf.khatma.primary"));
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(title_ + QStringLiteral("، ") + subtitle_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -422,13 +403,7 @@ void KhatmaaSheet::rebuild() {
     rl->addWidget(new KhatmaHint(s));
     l->addWidget(new MushafGlassCard(s, rows, QMargins(12, 2, 12, 2)));
 
-    auto* scroll = new KhatmaScroll;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(column);
-    column->setAutoFillBackground(false);
+    auto* scroll = new ContentHeightScroll(column, {.followsContent = false, .noMinimum = true});
     const QWidget* w = window();
     const int screenH = w ? w->height() : 800;
     scroll->setMaximumHeight(int(kMaxHeightShare * screenH));

@@ -5,6 +5,7 @@
 // the index. None of them moves the bookmark. It works inside the reader and from outside it.
 
 #include "app/data/models/quran/quran_facts.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -62,7 +63,7 @@ private:
     bool entered_ = false;
 };
 
-class KhatmaPrimaryAction : public QAbstractButton {
+class KhatmaPrimaryAction : public PaintedButton {
     Q_OBJECT
 public:
     static constexpr double kRadius = 16;
@@ -81,8 +82,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     QString icon_, title_, subtitle_;

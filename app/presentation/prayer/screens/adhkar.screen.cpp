@@ -13,8 +13,6 @@
 #include "platform/navigation/nav_root.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -59,18 +57,13 @@ QWidget* progressBody() {
 QString pageName(const char* kind) { return QStringLiteral("/adhkar/") + QLatin1String(kind); }
 
 // A theme in the narrow grid: emoji, title (two lines at most) and its number of categories.
-class ThemeCard final : public QWidget {
+class ThemeCard final : public ToolTapButton {
 public:
-    ThemeCard(AzkarThemePtr theme, QWidget* parent = nullptr) : QWidget(parent), theme_(std::move(theme)) {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
+    ThemeCard(AzkarThemePtr theme, QWidget* parent = nullptr)
+        : ToolTapButton([theme] { pushToolPage(pageName("theme"), [theme] { return new AzkarThemeScreen(theme); }); }, parent),
+          theme_(std::move(theme)) {
         setAccessibleName(theme_->title);
         onThemeChanged(this);
-    }
-    void open() {
-        AzkarThemePtr theme = theme_;
-        pushToolPage(pageName("theme"), [theme] { return new AzkarThemeScreen(theme); });
     }
 
 protected:
@@ -107,26 +100,6 @@ protected:
         QString text = theme_->title;
         if (m.horizontalAdvance(text) > titleRect.width() * 2) text = m.elidedText(text, Qt::ElideRight, titleRect.width() * 2 - 8);
         drawPageText(p, titleRect, start | Qt::AlignTop | Qt::TextWordWrap, text, layoutDirection());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            open();
-            return e->accept();
-        }
-        QWidget::keyPressEvent(e);
-    }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-    void focusInEvent(QFocusEvent* e) override {
-        update();
-        QWidget::focusInEvent(e);
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        update();
-        QWidget::focusOutEvent(e);
     }
 
 private:

@@ -15,10 +15,8 @@
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
-#include "platform/accessibility/semantics.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,7 +59,6 @@ const QColor kShare(0xFF4363D8), kShareDark(0xFF2C43A8);
 
 QuickToolCard::QuickToolCard(QuickTool tool, bool featured, QWidget* parent)
     : ToolTapButton(tool.open, parent), tool_(std::move(tool)), featured_(featured), press_(new platform::TweenRunner(this)) {
-    platform::routeKeyPresses(this);
     setFixedHeight(featured_ ? kFeaturedHeight : kMiniHeight);
     setAccessibleName(tool_.label);
     setAccessibleDescription(tool_.sub);
@@ -164,15 +161,6 @@ void QuickToolCard::mouseReleaseEvent(QMouseEvent* e) {
     setPressed(false);
     if (inside) click();
 }
-
-void QuickToolCard::keyPressEvent(QKeyEvent* e) {
-    if (!e->isAutoRepeat() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        platform::runKeyPress(this, tool_.open);
-        return e->accept();
-    }
-    QWidget::keyPressEvent(e);
-}
-
 
 // ---- PrayerQuickActions --------------------------------------------------------------------------
 

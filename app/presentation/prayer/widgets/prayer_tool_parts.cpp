@@ -8,8 +8,6 @@
 #include "platform/views/css_color.h"
 #include "platform/views/svg_icon.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -29,10 +27,6 @@ constexpr int kPrayerToolPartsPillPadding = 18;
 constexpr double kPrayerToolPartsPillTextSize = 14;
 constexpr double kPillBorderWidth = 1.2;
 constexpr double kFocusBorderWidth = 2;
-
-bool isActivation(const QKeyEvent* e) {
-    return !e->isAutoRepeat() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
-}
 
 }  // namespace
 
@@ -103,37 +97,8 @@ void ToolText::applyTheme() {
 
 // ---- ToolTapButton -------------------------------------------------------------------------------
 
-ToolTapButton::ToolTapButton(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+ToolTapButton::ToolTapButton(std::function<void()> onTap, QWidget* parent) : ActionTapWidget(std::move(onTap), parent) {
     setAttribute(Qt::WA_Hover);
-}
-
-void ToolTapButton::click() {
-    if (onTap_) onTap_();
-}
-
-void ToolTapButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click();
-}
-
-void ToolTapButton::keyPressEvent(QKeyEvent* e) {
-    if (isActivation(e)) {
-        click();
-        return e->accept();
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void ToolTapButton::enterEvent(QEnterEvent*) { update(); }
-void ToolTapButton::leaveEvent(QEvent*) { update(); }
-void ToolTapButton::focusInEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusInEvent(e);
-}
-void ToolTapButton::focusOutEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusOutEvent(e);
 }
 
 // ---- ToolRoundButton -----------------------------------------------------------------------------

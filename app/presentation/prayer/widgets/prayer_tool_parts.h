@@ -4,6 +4,7 @@
 // helper that pushes a tool as a page.
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"  // drawTabularText
 
 #include <QLabel>
@@ -55,24 +56,17 @@ private:
     ColorOf color_;
 };
 
-// A painted button of the tool pages: a left click inside it, or Space, Return or Enter (not a
-// repeat) while it has the focus, taps it; it repaints as the pointer and the focus come and go.
-class ToolTapButton : public QWidget {
+// A painted button of the tool pages: the kit's tap target, repainted as the pointer comes and
+// goes.
+class ToolTapButton : public ActionTapWidget {
     Q_OBJECT
 public:
     explicit ToolTapButton(std::function<void()> onTap, QWidget* parent = nullptr);
-    void click();
+    void click() { tapped(); }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void focusInEvent(QFocusEvent*) override;
-    void focusOutEvent(QFocusEvent*) override;
-
-private:
-    std::function<void()> onTap_;
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
 };
 
 // A filled round button with an icon in its middle.

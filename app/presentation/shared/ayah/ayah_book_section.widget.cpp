@@ -57,14 +57,13 @@ QLabel* richLabel(const QString& html) {
 }
 
 // The chooser chip: a book icon, the label, a chevron pointing down.
-class BookSelectorChip : public MushafGlassButton {
+class BookSelectorChip : public MushafLabelButton {
 public:
     BookSelectorChip(GlassPalette spec, QString label, std::function<void()> onTap)
-        : MushafGlassButton(std::move(spec), std::move(onTap)), label_(std::move(label)) {
+        : MushafLabelButton(std::move(spec), std::move(label), std::move(onTap)) {
         setObjectName(QStringLiteral("bookSelectorChip"));
         setFixedHeight(AyahBookSection::kChipHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAccessibleName(label_);
     }
     QSize sizeHint() const override { return {160, AyahBookSection::kChipHeight}; }
     QSize minimumSizeHint() const override { return {80, AyahBookSection::kChipHeight}; }
@@ -90,9 +89,6 @@ protected:
         glass_paint::drawLine(p, QRectF(left, 0, right - left, height()), label_, s.rowTitleStyle().withColor(s.accent),
                  Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
     }
-
-private:
-    QString label_;
 };
 
 // Zoom out, a thin divider, zoom in.
@@ -152,10 +148,9 @@ bool isImageBookText(const std::optional<BookModel>& book, const QString& trimme
 
 BookTextButton::BookTextButton(GlassPalette spec, QString icon, QString label, std::function<void()> onTap,
                                QWidget* parent)
-    : MushafGlassButton(std::move(spec), std::move(onTap), parent), icon_(std::move(icon)), label_(std::move(label)) {
+    : MushafLabelButton(std::move(spec), std::move(label), std::move(onTap), parent), icon_(std::move(icon)) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(label_);
 }
 
 QSize BookTextButton::sizeHint() const {

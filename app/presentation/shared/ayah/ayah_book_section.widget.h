@@ -31,7 +31,7 @@ GlassPalette ayahBookPlainGlass(const QWidget* context);
 bool isImageBookText(const std::optional<BookModel>& book, const QString& trimmedText);
 
 // A start-aligned text button with an icon in the accent (download, manage, open in reader).
-class BookTextButton : public MushafGlassButton {
+class BookTextButton : public MushafLabelButton {
     Q_OBJECT
 public:
     static constexpr int kHeight = 34;
@@ -39,14 +39,13 @@ public:
     static constexpr int kGap = 6;
     BookTextButton(GlassPalette spec, QString icon, QString label, std::function<void()> onTap,
                    QWidget* parent = nullptr);
-    QString label() const { return label_; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QString icon_, label_;
+    QString icon_;
 };
 
 // The chosen entry's text at the given size, or the hint that says why there is none.

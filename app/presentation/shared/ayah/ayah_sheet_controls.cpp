@@ -159,10 +159,9 @@ void WordNavButton::paintEvent(QPaintEvent*) {
 // --- More details -----------------------------------------------------------------------------
 
 AccentActionButton::AccentActionButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent)
-    : MushafGlassButton(spec, onTap, parent), label_(std::move(label)), hasAction_(bool(onTap)) {
+    : MushafLabelButton(spec, std::move(label), onTap, parent), hasAction_(bool(onTap)) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(label_);
     if (!hasAction_) {
         setEnabled(false);
         setCursor(Qt::ArrowCursor);

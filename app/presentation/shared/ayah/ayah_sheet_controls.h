@@ -92,7 +92,7 @@ private:
     bool hasAction_;
 };
 
-class AccentActionButton : public MushafGlassButton {
+class AccentActionButton : public MushafLabelButton {
     Q_OBJECT
 public:
     static constexpr int kHeight = 44;
@@ -102,7 +102,6 @@ public:
     static constexpr int kChevron = 16;
     static constexpr double kDisabledOpacity = 0.45;
     AccentActionButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent = nullptr);
-    QString label() const { return label_; }
     bool hasAction() const { return hasAction_; }
     QSize sizeHint() const override;
 
@@ -110,7 +109,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QString label_;
     bool hasAction_;
 };
 

@@ -18,6 +18,8 @@
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "app/infrastructure/widgets/page_text.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
+#include "app/presentation/shared/glass/content_height_scroll.widget.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -54,16 +56,12 @@ const char* const kVideoFailed = "تعذّر تجهيز الفيديو، حاو�
 const char* const kCopied = "تم النسخ إلى الحافظة";
 
 // One style thumbnail: a framed miniature of the poster with its label under it.
-class StyleThumb : public QAbstractButton {
+class StyleThumb : public PaintedButton {
 public:
-    StyleThumb(QString label, QWidget* parent) : QAbstractButton(parent) {
-        setText(label);
-        setAccessibleName(label);
+    StyleThumb(QString label, QWidget* parent) : PaintedButton(label, parent) {
         setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
         setFixedHeight(kThumbHeight + kThumbGap + 2 * 14);
         setMinimumWidth(kThumbWidth);
-        onThemeChanged(this, [this] { update(); });
     }
     void setPoster(QWidget* poster) {
         delete poster_;
@@ -108,13 +106,9 @@ private:
 };
 
 // The reciter bar: microphone, "التلاوة" over the name, a chevron to the left.
-class ReciterBar : public QAbstractButton {
+class ReciterBar : public PaintedButton {
 public:
-    explicit ReciterBar(QWidget* parent) : QAbstractButton(parent) {
-        setFixedHeight(kReciterRowHeight);
-        setCursor(Qt::PointingHandCursor);
-        onThemeChanged(this, [this] { update(); });
-    }
+    explicit ReciterBar(QWidget* parent) : PaintedButton({}, parent) { setFixedHeight(kReciterRowHeight); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -362,7 +356,7 @@ void AyahShareSheet::build() {
     retint();
     onThemeChanged(this, retint);
 
-    auto* scroll = new ShareContentScroll(column);
+    auto* scroll = new ContentHeightScroll(column);
     auto* scaffold = new AppSheetScaffold(scroll, {QString(), nullptr, {16, 12, 16, 16}, kAyahShareMaxHeightFactor});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

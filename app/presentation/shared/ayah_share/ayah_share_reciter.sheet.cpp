@@ -7,7 +7,8 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
-#include "app/presentation/shared/ayah_share/share_segmented.h"
+#include "app/infrastructure/widgets/painted_button.widget.h"
+#include "app/presentation/shared/glass/content_height_scroll.widget.h"
 #include "platform/views/svg_icon.h"
 
 #include <QAbstractButton>
@@ -22,16 +23,12 @@ namespace {
 constexpr double kMaxHeightFactor = 0.85;
 constexpr int kCheckSize = 20, kRowPadding = 16;
 
-class ReciterRow : public QAbstractButton {
+class ReciterRow : public PaintedButton {
 public:
     ReciterRow(EveryayahReciter reciter, bool selected, QWidget* parent)
-        : QAbstractButton(parent), reciter_(std::move(reciter)), selected_(selected) {
+        : PaintedButton(reciter.name, parent), reciter_(std::move(reciter)), selected_(selected) {
         setFixedHeight(AyahShareReciterSheet::kRowHeight);
-        setCursor(Qt::PointingHandCursor);
-        setText(reciter_.name);
-        setAccessibleName(reciter_.name);
         setCheckable(false);
-        onThemeChanged(this, [this] { update(); });
     }
     const EveryayahReciter& reciter() const { return reciter_; }
 
@@ -53,8 +50,6 @@ protected:
             p.drawPixmap(QRect(kRowPadding, (height() - kCheckSize) / 2, kCheckSize, kCheckSize), check);
         }
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     EveryayahReciter reciter_;
@@ -74,7 +69,7 @@ AyahShareReciterSheet::AyahShareReciterSheet(ReciterRef current, QWidget* parent
         v->addWidget(row);
         rows_ << row;
     }
-    auto* scroll = new ShareContentScroll(list);
+    auto* scroll = new ContentHeightScroll(list);
     auto* close = new IconButton(QStringLiteral("x"), 20, 40);
     close->setToolTip(QStringLiteral("إغلاق"));
     connect(close, &IconButton::clicked, this, [this] { closeAppSheet(this); });

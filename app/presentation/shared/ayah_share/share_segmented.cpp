@@ -96,32 +96,4 @@ void ShareSegmentedBar::paintEvent(QPaintEvent*) {
     }
 }
 
-ShareContentScroll::ShareContentScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidget(content);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    // A scroll area keeps its content's layout changes to itself; pass them on to the sheet.
-    content->installEventFilter(this);
-}
-
-bool ShareContentScroll::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
-    return QScrollArea::eventFilter(watched, event);
-}
-
-QSize ShareContentScroll::sizeHint() const {
-    const QSize content = widget() ? widget()->sizeHint() : QSize();
-    return QSize(content.width(), heightForWidth(content.width()));
-}
-
-int ShareContentScroll::heightForWidth(int w) const {
-    if (!widget()) return 0;
-    const int h = widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : -1;
-    return h >= 0 ? h : widget()->sizeHint().height();
-}
-
 }  // namespace app

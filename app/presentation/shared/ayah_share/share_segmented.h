@@ -2,7 +2,6 @@
 // The sheet's small controls. A two-or-more segment switch: a tinted bar with the selected segment raised as a pill. Generic
 // over the value through the typed helper below; the widget itself works on indexes.
 
-#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -32,20 +31,6 @@ private:
     QStringList labels_;
     int selected_;
     std::function<void(int)> onChanged_;
-};
-
-// A scroll view that asks for its content's whole height, so that a sheet sizes itself to the
-// content and only scrolls once the sheet's height limit is reached.
-class ShareContentScroll : public QScrollArea {
-    Q_OBJECT
-public:
-    explicit ShareContentScroll(QWidget* content, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 template <typename T>

@@ -227,6 +227,11 @@ MushafGlassButton::MushafGlassButton(GlassPalette spec, std::function<void()> on
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
 }
 
+MushafLabelButton::MushafLabelButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent)
+    : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)) {
+    setAccessibleName(label_);
+}
+
 void MushafGlassButton::paintWash(QPainter& p, const QPainterPath& shape, const QColor& ink) const {
     if (!isDown() && !underMouse() && !hasFocus()) return;
     p.fillPath(shape, withAlpha(ink, isDown() ? kPressWash : kHoverWash));

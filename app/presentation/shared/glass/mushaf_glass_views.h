@@ -165,6 +165,17 @@ protected:
     void paintWash(QPainter& p, const QPainterPath& shape, const QColor& ink) const;
 };
 
+// A glass button that paints its own label, which is also what a screen reader says.
+class MushafLabelButton : public MushafGlassButton {
+    Q_OBJECT
+public:
+    MushafLabelButton(GlassPalette spec, QString label, std::function<void()> onTap, QWidget* parent = nullptr);
+    QString label() const { return label_; }
+
+protected:
+    QString label_;
+};
+
 class GlassIconButton : public MushafGlassButton {
     Q_OBJECT
 public:

@@ -163,10 +163,9 @@ void ColoringRow::paintEvent(QPaintEvent*) {
 
 GlassActionButton::GlassActionButton(GlassPalette spec, QString label, QString icon, std::function<void()> onTap,
                                      QWidget* parent)
-    : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)), icon_(std::move(icon)) {
+    : MushafLabelButton(std::move(spec), std::move(label), std::move(onTap), parent), icon_(std::move(icon)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
-    setAccessibleName(label_);
 }
 
 TextStyle GlassActionButton::labelStyle() const {
@@ -438,11 +437,10 @@ QWidget* separatedColumn(const QList<QWidget*>& rows) {
 
 GlassDialogButton::GlassDialogButton(GlassPalette spec, QString label, bool primary, std::function<void()> onTap,
                                      bool accentShadow, QWidget* parent)
-    : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)), primary_(primary),
+    : MushafLabelButton(std::move(spec), std::move(label), std::move(onTap), parent), primary_(primary),
       accentShadow_(accentShadow) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
-    setAccessibleName(label_);
 }
 
 QRectF GlassDialogButton::buttonRect() const {

@@ -111,7 +111,7 @@ private:
 };
 
 // A full-width button tinted with the accent: icon and label in the accent.
-class GlassActionButton : public MushafGlassButton {
+class GlassActionButton : public MushafLabelButton {
     Q_OBJECT
 public:
     static constexpr int kHeight = 46;
@@ -123,7 +123,6 @@ public:
 
     GlassActionButton(GlassPalette spec, QString label, QString icon, std::function<void()> onTap,
                       QWidget* parent = nullptr);
-    QString label() const { return label_; }
     QSize sizeHint() const override;
 
 protected:
@@ -131,7 +130,7 @@ protected:
 
 private:
     TextStyle labelStyle() const;
-    QString label_, icon_;
+    QString icon_;
 };
 
 // The view of a tab with nothing in its list: the icon on a tinted tile, the message and a
@@ -243,7 +242,7 @@ QWidget* separatedColumn(const QList<QWidget*>& rows);
 
 // A 42-high dialog button rounded 14: primary in the accent with the on-accent label (and,
 // when asked, a soft accent shadow unless solid), plain in the field fill with a border.
-class GlassDialogButton : public MushafGlassButton {
+class GlassDialogButton : public MushafLabelButton {
     Q_OBJECT
 public:
     static constexpr int kHeight = 42;
@@ -257,7 +256,6 @@ public:
 
     GlassDialogButton(GlassPalette spec, QString label, bool primary, std::function<void()> onTap,
                       bool accentShadow = false, QWidget* parent = nullptr);
-    QString label() const { return label_; }
     bool primary() const { return primary_; }
     QRectF buttonRect() const;
     QList<GlassShadow> shadows() const;
@@ -267,7 +265,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QString label_;
     bool primary_, accentShadow_;
 };
 

@@ -74,10 +74,8 @@ QCoro::Task<std::optional<QColor>> pickMushafColor(QColor initial, QString title
 
 MushafSheetAction::MushafSheetAction(GlassPalette spec, QString label, bool primary, bool large,
                                      std::optional<QColor> color, std::function<void()> onTap, QWidget* parent)
-    : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)), primary_(primary),
-      large_(large), color_(std::move(color)) {
-    setAccessibleName(label_);
-}
+    : MushafLabelButton(std::move(spec), std::move(label), std::move(onTap), parent), primary_(primary), large_(large),
+      color_(std::move(color)) {}
 
 QSize MushafSheetAction::sizeHint() const {
     const TextStyle style = spec().rowTitleStyle().withSize(large_ ? kLargeLabel : kSmallLabel);

@@ -32,7 +32,7 @@ using MushafColorPicker = std::function<QCoro::Task<std::optional<QColor>>(QColo
 MushafColorPicker& mushafColorPicker();
 QCoro::Task<std::optional<QColor>> pickMushafColor(QColor initial, QString title);
 
-class MushafSheetAction : public MushafGlassButton {
+class MushafSheetAction : public MushafLabelButton {
     Q_OBJECT
 public:
     static constexpr int kLargeHeight = 46;
@@ -46,7 +46,6 @@ public:
 
     MushafSheetAction(GlassPalette spec, QString label, bool primary, bool large, std::optional<QColor> color,
                       std::function<void()> onTap, QWidget* parent = nullptr);
-    QString label() const { return label_; }
     bool primary() const { return primary_; }
     QSize sizeHint() const override;
 
@@ -54,7 +53,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QString label_;
     bool primary_, large_;
     std::optional<QColor> color_;
 };

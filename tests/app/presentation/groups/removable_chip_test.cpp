@@ -1,0 +1,69 @@
+// The removable root chip as the pointer comes and goes: it repaints, whatever the style, and its
+// border is drawn stronger while the pointer is over it.
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/groups/widgets/group_kit.h"
+#include "tests/app/infrastructure/support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCommonStyle>
+#include <QTest>
+
+#include <memory>
+
+using namespace app;
+
+namespace {
+
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(RemovableChipTest, RepaintsAsThePointerComesAndGoes) {
+    app::test::useBuildDataDir();
+    app::test::resetTheme();
+    AppTheme::instance().install();
+    auto window = std::make_unique<QWidget>();
+    window->setLayoutDirection(Qt::RightToLeft);
+    window->resize(240, 80);
+    auto* chip = new RemovableChip(QStringLiteral("رحم"), window.get());
+    // A style that tracks no hover of its own: the chip alone must ask for its repaint.
+    QCommonStyle plainStyle;
+    chip->setStyle(&plainStyle);
+    chip->setGeometry(QRect(QPoint(40, 20), chip->sizeHint()));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseMove(window.get(), {4, 4});
+    settle();
+    const QImage bare = chip->grab().toImage();
+    PaintCounter paints;
+    chip->installEventFilter(&paints);
+
+    QTest::mouseMove(chip, chip->rect().center());
+    settle();
+    ASSERT_TRUE(chip->underMouse());
+    EXPECT_GT(paints.count, 0) << "the pointer came and the chip kept its old look";
+    EXPECT_NE(chip->grab().toImage(), bare);
+
+    paints.count = 0;
+    QTest::mouseMove(window.get(), {4, 4});
+    settle();
+    ASSERT_FALSE(chip->underMouse());
+    EXPECT_GT(paints.count, 0) << "the pointer left and the chip kept its hovered look";
+    EXPECT_EQ(chip->grab().toImage(), bare);
+    chip->removeEventFilter(&paints);
+    window.reset();
+    app::test::resetTheme();
+}
