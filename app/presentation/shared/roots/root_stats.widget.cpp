@@ -1,6 +1,7 @@
 #include "app/presentation/shared/roots/root_stats.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/banded_fill.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
@@ -8,12 +9,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPaintEvent>
-#include <QTransform>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <cmath>
 
 namespace app {
 
@@ -21,41 +20,7 @@ namespace {
 
 constexpr double kTileRadius = 14;
 
-// Device rows one band of the tile's box may span. Handed a hundred spans or more at once, Qt's
-// raster painter splits a fill across its thread pool and waits for those threads, which on a busy
-// machine costs the frame more than the fill; a row between the corners is three spans of fill
-// and two of border, a corner row (its border most of all, at twice the scale) a dozen or so.
-constexpr int kPlainRows = 24;
-constexpr int kCornerRows = 4;
-
 }  // namespace
-
-void drawStatTileBox(QPainter& p, const QRectF& box, double radius, const QRect& area, const QRect& exposed) {
-    // Logical rows to device rows, as the painter maps them (a device's pixel ratio included).
-    const QTransform m = p.deviceTransform();
-    const double dpr = m.m11();
-    if (m.type() > QTransform::TxScale || m.m22() != dpr || dpr < 1 || dpr != std::floor(dpr) ||
-        m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy())) {
-        p.drawRoundedRect(box, radius, radius);
-        return;
-    }
-    const QRect todo = area & exposed;
-    const int plainRows = std::max(1, int(kPlainRows / dpr)), cornerRows = std::max(1, int(kCornerRows / dpr));
-    // The corners' rows, their border's half width included.
-    const int corner = int(std::ceil(radius + 1));
-    const int cornersEnd = area.top() + corner, cornersAgain = area.bottom() + 1 - corner;
-    for (int y = todo.top(); y <= todo.bottom();) {
-        const bool inCorner = y < cornersEnd || y >= cornersAgain;
-        int end = std::min(y + (inCorner ? cornerRows : plainRows), todo.bottom() + 1);
-        if (y < cornersEnd) end = std::min(end, cornersEnd);
-        else if (y < cornersAgain) end = std::min(end, cornersAgain);
-        p.save();
-        p.setClipRect(QRect(todo.left(), y, todo.width(), end - y), Qt::IntersectClip);
-        p.drawRoundedRect(box, radius, radius);
-        p.restore();
-        y = end;
-    }
-}
 
 QList<RootHeaderStat> rootHeaderStats(const std::optional<RootSearchResult>& result) {
     QList<RootHeaderStat> out;
@@ -96,10 +61,8 @@ void RootStatTile::paintEvent(QPaintEvent* event) {
     p.setOpacity(drawnOpacity());
     QColor border = cs.primary;
     border.setAlphaF(0.10f);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(border, 1));
     p.setBrush(cs.primaryContainer.isValid() ? cs.primaryContainer : cs.primary);
-    drawStatTileBox(p, box, kTileRadius, rect(), event->rect());
+    drawBandedRoundedRect(p, rect(), kTileRadius, event->rect(), QPen(border, 1));
 
     const TextStyle valueStyle = t.textTheme.titleLarge.withWeight(800);
     const TextStyle labelStyle = t.textTheme.bodySmall.withSize(11);

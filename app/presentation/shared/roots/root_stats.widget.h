@@ -10,8 +10,6 @@
 
 #include <optional>
 
-class QPainter;
-
 namespace app {
 
 struct RootHeaderStat {
@@ -24,12 +22,6 @@ struct RootHeaderStat {
 // Only the counts that are known, in the order "تكرار", "الآيات", "تصريف", "اسم", "أفعال"; the
 // noun and verb counts are dimmed at 0.
 QList<RootHeaderStat> rootHeaderStats(const std::optional<RootSearchResult>& result);
-
-// A tile's box, filled and outlined with the painter's brush and pen as drawRoundedRect(box,
-// radius, radius) does, pixel for pixel, in bands of the rows of `area` that the painter blends on
-// this thread; only the bands that meet `exposed` are drawn. At a scale that is not whole device
-// pixels the bands would not meet exactly, and the box is drawn at once.
-void drawStatTileBox(QPainter& p, const QRectF& box, double radius, const QRect& area, const QRect& exposed);
 
 class RootStatTile : public QWidget {
     Q_OBJECT

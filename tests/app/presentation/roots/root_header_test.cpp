@@ -17,9 +17,7 @@
 #include "app/infrastructure/widgets/app.sheet.h"
 
 #include <QFile>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QTest>
 
 using namespace app;
@@ -231,33 +229,5 @@ TEST_F(RootHeaderWidgetsTest, TheNoticeChipOpensTheNoticeWithItsTitleAndParagrap
         }
         nav->nav().pop();
         navtest::settle();
-    }
-}
-
-TEST_F(RootHeaderWidgetsTest, AStatTileBoxInBandsHasTheRoundedRectsPixels) {
-    // Border and fill half a pixel in, at whole and fractional scales, the whole box or a part.
-    auto paint = [](QSize size, double dpr, const QRect& exposed, bool banded) {
-        QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setClipRect(exposed);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(0.55);
-        p.setPen(QPen(QColor(20, 60, 200, 26), 1));
-        p.setBrush(QColor(221, 227, 255));
-        const QRect area(QPoint(), size);
-        const QRectF box = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (banded) drawStatTileBox(p, box, 14, area, exposed);
-        else p.drawRoundedRect(box, 14, 14);
-        return image;
-    };
-    for (const QSize size : {QSize(80, 61), QSize(140, 90), QSize(40, 24)}) {
-        for (const double dpr : {1.0, 2.0, 1.5}) {
-            for (const QRect& exposed : {QRect(QPoint(), size), QRect(3, 7, size.width() / 2, size.height() / 2)}) {
-                SCOPED_TRACE(QStringLiteral("%1x%2 at %3").arg(size.width()).arg(size.height()).arg(dpr).toStdString());
-                EXPECT_EQ(paint(size, dpr, exposed, true), paint(size, dpr, exposed, false));
-            }
-        }
     }
 }

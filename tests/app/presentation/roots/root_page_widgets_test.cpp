@@ -6,13 +6,11 @@
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
-#include "app/presentation/roots/screens/search_details/tall_fill.h"
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -256,31 +254,6 @@ TEST_F(RootPageWidgets, TheIndexRowsShortenedNameFollowsAResizeAndATheme) {
     EXPECT_NE(column->row(1)->grab().toImage(), narrowShot);
     AppTheme::instance().mode = ThemeMode::light;
     navtest::settle();
-}
-
-// The tall panels of the verse list are filled in pieces: the same pixels as one rounded fill, at
-// one and two device pixels a point, whole or with only a part exposed, on opaque and clear images.
-TEST(TallRoundedFill, PaintsTheSamePixelsAsOneRoundedFill) {
-    const QColor tint(40, 90, 200, 56);
-    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
-        for (const double dpr : {1.0, 2.0})
-            for (const QRect r : {QRect(0, 0, 400, 1800), QRect(3, -40, 250, 700), QRect(2, 1, 204, 40), QRect(0, 0, 90, 20)})
-                for (const QRect exposed : {QRect(0, 0, 420, 1000), QRect(10, 30, 200, 333), QRect(0, 640, 420, 60)}) {
-                    QImage plain(QSize(420, 1000) * dpr, format), pieces(QSize(420, 1000) * dpr, format);
-                    for (QImage* image : {&plain, &pieces}) {
-                        image->setDevicePixelRatio(dpr);
-                        image->fill(format == QImage::Format_RGB32 ? QColor(250, 246, 240) : QColor(Qt::transparent));
-                        QPainter p(image);
-                        if (exposed != QRect(0, 0, 420, 1000)) p.setClipRect(exposed);  // a whole paint has no clip of its own
-                        p.setRenderHint(QPainter::Antialiasing);
-                        p.setPen(Qt::NoPen);
-                        p.setBrush(tint);
-                        if (image == &plain) p.drawRoundedRect(QRectF(r), 12, 12);
-                        else fillTallRoundedRect(p, r, 12, exposed);
-                    }
-                    EXPECT_EQ(plain, pieces) << "format " << int(format) << " dpr " << dpr << " rect " << r.y() << "+"
-                                             << r.height() << " exposed " << exposed.y() << "+" << exposed.height();
-                }
 }
 
 TEST(LemmasFilter, AMatchingLemmaKeepsAllItsFormsAndFoldingIgnoresMarks) {

@@ -2,10 +2,10 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/banded_fill.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/page_text.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/roots/screens/search_details/tall_fill.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "platform/views/curves.h"
 #include "platform/views/effects.h"
@@ -96,7 +96,7 @@ protected:
         if (selected_) {
             p.setPen(Qt::NoPen);
             p.setBrush(details_style::withAlpha(t.colorScheme.primary, kSelectedTint));
-            fillTallRoundedRect(p, rect().adjusted(2, 1, -2, -1), kRowRadius, e->rect());
+            drawBandedRoundedRect(p, rect().adjusted(2, 1, -2, -1), kRowRadius, e->rect());
         }
         const QRect line(kRowSide, 0, width() - 2 * kRowSide, height() - kBarBottom - kBarHeight);
         p.setFont(m.countFont);

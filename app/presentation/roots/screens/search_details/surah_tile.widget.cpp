@@ -2,8 +2,8 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/banded_fill.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/roots/screens/search_details/tall_fill.h"
 #include "app/presentation/shared/roots/details.style.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/accessibility/semantics.h"
@@ -516,11 +516,11 @@ void SurahTile::paintEvent(QPaintEvent* e) {
     const QRect tile = rect().adjusted(0, 0, 0, -kTileGap);
     if (!o_.skeleton) {
         p.setBrush(details_style::withAlpha(t.colorScheme.primaryContainer, kTileTint));
-        fillTallRoundedRect(p, tile, kTileRadius, e->rect());
+        drawBandedRoundedRect(p, tile, kTileRadius, e->rect());
         return;
     }
     p.setBrush(details_style::withAlpha(t.colorScheme.primaryContainer, kSkeletonTint));
-    fillTallRoundedRect(p, tile, kTileRadius, e->rect());
+    drawBandedRoundedRect(p, tile, kTileRadius, e->rect());
     // The bones where the title and the chevron would be (right to left: the title on the right).
     const QColor bone = details_style::withAlpha(t.colorScheme.onSurface, kBoneOpacity);
     p.setBrush(bone);

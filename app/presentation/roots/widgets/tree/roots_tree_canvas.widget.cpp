@@ -261,7 +261,11 @@ bool drawBladeSprite(QPainter& p, const TreeLeaf& leaf, qsizetype index, double 
         const auto it = sprites.byLeaf.constFind(index);
         if (it != sprites.byLeaf.cend()) sprite = *it;
     }
-    if (sprite.image.isNull() || std::abs(length / sprite.length - 1) > kSpriteSlack || sprite.color != rgba) {
+    // In device pixels: the painter's own ratio scales a plain transform. The picture carries it from
+    // when it is made; set at each copy, it would copy the shared picture first.
+    const qreal dpr = p.device()->devicePixelRatioF();
+    if (sprite.image.isNull() || std::abs(length / sprite.length - 1) > kSpriteSlack || sprite.color != rgba ||
+        sprite.image.devicePixelRatio() != dpr) {
         const double drawn = length;
         const QPointF d = leaf.position - leaf.anchor;
         const double angle = d.x() * d.x() + d.y() * d.y() >= 0.01 ? std::atan2(d.y(), d.x()) : double(leaf.hash % 628) / 100;
@@ -281,6 +285,7 @@ bool drawBladeSprite(QPainter& p, const TreeLeaf& leaf, qsizetype index, double 
         ip.setBrush(color);
         ip.drawPolygon(blade);
         ip.end();
+        image.setDevicePixelRatio(dpr);
         sprite = {drawn, rgba, image, box.topLeft()};
         QMutexLocker hold(&sprites.lock);
         sprites.byLeaf.insert(index, sprite);
@@ -289,9 +294,6 @@ bool drawBladeSprite(QPainter& p, const TreeLeaf& leaf, qsizetype index, double 
     const QPoint pixel(int(std::lround(at.x())) + sprite.origin.x(), int(std::lround(at.y())) + sprite.origin.y());
     p.save();
     p.resetTransform();
-    // In device pixels: the painter's own ratio scales a plain transform.
-    const qreal dpr = p.device()->devicePixelRatioF();
-    sprite.image.setDevicePixelRatio(dpr);
     p.drawImage(QPointF(pixel) / dpr, sprite.image);
     p.restore();
     return true;
