@@ -228,10 +228,9 @@ TEST_F(RootPageTest, ADebouncedStepRecordsAfterEightSecondsAndARootPassedOverNot
 }
 
 TEST_F(RootPageTest, WideningAndNarrowingOnTheVersesTabKeepsTheTabAndThePlace) {
-    // Cards are made on a frame budget and on frame timers. On the real clock a loaded machine
-    // runs those timers between the queued steps of a relayout, while the rebuilt verse stream is
-    // not shown yet: the page's range drops to nothing for a turn and the place with it. Here the
-    // frames pass only between the steps.
+    // Cards are made on a frame budget and on frame timers, which on the real clock a loaded
+    // machine runs between the queued steps of a relayout. Here the frames pass only between the
+    // steps; a layout pass inside one is the next test's.
     platform::VirtualClock clock;
     platform::ScopedClock scoped{clock};
     const auto frames = [&] {
@@ -275,6 +274,41 @@ TEST_F(RootPageTest, WideningAndNarrowingOnTheVersesTabKeepsTheTabAndThePlace) {
     EXPECT_NEAR(main->value(), place, 2);
     // The page cancels its timers on the clock that holds them.
     screen.reset();
+}
+
+TEST_F(RootPageTest, ALayoutPassRightAfterTheStreamRebuildsKeepsThePlace) {
+    // Narrowing past the medium width rebuilds the stream; a slow machine can lay the page out
+    // before the rest of that turn's queued steps run. Here that pass happens at once.
+    SearchDetailsScreen* s = showScreen(700, 800);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    s->stream()->flush();
+    settle();
+    QScrollBar* main = s->mainScroll()->verticalScrollBar();
+    ASSERT_GT(main->maximum(), 3000);
+    main->setValue(2500);
+    settle();
+    const int place = main->value();
+    const int builds = s->stream()->buildCount();
+    std::optional<int> inTheGap;
+    QObject::connect(s->stream(), &VerseStream::rebuilt, s->stream(), [&] {
+        // Each round sends what the last one posted: the request climbs a box at a time.
+        for (int i = 0; i < 12; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        inTheGap = main->value();
+    });
+
+    resizeTo(500, 800);
+    ASSERT_GT(s->stream()->buildCount(), builds);
+    ASSERT_TRUE(inTheGap);
+    EXPECT_EQ(*inTheGap, place);
+    EXPECT_EQ(main->value(), place);
+
+    inTheGap.reset();
+    resizeTo(700, 800);
+    ASSERT_TRUE(inTheGap);
+    EXPECT_EQ(*inTheGap, place);
+    EXPECT_EQ(main->value(), place);
 }
 
 TEST_F(RootPageTest, TheStickyTabsShowOncePastTheStickLineAndLandThere) {

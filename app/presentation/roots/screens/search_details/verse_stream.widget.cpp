@@ -200,10 +200,7 @@ void VerseStream::rebuild() {
     chips_.clear();
     tiles_.clear();
     narrowed_ = nullptr;
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    QPointer<QWidget> old = content_;
     content_ = new QWidget(this);
     auto* box = cardColumn(content_, {0, 0, 0, 0}, 0);
     box->addSpacing(kHeadingTop);
@@ -223,6 +220,14 @@ void VerseStream::rebuild() {
     // spare room goes below them rather than between the rows above, which would move them.
     box->addStretch(1);
     column_->addWidget(content_);
+    // The old content goes and the new one shows in this same step: the layout would show it only
+    // on a later queued call, and a layout pass before that met an empty stream, which dropped the
+    // scroll range above and the reader's place with it.
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    content_->show();
     emit rebuilt();
 }
 
