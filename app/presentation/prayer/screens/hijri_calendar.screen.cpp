@@ -312,8 +312,12 @@ HijriCalendarScreen::~HijriCalendarScreen() { qApp->removeEventFilter(this); }
 
 void HijriCalendarScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    // The page takes the keyboard when it opens.
-    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    // The page takes the keyboard when it opens, also when it was built out of sight (a remembered
+    // focus child is then not the keyboard's focus).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) return;
+    QWidget* remembered = focusWidget();
+    (remembered && isAncestorOf(remembered) ? remembered : this)->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<HijriOccasion> HijriCalendarScreen::occasionOn(int month, int day) {
