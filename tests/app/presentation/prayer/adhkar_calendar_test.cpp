@@ -450,6 +450,24 @@ TEST_F(HijriCalendarTest, TheArrowsWorkAtOnceWhenItWasLaidOutBeforeItShowed) {
     EXPECT_EQ(cal->month(), 10);
 }
 
+TEST_F(HijriCalendarTest, ADragThatStartsOnADaySwipesTheMonth) {
+    // The moves go to the day under the pointer and pass up through the calendar unused; each is
+    // measured once, not again at zero distance on the way up.
+    HijriCalendarScreen* cal = open("2025-03-01T12:00:00Z");
+    ASSERT_TRUE(cal);
+    PrayerTapTarget* day = cal->dayCells()[10];
+    const QPoint a = day->rect().center();
+    QTest::mousePress(day, Qt::LeftButton, {}, a);
+    clock->advance(100);
+    const QPoint b = a + QPoint(40, 0);
+    QMouseEvent move(QEvent::MouseMove, b, day->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(day, &move);
+    QTest::mouseRelease(day, Qt::LeftButton, {}, b);
+    navtest::settle();
+    EXPECT_EQ(cal->month(), 8);  // to the right: the previous month
+    EXPECT_EQ(cal->selected(), cal->today());  // a drag is not a tap
+}
+
 TEST_F(HijriCalendarTest, RangeTextAcrossTheNewYear) {
     HijriCalendarScreen* cal = open("2025-12-25T12:00:00Z");
     EXPECT_EQ(cal->today().month, 7);
