@@ -312,8 +312,12 @@ HijriCalendarScreen::~HijriCalendarScreen() { qApp->removeEventFilter(this); }
 
 void HijriCalendarScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    // The page takes the keyboard when it opens.
-    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    // The page takes the keyboard when it opens, also when it was built out of sight (a remembered
+    // focus child is then not the keyboard's focus).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) return;
+    QWidget* remembered = focusWidget();
+    (remembered && isAncestorOf(remembered) ? remembered : this)->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<HijriOccasion> HijriCalendarScreen::occasionOn(int month, int day) {
@@ -402,10 +406,14 @@ bool HijriCalendarScreen::eventFilter(QObject* watched, QEvent* event) {
             auto* m = static_cast<QMouseEvent*>(event);
             dragging_ = m->button() == Qt::LeftButton;
             dragLast_ = dragStart_ = m->globalPosition();
+            dragLastStamp_ = m->timestamp();
             dragLastMs_ = platform::Clock::current().elapsedMs();
             dragVelocity_ = 0;
         } else if (event->type() == QEvent::MouseMove && dragging_) {
             auto* m = static_cast<QMouseEvent*>(event);
+            // A move a day left unused passes up to the calendar as the same event: measure it once.
+            if (m->timestamp() == dragLastStamp_ && m->globalPosition() == dragLast_) return QWidget::eventFilter(watched, event);
+            dragLastStamp_ = m->timestamp();
             const qint64 now = platform::Clock::current().elapsedMs();
             const double dt = std::max<qint64>(1, now - dragLastMs_) / 1000.0;
             dragVelocity_ = (m->globalPosition().x() - dragLast_.x()) / dt;

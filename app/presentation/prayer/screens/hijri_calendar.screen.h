@@ -109,6 +109,7 @@ private:
     QPointF dragStart_;
     QPointF dragLast_;
     qint64 dragLastMs_ = 0;
+    quint64 dragLastStamp_ = 0;
     double dragVelocity_ = 0;
 };
 

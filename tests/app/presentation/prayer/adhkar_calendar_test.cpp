@@ -16,6 +16,7 @@
 #include "tests/support/async.h"
 #include "tests/support/shots.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include "test_dirs.h"
@@ -422,6 +423,49 @@ TEST_F(HijriCalendarTest, ArrowsByReadingDirectionSwipesAndTheWayBackToToday) {
     cal->dayCells()[4]->activate();
     cal->goToToday();
     EXPECT_EQ(cal->selected(), cal->today());
+}
+
+TEST_F(HijriCalendarTest, TheArrowsWorkAtOnceWhenItWasLaidOutBeforeItShowed) {
+    // The calendar is laid out (and so built) out of sight, while the keyboard sits elsewhere in
+    // the window; when it comes into sight it takes the keyboard.
+    at("2025-03-01T12:00:00Z");
+    QWidget window;
+    window.resize(1280, 800);
+    auto* elsewhere = new QLineEdit(&window);
+    auto* holder = new QWidget(&window);
+    holder->resize(window.size());
+    holder->hide();
+    auto* cal = new HijriCalendarScreen(holder);
+    cal->resize(holder->size());
+    (void)cal->grab();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(elsewhere->hasFocus());
+    holder->show();
+    navtest::settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == cal || cal->isAncestorOf(focus)));
+    QTest::keyClick(focus, Qt::Key_Left);
+    EXPECT_EQ(cal->month(), 10);
+}
+
+TEST_F(HijriCalendarTest, ADragThatStartsOnADaySwipesTheMonth) {
+    // The moves go to the day under the pointer and pass up through the calendar unused; each is
+    // measured once, not again at zero distance on the way up.
+    HijriCalendarScreen* cal = open("2025-03-01T12:00:00Z");
+    ASSERT_TRUE(cal);
+    PrayerTapTarget* day = cal->dayCells()[10];
+    const QPoint a = day->rect().center();
+    QTest::mousePress(day, Qt::LeftButton, {}, a);
+    clock->advance(100);
+    const QPoint b = a + QPoint(40, 0);
+    QMouseEvent move(QEvent::MouseMove, b, day->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(day, &move);
+    QTest::mouseRelease(day, Qt::LeftButton, {}, b);
+    navtest::settle();
+    EXPECT_EQ(cal->month(), 8);  // to the right: the previous month
+    EXPECT_EQ(cal->selected(), cal->today());  // a drag is not a tap
 }
 
 TEST_F(HijriCalendarTest, RangeTextAcrossTheNewYear) {
