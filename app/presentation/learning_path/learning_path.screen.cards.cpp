@@ -157,22 +157,10 @@ void PathProgressBar::paintEvent(QPaintEvent*) {
     p.fillPath(shape, g);
 }
 
-// --- LaidOutCard ---------------------------------------------------------------------------
-
-int LaidOutCard::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : 0; }
-
-QSize LaidOutCard::sizeHint() const {
-    const int w = std::max(minWidth_, width());
-    return {w, heightForWidth(w)};
-}
-
 // --- StageCard -----------------------------------------------------------------------------
 
-StageCard::StageCard(Input input, QWidget* parent) : LaidOutCard(280, parent), in_(std::move(input)) {
-    platform::routeKeyPresses(this);
+StageCard::StageCard(Input input, QWidget* parent) : LaidOutCardOf(280, parent), in_(std::move(input)) {
     setObjectName(QStringLiteral("stageCard"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(in_.block.title);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -259,18 +247,6 @@ void StageCard::setSelected(bool selected) {
 
 void StageCard::tap() {
     if (in_.onTap) in_.onTap();
-}
-
-void StageCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
-}
-
-void StageCard::keyPressEvent(QKeyEvent* e) {
-    if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-        platform::runKeyPress(this, [this] { tap(); });
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void StageCard::paintEvent(QPaintEvent*) {

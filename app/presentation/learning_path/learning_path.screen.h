@@ -7,19 +7,23 @@
 // is selected, which tab the pane shows and the entry animation.
 
 #include "app/data/models/learning_path.model.h"
-#include "app/presentation/learning_path/learning_path.layout.h"
 #include "app/infrastructure/widgets/painted_button.widget.h"
+#include "app/infrastructure/widgets/tap.widget.h"
+#include "app/presentation/learning_path/learning_path.layout.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QLayout>
 #include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QHBoxLayout;
 class QLabel;
@@ -218,21 +222,28 @@ private:
 
 // --- Rail cards ----------------------------------------------------------------------------
 
-// A card whose layout sets its height for a width; it asks for at least minWidth across.
-class LaidOutCard : public QWidget {
+// A card whose layout sets its height for a width; it asks for at least minWidth across. Its base
+// is a plain widget, or the kit's tap widget for a card that is one tap target.
+template <class Base = QWidget>
+class LaidOutCardOf : public Base {
 public:
-    explicit LaidOutCard(int minWidth, QWidget* parent = nullptr) : QWidget(parent), minWidth_(minWidth) {}
+    template <class... BaseArgs>
+    explicit LaidOutCardOf(int minWidth, BaseArgs&&... args) : Base(std::forward<BaseArgs>(args)...), minWidth_(minWidth) {}
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
+    int heightForWidth(int width) const override { return this->layout() ? this->layout()->totalHeightForWidth(width) : 0; }
+    QSize sizeHint() const override {
+        const int w = std::max(minWidth_, this->width());
+        return {w, heightForWidth(w)};
+    }
 
 private:
     int minWidth_;
 };
+using LaidOutCard = LaidOutCardOf<>;
 
 // A stage on the rail: its state's look, title row with chip and controls, count line, bar and,
 // on the current stage, the start button.
-class StageCard : public LaidOutCard {
+class StageCard : public LaidOutCardOf<TapWidget> {
     Q_OBJECT
 public:
     struct Input {
@@ -263,8 +274,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void tapped() override { tap(); }
 
 private:
     Input in_;
