@@ -53,8 +53,9 @@ QWidget* FullHeatmap::buildWide(bool withInspector) {
     focus->installEventFilter(this);
     mapFocus_ = focus;
     // The desk's arrows are the map's: a click in a column must not give the keys to its scroll
-    // area, which would scroll with them instead.
-    for (QAbstractScrollArea* area : desk->findChildren<QAbstractScrollArea*>()) area->setFocusPolicy(Qt::NoFocus);
+    // area, which would scroll with them instead; Tab still reaches it.
+    for (QAbstractScrollArea* area : desk->findChildren<QAbstractScrollArea*>())
+        if (area->focusPolicy() != Qt::NoFocus) area->setFocusPolicy(Qt::TabFocus);
     desk->installEventFilter(this);
     return desk;
 }
