@@ -362,8 +362,8 @@ bool fillPolygonWhole(FT_Library library, Polygon& polygon, std::vector<RowSpan>
 }
 
 // The polygon's nonzero antialiased coverage as FreeType fills it a band at a time, each span
-// handed to out(row from the top, x, length, coverage); false, emitting nothing, when a band is
-// too large for FreeType.
+// handed to out(row from the top, x, length, coverage); false when a band is too large for
+// FreeType (before anything is emitted) or FreeType fails on a band (after the bands before it).
 template <typename Emit>
 bool fillBands(FT_Library library, Polygon& polygon, Emit& out) {
     FillScratch& scratch = fillScratch();
@@ -665,7 +665,14 @@ bool MushafGlyphCache::drawRunFromFile(QImage& image, const QTransform& transfor
             if (cache().banded) {
                 // Straight onto the image as FreeType hands the spans over.
                 SpanBlender blend(image, at, shades);
-                if (fillBands(faces.library(), scratch.polygon, blend)) continue;
+                bool emitted = false;
+                auto blendOnce = [&](int row, int x, int len, unsigned char coverage) {
+                    emitted = true;
+                    blend(row, x, len, coverage);
+                };
+                // A glyph FreeType failed on halfway keeps what it drew: Qt drawing it again on top
+                // would blend those edges twice.
+                if (fillBands(faces.library(), scratch.polygon, blendOnce) || emitted) continue;
             } else if (fillPolygon(faces.library(), scratch.polygon, scratch.spans)) {
                 blendSpans(image, at, scratch.spans, shades);
                 continue;
