@@ -74,11 +74,8 @@ QString toString(const QJsonValue& value, const QString& what) {
 
 QString textOf(const QJsonValue& v) {
     if (v.isString()) return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 9e15) return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
-    }
+    if (isInteger(v)) return QString::number(static_cast<qint64>(v.toDouble()));
+    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
     if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return compactJsonText(v);
 }
