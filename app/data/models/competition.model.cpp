@@ -7,7 +7,6 @@
 #include "app/infrastructure/helpers/json_values.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 namespace app {
 

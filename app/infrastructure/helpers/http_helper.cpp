@@ -8,7 +8,6 @@
 #include "platform/async/frame.h"
 
 #include <QFutureInterface>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>

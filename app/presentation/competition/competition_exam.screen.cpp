@@ -2,7 +2,6 @@
 
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -17,7 +16,6 @@
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
-#include "platform/time/clock.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,7 +2,6 @@
 
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/widgets/app.sheet.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
@@ -13,9 +12,9 @@
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/navigation/nav_unwind.h"
 #include "platform/registry/registry.h"
-#include "platform/time/clock.h"
 
 #include <QHBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>

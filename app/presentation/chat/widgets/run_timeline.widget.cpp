@@ -44,7 +44,8 @@ const QString kStepsTitle = QStringLiteral("خطوات التنفيذ (");
 // One tap target over the header's width: the mark, the cross-fading label and the chevron.
 class TimelineHeader : public ActionTapWidget {
 public:
-    TimelineHeader(bool live, QWidget* parent) : ActionTapWidget({}, parent), live_(live) {
+    TimelineHeader(bool live, std::function<void()> onTap, QWidget* parent)
+        : ActionTapWidget(std::move(onTap), parent), live_(live) {
         setObjectName(QStringLiteral("runTimelineHeader"));
         setFixedHeight(kHeaderHeight);
         if (live_) {
@@ -56,7 +57,6 @@ public:
         platform::declareSemantics(this, std::move(s));
         onThemeChanged(this);
     }
-    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
     void setLabel(const QString& label) {
         if (label == label_) return;
@@ -241,11 +241,9 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
                                   .fill = [](const ThemeData& t) { return t.appColors.primarySurface; },
                                   .border = [](const ThemeData& t) { return t.appColors.primaryBorder; }});
     card->setObjectName(QStringLiteral("runTimelineCard"));
-    onThemeChanged(card);
     outer->addWidget(card);
     auto* col = cardColumn(card, kRunTimelineCardPadding, 0);
-    header_ = new TimelineHeader(live, card);
-    header_->setOnTap([this] { toggle(); });
+    header_ = new TimelineHeader(live, [this] { toggle(); }, card);
     col->addWidget(header_);
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("runTimelineBody"));

@@ -149,9 +149,8 @@ QWidget* OddOneOutRoundView::buildEndSheet() {
         in.subtitle = QStringLiteral("أصبت في ") + QString::number(c->correctCount()) + QStringLiteral(" من ") +
                       arabicCount(c->questionCount(), nouns::question(), ArabicCase::genitive);
     in.foundRoots = c->solvedIntruders();
-    in.foundTitle = QStringLiteral("دخلاء أمسكتهم (") + QString::number(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = c->missedIntruders();
-    in.missedTitle = QStringLiteral("دخلاء فاتوك (") + QString::number(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("دخلاء أمسكتهم"), QStringLiteral("دخلاء فاتوك"));
     return new GameResultSheet(in);
 }
 

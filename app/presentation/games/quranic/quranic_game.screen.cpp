@@ -155,9 +155,8 @@ QWidget* QuranicRoundView::buildEndSheet() {
     if (in.subtitle) sub += QStringLiteral("\n") + *in.subtitle;
     in.subtitle = sub;
     in.foundRoots = c->solvedQuranicRoots();
-    in.foundTitle = QStringLiteral("جذور قرآنية أصبتها (") + QString::number(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = c->missedQuranicRoots();
-    in.missedTitle = QStringLiteral("جذور قرآنية فاتتك (") + QString::number(in.missedRoots.size()) + QStringLiteral(")");
+    in.titleSections(QStringLiteral("جذور قرآنية أصبتها"), QStringLiteral("جذور قرآنية فاتتك"));
     in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openRecap(); });
     // No retry in this game: "إنهاء" only closes the sheet.
     in.onFinish = afterClosingEndSheet(this, {});

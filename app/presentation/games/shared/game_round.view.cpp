@@ -40,7 +40,6 @@ constexpr int kPopupAboveBottom = 30;
 // The end buttons
 constexpr int kEndButtonGap = 10;
 
-
 }  // namespace
 
 GameRoundView::Look GameRoundView::lookOf(const QString& gameId, QString errorText) {

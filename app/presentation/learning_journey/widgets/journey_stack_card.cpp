@@ -233,14 +233,14 @@ DifferenceDomainCard::DifferenceDomainCard(QString domain, QColor accent, std::o
     : RoleSurface({kDomainRadius, [accent](const ThemeData&) { return withAlpha(accent, kDomainFillAlpha); },
                    [accent](const ThemeData&) { return withAlpha(accent, kDomainBorderAlpha); }},
                   parent),
-      domain_(std::move(domain)), accent_(accent), figurative_(type && *type != DifferenceType::diff) {
+      domain_(std::move(domain)), figurative_(type && *type != DifferenceType::diff) {
     setObjectName(QStringLiteral("differenceDomainCard"));
     const ThemeData& t = AppTheme::of(this);
     auto* col = cardColumn(this, {kDomainPaddingH, kDomainPaddingV, kDomainPaddingH, kDomainPaddingV}, 6);
     auto* labelRow = new QHBoxLayout;
     labelRow->setSpacing(4);
     labelRow->addStretch(1);
-    const QColor a = accent_;
+    const QColor a = accent;
     auto* label = new InkText(this->label(), t.textTheme.labelLarge.withWeight(800), [a](const ThemeData&) { return a; });
     label->setObjectName(QStringLiteral("domainLabel"));
     labelRow->addWidget(label);

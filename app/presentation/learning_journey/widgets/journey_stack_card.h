@@ -68,7 +68,6 @@ public:
 
 private:
     QString domain_;
-    QColor accent_;
     bool figurative_;
     QWidget* info_ = nullptr;
 };

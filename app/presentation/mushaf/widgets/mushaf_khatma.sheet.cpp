@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
 

@@ -63,10 +63,6 @@ protected:
         p.setBrush(withAlpha(FcPalette::kAccent, t.isDark() ? 0.10 : 0.06));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPoolRowRadius, kPoolRowRadius);
     }
-    // Any button released over it taps it.
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint())) tapped();
-    }
 };
 
 class RuleTile : public RoleSurface {

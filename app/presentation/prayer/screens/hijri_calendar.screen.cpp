@@ -316,8 +316,7 @@ void HijriCalendarScreen::showEvent(QShowEvent* e) {
     // focus child is then not the keyboard's focus).
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == this || isAncestorOf(focus))) return;
-    QWidget* remembered = focusWidget();
-    (remembered && isAncestorOf(remembered) ? remembered : this)->setFocus(Qt::OtherFocusReason);
+    (focusWidget() ? focusWidget() : this)->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<HijriOccasion> HijriCalendarScreen::occasionOn(int month, int day) {

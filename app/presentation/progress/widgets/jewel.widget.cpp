@@ -8,7 +8,6 @@
 #include "platform/views/svg_icon.h"
 
 #include <QCache>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -206,9 +205,7 @@ void JewelCard::setOnTap(std::function<void()> onTap) {
     setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
     // A card that opens something is one button, named by its accessible name or its texts.
     if (onTap_)
-        platform::declareSemantics(this, platform::Semantics::button([this] {
-            if (onTap_) onTap_();
-        }));
+        platform::declareSemantics(this, platform::Semantics::button([this] { tapped(); }));
 }
 
 void JewelCard::paintEvent(QPaintEvent*) {

@@ -10,7 +10,6 @@
 #include "platform/views/svg_icon.h"
 
 #include <QHelpEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>

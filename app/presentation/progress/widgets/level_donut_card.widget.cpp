@@ -16,7 +16,6 @@
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -173,9 +172,7 @@ public:
         : ActionTapWidget(std::move(onTap), parent), stage_(std::move(stage)) {
         setAccessibleName(stage_.label);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return selected_; }, [this] {
-            if (onTap_) onTap_();
-        }));
+        platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return selected_; }, [this] { tapped(); }));
     }
     void setStage(const DonutStage& stage, bool selected) {
         stage_ = stage;

@@ -8,9 +8,7 @@
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
-#include "platform/accessibility/semantics.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>

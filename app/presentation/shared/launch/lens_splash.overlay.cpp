@@ -247,9 +247,8 @@ void LensSplashOverlay::showEvent(QShowEvent* event) {
 
 void LensSplashOverlay::start() {
     started_ = true;
-    // A missing image only leaves its layer empty.
     if (AppTheme::instance().reduceMotion.peek()) {
-        preloadCalligraphy();  // the first frame, at rest, draws it
+        preloadCalligraphy();  // the first frame, at rest, draws it; a missing image leaves its layer empty
         setSeq(1);
         // At rest from the start: the screen below is painted once the first frame is out.
         platform::afterNextFrame(this, [this] { setCovering(false); });

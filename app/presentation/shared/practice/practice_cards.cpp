@@ -6,10 +6,8 @@
 #include "app/infrastructure/widgets/page_text.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
-#include "platform/accessibility/semantics.h"
 
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -189,11 +187,6 @@ void PracticeModeCard::paintEvent(QPaintEvent*) {
     // The forward arrow after the label: to its left in a right-to-left layout.
     const QRectF arrow(rtl ? actionRect.left() - 22 : actionRect.right() + 6, y + 2, 16, 16);
     platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("arrow-left") : QStringLiteral("arrow-right")), Qt::white, arrow);
-}
-
-// Any button released over it taps it.
-void PracticeModeCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint())) tapped();
 }
 
 // --- PracticeEntryCard ------------------------------------------------------------------------

@@ -89,12 +89,6 @@ public:
         row->addWidget(whiteLabel(QStringLiteral("رجوع"), 14, 600, kBackOpacity));
         setFixedWidth(kTitleSpacer + 8);
     }
-
-protected:
-    // Any button released over it taps it.
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint())) tapped();
-    }
 };
 }  // namespace
 
@@ -290,11 +284,6 @@ void FcGradientButton::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(icon_), Qt::white, iconRect);
     p.setPen(Qt::white);
     drawPageText(p, textRect, Qt::AlignCenter, label_, layoutDirection());
-}
-
-// Any button released over it taps it.
-void FcGradientButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint())) tapped();
 }
 
 }  // namespace app

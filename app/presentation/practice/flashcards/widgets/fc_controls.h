@@ -46,10 +46,10 @@ private:
     QWidget* back_;
 };
 
-// A card with an icon tile and a title above its content.
 // The soft card of the flashcards look: the soft surface inside a hairline.
 RoleSurface::Look fcSoftCardLook(double radius);
 
+// A card with an icon tile and a title above its content.
 class FcSectionCard : public RoleSurface {
     Q_OBJECT
 public:
@@ -103,7 +103,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     QString label_, icon_;
