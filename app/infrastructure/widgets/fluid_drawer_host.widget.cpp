@@ -70,7 +70,15 @@ FluidDrawerHost::FluidDrawerHost(QWidget* drawer, QWidget* content, std::functio
         progress_.jumpTo(progress_.target());
         place();
     });
-    onThemeChanged(this, [this] { scrim_->update(); });
+    // The screen's picture behind an open drawer is retaken in the new colours once the screen
+    // has taken them, so that a theme switch from the drawer does not leave the old one behind.
+    onThemeChanged(this, [this] {
+        scrim_->update();
+        QMetaObject::invokeMethod(this, [this] {
+            if (progress_.value() > 0 && content_) contentShot_ = content_->grab();
+            scrim_->update();
+        }, Qt::QueuedConnection);
+    });
     place();
 }
 

@@ -18,7 +18,8 @@ namespace app {
 
 namespace {
 
-constexpr int kDividerHeight = 1;
+// The theme's plain divider: a 1-pixel line in the outline colour, centred in 16 of height.
+constexpr int kDividerAbove = 7, kDividerBelow = 8;
 constexpr double kPressOpacity = 0.10, kHoverOpacity = 0.05;
 
 // The ink over a footer button while it is pressed or under the pointer, none otherwise: the
@@ -104,7 +105,10 @@ DrawerFooter::DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent) :
     setObjectName(QStringLiteral("drawerFooter"));
     auto* column = cardColumn(this, {0, 0, 0, 0}, 0);
     column->addWidget(new SliderWidget(std::move(sliderSlug), color_));
-    column->addWidget(new Hairline(Qt::Horizontal, Hairline::outlineVariant, kDividerHeight));
+    auto* divider = new Hairline(Qt::Horizontal, [](const ThemeData& t) { return t.colorScheme.outline; },
+                                 Hairline::Look{.inset = QMarginsF(0, kDividerAbove, 0, kDividerBelow)});
+    divider->setObjectName(QStringLiteral("drawer.footer.divider"));
+    column->addWidget(divider);
     auto* rowsBox = new QWidget;
     rows_ = cardColumn(rowsBox, {0, 0, 0, 0}, 0);
     column->addWidget(rowsBox);

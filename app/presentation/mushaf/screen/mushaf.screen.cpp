@@ -86,6 +86,7 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
     scaffold_ = new MushafScaffold(workspace_, [] { return new MushafDrawer; });
     // The index's menu button opens this reader's drawer.
     setMushafDrawerOpener([] { openMushafDrawer(); });
+    platform::ever(workspaceScope_->layout, scaffold_, [s = scaffold_] { s->refreshDrawer(); });
     MushafShortcutsScaffold keys;
     keys.routeIsCurrent = [] {
         auto* nav = platform::Nav::tryInstance();

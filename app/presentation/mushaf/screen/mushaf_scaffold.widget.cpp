@@ -2,6 +2,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/mushaf/screen/mushaf_workspace.layout.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
@@ -18,6 +19,17 @@ namespace {
 QPointer<MushafScaffold>& mountedScaffold() {
     static QPointer<MushafScaffold> scaffold;
     return scaffold;
+}
+
+// The inputs a drawer is built from, as one comparable text.
+QString drawerLookOf(const QWidget* w) {
+    const auto* config = platform::tryFind<MushafColorConfigService>();
+    const auto layout = MushafWorkspaceScope::maybeOf(w);
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(int(AppTheme::of(w).isDark()))
+        .arg(config ? config->configVersion.peek() : 0)
+        .arg(int(layout && layout->isWide))
+        .arg(int(layout && layout->showIndexPanel));
 }
 
 QColor pageBackground(const QWidget* w) {
@@ -58,6 +70,9 @@ MushafScaffold::MushafScaffold(QWidget* body, DrawerBuilder drawer, QWidget* par
     scrim_ = new Scrim(this);
     tween_ = new platform::TweenRunner(this);
     mountedScaffold() = this;
+    onThemeChanged(this, [this] { refreshDrawer(); });
+    if (auto* config = platform::tryFind<MushafColorConfigService>())
+        platform::ever(config->configVersion, this, [this] { refreshDrawer(); });
 }
 
 MushafScaffold::~MushafScaffold() = default;
@@ -85,6 +100,7 @@ void MushafScaffold::openDrawer() {
     // Built afresh at each opening, so it shows the workspace and the look of now.
     delete drawer_.data();
     drawer_ = builder_ ? builder_() : nullptr;
+    drawerLook_ = drawerLookOf(this);
     if (drawer_) {
         drawer_->setParent(this);
         drawer_->show();
@@ -92,6 +108,20 @@ void MushafScaffold::openDrawer() {
     scrim_->show();
     place();
     animateTo(1);
+}
+
+void MushafScaffold::refreshDrawer() {
+    if (!open_ || !drawer_ || drawerLookOf(this) == drawerLook_) return;
+    // Deleted later: the change may come from a control inside the old drawer.
+    drawer_->hide();
+    drawer_->deleteLater();
+    drawer_ = builder_ ? builder_() : nullptr;
+    drawerLook_ = drawerLookOf(this);
+    if (drawer_) {
+        drawer_->setParent(this);
+        drawer_->show();
+    }
+    place();
 }
 
 void MushafScaffold::closeDrawer() {

@@ -32,6 +32,9 @@ public:
 
     void openDrawer();
     void closeDrawer();
+    // Builds an open drawer again when what it shows has changed: the brightness, the page
+    // colours or the workspace's index entry. Nothing while closed.
+    void refreshDrawer();
     bool isDrawerOpen() const { return open_; }
     // 0 closed .. 1 open, as drawn.
     double drawerProgress() const { return progress_; }
@@ -59,6 +62,7 @@ private:
     platform::TweenRunner* tween_;
     double progress_ = 0;
     bool open_ = false;
+    QString drawerLook_;  // what the drawer was built for
 };
 
 // Opens the drawer of the mounted reader; nothing without one.

@@ -1,7 +1,9 @@
 // The drawer footer's assistant banner as the pointer and the theme meet it: its ink darkens it
-// on a light theme and lightens it on a dark one, also after a live switch.
+// on a light theme and lightens it on a dark one, also after a live switch. Its divider is the
+// theme's plain one, faint on either theme.
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/main/shell.open.h"
 #include "tests/app/infrastructure/support.h"
 
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 using namespace app;
@@ -73,4 +76,29 @@ TEST_F(DrawerFooterTest, TheBannerInkFollowsTheTheme) {
     pointAt(window.get(), {4, 4});
     ASSERT_FALSE(banner->underMouse());
     EXPECT_GT(darkHovered, lightness()) << "a dark theme's ink lightens the banner";
+}
+
+TEST_F(DrawerFooterTest, TheDividerIsTheThemesFaintOutline) {
+    auto* footer = window->findChild<DrawerFooter*>();
+    ASSERT_NE(footer, nullptr);
+    Hairline* divider = nullptr;  // no meta object of its own: found by its C++ type
+    for (QWidget* child : footer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!divider) divider = dynamic_cast<Hairline*>(child);
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->height(), 16) << "the line sits in the room of a plain divider";
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        settle();
+        const ThemeData& theme = AppTheme::of(divider);
+        const QImage shot = window->grab().toImage();
+        const QPoint at = divider->mapTo(window.get(), QPoint(divider->width() / 2, 7));
+        const QColor line = shot.pixelColor(at), below = shot.pixelColor(at + QPoint(0, 4));
+        const QColor outline = theme.colorScheme.outline;
+        const double a = outline.alphaF();
+        const auto over = [a](double ink, double ground) { return ink * a + ground * (1 - a); };
+        EXPECT_NEAR(line.redF(), over(outline.redF(), below.redF()), 0.02) << int(mode);
+        EXPECT_NEAR(line.greenF(), over(outline.greenF(), below.greenF()), 0.02) << int(mode);
+        EXPECT_NEAR(line.blueF(), over(outline.blueF(), below.blueF()), 0.02) << int(mode);
+        EXPECT_LT(std::abs(line.lightness() - below.lightness()), 60) << "a faint line, not a bright one";
+    }
 }

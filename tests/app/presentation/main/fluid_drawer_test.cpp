@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,12 @@
 using namespace app;
 
 namespace {
+
+// A screen filled with its theme's surface, read at paint time.
+class SurfaceScreen : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).colorScheme.surface); }
+};
 
 class FluidDrawerTest : public ::testing::Test {
 protected:
@@ -151,3 +158,30 @@ TEST_F(FluidDrawerTest, ARemovedOpenHostStillReportsClosed) {
 }
 
 }  // namespace
+
+TEST_F(FluidDrawerTest, ASwitchOfThemeWhileOpenRetakesTheScreenBehind) {
+    AppTheme::instance().mode = ThemeMode::light;
+    QCoreApplication::processEvents();
+    auto* screen = new SurfaceScreen;
+    auto* drawer = new QLabel("درج");
+    FluidDrawerHost live(drawer, screen, nullptr);
+    live.setLayoutDirection(Qt::RightToLeft);
+    live.resize(400, 700);
+    live.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&live));
+    const QPoint behind(20, 350);  // the screen's side, away from the panel at the right
+    const auto shade = [&] { return live.grab().toImage().pixelColor(behind).lightness(); };
+    live.open();
+    step(1000);
+    AppTheme::instance().mode = ThemeMode::dark;
+    step(100);
+    const int switched = shade();
+    live.close();
+    step(1000);
+    live.open();
+    step(1000);
+    const int opened = shade();
+    EXPECT_NEAR(switched, opened, 3) << "the screen behind the drawer shows the new theme";
+    AppTheme::instance().mode = ThemeMode::light;
+    QCoreApplication::processEvents();
+}

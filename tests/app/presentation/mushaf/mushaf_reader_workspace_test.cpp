@@ -267,6 +267,32 @@ TEST_F(ReaderWorkspaceTest, OnAWideWindowTheDrawerAndTheMenuButtonToggleTheDocke
     EXPECT_EQ(menu->toolTip(), QStringLiteral("إخفاء الفهرس"));
 }
 
+TEST_F(ReaderWorkspaceTest, AnOpenDrawerFollowsTheWindowAndTheThemeWithoutReopening) {
+    open({.target = PageTarget{5}, .keepsPlace = true}, {1400, 900});
+    openMushafDrawer();
+    run(400);
+    auto* drawer = qobject_cast<MushafDrawer*>(screen->scaffold()->drawer());
+    ASSERT_TRUE(drawer);
+    ASSERT_EQ(drawer->entries().size(), 8);
+    // Narrowed: no docked index, so no entry for it.
+    resize({520, 860});
+    run(64);
+    ASSERT_TRUE(screen->scaffold()->isDrawerOpen());
+    drawer = qobject_cast<MushafDrawer*>(screen->scaffold()->drawer());
+    ASSERT_TRUE(drawer);
+    EXPECT_FALSE(drawer->entryTitles().contains(QStringLiteral("إخفاء فهرس السور والأجزاء")));
+    EXPECT_EQ(drawer->entries().size(), 7);
+    // A theme switch from inside the drawer: it is drawn again for the new brightness.
+    const QString lightLogo = drawer->logoAsset();
+    AppTheme::instance().mode = ThemeMode::dark;
+    run(400);
+    ASSERT_TRUE(screen->scaffold()->isDrawerOpen());
+    drawer = qobject_cast<MushafDrawer*>(screen->scaffold()->drawer());
+    ASSERT_TRUE(drawer);
+    EXPECT_NE(drawer->logoAsset(), lightLogo);
+    EXPECT_TRUE(drawer->logoAsset().contains(QStringLiteral("_dark")));
+}
+
 TEST_F(ReaderWorkspaceTest, TheChromeRowsSlideAwayAndTheFlatLayoutDrawsBands) {
     open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
     auto* chrome = screen->chrome();
