@@ -8,6 +8,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "tests/support/user_input.h"
 
@@ -522,5 +523,38 @@ TEST(LeaderboardScreensTest, TheRailChipsStayClearOfItsScrollBarRightToLeft) {
         EXPECT_GE(box.left(), viewport.left()) << chip->game().id.toStdString();
         EXPECT_LE(box.right(), viewport.right()) << chip->game().id.toStdString();
         EXPECT_FALSE(QRect(box.left(), barBox.top(), box.width(), barBox.height()).intersects(barBox)) << chip->game().id.toStdString();
+    }
+}
+
+TEST(LeaderboardScreensTest, TheRailScrollBarKeepsTheGamesNightLookInEitherAppTheme) {
+    // The page is dark whatever the app's theme; the rail's thumb must stand out from it.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        GamesWorld w;
+        const QStringList keys{"crossword", "word_wheel", "anagram", "root_grid", "root_seek", "root_builder", "letter_cards",
+                               "letter_matrix", "letter_swap", "memory_pairs", "odd_one_out", "quranic_sort", "guess_root"};
+        QJsonArray catalogue;
+        for (int i = 0; i < keys.size(); ++i) catalogue << challenge(i + 1, keys.at(i));
+        w.server.catalogue = catalogue;
+        w.server.gameRows.insert(1, GamesWorld::rows(3, 100));
+        w.start(7);
+        platform::Nav& nav = w.nav({1100, 560});
+        const ThemeData& theme = dark ? AppTheme::dark() : AppTheme::light();
+        w.root->setPalette(theme.palette());
+        w.root->setStyleSheet(theme.styleSheet());
+        openGameLeaderboardScreen(QStringLiteral("deep_link"), QString("crossword"));
+        GameLeaderboardScreen* screen = currentScreen<GameLeaderboardScreen>(nav);
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list"; }));
+        w.settle();
+        ASSERT_TRUE(screen->usesRail());
+        QScrollBar* bar = screen->rail()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        bar->setValue(0);
+        w.settle();
+        const QImage shot = w.root->grab().toImage();
+        testing_support::saveShot(shot, QString("game_board_rail_bar_%1.png").arg(dark ? "dark" : "light"));
+        const QPoint thumb = bar->mapTo(w.root.get(), QPoint(bar->width() / 2, 12));
+        EXPECT_GE(shot.pixelColor(thumb).lightness(), GamesDark::kPage.lightness() + 15);
     }
 }
