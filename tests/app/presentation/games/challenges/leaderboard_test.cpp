@@ -492,25 +492,40 @@ TEST(LeaderboardScreensTest, BothBoardsKeepTheGamesLookInEitherAppTheme) {
     }
 }
 
-TEST(LeaderboardScreensTest, TheRailChipsStayClearOfItsScrollBarRightToLeft) {
-    GamesWorld w;
-    const QStringList keys{"crossword", "word_wheel", "anagram", "root_grid", "root_seek", "root_builder", "letter_cards",
-                           "letter_matrix", "letter_swap", "memory_pairs", "odd_one_out", "quranic_sort", "guess_root"};
+namespace {
+
+const QStringList kEveryGame{"crossword", "word_wheel", "anagram", "root_grid", "root_seek", "root_builder", "letter_cards",
+                             "letter_matrix", "letter_swap", "memory_pairs", "odd_one_out", "quranic_sort", "guess_root"};
+
+// The game board of every game, on a window wide enough for the rail and too short for all its
+// games: the rail scrolls. The page takes the app's look when one is given.
+GameLeaderboardScreen* openScrollingRail(GamesWorld& w, const ThemeData* look = nullptr) {
     QJsonArray catalogue;
-    for (int i = 0; i < keys.size(); ++i) catalogue << challenge(i + 1, keys.at(i));
+    for (int i = 0; i < kEveryGame.size(); ++i) catalogue << challenge(i + 1, kEveryGame.at(i));
     w.server.catalogue = catalogue;
     w.server.gameRows.insert(1, GamesWorld::rows(3, 100));
     w.start(7);
-    // Wide enough for the rail, too short for all its games: the rail scrolls.
     platform::Nav& nav = w.nav({1100, 560});
+    if (look) {
+        w.root->setPalette(look->palette());
+        w.root->setStyleSheet(look->styleSheet());
+    }
     openGameLeaderboardScreen(QStringLiteral("deep_link"), QString("crossword"));
     GameLeaderboardScreen* screen = currentScreen<GameLeaderboardScreen>(nav);
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list"; }));
+    if (!screen || !GamesWorld::until([&] { return screen->bodyState() == "list"; })) return nullptr;
     w.settle();
+    return screen;
+}
+
+}  // namespace
+
+TEST(LeaderboardScreensTest, TheRailChipsStayClearOfItsScrollBarRightToLeft) {
+    GamesWorld w;
+    GameLeaderboardScreen* screen = openScrollingRail(w);
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->usesRail());
     LeaderboardGameRail* rail = screen->rail();
-    ASSERT_EQ(rail->chips().size(), keys.size());
+    ASSERT_EQ(rail->chips().size(), kEveryGame.size());
     ASSERT_EQ(rail->layoutDirection(), Qt::RightToLeft);
     QScrollBar* bar = rail->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
@@ -531,22 +546,9 @@ TEST(LeaderboardScreensTest, TheRailScrollBarKeepsTheGamesNightLookInEitherAppTh
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         GamesWorld w;
-        const QStringList keys{"crossword", "word_wheel", "anagram", "root_grid", "root_seek", "root_builder", "letter_cards",
-                               "letter_matrix", "letter_swap", "memory_pairs", "odd_one_out", "quranic_sort", "guess_root"};
-        QJsonArray catalogue;
-        for (int i = 0; i < keys.size(); ++i) catalogue << challenge(i + 1, keys.at(i));
-        w.server.catalogue = catalogue;
-        w.server.gameRows.insert(1, GamesWorld::rows(3, 100));
-        w.start(7);
-        platform::Nav& nav = w.nav({1100, 560});
         const ThemeData& theme = dark ? AppTheme::dark() : AppTheme::light();
-        w.root->setPalette(theme.palette());
-        w.root->setStyleSheet(theme.styleSheet());
-        openGameLeaderboardScreen(QStringLiteral("deep_link"), QString("crossword"));
-        GameLeaderboardScreen* screen = currentScreen<GameLeaderboardScreen>(nav);
+        GameLeaderboardScreen* screen = openScrollingRail(w, &theme);
         ASSERT_TRUE(screen);
-        EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list"; }));
-        w.settle();
         ASSERT_TRUE(screen->usesRail());
         QScrollBar* bar = screen->rail()->verticalScrollBar();
         ASSERT_TRUE(bar->isVisible());

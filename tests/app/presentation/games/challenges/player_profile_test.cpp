@@ -50,6 +50,17 @@ QImage sheetShot(GamesWorld& w) {
     return page.grab().toImage();
 }
 
+// The sheet opened as the games open it, over a window of that size in the app's light or dark theme.
+GamesSettingsSheet* openSettingsIn(GamesWorld& w, QSize size, bool dark) {
+    w.nav(size);
+    const ThemeData& look = dark ? AppTheme::dark() : AppTheme::light();
+    w.root->setPalette(look.palette());
+    w.root->setStyleSheet(look.styleSheet());
+    openGamesSettings();
+    w.settle();
+    return w.root->findChild<GamesSettingsSheet*>();
+}
+
 }  // namespace
 
 TEST(GamePlayerProfileTest, HintsAndRefusalTextsByModeAndReason) {
@@ -262,13 +273,7 @@ TEST(GamesSettingsSheetTest, TheSheetKeepsTheGamesDarkLookUnderEitherAppTheme) {
             if (locked) ASSERT_TRUE(GamesWorld::until([&] { return profile->mode() == PlayerNameMode::locked; }));
             else profile->setLocalName("نور");
             for (const QSize size : {QSize(480, 800), QSize(1200, 800)}) {
-                w.nav(size);
-                const ThemeData& look = dark ? AppTheme::dark() : AppTheme::light();
-                w.root->setPalette(look.palette());
-                w.root->setStyleSheet(look.styleSheet());
-                openGamesSettings();
-                w.settle();
-                auto* sheet = w.root->findChild<GamesSettingsSheet*>();
+                GamesSettingsSheet* sheet = openSettingsIn(w, size, dark);
                 ASSERT_TRUE(sheet);
                 const QImage shot = w.root->grab().toImage();
                 // The panel is the games' night surface, not the app's light sheet.
@@ -333,13 +338,7 @@ TEST(GamesSettingsSheetTest, OnAWideWindowTheDialogHoldsEveryRowDownToTheVibrati
         ASSERT_TRUE(GamesWorld::until([&] { return w.profile()->mode() == PlayerNameMode::locked; }));
         for (const QSize size : {QSize(1200, 800), QSize(1200, 420)}) {
             SCOPED_TRACE(size.height());
-            w.nav(size);
-            const ThemeData& look = dark ? AppTheme::dark() : AppTheme::light();
-            w.root->setPalette(look.palette());
-            w.root->setStyleSheet(look.styleSheet());
-            openGamesSettings();
-            w.settle();
-            auto* sheet = w.root->findChild<GamesSettingsSheet*>();
+            GamesSettingsSheet* sheet = openSettingsIn(w, size, dark);
             ASSERT_TRUE(sheet);
             auto* scroll = sheet->findChild<QScrollArea*>();
             ASSERT_TRUE(scroll);
