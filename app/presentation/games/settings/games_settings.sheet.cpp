@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -35,6 +37,8 @@ const QColor kPanelFill(0x1B, 0x18, 0x33);
 const QColor kPanelBorder(255, 255, 255, 31);
 constexpr int kPanelRadius = 28;
 constexpr int kPanelPadding = 20;
+constexpr int kPanelTopInset = 12;
+constexpr int kBarInset = 4;
 constexpr int kMaxWidth = 600;
 constexpr int kTitleSize = 19;
 // The name field
@@ -331,14 +335,16 @@ GamesSettingsSheet::GamesSettingsSheet(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setMaximumWidth(kMaxWidth);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The scroll bar keeps clear of the panel's rounded top corners.
+    outer->setContentsMargins(kBarInset, kPanelTopInset, kBarInset, 0);
     auto* scroll = plainScrollArea();
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     // The games' dark theme: its scroll bar and fields, whatever the app's theme.
     GamesDark::apply(this);
     auto* content = new QWidget;
+    content_ = content;
     content->setAutoFillBackground(false);
-    auto* v = cardColumn(content, {kPanelPadding, 12, kPanelPadding, kPanelPadding}, 10);
+    auto* v = cardColumn(content, {kPanelPadding - kBarInset, 0, kPanelPadding - kBarInset, kPanelPadding}, 10);
     auto* handle = new QWidget;
     handle->setFixedSize(40, 4);
     handle->setStyleSheet(QStringLiteral("background: rgba(255,255,255,60); border-radius: 2px;"));
@@ -356,6 +362,20 @@ GamesSettingsSheet::GamesSettingsSheet(QWidget* parent) : QWidget(parent) {
     scroll->setWidget(content);
     content->setAutoFillBackground(false);  // setWidget turns it on
     outer->addWidget(scroll);
+}
+
+int GamesSettingsSheet::heightForWidth(int w) const {
+    // The scroll area alone would ask for a few rows; the content's own height is the need.
+    const QMargins m = layout()->contentsMargins();
+    const QLayout* l = content_->layout();
+    const int inner = w - m.left() - m.right();
+    const int h = l->hasHeightForWidth() ? l->totalHeightForWidth(inner) : l->totalSizeHint().height();
+    return h + m.top() + m.bottom();
+}
+
+QSize GamesSettingsSheet::sizeHint() const {
+    const QSize base = QWidget::sizeHint();
+    return {base.width(), heightForWidth(std::min(kMaxWidth, std::max(base.width(), 1)))};
 }
 
 void GamesSettingsSheet::paintEvent(QPaintEvent*) {

@@ -34,9 +34,16 @@ class GamesSettingsSheet : public QWidget {
     Q_OBJECT
 public:
     explicit GamesSettingsSheet(QWidget* parent = nullptr);
+    // The sheet takes the height its rows need; the presenter caps it and the panel scrolls.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    QWidget* content_ = nullptr;
 };
 
 // The player's name: the header, the field, its hint, a notice, and the save or retry button.

@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/layout_verbs.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace app {
@@ -41,6 +42,12 @@ void GamesDark::clear(QWidget* widget) {
     const QString own = widget->styleSheet();
     if (own.startsWith(sheet)) widget->setStyleSheet(own.mid(sheet.size()));
     widget->update();
+}
+
+void GamesDark::applyToScrollBars(QAbstractScrollArea* area) {
+    if (!area) return;
+    static const QString sheet = theme().styleSheet();
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) bar->setStyleSheet(sheet);
 }
 
 void clearScrollArea(QScrollArea* area) {

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QScrollArea;
 
 namespace app {
@@ -34,6 +35,8 @@ public:
     static void apply(QWidget* widget);
     // Takes a widget that apply put in the dark theme back to the theme around it.
     static void clear(QWidget* widget);
+    // Only the scroll bars of an area on a games page, which is dark whatever the app's theme.
+    static void applyToScrollBars(QAbstractScrollArea* area);
 
 private:
     QWidget* child_;

@@ -1,5 +1,6 @@
 #include "app/presentation/games/leaderboard/widgets/game_switcher.h"
 
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/shared/games/leaderboard.style.h"
@@ -149,6 +150,7 @@ LeaderboardGamePicker::LeaderboardGamePicker(const QString& name, Look look, QWi
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    GamesDark::applyToScrollBars(this);
 }
 
 QScrollBar* LeaderboardGamePicker::bar() const {

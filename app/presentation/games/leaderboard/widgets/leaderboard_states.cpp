@@ -1,5 +1,6 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
 
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/kit_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
@@ -116,6 +117,7 @@ LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, co
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+    GamesDark::applyToScrollBars(scroll);
     auto* page = new QWidget;
     auto* centre = new QVBoxLayout(page);
     centre->setContentsMargins(24, 24, 24, 24);

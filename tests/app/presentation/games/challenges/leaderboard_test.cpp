@@ -8,6 +8,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "tests/support/user_input.h"
 
@@ -491,25 +492,40 @@ TEST(LeaderboardScreensTest, BothBoardsKeepTheGamesLookInEitherAppTheme) {
     }
 }
 
-TEST(LeaderboardScreensTest, TheRailChipsStayClearOfItsScrollBarRightToLeft) {
-    GamesWorld w;
-    const QStringList keys{"crossword", "word_wheel", "anagram", "root_grid", "root_seek", "root_builder", "letter_cards",
-                           "letter_matrix", "letter_swap", "memory_pairs", "odd_one_out", "quranic_sort", "guess_root"};
+namespace {
+
+const QStringList kEveryGame{"crossword", "word_wheel", "anagram", "root_grid", "root_seek", "root_builder", "letter_cards",
+                             "letter_matrix", "letter_swap", "memory_pairs", "odd_one_out", "quranic_sort", "guess_root"};
+
+// The game board of every game, on a window wide enough for the rail and too short for all its
+// games: the rail scrolls. The page takes the app's look when one is given.
+GameLeaderboardScreen* openScrollingRail(GamesWorld& w, const ThemeData* look = nullptr) {
     QJsonArray catalogue;
-    for (int i = 0; i < keys.size(); ++i) catalogue << challenge(i + 1, keys.at(i));
+    for (int i = 0; i < kEveryGame.size(); ++i) catalogue << challenge(i + 1, kEveryGame.at(i));
     w.server.catalogue = catalogue;
     w.server.gameRows.insert(1, GamesWorld::rows(3, 100));
     w.start(7);
-    // Wide enough for the rail, too short for all its games: the rail scrolls.
     platform::Nav& nav = w.nav({1100, 560});
+    if (look) {
+        w.root->setPalette(look->palette());
+        w.root->setStyleSheet(look->styleSheet());
+    }
     openGameLeaderboardScreen(QStringLiteral("deep_link"), QString("crossword"));
     GameLeaderboardScreen* screen = currentScreen<GameLeaderboardScreen>(nav);
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list"; }));
+    if (!screen || !GamesWorld::until([&] { return screen->bodyState() == "list"; })) return nullptr;
     w.settle();
+    return screen;
+}
+
+}  // namespace
+
+TEST(LeaderboardScreensTest, TheRailChipsStayClearOfItsScrollBarRightToLeft) {
+    GamesWorld w;
+    GameLeaderboardScreen* screen = openScrollingRail(w);
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->usesRail());
     LeaderboardGameRail* rail = screen->rail();
-    ASSERT_EQ(rail->chips().size(), keys.size());
+    ASSERT_EQ(rail->chips().size(), kEveryGame.size());
     ASSERT_EQ(rail->layoutDirection(), Qt::RightToLeft);
     QScrollBar* bar = rail->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
@@ -522,5 +538,25 @@ TEST(LeaderboardScreensTest, TheRailChipsStayClearOfItsScrollBarRightToLeft) {
         EXPECT_GE(box.left(), viewport.left()) << chip->game().id.toStdString();
         EXPECT_LE(box.right(), viewport.right()) << chip->game().id.toStdString();
         EXPECT_FALSE(QRect(box.left(), barBox.top(), box.width(), barBox.height()).intersects(barBox)) << chip->game().id.toStdString();
+    }
+}
+
+TEST(LeaderboardScreensTest, TheRailScrollBarKeepsTheGamesNightLookInEitherAppTheme) {
+    // The page is dark whatever the app's theme; the rail's thumb must stand out from it.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        GamesWorld w;
+        const ThemeData& theme = dark ? AppTheme::dark() : AppTheme::light();
+        GameLeaderboardScreen* screen = openScrollingRail(w, &theme);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen->usesRail());
+        QScrollBar* bar = screen->rail()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        bar->setValue(0);
+        w.settle();
+        const QImage shot = w.root->grab().toImage();
+        testing_support::saveShot(shot, QString("game_board_rail_bar_%1.png").arg(dark ? "dark" : "light"));
+        const QPoint thumb = bar->mapTo(w.root.get(), QPoint(bar->width() / 2, 12));
+        EXPECT_GE(shot.pixelColor(thumb).lightness(), GamesDark::kPage.lightness() + 15);
     }
 }

@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,17 @@ QImage sheetShot(GamesWorld& w) {
     page.show();
     w.settle();
     return page.grab().toImage();
+}
+
+// The sheet opened as the games open it, over a window of that size in the app's light or dark theme.
+GamesSettingsSheet* openSettingsIn(GamesWorld& w, QSize size, bool dark) {
+    w.nav(size);
+    const ThemeData& look = dark ? AppTheme::dark() : AppTheme::light();
+    w.root->setPalette(look.palette());
+    w.root->setStyleSheet(look.styleSheet());
+    openGamesSettings();
+    w.settle();
+    return w.root->findChild<GamesSettingsSheet*>();
 }
 
 }  // namespace
@@ -260,13 +273,7 @@ TEST(GamesSettingsSheetTest, TheSheetKeepsTheGamesDarkLookUnderEitherAppTheme) {
             if (locked) ASSERT_TRUE(GamesWorld::until([&] { return profile->mode() == PlayerNameMode::locked; }));
             else profile->setLocalName("نور");
             for (const QSize size : {QSize(480, 800), QSize(1200, 800)}) {
-                w.nav(size);
-                const ThemeData& look = dark ? AppTheme::dark() : AppTheme::light();
-                w.root->setPalette(look.palette());
-                w.root->setStyleSheet(look.styleSheet());
-                openGamesSettings();
-                w.settle();
-                auto* sheet = w.root->findChild<GamesSettingsSheet*>();
+                GamesSettingsSheet* sheet = openSettingsIn(w, size, dark);
                 ASSERT_TRUE(sheet);
                 const QImage shot = w.root->grab().toImage();
                 // The panel is the games' night surface, not the app's light sheet.
@@ -315,6 +322,47 @@ TEST(GamesSettingsSheetTest, ItsDividersShowOverAPageThatStylesEveryBackground) 
             const QColor lineColour = shot.pixelColor(on);
             const QColor around = shot.pixelColor(on - QPoint(0, 3));
             EXPECT_GE(lineColour.lightness() - around.lightness(), 12) << on.x() << "," << on.y();
+        }
+    }
+}
+
+TEST(GamesSettingsSheetTest, OnAWideWindowTheDialogHoldsEveryRowDownToTheVibrationSwitch) {
+    // As a dialog the sheet takes the height its rows need: nothing is hidden behind a scroll bar,
+    // and a scroll bar that does show (a short window) keeps the games' dark look.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        GamesWorld w;
+        putSoundAndHaptics(w);
+        w.server.name = lockedName(true);
+        w.start(7);
+        ASSERT_TRUE(GamesWorld::until([&] { return w.profile()->mode() == PlayerNameMode::locked; }));
+        for (const QSize size : {QSize(1200, 800), QSize(1200, 420)}) {
+            SCOPED_TRACE(size.height());
+            GamesSettingsSheet* sheet = openSettingsIn(w, size, dark);
+            ASSERT_TRUE(sheet);
+            auto* scroll = sheet->findChild<QScrollArea*>();
+            ASSERT_TRUE(scroll);
+            QWidget* haptics = sheet->findChild<QWidget*>("hapticsToggle");
+            ASSERT_TRUE(haptics);
+            const QRect inView = QRect(haptics->mapTo(scroll->viewport(), QPoint()), haptics->size());
+            QScrollBar* bar = scroll->verticalScrollBar();
+            const QImage shot = w.root->grab().toImage();
+            testing_support::saveShot(shot, QString("settings_wide_%1_%2.png").arg(dark ? "dark" : "light").arg(size.height()));
+            if (size.height() == 800) {
+                EXPECT_TRUE(scroll->viewport()->rect().contains(inView));
+                EXPECT_FALSE(bar->isVisible());
+            } else {
+                ASSERT_TRUE(bar->isVisible());
+                bar->setValue(bar->maximum());
+                w.settle();
+                const QRect scrolled = QRect(haptics->mapTo(scroll->viewport(), QPoint()), haptics->size());
+                EXPECT_TRUE(scroll->viewport()->rect().contains(scrolled));
+                // The bar's groove reads as the night panel, not the light system track.
+                const QImage barShot = bar->grab().toImage();
+                EXPECT_LT(barShot.pixelColor(barShot.width() / 2, barShot.height() - 2).lightness(), 90);
+            }
+            closeAppSheet(sheet);
+            w.settle();
         }
     }
 }
