@@ -4,32 +4,16 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_path/learning_path.screen.h"
 #include "tests/app/infrastructure/support.h"
+#include "tests/support/event_loop.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCommonStyle>
 #include <QTest>
 
 #include <memory>
 
 using namespace app;
-
-namespace {
-
-struct ChipPaintCounter : QObject {
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
-
-void settleChip() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
-}  // namespace
 
 TEST(StageRootChipTest, RepaintsAsThePointerComesAndGoes) {
     app::test::useBuildDataDir();
@@ -54,20 +38,20 @@ TEST(StageRootChipTest, RepaintsAsThePointerComesAndGoes) {
         focusHolder->setFocus();
         ASSERT_FALSE(chip->hasFocus());
         QTest::mouseMove(window.get(), {4, 4});
-        settleChip();
+        testing_support::settleEvents(3);
         const QImage bare = chip->grab().toImage();
-        ChipPaintCounter paints;
+        app::test::PaintCounter paints;
         chip->installEventFilter(&paints);
 
         QTest::mouseMove(chip, chip->rect().center());
-        settleChip();
+        testing_support::settleEvents(3);
         ASSERT_TRUE(chip->underMouse());
         EXPECT_GT(paints.count, 0) << "the pointer came and the chip kept its old look";
         EXPECT_NE(chip->grab().toImage(), bare);
 
         paints.count = 0;
         QTest::mouseMove(window.get(), {4, 4});
-        settleChip();
+        testing_support::settleEvents(3);
         ASSERT_FALSE(chip->underMouse());
         EXPECT_GT(paints.count, 0) << "the pointer left and the chip kept its hovered look";
         EXPECT_EQ(chip->grab().toImage(), bare);
