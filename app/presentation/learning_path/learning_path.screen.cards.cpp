@@ -220,8 +220,7 @@ StageCard::StageCard(Input input, QWidget* parent) : LaidOutCardOf(280, parent),
 
 QString StageCard::countLine(bool review, bool done, int learned, qint64 total) {
     if (!review && !done && learned != 0)
-        return QString::number(learned) + QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive) +
-               QStringLiteral(" · بقي ") + QString::number(total - learned);
+        return arabicLearnedOfRoots(learned, int(total)) + QStringLiteral(" · بقي ") + QString::number(total - learned);
     return arabicCount(total, nouns::root());
 }
 
@@ -486,8 +485,7 @@ void PlanHero::refresh() {
             under_->addWidget(due_, 1);
         }
     } else {
-        line_->setText(QString::number(controller_->planLearnedCount()) + QStringLiteral(" من ") +
-                       arabicCount(controller_->planRootsTotal(), nouns::root(), ArabicCase::genitive));
+        line_->setText(arabicLearnedOfRoots(controller_->planLearnedCount(), controller_->planRootsTotal()));
     }
     const double target = controller_->coverageFraction();
     if (target == target_ && (counter_.isRunning() || shown_ == target)) return;
@@ -553,8 +551,7 @@ RemainingRailCard::RemainingRailCard(int learned, qint64 total, std::function<vo
 }
 
 QString RemainingRailCard::countLine() const {
-    return QString::number(learned_) + QStringLiteral(" من ") + arabicCount(total_, nouns::root(), ArabicCase::genitive) +
-           QStringLiteral(" · خاتمة رحلتك");
+    return arabicLearnedOfRoots(learned_, int(total_)) + QStringLiteral(" · خاتمة رحلتك");
 }
 
 void RemainingRailCard::setSelected(bool selected) {

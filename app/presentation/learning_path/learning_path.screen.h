@@ -435,7 +435,7 @@ private:
     PlansPanel* plans_ = nullptr;
 };
 
-class StageRootChip : public QAbstractButton {
+class StageRootChip : public PaintedButton {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 104;

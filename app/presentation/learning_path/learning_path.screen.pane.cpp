@@ -192,13 +192,9 @@ void PlanSidePane::paintEvent(QPaintEvent*) {
 // --- StageRootChip -------------------------------------------------------------------------
 
 StageRootChip::StageRootChip(QString root, bool learned, QWidget* parent)
-    : QAbstractButton(parent), root_(std::move(root)), learned_(learned) {
-    setText(root_);
-    setAccessibleName(root_);
-    setCursor(Qt::PointingHandCursor);
+    : PaintedButton(root, parent), root_(std::move(root)), learned_(learned) {
     setObjectName(QStringLiteral("stageRootChip"));
     connect(this, &QAbstractButton::clicked, this, [root = root_] { openRootPage(root, WordCategory::root); });
-    onThemeChanged(this);
 }
 
 QSize StageRootChip::sizeHint() const { return {kMaxWidth, kHeight}; }

@@ -436,8 +436,7 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
     texts->setSpacing(3);
     texts->addWidget(new PathText(plan.name, 15, 800, {}));
     if (showProgress) {
-        auto* count = new PathText(QString::number(c->planLearnedCount()) + QStringLiteral(" من ") +
-                                       arabicCount(c->planRootsTotal(), nouns::root(), ArabicCase::genitive),
+        auto* count = new PathText(arabicLearnedOfRoots(c->planLearnedCount(), c->planRootsTotal()),
                                    12, 600, muted());
         count->setObjectName(QStringLiteral("sheetHeroCount"));
         texts->addWidget(count);

@@ -395,7 +395,7 @@ QWidget* LearningJourneyCompletionView::suggestionCard(int index) {
                             kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding}, 8);
     col->addWidget(ink(group.name, t.textTheme.titleSmall.withWeight(800), onSurface()));
     auto* row = new QHBoxLayout;
-    row->addWidget(ink(QString::number(learned) + QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive),
+    row->addWidget(ink(arabicLearnedOfRoots(learned, total),
                            t.textTheme.bodySmall, muted()), 1);
     auto* pct = ink(QStringLiteral("%1%").arg(percent), t.textTheme.labelMedium.withWeight(800), primary(), Qt::AlignTrailing);
     pct->setObjectName(QStringLiteral("journeySuggestionPercent"));

@@ -4,32 +4,16 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "tests/app/infrastructure/support.h"
+#include "tests/support/event_loop.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCommonStyle>
 #include <QTest>
 
 #include <memory>
 
 using namespace app;
-
-namespace {
-
-struct PaintCounter : QObject {
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
-
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
-}  // namespace
 
 TEST(RemovableChipTest, RepaintsAsThePointerComesAndGoes) {
     app::test::useBuildDataDir();
@@ -46,20 +30,20 @@ TEST(RemovableChipTest, RepaintsAsThePointerComesAndGoes) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::mouseMove(window.get(), {4, 4});
-    settle();
+    testing_support::settleEvents(3);
     const QImage bare = chip->grab().toImage();
-    PaintCounter paints;
+    app::test::PaintCounter paints;
     chip->installEventFilter(&paints);
 
     QTest::mouseMove(chip, chip->rect().center());
-    settle();
+    testing_support::settleEvents(3);
     ASSERT_TRUE(chip->underMouse());
     EXPECT_GT(paints.count, 0) << "the pointer came and the chip kept its old look";
     EXPECT_NE(chip->grab().toImage(), bare);
 
     paints.count = 0;
     QTest::mouseMove(window.get(), {4, 4});
-    settle();
+    testing_support::settleEvents(3);
     ASSERT_FALSE(chip->underMouse());
     EXPECT_GT(paints.count, 0) << "the pointer left and the chip kept its hovered look";
     EXPECT_EQ(chip->grab().toImage(), bare);
