@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 
 #include "app/data/services/mushaf_font.service.h"
+#include "app/presentation/mushaf/layout/mushaf_font_faces.h"
 #include "platform/registry/registry.h"
 
 #include <QDebug>
@@ -9,7 +10,6 @@
 #include <QtEndian>
 
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
 #include <algorithm>
@@ -24,37 +24,34 @@ namespace {
 // of shaping a new page, every glyph of which is new. The font's file holds both without loading
 // a glyph: its advances through FreeType's metrics table (unhinted and linearly scaled, cut to
 // 1/64 pixel: the values Qt gives), and each glyph's box in its outline table's header.
-class FontFile {
+bool readableFromFile(const QByteArray& bytes, double pixelSize) {
+    return !bytes.isEmpty() && pixelSize > 0 && pixelSize == std::round(pixelSize);
+}
+
+// The face of the font's file at this size, or none when the line is shaped by Qt alone.
+FT_Face sizedFace(const QByteArray& bytes, double pixelSize) {
+    return readableFromFile(bytes, pixelSize) ? MushafFontFaces::forThread().sizedFaceFor(bytes, pixelSize) : nullptr;
+}
+
+// Qt's advances of these glyphs; none when FreeType cannot tell them.
+std::optional<QList<QPointF>> advancesFromFile(FT_Face face, const QList<quint32>& glyphs) {
+    if (glyphs.isEmpty()) return QList<QPointF>();
+    if (!face) return std::nullopt;
+    QList<QPointF> out;
+    out.reserve(glyphs.size());
+    for (quint32 g : glyphs) {
+        FT_Fixed advance = 0;
+        if (g >= quint32(face->num_glyphs) || FT_Get_Advance(face, g, FT_LOAD_NO_HINTING, &advance)) return std::nullopt;
+        out.append(QPointF((advance >> 10) / 64.0, 0));
+    }
+    return out;
+}
+
+// The glyphs' boxes in the font's outline table, read in place (the bytes outlive it).
+class GlyphBoxes {
 public:
-    ~FontFile() {
-        drop();
-        if (library_) FT_Done_FreeType(library_);
-    }
-    // The file's tables for this thread, made once per file in a row (a page's lines share it).
-    static FontFile* of(const QByteArray& bytes, double pixelSize) {
-        thread_local FontFile file;
-        if (bytes.isEmpty() || pixelSize <= 0 || pixelSize != std::round(pixelSize)) return nullptr;
-        if (file.bytes_.constData() != bytes.constData() || file.bytes_.size() != bytes.size() ||
-            file.pixelSize_ != pixelSize) {
-            file.drop();
-            file.bytes_ = bytes;
-            file.pixelSize_ = pixelSize;
-            file.readTables();
-        }
-        return &file;
-    }
-    // Qt's advances of these glyphs; none when FreeType cannot tell them.
-    std::optional<QList<QPointF>> advances(const QList<quint32>& glyphs) {
-        if (glyphs.isEmpty()) return QList<QPointF>();
-        if (!face()) return std::nullopt;
-        QList<QPointF> out;
-        out.reserve(glyphs.size());
-        for (quint32 g : glyphs) {
-            FT_Fixed advance = 0;
-            if (g >= quint32(face_->num_glyphs) || FT_Get_Advance(face_, g, FT_LOAD_NO_HINTING, &advance)) return std::nullopt;
-            out.append(QPointF((advance >> 10) / 64.0, 0));
-        }
-        return out;
+    GlyphBoxes(const QByteArray& bytes, double pixelSize) : pixelSize_(pixelSize) {
+        if (readableFromFile(bytes, pixelSize)) readTables(bytes);
     }
     // A box, whole pixels, that holds the glyph's ink as Qt bounds it; none when the file has no
     // such table (or the glyph's entry is out of it).
@@ -82,32 +79,9 @@ public:
     }
 
 private:
-    void drop() {
-        if (face_) FT_Done_Face(face_);
-        face_ = nullptr;
-        faceTried_ = false;
-        glyf_ = loca_ = nullptr;
-    }
-    FT_Face face() {
-        if (faceTried_) return face_;
-        faceTried_ = true;
-        if (!library_ && FT_Init_FreeType(&library_)) {
-            library_ = nullptr;
-            return nullptr;
-        }
-        // Sized as Qt sizes a raw font: the pixel size as points at 72 dpi.
-        const FT_F26Dot6 size = FT_F26Dot6(pixelSize_ * 64);
-        if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes_.constData()), FT_Long(bytes_.size()), 0,
-                               &face_) ||
-            !FT_IS_SCALABLE(face_) || FT_Set_Char_Size(face_, size, size, 72, 72)) {
-            if (face_) FT_Done_Face(face_);
-            face_ = nullptr;
-        }
-        return face_;
-    }
-    void readTables() {
-        const auto* data = reinterpret_cast<const uchar*>(bytes_.constData());
-        const qsizetype size = bytes_.size();
+    void readTables(const QByteArray& bytes) {
+        const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+        const qsizetype size = bytes.size();
         if (size < 12) return;
         const uchar *head = nullptr, *maxp = nullptr, *glyf = nullptr, *loca = nullptr;
         qsizetype headSize = 0, maxpSize = 0, glyfSize = 0, locaSize = 0;
@@ -131,11 +105,7 @@ private:
         glyf_ = glyf, glyfSize_ = glyfSize, loca_ = loca, locaSize_ = locaSize;
     }
 
-    QByteArray bytes_;  // held: the face and the tables read it
     double pixelSize_ = 0;
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-    bool faceTried_ = false;
     const uchar* glyf_ = nullptr;
     const uchar* loca_ = nullptr;
     qsizetype glyfSize_ = 0, locaSize_ = 0;
@@ -174,13 +144,13 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
         double inkShift = 0;
     };
     std::vector<Word> words(n);
+    const FT_Face face = sizedFace(fontBytes_, font.pixelSize());
     for (int k = 0; k < n; ++k) {
         const WordRun& run = line.runs[order[k]];
         Word& w = words[k];
         w.glyphs = font.glyphIndexesForString(line.text.mid(run.start, run.end - run.start));
         for (quint32 g : w.glyphs) missing_ += g == 0;
-        FontFile* file = FontFile::of(fontBytes_, font.pixelSize());
-        std::optional<QList<QPointF>> fromFile = file ? file->advances(w.glyphs) : std::nullopt;
+        const std::optional<QList<QPointF>> fromFile = advancesFromFile(face, w.glyphs);
         w.advances = fromFile ? *fromFile : font.advancesForGlyphIndexes(w.glyphs);
         // A few word glyphs carry no advance; their ink decides their room so that they
         // neither overlap the next word nor escape hit tests.
@@ -259,13 +229,13 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
 QRectF LineLayout::inkBox() const {
     if (inkBox_) return *inkBox_;
     QRectF box(0, 0, width_, height_);
+    const GlyphBoxes file(fontBytes_, font_.pixelSize());
     for (const QGlyphRun& run : glyphRuns_) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         // The bitmaps drawn by this box are placed by whole pixels: a larger box moves no glyph.
-        const FontFile* file = FontFile::of(fontBytes_, font_.pixelSize());
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            std::optional<QRectF> held = file ? file->box(glyphs[i]) : std::nullopt;
+            std::optional<QRectF> held = file.box(glyphs[i]);
             const QRectF ink = held ? *held : font_.boundingRect(glyphs[i]);
             if (!ink.isEmpty()) box = box.united(ink.translated(positions[i]));
         }

@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 
 #include "app/data/models/mushaf/lru_map.h"
+#include "app/presentation/mushaf/layout/mushaf_font_faces.h"
 #include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 
 #include <QGlyphRun>
@@ -87,59 +88,6 @@ Mask rasterise(const QRawFont& font, quint32 glyph, double scale, QPointF fracti
     p.fillPath(device, color);
     p.end();
     return {image, box.topLeft()};
-}
-
-// Each thread's FreeType faces of the page fonts it drew lately. Qt's own fill of a glyph goes
-// through a painter path, flattens every curve and blends span by span; FreeType fills the same
-// outline in a few times less, which is most of a new page's first paint at 2x.
-class ThreadFaces {
-public:
-    ~ThreadFaces() {
-        for (Entry& e : entries_) FT_Done_Face(e.face);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    FT_Face faceFor(const QByteArray& bytes) {
-        if (bytes.isEmpty()) return nullptr;
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].bytes.constData() == bytes.constData() && entries_[i].bytes.size() == bytes.size()) {
-                std::rotate(entries_.begin() + i, entries_.begin() + i + 1, entries_.end());
-                return entries_.back().face;
-            }
-        if (!library_ && FT_Init_FreeType(&library_)) {
-            library_ = nullptr;
-            return nullptr;
-        }
-        FT_Face face = nullptr;
-        if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.constData()), FT_Long(bytes.size()), 0,
-                               &face))
-            return nullptr;
-        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
-            FT_Done_Face(face);
-            return nullptr;
-        }
-        if (entries_.size() >= kFaces) {
-            FT_Done_Face(entries_.front().face);
-            entries_.erase(entries_.begin());
-        }
-        // The bytes are held: the face reads them, and their address names the entry.
-        entries_.push_back({bytes, face});
-        return face;
-    }
-    FT_Library library() const { return library_; }
-
-private:
-    static constexpr std::size_t kFaces = 4;
-    struct Entry {
-        QByteArray bytes;
-        FT_Face face = nullptr;
-    };
-    FT_Library library_ = nullptr;
-    std::vector<Entry> entries_;
-};
-
-ThreadFaces& threadFaces() {
-    thread_local ThreadFaces faces;
-    return faces;
 }
 
 // As Qt blends a solid colour at a coverage onto a transparent pixel.
@@ -515,11 +463,13 @@ std::optional<Mask> rasteriseWithFreeType(FT_Face face, FT_Library library, cons
     return Mask{image, QPoint(scratch.polygon.left, scratch.polygon.top)};
 }
 
-// From FreeType when the font's file is at hand, else from Qt's fill.
+// From FreeType when the font's file is at hand, else from Qt's fill. Qt's own fill of a glyph goes
+// through a painter path, flattens every curve and blends span by span; FreeType fills the same
+// outline in a few times less, which is most of a new page's first paint at 2x.
 Mask rasterise(const QRawFont& font, const QByteArray& fontBytes, quint32 glyph, double scale, QPointF fraction,
                const QColor& color) {
     if (cache().freeType && !fontBytes.isEmpty()) {
-        ThreadFaces& faces = threadFaces();
+        MushafFontFaces& faces = MushafFontFaces::forThread();
         if (FT_Face face = faces.faceFor(fontBytes))
             if (std::optional<Mask> made = rasteriseWithFreeType(face, faces.library(), font, glyph, scale, fraction, color))
                 return *made;
@@ -645,7 +595,7 @@ bool MushafGlyphCache::drawRunFromFile(QImage& image, const QTransform& transfor
                                        const std::function<void(const QRect&)>& touching) {
     if (image.format() != QImage::Format_ARGB32_Premultiplied || !drawsRunFromFile(transform, pixelSize, fontBytes))
         return false;
-    ThreadFaces& faces = threadFaces();
+    MushafFontFaces& faces = MushafFontFaces::forThread();
     FT_Face face = faces.faceFor(fontBytes);
     if (!face) return false;
     const double scale = transform.m11();

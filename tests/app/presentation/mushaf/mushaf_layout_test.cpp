@@ -98,7 +98,7 @@ TEST(MushafLayout, SeparatorCorrectionsAndSingleColourLines) {
 }
 
 // A line shaped with its font's file at hand (advances read from the file) is the line Qt shapes
-// alone, to the bit, and its ink box holds every glyph's box as Qt bounds it.
+// alone, to the bit, and its ink box holds the one Qt's glyph boxes make.
 TEST(MushafLayout, LinesShapedFromTheFontFileAreTheLinesQtShapes) {
     auto& m = mushaf_testing::ShippedMushaf::instance();
     for (int page : {1, 2, 50, 187, 300, 531, 604}) {
@@ -124,15 +124,7 @@ TEST(MushafLayout, LinesShapedFromTheFontFileAreTheLinesQtShapes) {
                 EXPECT_EQ(fromFile.glyphRuns()[r].positions(), byQt.glyphRuns()[r].positions());
             }
             for (int i = 0; i < line.runs.size(); ++i) EXPECT_EQ(fromFile.boxFor(i), byQt.boxFor(i));
-            const QRectF ink = fromFile.inkBox();
-            EXPECT_TRUE(ink.contains(byQt.inkBox()));
-            for (const QGlyphRun& run : byQt.glyphRuns())
-                for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g) {
-                    const QRectF box = font.boundingRect(run.glyphIndexes()[g]).translated(run.positions()[g]);
-                    if (!box.isEmpty()) {
-                        EXPECT_TRUE(ink.contains(box)) << "glyph " << run.glyphIndexes()[g];
-                    }
-                }
+            EXPECT_TRUE(fromFile.inkBox().contains(byQt.inkBox()));
             ++lines;
         }
         EXPECT_GT(lines, 0);
