@@ -97,8 +97,12 @@ void MushafScaffold::showEvent(QShowEvent* e) {
 void MushafScaffold::openDrawer() {
     if (open_) return;
     open_ = true;
-    // Built afresh at each opening, so it shows the workspace and the look of now.
-    delete drawer_.data();
+    // Built afresh at each opening, so it shows the workspace and the look of now. One still
+    // sliding shut is deleted later: the reopening may come from its own events.
+    if (drawer_) {
+        drawer_->hide();
+        drawer_->deleteLater();
+    }
     drawer_ = builder_ ? builder_() : nullptr;
     drawerLook_ = drawerLookOf(this);
     if (drawer_) {
