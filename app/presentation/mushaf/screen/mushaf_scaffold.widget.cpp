@@ -97,8 +97,22 @@ void MushafScaffold::showEvent(QShowEvent* e) {
 void MushafScaffold::openDrawer() {
     if (open_) return;
     open_ = true;
-    // Built afresh at each opening, so it shows the workspace and the look of now. One still
-    // sliding shut is deleted later: the reopening may come from its own events.
+    // Built afresh at each opening, so it shows the workspace and the look of now.
+    rebuildDrawer();
+    scrim_->show();
+    place();
+    animateTo(1);
+}
+
+void MushafScaffold::refreshDrawer() {
+    if (!open_ || !drawer_ || drawerLookOf(this) == drawerLook_) return;
+    rebuildDrawer();
+    place();
+}
+
+void MushafScaffold::rebuildDrawer() {
+    // The old one (still sliding shut, or shown) is deleted later: the call may come from a
+    // control inside it.
     if (drawer_) {
         drawer_->hide();
         drawer_->deleteLater();
@@ -109,23 +123,6 @@ void MushafScaffold::openDrawer() {
         drawer_->setParent(this);
         drawer_->show();
     }
-    scrim_->show();
-    place();
-    animateTo(1);
-}
-
-void MushafScaffold::refreshDrawer() {
-    if (!open_ || !drawer_ || drawerLookOf(this) == drawerLook_) return;
-    // Deleted later: the change may come from a control inside the old drawer.
-    drawer_->hide();
-    drawer_->deleteLater();
-    drawer_ = builder_ ? builder_() : nullptr;
-    drawerLook_ = drawerLookOf(this);
-    if (drawer_) {
-        drawer_->setParent(this);
-        drawer_->show();
-    }
-    place();
 }
 
 void MushafScaffold::closeDrawer() {

@@ -54,6 +54,7 @@ private:
     class Scrim;
     void animateTo(double target);
     void place();
+    void rebuildDrawer();
 
     QWidget* body_;
     DrawerBuilder builder_;

@@ -29,25 +29,7 @@ TEST(RemovableChipTest, RepaintsAsThePointerComesAndGoes) {
     chip->setGeometry(QRect(QPoint(40, 20), chip->sizeHint()));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTest::mouseMove(window.get(), {4, 4});
-    testing_support::settleEvents(3);
-    const QImage bare = chip->grab().toImage();
-    app::test::PaintCounter paints;
-    chip->installEventFilter(&paints);
-
-    QTest::mouseMove(chip, chip->rect().center());
-    testing_support::settleEvents(3);
-    ASSERT_TRUE(chip->underMouse());
-    EXPECT_GT(paints.count, 0) << "the pointer came and the chip kept its old look";
-    EXPECT_NE(chip->grab().toImage(), bare);
-
-    paints.count = 0;
-    QTest::mouseMove(window.get(), {4, 4});
-    testing_support::settleEvents(3);
-    ASSERT_FALSE(chip->underMouse());
-    EXPECT_GT(paints.count, 0) << "the pointer left and the chip kept its hovered look";
-    EXPECT_EQ(chip->grab().toImage(), bare);
-    chip->removeEventFilter(&paints);
+    app::test::expectRepaintsAsThePointerComesAndGoes(window.get(), chip);
     window.reset();
     app::test::resetTheme();
 }

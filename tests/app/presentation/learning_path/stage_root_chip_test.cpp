@@ -37,25 +37,7 @@ TEST(StageRootChipTest, RepaintsAsThePointerComesAndGoes) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         focusHolder->setFocus();
         ASSERT_FALSE(chip->hasFocus());
-        QTest::mouseMove(window.get(), {4, 4});
-        testing_support::settleEvents(3);
-        const QImage bare = chip->grab().toImage();
-        app::test::PaintCounter paints;
-        chip->installEventFilter(&paints);
-
-        QTest::mouseMove(chip, chip->rect().center());
-        testing_support::settleEvents(3);
-        ASSERT_TRUE(chip->underMouse());
-        EXPECT_GT(paints.count, 0) << "the pointer came and the chip kept its old look";
-        EXPECT_NE(chip->grab().toImage(), bare);
-
-        paints.count = 0;
-        QTest::mouseMove(window.get(), {4, 4});
-        testing_support::settleEvents(3);
-        ASSERT_FALSE(chip->underMouse());
-        EXPECT_GT(paints.count, 0) << "the pointer left and the chip kept its hovered look";
-        EXPECT_EQ(chip->grab().toImage(), bare);
-        chip->removeEventFilter(&paints);
+        app::test::expectRepaintsAsThePointerComesAndGoes(window.get(), chip);
     }
     app::test::resetTheme();
 }
