@@ -555,8 +555,7 @@ bool FullHeatmap::eventFilter(QObject* watched, QEvent* event) {
 QWidget* FullHeatmap::buildSkeleton() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("heatmap.loading"));
-    auto* outer = new QHBoxLayout(view);
-    outer->setContentsMargins(kNarrowSide, kNarrowTop, kNarrowSide, 0);
+    auto* outer = cardRow(view, {kNarrowSide, kNarrowTop, kNarrowSide, 0});
     auto* capped = new QWidget;
     capped->setMaximumWidth(kNarrowMaxWidth);
     auto* column = cardColumn(capped, {0, 0, 0, 0}, GlassPanel::kBottomMargin);

@@ -270,16 +270,6 @@ QSize PathButton::sizeHint() const {
     return {int(std::ceil(m.horizontalAdvance(text()))) + 2 * look_.padding, look_.height};
 }
 
-void PathButton::enterEvent(QEnterEvent* e) {
-    hover_ = true;
-    PaintedButton::enterEvent(e);
-}
-
-void PathButton::leaveEvent(QEvent* e) {
-    hover_ = false;
-    PaintedButton::leaveEvent(e);
-}
-
 void PathButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -294,7 +284,7 @@ void PathButton::paintEvent(QPaintEvent*) {
         fill.setAlphaF(float(fill.alphaF() * alpha));
         p.fillPath(shape, fill);
     }
-    if (hover_ && isEnabled()) p.fillPath(shape, withAlpha(look_.ink(this), kHoverLift));
+    if (underMouse() && isEnabled()) p.fillPath(shape, withAlpha(look_.ink(this), kHoverLift));
     if (hasFocus()) p.strokePath(shape, QPen(withAlpha(look_.ink(this), 0.6), 2));
     if (look_.outline) p.strokePath(shape, QPen(withAlpha(look_.outline(this), alpha), 1.2));
     if (busy_) return;

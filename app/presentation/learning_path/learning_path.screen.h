@@ -101,13 +101,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     Look look_;
     bool busy_ = false;
-    bool hover_ = false;
     platform::Ticker spin_{this};
 };
 

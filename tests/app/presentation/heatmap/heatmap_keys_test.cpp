@@ -253,8 +253,6 @@ TEST_F(HeatmapKeysTest, ASearchedRootsCardScrollsIntoTheIndexColumn) {
     EXPECT_TRUE(area->viewport()->rect().contains(card)) << card.top() << ".." << card.bottom() << " in " << area->viewport()->height();
 }
 
-}  // namespace
-
 TEST_F(HeatmapKeysTest, AfterATapOnADotTheArrowsWalkFromIt) {
     FullHeatmap* s = desk();
     ASSERT_TRUE(s);
@@ -281,3 +279,5 @@ TEST_F(HeatmapKeysTest, AfterATapOnADotTheArrowsWalkFromIt) {
     userKey(grid, Qt::Key_Left);
     EXPECT_EQ(pinned(s), (HeatmapCell{0, last(s, 0)}));
 }
+
+}  // namespace
